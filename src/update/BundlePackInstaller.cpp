@@ -114,7 +114,8 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             FileSteps::WriteFile(*staged, bytes.data(), bytes.size());
             const bool versionFile = entry.name == QXLConst::ABS_Version_File;
             if (versionFile) version.assign(bytes.begin(), bytes.end());
-            brought[relative(target)] = InstalledFiles::Describe(*staged, relative(target));
+            brought[relative(target)] = InstalledFiles::Describe(
+                *staged, relative(target), utility::Digests::Security::MD5::Get(bytes));
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }

@@ -167,8 +167,6 @@ struct HttpClient::Impl {
         std::string sinkError;  // why the chunk callback refused the body
         int64_t received = 0;
         int64_t total = -1;  // the content length once read from the headers
-        // The progress event queued for this pump, if any; it reports the latest count.
-        std::shared_ptr<int64_t> progressDue;
         Clock::time_point start, lastActivity;
         Impl* owner = nullptr;
 
@@ -254,21 +252,7 @@ struct HttpClient::Impl {
                 t->sinkError = e.what();
                 return 0;
             }
-            // One progress event a pump: it reads the count when it is delivered.
-            if (t->progressDue) {
-                *t->progressDue = t->received;
-            } else {
-                t->progressDue = std::make_shared<int64_t>(t->received);
-                auto due = t->progressDue;
-                const int64_t total = t->total;
-                t->owner->events.push_back([request, due, total] {
-                    if (request->OnDownloadProgress)
-                        request->OnDownloadProgress(request, *due, total);
-                });
-            }
-            return bytes;
-        }
-        if (request->OnStreamingData) {
+        } else if (request->OnStreamingData) {
             auto copy = std::make_shared<std::vector<uint8_t>>(buffer, buffer + bytes);
             t->owner->events.push_back([request, response, copy] {
                 if (request->OnStreamingData)
@@ -440,7 +424,6 @@ void HttpClient::Pump() {
             impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
         }
     }
-    for (auto& [easy, t] : impl_->transfers) t->progressDue.reset();
     // Time-outs: a download times out when no byte came for its time-out, any other request when
     // the whole exchange takes longer.
     const auto now = Clock::now();

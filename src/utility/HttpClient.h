@@ -81,8 +81,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     DataCallback OnStreamingData;  // when set, the body is handed out here and not kept in Data
     // When set, each chunk of the body comes here as it arrives, inside the transfer (on the
     // pumping thread, before that pump's events; headers complete), without a copy and not kept
-    // in Data. False, or an exception, ends the request in the error state. Progress events
-    // then come at most once per pump with the latest count.
+    // in Data. False, or an exception, ends the request in the error state.
     ChunkCallback OnBodyChunk;
     FinishedCallback OnFinished;
 

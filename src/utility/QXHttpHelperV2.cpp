@@ -352,9 +352,14 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
                                 int maxRetries, bool keepAlive, bool disableCache,
                                 bool enableCookie, BeforeSend onBeforeSend,
                                 HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(DownloadArgs{
-        path, std::move(onProgress), Options{maxRetries, keepAlive, disableCache, enableCookie},
-        std::move(onBeforeSend), std::move(onHeadersReceived), false, {}});
+    auto args = std::make_shared<DownloadArgs>(
+        DownloadArgs{path,
+                     std::move(onProgress),
+                     Options{maxRetries, keepAlive, disableCache, enableCookie},
+                     std::move(onBeforeSend),
+                     std::move(onHeadersReceived),
+                     false,
+                     {}});
     Start(
         urls,
         [args](const std::string& url, Outcome done) {
@@ -370,9 +375,14 @@ void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, cons
                                       int maxRetries, bool keepAlive, bool disableCache,
                                       bool enableCookie, BeforeSend onBeforeSend,
                                       HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(DownloadArgs{
-        path, std::move(onProgress), Options{maxRetries, keepAlive, disableCache, enableCookie},
-        std::move(onBeforeSend), std::move(onHeadersReceived), true, {}});
+    auto args = std::make_shared<DownloadArgs>(
+        DownloadArgs{path,
+                     std::move(onProgress),
+                     Options{maxRetries, keepAlive, disableCache, enableCookie},
+                     std::move(onBeforeSend),
+                     std::move(onHeadersReceived),
+                     true,
+                     {}});
     Start(
         urls,
         [args](const std::string& url, Outcome done) {
