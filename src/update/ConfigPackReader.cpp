@@ -116,6 +116,7 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
     journal.staging = Staging_Folder;
     InstalledFiles::Record record;
     std::optional<InstallJournal::Move> index;
+    std::vector<std::string> written;  // flushed together before the journal names them
     try {
         const auto n = entries.size();
         for (size_t i = 0; i < n; ++i) {
@@ -126,7 +127,8 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
             if (!target || !staged || entry.path.empty())
                 throw ArgumentException(
                     "The configuration pack names a path outside the download root: " + entry.path);
-            FileSteps::WriteFile(*staged, entry.data.data(), entry.data.size());
+            FileSteps::WriteFileUnsynced(*staged, entry.data.data(), entry.data.size());
+            written.push_back(*staged);
             const auto name = fs::path(*target).lexically_relative(root).generic_string();
             record.files.push_back(InstalledFiles::Describe(
                 *staged, name, utility::Digests::Security::MD5::Get(entry.data)));
@@ -147,7 +149,10 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         journal.version = record.version = version;
         const std::string recordText = InstalledFiles::Encode(record);
         const std::string recordName = ".installed_conf.json";
-        FileSteps::WriteFile((staging / recordName).string(), recordText.data(), recordText.size());
+        FileSteps::WriteFileUnsynced((staging / recordName).string(), recordText.data(),
+                                     recordText.size());
+        written.push_back((staging / recordName).string());
+        FileSteps::SyncFiles(written);
         journal.moves.push_back(
             {std::string(Staging_Folder) + "/" + recordName, recordName, false});
         if (index) journal.moves.push_back(*index);
