@@ -1,7 +1,8 @@
 // The update sequence against the loopback update server: a configuration pack of a few MiB
 // (check, download, digest, unpack, tables read again) and a bundle pack of a few MiB (check,
 // download, digest, install), each beside the bare transfer of the same pack and its bare unpack
-// in the same run. The counter "overhead" is the client's time over the bare work's.
+// in the same run. The bare work checks the same digest the client checks (MD5 of the pack). The
+// counter "overhead" is the client's time over the bare work's.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -34,6 +35,7 @@
 #include "update/tests/ServerURLs.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/HttpClient.h"
+#include "utility/QXDigests.h"
 
 namespace {
 
@@ -157,13 +159,15 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Times the client's run and, in the same iteration with the timer paused, the bare transfer and
-// the bare unpack of the same pack.
+// Times the client's run and, in the same iteration with the timer paused, the bare transfer with
+// the digest check and the bare unpack of the same pack.
 template <class Installed, class Bare>
 void Compare(benchmark::State& state, bool withBundles, Installed installed,
              const std::string& packPath, Bare bare) {
     auto& r = TheRelease();
     double client = 0, transfer = 0, unpack = 0;
+    const std::string expected = qx::utility::Digests::Security::MD5::GetFileHash(
+        (r.base / "release" / packPath.substr(1)).string());
     for (auto _ : state) {
         state.PauseTiming();
         FreshClient(r, withBundles);
@@ -179,6 +183,9 @@ void Compare(benchmark::State& state, bool withBundles, Installed installed,
         }
         auto t = Clock::now();
         const std::string bytes = Get(r, packPath);
+        // The check the client makes of the document's digest.
+        if (qx::utility::Digests::Security::MD5::Get(bytes) != expected)
+            throw std::runtime_error("the pack's digest differs from the document's");
         transfer += Seconds(t);
         fs::remove_all(r.base / "bare");
         t = Clock::now();

@@ -68,6 +68,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
         bool versionFile;
     };
     std::vector<Placed> placed;
+    std::vector<std::string> written;  // flushed together before the journal names them
     std::map<std::string, InstalledFiles::File> brought;
     std::string version;
     Result result;
@@ -111,10 +112,12 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             } else {
                 bytes = std::move(entry.data);
             }
-            FileSteps::WriteFile(*staged, bytes.data(), bytes.size());
+            FileSteps::WriteFileUnsynced(*staged, bytes.data(), bytes.size());
+            written.push_back(*staged);
             const bool versionFile = entry.name == QXLConst::ABS_Version_File;
             if (versionFile) version.assign(bytes.begin(), bytes.end());
-            brought[relative(target)] = InstalledFiles::Describe(*staged, relative(target));
+            brought[relative(target)] = InstalledFiles::Describe(
+                *staged, relative(target), utility::Digests::Security::MD5::Get(bytes));
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }
@@ -133,7 +136,15 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
     for (auto& [name, file] : brought) record.files.push_back(std::move(file));
     const std::string recordName = ".installed_abs.json";
     const std::string recordText = InstalledFiles::Encode(record);
-    FileSteps::WriteFile((staging / recordName).string(), recordText.data(), recordText.size());
+    try {
+        FileSteps::WriteFileUnsynced((staging / recordName).string(), recordText.data(),
+                                     recordText.size());
+        written.push_back((staging / recordName).string());
+        FileSteps::SyncFiles(written);
+    } catch (...) {
+        FileSteps::RemoveAll(staging.string());
+        throw;
+    }
 
     InstallJournal journal;
     journal.kind = "abs";

@@ -14,6 +14,7 @@
 #include "update/InstallJournal.h"
 #include "update/InstalledFiles.h"
 #include "update/VersionManager.h"
+#include "utility/QXDigests.h"
 
 namespace qx {
 
@@ -96,7 +97,7 @@ std::vector<ConfigPackReader::Entry> ConfigPackReader::Decode(const std::vector<
 
 void ConfigPackReader::Unpack(const std::string& packPath, const std::string& root,
                               const std::function<void(float)>& onProgress,
-                              const std::string& version) {
+                              const std::string& version, const std::string& packMD5) {
     if (root.empty() || fs::path(root) == fs::path("/"))
         throw ArgumentException("The download root is not set.");
     std::vector<uint8_t> bytes;
@@ -115,6 +116,7 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
     journal.staging = Staging_Folder;
     InstalledFiles::Record record;
     std::optional<InstallJournal::Move> index;
+    std::vector<std::string> written;  // flushed together before the journal names them
     try {
         const auto n = entries.size();
         for (size_t i = 0; i < n; ++i) {
@@ -125,9 +127,11 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
             if (!target || !staged || entry.path.empty())
                 throw ArgumentException(
                     "The configuration pack names a path outside the download root: " + entry.path);
-            FileSteps::WriteFile(*staged, entry.data.data(), entry.data.size());
+            FileSteps::WriteFileUnsynced(*staged, entry.data.data(), entry.data.size());
+            written.push_back(*staged);
             const auto name = fs::path(*target).lexically_relative(root).generic_string();
-            record.files.push_back(InstalledFiles::Describe(*staged, name));
+            record.files.push_back(InstalledFiles::Describe(
+                *staged, name, utility::Digests::Security::MD5::Get(entry.data)));
             InstallJournal::Move move{fs::path(*staged).lexically_relative(root).generic_string(),
                                       name, true};
             // The index holds the version: it moves in last.
@@ -139,11 +143,16 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         // The pack stays as the base of the next patch; its digest is checked like the rest.
         const auto packName = fs::path(packPath).lexically_relative(root).generic_string();
         if (!packName.empty() && packName.rfind("..", 0) != 0)
-            record.files.push_back(InstalledFiles::Describe(packPath, packName));
+            record.files.push_back(packMD5.empty()
+                                       ? InstalledFiles::Describe(packPath, packName)
+                                       : InstalledFiles::Describe(packPath, packName, packMD5));
         journal.version = record.version = version;
         const std::string recordText = InstalledFiles::Encode(record);
         const std::string recordName = ".installed_conf.json";
-        FileSteps::WriteFile((staging / recordName).string(), recordText.data(), recordText.size());
+        FileSteps::WriteFileUnsynced((staging / recordName).string(), recordText.data(),
+                                     recordText.size());
+        written.push_back((staging / recordName).string());
+        FileSteps::SyncFiles(written);
         journal.moves.push_back(
             {std::string(Staging_Folder) + "/" + recordName, recordName, false});
         if (index) journal.moves.push_back(*index);

@@ -26,10 +26,11 @@ class ConfigPackReader {
     // A file that cannot be replaced goes to its path + ".1", which the table loader swaps in
     // on its next read. Raises before anything live is touched for an unreadable pack, an entry
     // whose path leaves the root, or an empty root. onProgress gets i / N before the i-th file
-    // is written. `version` is the one the pack brings, for the journal and the record.
+    // is written. `version` is the one the pack brings, for the journal and the record;
+    // `packMD5` the pack's digest when the caller has it (else the pack is hashed for the record).
     static void Unpack(const std::string& packPath, const std::string& root,
                        const std::function<void(float)>& onProgress = nullptr,
-                       const std::string& version = "");
+                       const std::string& version = "", const std::string& packMD5 = "");
 
     static constexpr const char* Staging_Folder = ".conf_unpack";
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -65,6 +66,50 @@ void FileSteps::Step(const std::string& what) {
 
 int64_t FileSteps::Count() { return Steps().load(); }
 
+namespace {
+
+// Writes the bytes; answers the open descriptor (the caller flushes and closes it).
+int WriteBytes(const std::string& path, const void* data, size_t size) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw IOException("Could not write '" + path + "': " + std::strerror(errno));
+    const auto* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = errno;
+            ::close(fd);
+            throw IOException("Could not write '" + path + "': " + std::strerror(err));
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return fd;
+}
+
+}  // namespace
+
+void FileSteps::WriteFileUnsynced(const std::string& path, const void* data, size_t size) {
+    Step("write " + path);
+    const int fd = WriteBytes(path, data, size);
+    if (::close(fd) != 0)
+        throw IOException("Could not write '" + path + "': " + std::strerror(errno));
+}
+
+void FileSteps::SyncFiles(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw IOException("Could not flush '" + path + "': " + std::strerror(errno));
+        const bool synced = ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!synced) throw IOException("Could not flush '" + path + "': " + std::strerror(err));
+    }
+}
+
 void FileSteps::WriteFile(const std::string& path, const void* data, size_t size) {
     Step("write " + path);
     std::error_code ec;
@@ -113,7 +158,8 @@ void FileSteps::SyncTree(const std::string& folder) {
     SyncFolder(folder);
 }
 
-bool FileSteps::Rename(const std::string& from, const std::string& to, std::string* error) {
+bool FileSteps::Rename(const std::string& from, const std::string& to, std::string* error,
+                       bool syncFolder) {
     Step("rename " + from + " -> " + to);
     std::error_code ec;
     fs::create_directories(fs::path(to).parent_path(), ec);
@@ -121,7 +167,7 @@ bool FileSteps::Rename(const std::string& from, const std::string& to, std::stri
         if (error) *error = std::strerror(errno);
         return false;
     }
-    SyncFolder(fs::path(to).parent_path().string());
+    if (syncFolder) SyncFolder(fs::path(to).parent_path().string());
     return true;
 }
 
@@ -139,6 +185,21 @@ std::string InstallJournal::PathOf(const std::string& root, const std::string& k
 
 bool InstallJournal::Apply(const std::string& root) const {
     bool all = true;
+    // The folders of the moves before the marker are flushed together, before the marker moves.
+    std::vector<std::string> folders;
+    const auto rename = [&folders, this](const Move& m, const std::string& from,
+                                         const std::string& to, std::string* why) {
+        const bool marker = &m == &moves.back();
+        if (marker) {
+            for (const auto& f : folders) FileSteps::SyncFolder(f);
+            folders.clear();
+        }
+        if (!FileSteps::Rename(from, to, why, marker)) return false;
+        const auto folder = fs::path(to).parent_path().string();
+        if (!marker && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+        return true;
+    };
     for (const auto& m : moves) {
         const std::string staged = Inside(root, m.staged), target = Inside(root, m.target);
         std::error_code ec;
@@ -149,11 +210,12 @@ bool InstallJournal::Apply(const std::string& root) const {
             (!fs::is_directory(staged, ec) && fs::is_directory(fs::symlink_status(target, ec))))
             FileSteps::RemoveAll(target);
         std::string why;
-        if (FileSteps::Rename(staged, target, &why)) continue;
+        if (rename(m, staged, target, &why)) continue;
         XLogger::LogError("Could not replace '" + target + "': " + why);
-        if (m.fallback && FileSteps::Rename(staged, target + ".1", &why)) continue;
+        if (m.fallback && rename(m, staged, target + ".1", &why)) continue;
         all = false;
     }
+    for (const auto& f : folders) FileSteps::SyncFolder(f);  // the marker had moved already
     return all;
 }
 

@@ -20,9 +20,14 @@ class FileSteps {
     static void Step(const std::string& what);
     // Writes the bytes and flushes them to disk; raises IOException.
     static void WriteFile(const std::string& path, const void* data, size_t size);
-    // rename(2), then a flush of the target's folder; false (errno kept in the message) on failure.
-    static bool Rename(const std::string& from, const std::string& to,
-                       std::string* error = nullptr);
+    // The same without the flush: the caller flushes the files with SyncFiles before anything
+    // depends on them (files flushed together cost the disk one commit, not one each).
+    static void WriteFileUnsynced(const std::string& path, const void* data, size_t size);
+    static void SyncFiles(const std::vector<std::string>& paths);  // raises IOException
+    // rename(2), then a flush of the target's folder unless the caller flushes it later; false
+    // (errno kept in the message) on failure.
+    static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr,
+                       bool syncFolder = true);
     static void RemoveAll(const std::string& path);
     static void SyncFolder(const std::string& folder);
     // Every file and folder below `folder` flushed to disk (what another writer left unflushed).

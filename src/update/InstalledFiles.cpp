@@ -129,6 +129,13 @@ InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std
             utility::Digests::Security::MD5::GetFileHash(path), Nanos(*st)};
 }
 
+InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name,
+                                              std::string md5) {
+    const auto st = Stat(path);
+    if (!st) throw IOException("Could not read '" + path + "'.");
+    return {name, static_cast<int64_t>(st->st_size), std::move(md5), Nanos(*st)};
+}
+
 bool InstalledFiles::Matches(const std::string& root, const File& file) {
     const auto path = data::JoinInsideRoot(root, file.path);
     if (!path) return false;

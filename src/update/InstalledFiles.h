@@ -33,6 +33,8 @@ class InstalledFiles {
     static std::string Encode(const Record& record);
     // `path` as it is on disk now, recorded under `name`; raises when it cannot be read.
     static File Describe(const std::string& path, const std::string& name);
+    // The same with the digest already known (the bytes just written, or hashed as they came).
+    static File Describe(const std::string& path, const std::string& name, std::string md5);
     // Whether the file on disk is the one recorded (size, then the digest when its time moved).
     static bool Matches(const std::string& root, const File& file);
 

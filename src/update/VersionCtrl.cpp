@@ -379,7 +379,7 @@ void VersionCtrl::OnDownloadApp() {
     const int run = run_;
     DownloadFile(
         url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url}, target,
-        [this, run, patch, target, package](bool ok, const std::string&) {
+        [this, run, patch, target, package](bool ok, const std::string&, const std::string&) {
             if (run != run_) return;
             if (!ok) {
                 AppFailed("the download failed");
@@ -506,7 +506,8 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, patch, target, whole, old, leftover](bool ok, const std::string&) {
+        [this, run, patch, target, whole, old, leftover](bool ok, const std::string&,
+                                                         const std::string& md5) {
             if (run != run_) return;
             if (!ok) {
                 if (patch)
@@ -533,7 +534,7 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
                     return;
                 }
                 RemoveFile(old);
-            } else if (!InstallConfig(target) && leftover) {
+            } else if (!InstallConfig(target, md5) && leftover) {
                 // A leftover of an earlier start that is not the pack: fetched once afresh.
                 tryDownloadSingleConfig();
                 return;
@@ -557,9 +558,9 @@ void VersionCtrl::tryDownloadSingleConfig() {
     const int run = run_;
     DownloadFile(
         PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), confVer), target,
-        [this, run, target](bool ok, const std::string&) {
+        [this, run, target](bool ok, const std::string&, const std::string& md5) {
             if (run != run_) return;
-            if (ok) InstallConfig(target);
+            if (ok) InstallConfig(target, md5);
             OnEndCheckConfig();
         },
         [this](int64_t done, int64_t total, const std::string& speed) {
@@ -570,12 +571,13 @@ void VersionCtrl::tryDownloadSingleConfig() {
         DownloadLog::Requests);
 }
 
-bool VersionCtrl::InstallConfig(const std::string& pack) {
+bool VersionCtrl::InstallConfig(const std::string& pack, const std::string& md5) {
     auto info = Info();
     const std::string hash = info->get_ConfHash().value_or("");
     try {
         if (!hash.empty()) {
-            const auto actual = utility::Digests::Security::MD5::GetFileHash(pack);
+            const auto actual =
+                md5.empty() ? utility::Digests::Security::MD5::GetFileHash(pack) : md5;
             if (!SameHex(actual, hash))
                 throw FormatException("The configuration pack's MD5 " + actual +
                                       " differs from the document's " + hash + ".");
@@ -584,7 +586,7 @@ bool VersionCtrl::InstallConfig(const std::string& pack) {
         ConfigPackReader::Unpack(
             pack, QXLConst::DownloadRootPath(),
             [this](float f) { Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S22, 22); },
-            info->get_ConfVer().value_or(""));
+            info->get_ConfVer().value_or(""), md5);
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         // A pack that does not install must not become the base of the next patch.
@@ -604,14 +606,14 @@ struct VersionCtrl::Download {
 
 void VersionCtrl::DownloadFile(
     std::vector<std::string> urls, std::string path,
-    std::function<void(bool ok, const std::string& uri)> onDone,
+    std::function<void(bool ok, const std::string& uri, const std::string& md5)> onDone,
     std::function<void(int64_t, int64_t, const std::string&)> onDownloading, DownloadLog log) {
     XLogger::Log("downloadFilePath=" + path);
     const bool requests = log != DownloadLog::None;
     if (urls.empty()) {
         XLogger::LogError("No URL for " + path);
         if (requests) SendClientLog(-61, Format(S_HttpError, ""));
-        onDone(false, "");
+        onDone(false, "", "");
         return;
     }
     std::error_code ec;
@@ -620,9 +622,9 @@ void VersionCtrl::DownloadFile(
     const auto uriOf = [](const utility::HttpRequestPtr& req) {
         return req ? req->CurrentUri : std::string();
     };
-    utility::QXHttpHelperV2::DoDownload(
+    utility::QXHttpHelperV2::DoHashedDownload(
         urls, path,
-        [this, onDone, path, requests, uriOf](bool ok, const std::string&,
+        [this, onDone, path, requests, uriOf](bool ok, const std::string&, const std::string& md5,
                                               const utility::HttpRequestPtr& req,
                                               const utility::HttpResponsePtr& resp) {
             const std::string uri = uriOf(req);
@@ -638,7 +640,7 @@ void VersionCtrl::DownloadFile(
                     (fs::file_size(path, e) == 0 || (resp && resp->StatusCode == 416)))
                     fs::remove(path, e);
             }
-            onDone(ok, uri);
+            onDone(ok, uri, md5);
         },
         [this, state, onDownloading, log](int64_t done, int64_t total) {
             const auto now = std::chrono::steady_clock::now();
@@ -765,10 +767,10 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, target, folder, md5, leftover, version](bool ok, const std::string& uri) {
+        [this, run, target, folder, md5, leftover, version](bool ok, const std::string& uri,
+                                                            const std::string& actual) {
             if (run != run_) return;
             if (ok) {
-                const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
                     SendClientLog(-62, Format(S_HttpError, uri));
@@ -956,7 +958,7 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, urls, target, md5](bool ok, const std::string& uri) {
+        [this, run, urls, target, md5](bool ok, const std::string& uri, const std::string& actual) {
             if (run != run_) return;
             auto again = [this, urls, target, md5] {
                 RemoveFile(target);
@@ -967,7 +969,6 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
                 return;
             }
             if (!md5.empty()) {
-                const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The bundle pack's MD5 " + actual + " differs from " + md5);
                     SendClientLog(-62, Format(S_HttpError, uri));

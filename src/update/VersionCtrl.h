@@ -126,10 +126,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     // answers and failures (-63, -64, -61), or those and its progress by fifths (54 to 58).
     enum class DownloadLog { None, Requests, Progress };
     // Fetches urls into path; keeps what an interrupted attempt left so the next one resumes.
-    // onDone gets the address of the last attempt.
+    // onDone gets the address of the last attempt and, when ok, the file's MD5 (taken as it
+    // arrived).
     void DownloadFile(
         std::vector<std::string> urls, std::string path,
-        std::function<void(bool ok, const std::string& uri)> onDone,
+        std::function<void(bool ok, const std::string& uri, const std::string& md5)> onDone,
         std::function<void(int64_t done, int64_t total, const std::string& speed)> onDownloading,
         DownloadLog log);
     void DownloadConfig(const std::string& root, const std::string& current,
@@ -148,8 +149,9 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void InstallBundles(const std::string& pack);
     // The retry question of a failed bundle download: again, or reload the game.
     void AskAgain(const char* message, std::function<void()> again);
-    // Checks, unpacks and loads a whole pack; answers whether the tables were replaced.
-    bool InstallConfig(const std::string& pack);
+    // Checks, unpacks and loads a whole pack; answers whether the tables were replaced. `md5`
+    // is the pack's when the download gave it, else empty (the pack is hashed here).
+    bool InstallConfig(const std::string& pack, const std::string& md5 = "");
     void Confirm(const std::string& message, std::function<void(bool)> answer,
                  std::function<void()> withoutDialogs);
     std::shared_ptr<QXAPPInfo> Info() const;

@@ -164,7 +164,9 @@ struct HttpClient::Impl {
         HttpResponsePtr building;
         bool headersDone = false;
         bool bodyTooLong = false;
+        std::string sinkError;  // why the chunk callback refused the body
         int64_t received = 0;
+        int64_t total = -1;  // the content length once read from the headers
         Clock::time_point start, lastActivity;
         Impl* owner = nullptr;
 
@@ -202,6 +204,7 @@ struct HttpClient::Impl {
             const size_t sp = line.find(' ');
             if (sp != std::string::npos) t->building->StatusCode = std::atoi(line.c_str() + sp + 1);
             t->headersDone = false;
+            t->total = -1;
         } else if (line == "\r\n" || line == "\n") {
             if (!t->building) return size * n;
             const int code = t->building->StatusCode;
@@ -231,14 +234,25 @@ struct HttpClient::Impl {
         const size_t bytes = size * n;
         t->received += static_cast<int64_t>(bytes);
         t->lastActivity = Clock::now();
-        auto request = t->request;
-        auto response = t->building ? t->building : std::make_shared<HttpResponse>();
-        const int64_t received = t->received;
-        int64_t total = 0;
-        if (auto length = response->GetFirstHeaderValue("content-length")) {
-            std::from_chars(length->data(), length->data() + length->size(), total);
+        auto& request = t->request;
+        const auto response = t->building ? t->building : std::make_shared<HttpResponse>();
+        if (t->total < 0) {
+            t->total = 0;
+            if (auto length = response->GetFirstHeaderValue("content-length"))
+                std::from_chars(length->data(), length->data() + length->size(), t->total);
         }
-        if (request->OnStreamingData) {
+        if (request->OnBodyChunk) {
+            try {
+                if (!request->OnBodyChunk(*response, reinterpret_cast<const uint8_t*>(buffer),
+                                          bytes)) {
+                    t->sinkError = "the response body could not be kept";
+                    return 0;  // the library ends the transfer with a write error
+                }
+            } catch (const std::exception& e) {
+                t->sinkError = e.what();
+                return 0;
+            }
+        } else if (request->OnStreamingData) {
             auto copy = std::make_shared<std::vector<uint8_t>>(buffer, buffer + bytes);
             t->owner->events.push_back([request, response, copy] {
                 if (request->OnStreamingData)
@@ -252,6 +266,7 @@ struct HttpClient::Impl {
             }
             response->Data.append(buffer, bytes);
         }
+        const int64_t received = t->received, total = t->total;
         t->owner->events.push_back([request, received, total] {
             if (request->OnDownloadProgress) request->OnDownloadProgress(request, received, total);
         });
@@ -403,6 +418,8 @@ void HttpClient::Pump() {
             impl_->Finish(easy, HttpState::Error,
                           "the response body exceeds " +
                               std::to_string(it->second->request->MaxBodyBytes) + " bytes");
+        } else if (code == CURLE_WRITE_ERROR && !it->second->sinkError.empty()) {
+            impl_->Finish(easy, HttpState::Error, it->second->sinkError);
         } else {
             impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
         }

@@ -55,6 +55,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
         std::function<void(const HttpRequestPtr&, int64_t downloaded, int64_t total)>;
     using DataCallback =
         std::function<void(const HttpRequestPtr&, const HttpResponsePtr&, const uint8_t*, size_t)>;
+    using ChunkCallback = std::function<bool(const HttpResponse&, const uint8_t*, size_t)>;
 
     static HttpRequestPtr Create(std::string uri, HttpMethod method, bool keepAlive,
                                  bool disableCache, FinishedCallback onFinished);
@@ -78,6 +79,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     HeadersCallback OnHeadersReceived;
     ProgressCallback OnDownloadProgress;
     DataCallback OnStreamingData;  // when set, the body is handed out here and not kept in Data
+    // When set, each chunk of the body comes here as it arrives, inside the transfer (on the
+    // pumping thread, before that pump's events; headers complete), without a copy and not kept
+    // in Data. False, or an exception, ends the request in the error state.
+    ChunkCallback OnBodyChunk;
     FinishedCallback OnFinished;
 
     HttpState State = HttpState::Initial;

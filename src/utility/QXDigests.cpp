@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 
@@ -156,10 +157,46 @@ std::string Digests::Security::MD5::Get(const std::string& text) {
     return HexOf(Of(EVP_md5(), text.data(), text.size()), false);
 }
 
+std::string Digests::Security::MD5::Get(const std::vector<uint8_t>& bytes) {
+    return HexOf(Of(EVP_md5(), bytes.data(), bytes.size()), false);
+}
+
 std::string Digests::Security::MD5::GetFileHash(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw IOException("Could not open file '" + path + "'.");
     return Get(in);
+}
+
+struct Digests::Security::MD5::Incremental::Impl {
+    Digest digest{EVP_md5()};
+};
+
+Digests::Security::MD5::Incremental::Incremental() : impl_(std::make_unique<Impl>()) {}
+Digests::Security::MD5::Incremental::~Incremental() = default;
+Digests::Security::MD5::Incremental::Incremental(Incremental&&) noexcept = default;
+Digests::Security::MD5::Incremental& Digests::Security::MD5::Incremental::operator=(
+    Incremental&&) noexcept = default;
+
+void Digests::Security::MD5::Incremental::Add(const void* data, size_t n) {
+    impl_->digest.Add(data, n);
+}
+
+void Digests::Security::MD5::Incremental::AddFile(const std::string& path, uint64_t bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOException("Could not open file '" + path + "'.");
+    char buf[65536];
+    while (bytes > 0) {
+        const auto want = static_cast<std::streamsize>(std::min<uint64_t>(bytes, sizeof buf));
+        if (!in.read(buf, want)) throw IOException("Could not read file '" + path + "'.");
+        impl_->digest.Add(buf, static_cast<size_t>(want));
+        bytes -= static_cast<uint64_t>(want);
+    }
+}
+
+std::string Digests::Security::MD5::Incremental::Finish() {
+    const auto bytes = impl_->digest.Finish();
+    impl_ = std::make_unique<Impl>();
+    return HexOf(bytes, false);
 }
 
 std::string Digests::Sign::FormatDictionary(const std::map<std::string, std::string>& parameters) {

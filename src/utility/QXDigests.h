@@ -36,7 +36,26 @@ class Digests {
             // Hashes from the current position to the end; the stream stays open.
             static std::string Get(std::istream& stream);
             static std::string Get(const std::string& text);
+            static std::string Get(const std::vector<uint8_t>& bytes);
             static std::string GetFileHash(const std::string& path);
+            // A digest taken piece by piece as the bytes come (a download hashed while it
+            // arrives).
+            class Incremental {
+              public:
+                Incremental();
+                ~Incremental();
+                Incremental(Incremental&&) noexcept;
+                Incremental& operator=(Incremental&&) noexcept;
+                void Add(const void* data, size_t n);
+                // Adds a file's first `bytes` bytes; raises IOException when it has fewer.
+                void AddFile(const std::string& path, uint64_t bytes);
+                // The digest of everything added, lower case; the digest starts again after.
+                std::string Finish();
+
+              private:
+                struct Impl;
+                std::unique_ptr<Impl> impl_;
+            };
         };
     };
 

@@ -7,6 +7,7 @@
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
+#include "utility/QXDigests.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -80,6 +81,8 @@ struct DownloadArgs {
     Options options;
     QXHttpHelperV2::BeforeSend onBeforeSend;
     QXHttpHelperV2::HeadersReceived onHeadersReceived;
+    bool hash = false;
+    std::string md5;  // of the file, once an attempt has made it whole
 };
 
 // A resumed request past the end of a complete file gets 416 with the total length: the file
@@ -95,23 +98,41 @@ bool IsWholeAlready(const DownloadArgs& args, const FileState& file, const HttpR
 
 void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> args, int retries,
                          Outcome done) {
+    // The file is written inside the transfer as the chunks come, and hashed on the way: a
+    // resumed attempt hashes the part it keeps first, so the digest is the whole file's.
     struct FileState {
         std::unique_ptr<std::ofstream> stream;
+        Digests::Security::MD5::Incremental md5;
         bool resumed = false;
-        bool writing = false;
+        bool started = false;  // the first chunk of the body came
+        bool failed = false;   // a write did not go through: the file is not what came
     };
     auto file = std::make_shared<FileState>();
     auto closeFile = [file] {
         if (file->stream) {
             file->stream->flush();
+            if (!*file->stream) file->failed = true;
             file->stream.reset();
         }
     };
+    args->md5.clear();
     auto request = HttpRequest::Create(
         uri, HttpMethod::Get, args->options.keepAlive, args->options.disableCache,
         [uri, args, retries, done, closeFile, file](const HttpRequestPtr& req,
                                                     const HttpResponsePtr& resp) {
             closeFile();
+            // A range ignored with an empty body: the file is empty now too.
+            if (file->resumed && !file->started && req->State == HttpState::Finished && resp &&
+                resp->StatusCode == 200) {
+                std::ofstream emptied(args->path, std::ios::binary | std::ios::trunc);
+                if (!emptied) file->failed = true;
+                file->md5 = Digests::Security::MD5::Incremental();
+            }
+            if (file->failed) {
+                log::Error("Could not write '" + args->path + "'.");
+                done(false, req, resp);
+                return;
+            }
             switch (req->State) {
                 case HttpState::ConnectionTimedOut:
                 case HttpState::TimedOut:
@@ -121,9 +142,12 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
                     }
                     done(false, req, resp);
                     return;
-                case HttpState::Finished:
-                    done(IsOk(req, resp) || IsWholeAlready(*args, *file, resp), req, resp);
+                case HttpState::Finished: {
+                    const bool ok = IsOk(req, resp) || IsWholeAlready(*args, *file, resp);
+                    if (ok && args->hash) args->md5 = file->md5.Finish();
+                    done(ok, req, resp);
                     return;
+                }
                 case HttpState::Error:
                 case HttpState::Aborted:
                     done(false, req, resp);
@@ -137,23 +161,29 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     request->OnDownloadProgress = [args](const HttpRequestPtr&, int64_t downloaded, int64_t total) {
         if (args->onProgress) args->onProgress(downloaded, total);
     };
-    request->OnHeadersReceived = [args, file](const HttpRequestPtr& req,
-                                              const HttpResponsePtr& resp) {
-        file->writing = resp->StatusCode >= 200 && resp->StatusCode <= 299;
-        // A server that ignores the range sends the whole body: start the file again.
-        if (file->resumed && resp->StatusCode == 200 && file->stream) {
-            file->stream =
-                std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
-        }
+    request->OnHeadersReceived = [args](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
         if (args->onHeadersReceived)
             args->onHeadersReceived(QXHttpHelperV2::ContentLength(*resp), req, resp);
     };
-    request->OnStreamingData = [file](const HttpRequestPtr&, const HttpResponsePtr&,
-                                      const uint8_t* data, size_t n) {
+    request->OnBodyChunk = [args, file](const HttpResponse& resp, const uint8_t* data, size_t n) {
         // An error page's body is not part of the file.
-        if (file->writing && file->stream)
-            file->stream->write(reinterpret_cast<const char*>(data),
-                                static_cast<std::streamsize>(n));
+        if (resp.StatusCode < 200 || resp.StatusCode > 299 || !file->stream) return true;
+        if (!file->started) {
+            file->started = true;
+            // A server that ignores the range sends the whole body: start the file again.
+            if (file->resumed && resp.StatusCode == 200) {
+                file->stream =
+                    std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
+                file->md5 = Digests::Security::MD5::Incremental();
+            }
+        }
+        file->stream->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+        if (!*file->stream) {
+            file->failed = true;
+            return false;
+        }
+        if (args->hash) file->md5.Add(data, n);
+        return true;
     };
     request->OnBeforeSend = [args, file](const HttpRequestPtr& req) {
         std::error_code ec;
@@ -163,6 +193,7 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
         if (!ec && size > 0) {
             req->SetHeader("Range", "bytes=" + std::to_string(size) + "-");
             file->resumed = true;
+            if (args->hash) file->md5.AddFile(args->path, size);
         }
         if (!file->stream) {
             const bool exists = std::filesystem::exists(args->path, ec);
@@ -321,9 +352,14 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
                                 int maxRetries, bool keepAlive, bool disableCache,
                                 bool enableCookie, BeforeSend onBeforeSend,
                                 HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(DownloadArgs{
-        path, std::move(onProgress), Options{maxRetries, keepAlive, disableCache, enableCookie},
-        std::move(onBeforeSend), std::move(onHeadersReceived)});
+    auto args = std::make_shared<DownloadArgs>(
+        DownloadArgs{path,
+                     std::move(onProgress),
+                     Options{maxRetries, keepAlive, disableCache, enableCookie},
+                     std::move(onBeforeSend),
+                     std::move(onHeadersReceived),
+                     false,
+                     {}});
     Start(
         urls,
         [args](const std::string& url, Outcome done) {
@@ -331,6 +367,29 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
         },
         [onFinish, path](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
             if (onFinish) onFinish(ok, path, req, resp);
+        });
+}
+
+void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, const std::string& path,
+                                      HashedDownloadCallback onFinish, DownloadProgress onProgress,
+                                      int maxRetries, bool keepAlive, bool disableCache,
+                                      bool enableCookie, BeforeSend onBeforeSend,
+                                      HeadersReceived onHeadersReceived) {
+    auto args = std::make_shared<DownloadArgs>(
+        DownloadArgs{path,
+                     std::move(onProgress),
+                     Options{maxRetries, keepAlive, disableCache, enableCookie},
+                     std::move(onBeforeSend),
+                     std::move(onHeadersReceived),
+                     true,
+                     {}});
+    Start(
+        urls,
+        [args](const std::string& url, Outcome done) {
+            DoDownloadWithRetry(url, args, 0, std::move(done));
+        },
+        [onFinish, path, args](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            if (onFinish) onFinish(ok, path, ok ? args->md5 : std::string(), req, resp);
         });
 }
 

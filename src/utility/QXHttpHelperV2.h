@@ -20,6 +20,10 @@ class QXHttpHelperV2 {
     using GetCallback = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
     using DownloadCallback = std::function<void(bool ok, const std::string& path,
                                                 const HttpRequestPtr&, const HttpResponsePtr&)>;
+    // As DownloadCallback, with the file's MD5 (lower-case hex) when ok, else empty.
+    using HashedDownloadCallback =
+        std::function<void(bool ok, const std::string& path, const std::string& md5,
+                           const HttpRequestPtr&, const HttpResponsePtr&)>;
     using DownloadProgress = std::function<void(int64_t downloaded, int64_t total)>;
     using BeforeSend = std::function<void(const HttpRequestPtr&)>;
     using HeadersReceived =
@@ -52,6 +56,14 @@ class QXHttpHelperV2 {
                            DownloadCallback onFinish, DownloadProgress onProgress, int maxRetries,
                            bool keepAlive, bool disableCache, bool enableCookie,
                            BeforeSend onBeforeSend, HeadersReceived onHeadersReceived);
+    // A download that hashes the file while it arrives, so the caller need not read it back: a
+    // resumed download hashes the part it keeps before it sends, and the digest given is always
+    // the whole file's.
+    static void DoHashedDownload(const std::vector<std::string>& urls, const std::string& path,
+                                 HashedDownloadCallback onFinish, DownloadProgress onProgress,
+                                 int maxRetries, bool keepAlive, bool disableCache,
+                                 bool enableCookie, BeforeSend onBeforeSend,
+                                 HeadersReceived onHeadersReceived);
 
     // The length the helper reports: the total of "content-range", else "content-length", else 0.
     static int64_t ContentLength(const HttpResponse& response);

@@ -480,6 +480,52 @@ TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
     }
 }
 
+// A pack cut off on one start is resumed on the next. The digest is taken as the bytes come, the
+// kept part first, so it is still the whole pack's: a kept part spoiled on disk meanwhile fails
+// the check, is removed and the pack is fetched afresh.
+TEST_F(BundleUpdateTest, AResumedPackIsCheckedWhole) {
+    struct Case {
+        const char* name;
+        bool spoil;
+        std::vector<std::string> ranges;  // what the second start's requests ask
+    };
+    const Case cases[] = {
+        {"kept part intact", false, {"resumed"}},
+        {"kept part spoiled", true, {"resumed", ""}},
+    };
+    const auto partial = app.Root().path() / "Bak/abs_1.0@1.1.zip";
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        server->ClearFaults();
+        server->SetFault(packPath, Fault::DropMidBody(-1).Times(1));
+        Fresh();
+        dialogs->answers = {false};  // not now: the game reloads and the partial pack stays
+        Run();
+        ExpectOldBundles(c.name);
+        ASSERT_TRUE(fs::exists(partial)) << c.name;
+        if (c.spoil) {
+            auto kept = ReadFile(partial);
+            kept[kept.size() / 2] ^= 0x5A;
+            WriteFile(partial, kept);
+        }
+        Fresh();
+        dialogs->answers = {true};
+        auto l = Run();
+        ASSERT_TRUE(l.preloaded) << c.name << log->All();
+        ExpectNewBundles(c.name);
+        EXPECT_EQ(dialogs->asked.size(), c.spoil ? 1u : 0u) << c.name;
+        const auto abs = Paths("/abs/");
+        ASSERT_EQ(abs.size(), c.ranges.size()) << c.name;
+        for (size_t i = 0; i < abs.size(); ++i) {
+            if (c.ranges[i].empty())
+                EXPECT_EQ(abs[i], packPath + " ") << c.name;
+            else
+                EXPECT_EQ(abs[i].rfind(packPath + " bytes=", 0), 0u) << c.name << ": " << abs[i];
+        }
+        EXPECT_FALSE(fs::exists(partial)) << c.name;
+    }
+}
+
 // A client whose base configuration names script version 5, under a user data folder that holds
 // the download root (the native start-up library only takes folders inside it).
 class ScriptUpdateTest : public UpdateSequenceTest {

@@ -15,6 +15,7 @@
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
+#include "utility/QXDigests.h"
 #include "utility/QXHttpHelperV2.h"
 
 // libcurl's transfer set-up, made to fail on demand (as it does when memory runs out): the
@@ -409,6 +410,77 @@ TEST_F(HttpTest, DroppedDownloadFailsOverAndTheNextAddressResumes) {
     EXPECT_EQ(p.request->CurrentUri, server_.Url("/file"));
     EXPECT_EQ(test::ReadText(path), server_.Body());
     EXPECT_EQ(server_.Ranges().back(), "bytes=" + std::to_string(server_.Body().size() / 2) + "-");
+}
+
+// The digest is taken while the file arrives; a resumed attempt hashes the part it keeps first,
+// so the digest is always that of the file as it lies, whatever the server did with the range.
+TEST_F(HttpTest, HashedDownloadsGiveTheWholeFilesDigest) {
+    const std::string body = server_.Body();
+    std::string spoiled = body.substr(0, 1000);
+    spoiled[500] ^= 0x5A;
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string existing;  // partial file before the download
+        std::string file;      // the file after it
+    } cases[] = {
+        {"fresh", {"/file"}, "", body},
+        {"resumed with 206", {"/file"}, body.substr(0, 1000), body},
+        {"resume answered with 200", {"/whole"}, body.substr(0, 1000), body},
+        {"already whole (416)", {"/file"}, body, body},
+        {"dropped, resumed at the next address", {"/drop", "/file"}, "", body},
+        {"kept part spoiled", {"/file"}, spoiled, spoiled + body.substr(1000)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "download.bin";
+        if (!c.existing.empty()) test::WriteText(path, c.existing);
+        std::vector<std::string> urls;
+        for (const auto& p : c.paths) urls.push_back(server_.Url(p));
+        int count = 0;
+        bool ok = false;
+        std::string md5;
+        QXHttpHelperV2::DoHashedDownload(
+            urls, path,
+            [&](bool ok_, const std::string&, const std::string& md5_, const HttpRequestPtr&,
+                const HttpResponsePtr&) {
+                ++count;
+                ok = ok_;
+                md5 = md5_;
+            },
+            nullptr, 3, true, true, true, nullptr, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return count > 0; })) << c.what;
+        EXPECT_EQ(count, 1) << c.what;
+        EXPECT_TRUE(ok) << c.what;
+        EXPECT_EQ(test::ReadText(path), c.file) << c.what;
+        EXPECT_EQ(md5, Digests::Security::MD5::Get(c.file)) << c.what;
+    }
+}
+
+// A chunk that cannot be written ends the download as failed, once, with no digest: the file is
+// not what came, so it must not pass a digest check.
+TEST_F(HttpTest, ADownloadWhoseWriteFailsIsReportedOnceAsFailed) {
+    int count = 0;
+    bool ok = true;
+    std::string md5 = "unset";
+    HttpRequestPtr request;
+    QXHttpHelperV2::DoHashedDownload(
+        {server_.Url("/file")}, "/dev/full",
+        [&](bool ok_, const std::string&, const std::string& md5_, const HttpRequestPtr& req,
+            const HttpResponsePtr&) {
+            ++count;
+            ok = ok_;
+            md5 = md5_;
+            request = req;
+        },
+        nullptr, 3, true, true, true, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return count > 0; }));
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(md5, "");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->State, HttpState::Error);
+    EXPECT_FALSE(request->ErrorMessage.empty());
 }
 
 TEST_F(HttpTest, LongDownloadThatKeepsMovingIsNotTimedOut) {
