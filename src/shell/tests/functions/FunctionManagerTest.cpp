@@ -203,14 +203,14 @@ TEST_F(FunctionManagerTest, GroupsComeFromTheTableAndAReviewBuildHidesItsList) {
         return out;
     };
     EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212,
-                                             97213, 97216, 97218, 97220, 97221, 97219, 97222}));
+                                             97213, 97216, 97218}));
     EXPECT_TRUE(ids(77).empty());
     auto dict = sdktest::InstallDict();
     dict->Text(SDKInfo::ReviewVersionMapId, SDKInfo::Instance().Publisher(),
                SDKInfo::Instance().ClientVersion());
     ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
     EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212,
-                                             97213, 97216, 97218, 97220, 97221, 97219, 97222}));
+                                             97213, 97216, 97218}));
     auto hidden = std::make_shared<msg::ConstStringDict>(*ConstDict::Instance().data);
     auto lists =
         hidden->get_I32LDicts()
@@ -222,7 +222,7 @@ TEST_F(FunctionManagerTest, GroupsComeFromTheTableAndAReviewBuildHidesItsList) {
     hidden->set_I32LDicts(lists);
     ConstDict::Instance().data = hidden;
     EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3002, 97201, 97202, 97210, 97211, 97212, 97213,
-                                             97216, 97218, 97220, 97221, 97219, 97222}));
+                                             97216, 97218}));
 }
 
 TEST_F(FunctionManagerTest, OpeningAFunctionFallsBackFromItsCommandToItsId) {
