@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kNoFlips = "You have no flips left.";
 constexpr const char* kTurned = "That card is already turned.";
 constexpr const char* kNotSold = "Flips are not sold here.";
+constexpr const char* kTooMany = "You cannot buy that many flips.";
 constexpr const char* kNothingToExchange = "You have nothing to exchange.";
 constexpr const char* kNoGoods = "There are no such goods.";
 constexpr const char* kBoxNotReady = "That box cannot be opened.";
@@ -117,6 +118,24 @@ bool ActivityWorld::OnCards(Role& r, const ParsedRequest& request, const Reply& 
             msg::QX8_ActivityLinkupResponse a(3);
             a.set_Linkuplist(ShownAll(board));
             a.set_Refesh_times(board.get_Refesh_times());
+            reply({{kCardResponse, RecordBytes(a)}});
+            return true;
+        }
+        case 2: {
+            const int32_t n = asked->get_Num();
+            if (board.get_Can_buy_num() < 1) {
+                reply({WarningRecord(kNotSold)});
+                return true;
+            }
+            if (n < 1 || n > board.get_Can_buy_num()) {
+                reply({WarningRecord(kTooMany)});
+                return true;
+            }
+            board.set_TurnCard_times(board.get_TurnCard_times() + n);
+            board.set_Can_buy_num(board.get_Can_buy_num() - n);
+            msg::QX8_ActivityLinkupResponse a(2);
+            a.set_TurnCard_times(board.get_TurnCard_times());
+            a.set_Can_buy_num(board.get_Can_buy_num());
             reply({{kCardResponse, RecordBytes(a)}});
             return true;
         }

@@ -131,6 +131,12 @@ bool ActivityWorld::OnTreasure(Role& r, const ParsedRequest& request, const Repl
             reply({{kTreasureResponse, RecordBytes(a)}});
             return true;
         }
+        case 5: {
+            msg::QX8_TreasureResponse a(5);
+            a.set_GeneralList(board.get_GeneralList());
+            reply({{kTreasureResponse, RecordBytes(a)}});
+            return true;
+        }
         case 6: {
             msg::QX8_TreasureResponse a(6);
             a.set_LuckyHeroQuestList(board.get_LuckyHeroQuestList());

@@ -7,11 +7,14 @@
 #include "engine/ComponentTypes.h"
 #include "features/activity/ActivityCells.h"
 #include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "requests/RequestFactory.h"
+#include "state/generals/GeneralMgr.h"
+#include "state/tables/GeneralInfoManager.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -28,6 +31,14 @@ namespace {
 namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
+
+// The general an item cell names for a resource: a general's soul item names its general.
+int32_t PrizeGeneralId(const CellResource& r) {
+    constexpr int32_t kSoulGeneralBase = 90000;
+    const auto& detail = r ? r->get_ItemDetail() : nullptr;
+    if (!detail || detail->get_SingleGoodsType() != ThemeTreasureItem::kFigureGoods) return 0;
+    return detail->get_ItemId() + kSoulGeneralBase;
+}
 
 void PrizeHint(const std::shared_ptr<msg::QX8_ResourceResponse>& r) {
     if (!r) return;
@@ -104,8 +115,11 @@ void TreasurePointItem::ShowPrizesAnimation() {
 
 // ---- main prize
 
-void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainItem) {
+void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainItem,
+                             const Generals& generals) {
     Response = mainItem ? std::make_shared<msg::MainItemResponse>(*mainItem) : nullptr;
+    generalId.reset();
+    tagText.clear();
     auto t = RefData();
     if (!t || !Response) return;
     std::vector<CellResource> shown;
@@ -114,13 +128,76 @@ void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainI
     const auto& r = Response->get_Response();
     Ext::SetText(*t, kName,
                  r ? widgets::EscapeMarkup(r->get_Resource().value_or(std::string())) : "");
+    ShowGeneral(r);
     Ext::SetText(*t, kNum, r ? std::to_string(r->get_Num()) : "");
     if (r) Ext::SetSpriteName(*t, kIcon, r->get_Icon());
-    Ext::SetText(*t, kIconText, Format(ConstDict::Instance().Get(kIconFormat), "", 1));
+    Ext::SetText(*t, kIconText, Format(ConstDict::Instance().Get(kIconFormat), tagText, 1));
     Ext::SetVisiable(*t, kIcon, false);
     Ext::SetSliderValue(*t, kBar, Fill(), true, kEase);
     Texts();
+    if (generals) BindGenerals(generals);
     Ext::SetVisiable(*t, kShown, true);
+}
+
+void ThemeTreasureItem::ShowGeneral(const CellResource& r) {
+    auto t = RefData();
+    if (!t) return;
+    const auto& detail = r ? r->get_ItemDetail() : nullptr;
+    const int32_t gid = PrizeGeneralId(r);
+    auto& dict = ConstDict::Instance();
+    auto info = gid ? GeneralInfoManager::Instance().GetItem(gid) : nullptr;
+    const std::string name = info ? info->get_GeneralName().value_or(std::string()) : "";
+    if (gid && GeneralMgr::Instance().IsGeneral(gid)) {
+        generalId = gid;
+        tagText = dict.Get(kGeneralTag);
+        Ext::SetVisiable(*t, kGeneralParts, true);
+        Ext::SetVisiable(*t, kGeneralText, true);
+        Ext::SetVisiable(*t, kItemDesc, false);
+        Ext::SetText(*t, kName, name);
+        Ext::SetText(*t, kGeneralText,
+                     widgets::StripMarkup(name) + dict.Get(kJoin) +
+                         (info ? info->get_Desc().value_or(std::string()) : ""));
+        Ext::SetTexture(*t, kHalfImage, gid, QXLResType::TextureRoleHalfImage);
+    } else if (detail && detail->get_SingleGoodsType() == kFigureGoods) {
+        tagText = dict.Get(kFigureTag);
+        Ext::SetVisiable(*t, kGeneralParts, false);
+        Ext::SetVisiable(*t, kGeneralText, false);
+        Ext::SetVisiable(*t, kItemDesc, true);
+        Ext::SetText(*t, kName, name);
+        Ext::SetText(*t, kItemDesc,
+                     widgets::EscapeMarkup(detail->get_Description().value_or(std::string())));
+    }
+}
+
+void ThemeTreasureItem::BindGenerals(const Generals& generals) {
+    auto t = RefData();
+    auto parent = t ? t->GetEngineElementTransform(kGenerals) : nullptr;
+    if (!parent) return;
+    size_t k = 0;
+    for (const auto& g : *generals) {
+        if (!g) continue;
+        if (k == generalRows.size()) {
+            auto row = QXRefDataBaseExtension::Instantiate(*t, parent, kGeneralRow);
+            if (!row) break;
+            generalRows.push_back(row);
+        }
+        auto& row = generalRows[k++];
+        row->SetActive(true);
+        if (auto rt = row->GetComponent<IQXRefData>()) {
+            Ext::SetSpriteName(*rt, kGeneralIcon, g->get_Icon());
+            Ext::SetSpriteGray(*rt, kGeneralIcon, g->get_State() != 0);
+        }
+    }
+    // Rows of a longer list before stay, hidden, for the next one.
+    for (; k < generalRows.size(); ++k)
+        if (generalRows[k]) generalRows[k]->SetActive(false);
+    Ext::Reposition(*t, kGenerals, true, true);
+}
+
+void ThemeTreasureItem::_OnFunction(int keyEvent) {
+    QXRefBehaviour::_OnFunction(keyEvent);
+    if (generalId && GeneralMgr::Instance().IsGeneral(*generalId))
+        GeneralMgr::OpenGeneralView(*generalId);
 }
 
 float ThemeTreasureItem::Fill() const {
@@ -297,6 +374,10 @@ void TreasureView::_OnInit() {
         case kLog:
             AppendLogs(*record);
             break;
+        case kPreview:
+            if (auto* preview = Preview(); preview && record->get_GeneralList())
+                preview->ShowGenerals(*record->get_GeneralList(), true);
+            break;
         case kQuests:
             if (logPanel) logPanel->FillAwardData(record->get_LuckyHeroQuestList());
             break;
@@ -334,7 +415,7 @@ void TreasureView::OnBoard(const msg::QX8_TreasureResponse& r) {
         BindItemCells(*this, kCost2, costCells2_, ten, ItemData6::Mode::Cost);
     }
     if (r.get_MainItem())
-        if (auto main = MainPrize()) main->Init(r.get_MainItem());
+        if (auto main = MainPrize()) main->Init(r.get_MainItem(), r.get_GeneralList());
     if (r.__isset.smokeNumDesc) Ext::SetText(*t, kSmoke, r.get_SmokeNumDesc().value_or(""));
     if (r.get_ReceiveAwardList())
         if (auto targets = Targets()) targets->Init(*r.get_ReceiveAwardList());
@@ -425,6 +506,9 @@ void TreasureView::_OnFunction(int keyEvent) {
             break;
         case 104:
             if (!helpText.empty()) sceneviewer::OpenHelp(helpText);
+            break;
+        case 105:
+            ShowPreview();
             break;
         case 106:
             ShowLog();
@@ -552,6 +636,55 @@ void TreasureView::ShowLog() {
         Ref<engine::Object>(this), 50);
 }
 
+IGeneralPreviewPanel* TreasureView::Preview() {
+    if (!previewPanel) return nullptr;
+    for (const auto& c : previewPanel->GetComponents<engine::Component>())
+        if (auto* p = dynamic_cast<IGeneralPreviewPanel*>(c.Get())) return p;
+    return nullptr;
+}
+
+void TreasureView::ShowPreview() {
+    auto main = MainPrize();
+    if (!main || !main->IsGeneral()) return;
+    if (previewPanel) {
+        previewPanel->SetActive(true);
+        return;
+    }
+    if (isLoading1) return;
+    isLoading1 = true;
+    Ref<TreasureView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        kPreviewPanel, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            Token(),
+            [self](Ref<engine::GameObject> go, bool error) {
+                if (!self) {
+                    if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                self->isLoading1 = false;
+                auto table = self->RefData();
+                IGeneralPreviewPanel* panel = nullptr;
+                if (go && !error)
+                    for (const auto& c : go->GetComponents<engine::Component>())
+                        if ((panel = dynamic_cast<IGeneralPreviewPanel*>(c.Get()))) break;
+                if (!table || !panel) {
+                    XLogger::LogWarningFormat("The treasure's prize preview {0} did not load",
+                                              kPreviewPanel);
+                    if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()),
+                                            table->GetEngineElementTransform(kMount), true);
+                self->previewPanel = go;
+                auto main = self->MainPrize();
+                panel->SetPreviewTitle(main ? widgets::StripMarkup(main->GetTreasureName())
+                                            : std::string());
+                RequestFactory::SendQX8_TreasureRequest(kPreview, 0, false, 0);
+            }),
+        Ref<engine::Object>(this), 50);
+}
+
 void RegisterTreasureView() {
     RegisterTreasurePanels();
     engine::ComponentTypes::RegisterOnce<TreasureView>("TreasureView");
@@ -560,6 +693,7 @@ void RegisterTreasureView() {
     QXTriggerDelegate::Register<TreasureView>("OnFunction", &TreasureView::OnFunction);
     QXTriggerDelegate::Register<TreasureView>("OnClose", &TreasureView::OnClose);
     QXTriggerDelegate::Register<TreasureView>("OnSkip", &TreasureView::OnSkip);
+    QXTriggerDelegate::Register<ThemeTreasureItem>("OnFunction", &ThemeTreasureItem::OnFunction);
 }
 
 }  // namespace qx::features::activity

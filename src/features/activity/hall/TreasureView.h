@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "network/GameEventManager.h"
 #include "protocol/LatticeItemResponse.h"
 #include "protocol/MainItemResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_TreasureResponse.h"
 #include "rx/Disposable.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RecruitSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::activity {
@@ -61,9 +64,16 @@ class TreasurePointItem : public QXRefBehaviour {
 
 class ThemeTreasureItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kNum = 1, kBar = 2, kCount = 3, kDesc = 4, kName = 5, kFlyFrom = 7,
-                             kCell = 11, kShown = 13, kIcon = 14, kIconText = 15;
-    static constexpr int32_t kCountFormat = 1005, kIconFormat = 1011, kPrizeHint = 7045;
+    static constexpr int32_t kNum = 1, kBar = 2, kCount = 3, kDesc = 4, kName = 5, kGeneralText = 6,
+                             kFlyFrom = 7, kHalfImage = 7, kModel = 8, kGeneralParts = 9,
+                             kGenerals = 10, kGeneralRow = 11, kItemDesc = 12, kShown = 13,
+                             kIcon = 14, kIconText = 15, kCell = 16;
+    // Sprite of a general row.
+    static constexpr int32_t kGeneralIcon = 2;
+    static constexpr int32_t kCountFormat = 1005, kIconFormat = 1011, kPrizeHint = 7045,
+                             kGeneralTag = 2011, kFigureTag = 2020, kJoin = 6243;
+    // A bag item of this goods type is a general's figure.
+    static constexpr int8_t kFigureGoods = 8;
     static constexpr float kEase = 0.25f, kFill = 0.1f, kFlyEvery = 0.3f, kRise = 30,
                            kRiseSeconds = 0.5f, kFadeSeconds = 0.3f;
     // More icons than this in one win add nothing to see and only pile up objects.
@@ -73,16 +83,30 @@ class ThemeTreasureItem : public QXRefBehaviour {
     std::vector<engine::Ref<ItemData6>> cells;
     // Icons launched, and those still in the air.
     int32_t launched = 0, flying = 0;
+    // The prize's general when the player's roster knows it.
+    std::optional<int32_t> generalId;
+    std::string tagText;
+    std::vector<engine::Ref<engine::GameObject>> generalRows;
 
-    void Init(const std::shared_ptr<com::tolvo::messages::MainItemResponse>& mainItem);
+    using Generals =
+        std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>>>;
+    void Init(const std::shared_ptr<com::tolvo::messages::MainItemResponse>& mainItem,
+              const Generals& generals = nullptr);
+    bool IsGeneral() const { return generalId.has_value(); }
+    void OnFunction(int32_t key) { _OnFunction(key); }
     void UpdateData(const std::shared_ptr<com::tolvo::messages::MainItemResponse>& mainItem);
     std::string GetTreasureName();
     // The fill of the bar for the held record; empty without a maximum.
     float Fill() const;
 
+  protected:
+    void _OnFunction(int keyEvent) override;
+
   private:
     void Texts();
     void Fly(int32_t count);
+    void ShowGeneral(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& r);
+    void BindGenerals(const Generals& generals);
 };
 
 class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResponse> {
@@ -109,6 +133,10 @@ class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResp
     bool isLotterying = false;
     engine::Ref<TreasureLogPanel> logPanel;
     bool isLoading = false;
+    // The recruit feature's general preview (component 6009601), once loaded.
+    engine::Ref<engine::GameObject> previewPanel;
+    bool isLoading1 = false;
+    static constexpr int32_t kPreviewPanel = 6009601;
     // Every lattice lit, in order, for the dump and the tests.
     std::vector<int32_t> litTrail;
 
@@ -137,6 +165,8 @@ class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResp
     void LightStep();
     void FinishRun();
     void ShowLog();
+    void ShowPreview();
+    IGeneralPreviewPanel* Preview();
     void AppendLogs(const com::tolvo::messages::QX8_TreasureResponse& r);
 
     std::vector<engine::Ref<ItemData6>> costCells1_, costCells2_;

@@ -1,12 +1,23 @@
 #include "features/activity/hub/HubGroups.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <unordered_map>
 
 namespace qx::features::activity {
 
 void HubGroups::Merge(const std::vector<QuestEntry>& list) {
     std::set<int32_t> named;
+    // Where each (group, quest id) stands, filled for a held group when the list first touches
+    // it: a search of the group for every entry made a long list's merge quadratic.
+    const auto key = [](int32_t group, int32_t quest) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(group)) << 32 |
+               static_cast<uint32_t>(quest);
+    };
+    std::unordered_map<uint64_t, size_t> places;
+    places.reserve(list.size());
+    std::set<int32_t> indexed;
     for (const auto& entry : list) {
         if (!entry) continue;
         const int32_t group = entry->get_Group_id();
@@ -14,16 +25,19 @@ void HubGroups::Merge(const std::vector<QuestEntry>& list) {
         auto at = groups_.find(group);
         if (at == groups_.end()) {
             groups_[group] = std::make_shared<std::vector<QuestEntry>>(1, entry);
+            indexed.insert(group);
+            places.emplace(key(group, entry->get_QuestID()), 0);
             continue;
         }
         auto& entries = *at->second;
-        auto same = std::find_if(entries.begin(), entries.end(), [&](const QuestEntry& e) {
-            return e && e->get_QuestID() == entry->get_QuestID();
-        });
-        if (same != entries.end())
-            *same = entry;
-        else
+        if (indexed.insert(group).second)
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i]) places.emplace(key(group, entries[i]->get_QuestID()), i);
+        auto [same, added] = places.emplace(key(group, entry->get_QuestID()), entries.size());
+        if (added)
             entries.push_back(entry);
+        else
+            entries[same->second] = entry;
     }
     std::vector<int32_t> ended;
     for (const auto& [group, entries] : groups_)

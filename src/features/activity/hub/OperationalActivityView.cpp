@@ -1,6 +1,7 @@
 #include "features/activity/hub/OperationalActivityView.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/SecondUpdater.h"
@@ -295,9 +296,14 @@ void OperationalActivityView::OnClaim(int32_t questId) {
     if (!entry) return;
     auto group = differDict.Find(entry->get_Group_id());
     if (!group) return;
+    // Buttons a shorter list left hidden in the pool hold stale groups: they are no match and no
+    // neighbour.
+    const auto shown = [](const Ref<OperationalActivityItem>& i) {
+        return i && i->gameObject().activeSelf();
+    };
     auto find = [&] {
         return std::find_if(items.begin(), items.end(), [&](const Ref<OperationalActivityItem>& i) {
-            return i && i->IsExist(entry->get_QuestID());
+            return shown(i) && i->IsExist(entry->get_QuestID());
         });
     };
     const bool emptied = differDict.Remove(entry);
@@ -315,14 +321,16 @@ void OperationalActivityView::OnClaim(int32_t questId) {
     items.erase(at);
     engine::DestroyImmediate(Ref<engine::Object>(&gone->gameObject()));
     if (auto table = RefData()) Ext::RepositionAll(*table, kTable, true, true);
-    if (index >= items.size()) {
-        if (items.empty()) {
-            if (auto object = panelObjects_[currentPanelId_]) object->SetActive(false);
-            return;
-        }
-        index = items.size() - 1;
+    std::optional<size_t> next;
+    for (size_t i = index; i < items.size() && !next; ++i)
+        if (shown(items[i])) next = i;
+    for (size_t i = index; i-- > 0 && !next;)
+        if (shown(items[i])) next = i;
+    if (!next) {
+        if (auto object = panelObjects_[currentPanelId_]) object->SetActive(false);
+        return;
     }
-    if (items[index]) items[index]->OnItemTrigger();
+    items[*next]->OnItemTrigger();
 }
 
 void OperationalActivityView::OnSignIn() {

@@ -6,7 +6,9 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/activity/ActivityTexts.h"
@@ -345,8 +347,7 @@ void TurnCardView::_OnFunction(int keyEvent) {
     QXSceneViewer::_OnFunction(keyEvent);
     switch (keyEvent) {
         case 100:
-            // The buy panel is the shop's quantity panel, which has no interface here yet.
-            XLogger::LogWarning("Card flip: buying flips is not available");
+            OpenBuyPanel();
             break;
         case 101:
             AskRedeal();
@@ -358,6 +359,86 @@ void TurnCardView::_OnFunction(int keyEvent) {
         default:
             break;
     }
+}
+
+std::string TurnCardView::CostText(int32_t n) const {
+    const std::string resource = _cost ? _cost->get_Resource().value_or(std::string()) : "";
+    const int64_t each = _cost ? _cost->get_Num() : 0;
+    return Format(ConstDict::Instance().Get(kPanelCostFormat),
+                  Format("{0}x{1}", resource, static_cast<int64_t>(n) * each));
+}
+
+void TurnCardView::OpenBuyPanel() {
+    if (buyLoading_) return;
+    buyLoading_ = true;
+    Ref<TurnCardView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        kBuyPanel, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            Token(),
+            [self](Ref<engine::GameObject> go, bool error) {
+                if (!self) {
+                    if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                self->buyLoading_ = false;
+                IQuantityPanel* quantity = nullptr;
+                if (go && !error)
+                    for (const auto& c : go->GetComponents<engine::Component>())
+                        if ((quantity = dynamic_cast<IQuantityPanel*>(c.Get()))) break;
+                if (!quantity) {
+                    XLogger::LogWarningFormat("Card flip: the buy panel {0} did not load",
+                                              kBuyPanel);
+                    if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()),
+                                            Ref<engine::Transform>(&self->transform()), true);
+                self->SetUpBuyPanel(*go, *quantity);
+            }),
+        Ref<engine::Object>(this), 50);
+}
+
+void TurnCardView::SetUpBuyPanel(engine::GameObject& panel, IQuantityPanel& quantity) {
+    auto t = panel.GetComponent<IQXRefData>();
+    Ref<TurnCardView> self(this);
+    auto show = [t, self](int32_t n) {
+        if (t && self) Ext::SetText(*t, kPanelCost, self->CostText(n));
+    };
+    IQuantityPanel::Callbacks calls;
+    calls.add = [self, show](int32_t n) {
+        if (!self || n > self->_buyMaxCount) return false;
+        show(n);
+        return true;
+    };
+    calls.minus = [show](int32_t n) {
+        if (n < 0) return false;
+        show(n);
+        return true;
+    };
+    calls.max = [self, show]() -> int32_t {
+        if (!self) return 0;
+        show(self->_buyMaxCount);
+        return self->_buyMaxCount;
+    };
+    calls.input = [self, show](int32_t n) {
+        if (!self || n == 0 || n > self->_buyMaxCount) return false;
+        show(n);
+        return true;
+    };
+    calls.buy = [](int32_t n) {
+        if (n > 0) RequestFactory::SendQX8_ActivityLinkupRequest(kBuyFlips, 0, 0, n);
+    };
+    quantity.SetQuantityCallbacks(std::move(calls));
+    if (!t) return;
+    const std::string resource = _cost ? _cost->get_Resource().value_or(std::string()) : "";
+    Ext::SetText(*t, kPanelCost, resource + "x0");
+    quantity.InitQuantity(0);
+    auto& dict = ConstDict::Instance();
+    Ext::SetText(*t, kPanelTurns, Format(dict.Get(kPanelTurnsFormat), _turnNum));
+    Ext::SetText(*t, kPanelMax, Format(dict.Get(kPanelMaxFormat), _buyMaxCount));
+    Ext::SetSpriteName(*t, kPanelIcon, _resIcon);
+    Ext::SetText(*t, kPanelOwned, _mineIntegral);
 }
 
 void TurnCardView::AddCost() {

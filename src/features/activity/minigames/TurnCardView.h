@@ -16,6 +16,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "rx/Disposable.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/ShopSeams.h"
 
 namespace qx::features::activity {
 
@@ -53,6 +54,12 @@ class TurnCardView : public QXSceneViewer<com::tolvo::messages::QX8_ActivityLink
                              kMessage = 300, kCountdown = 400, kHelp = 600, kBuy = 601,
                              kRefreshes = 602, kRedeal = 603;
     static constexpr int32_t kBuyPanel = 6024201, kRedealBadge = 300500;
+    // Parts of the buy panel: flips left, the cost, flips that may be bought, the currency's
+    // icon and the player's amount of it.
+    static constexpr int32_t kPanelTurns = 7, kPanelCost = 8, kPanelMax = 9, kPanelIcon = 10,
+                             kPanelOwned = 11;
+    static constexpr int32_t kPanelTurnsFormat = 7103, kPanelMaxFormat = 7104,
+                             kPanelCostFormat = 7105;
     static constexpr int32_t kTimeFormat = 7102, kTurnsFormat = 7058, kRefreshFormat = 7051,
                              kRedealIcons = 21103, kRedealFree = 62771, kRedealPaid = 62772,
                              kRedealAsk = 6276, kTurnedHint = 6275, kNoTurnsHint = 6277,
@@ -87,6 +94,10 @@ class TurnCardView : public QXSceneViewer<com::tolvo::messages::QX8_ActivityLink
     engine::Ref<TurnCardItem> Card(int32_t id);
     bool AwaitingAnswer() const { return awaiting_; }
     void OnFunction(int32_t key) { _OnFunction(key); }
+    // Key 100: the shop's quantity panel choosing how many flips to buy.
+    void OpenBuyPanel();
+    // The panel's cost text for n flips.
+    std::string CostText(int32_t n) const;
 
   protected:
     void _OnInit() override;
@@ -105,8 +116,10 @@ class TurnCardView : public QXSceneViewer<com::tolvo::messages::QX8_ActivityLink
     void AddCost();
     void RemoveCost();
     rx::DisposablePtr countdown_, answerTimeout_;
+    void SetUpBuyPanel(engine::GameObject& panel, IQuantityPanel& quantity);
     bool awaiting_ = false;
     bool costShown_ = false;
+    bool buyLoading_ = false;
 };
 
 void RegisterTurnCardView();

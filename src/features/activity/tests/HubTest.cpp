@@ -89,7 +89,7 @@ class HubTest : public ActivityFixture {
         ASSERT_TRUE(hub);
         RequestFactory::SendActivityQuestRequest(0, 0, 0);
         Serve();
-        ASSERT_TRUE(::qx::testing::StepUntil([&] { return hub->items.size() == 3; }, 30,
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return hub->items.size() == 6; }, 30,
                                              scenetest::kFrame));
         Frames(5);
     }
@@ -118,10 +118,12 @@ TEST_F(HubTest, TheListShowsTheSignInFirstAndEachGroupWithItsClaimableCount) {
     OpenHub();
     std::vector<int32_t> groups;
     for (auto& i : hub->items) groups.push_back(i->Response->get_Group_id());
-    EXPECT_EQ(groups, (std::vector<int32_t>{-999, 101, 102}));
+    EXPECT_EQ(groups, (std::vector<int32_t>{-999, 101, 102, 103, 104, 105}));
     EXPECT_EQ(Entry(-999)->_finishCount, 1) << "day 3, today, is not signed";
     EXPECT_EQ(Entry(101)->_finishCount, 1);
     EXPECT_EQ(Entry(102)->_finishCount, 1);
+    EXPECT_EQ(Entry(103)->_finishCount, 0) << "the collection's quest is open";
+    EXPECT_EQ(Entry(105)->_finishCount, 1);
     auto& entryTable = *Entry(-999)->RefData();
     auto badge =
         entryTable.GetEngineElement<QXUIEventTrigger>(OperationalActivityItem::kTrigger, false);
@@ -191,13 +193,26 @@ TEST_F(HubTest, AClaimFliesTheRowOutAndAnEmptiedGroupLeavesForItsNeighbour) {
     EXPECT_FALSE(list->items[0]->gameObject().activeSelf()) << "the claimed row has gone";
     EXPECT_TRUE(list->items[1]->gameObject().activeSelf());
     EXPECT_EQ(Entry(101)->_finishCount, 0);
-    EXPECT_EQ(hub->items.size(), 3u);
+    EXPECT_EQ(hub->items.size(), 6u);
 
-    // The only quest of the last group: its button goes and the one before it opens.
+    // The only quest of the last group: its button goes and the one before it opens. A list of
+    // the two quest groups left makes 102 the last.
+    auto two = std::make_shared<msg::ActivityQuestResponse>();
+    two->set_RespType(0);
+    two->set_ActivityQuestMsgList(std::make_shared<std::vector<QuestEntry>>(
+        std::vector<QuestEntry>{Quest(5002, 101), Quest(5101, 102, 2)}));
+    Route(440, thrift::Serialize(*two));
+    Frames(10);
+    const auto shown = [&] {
+        size_t n = 0;
+        for (auto& i : hub->items) n += i && i->gameObject().activeSelf();
+        return n;
+    };
+    EXPECT_EQ(shown(), 3u) << "the groups the new list leaves out go, the sign-in stays";
     Press("ActivityEntry102");
     Press("ActivityClaim5101");
     Serve();
-    EXPECT_EQ(hub->items.size(), 2u);
+    EXPECT_EQ(shown(), 2u);
     EXPECT_FALSE(Entry(102));
     auto again = ShownPanel<OperationalActivityPanelOne>();
     ASSERT_TRUE(again);

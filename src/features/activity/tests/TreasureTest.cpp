@@ -2,17 +2,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/activity/hall/TreasurePanels.h"
 #include "features/activity/hall/TreasureView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_TreasureRequest.h"
 #include "protocol/QX8_TreasureResponse.h"
 #include "requests/RequestFactory.h"
+#include "state/generals/GeneralMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/RecruitSeams.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -115,12 +122,32 @@ TEST(TreasureLogTest, QuestsSortClaimableThenOpenThenClaimedInReceivedOrder) {
     EXPECT_EQ(order, (std::vector<int32_t>{3, 4, 2, 1, 5}));
 }
 
+// The recruit feature's general preview, which this feature's tests do not link: it keeps the
+// title and the generals it is given.
+class TestPreviewPanel final : public QXRefBehaviour, public IGeneralPreviewPanel {
+  public:
+    std::string title;
+    std::vector<int32_t> shown;
+    bool notOwnedTip = false;
+    void SetPreviewTitle(const std::string& t) override { title = t; }
+    void ShowGenerals(const std::vector<General>& generals, bool tip) override {
+        shown.clear();
+        for (const auto& g : generals)
+            if (g) shown.push_back(g->get_General_id());
+        notOwnedTip = tip;
+    }
+    void OnFunction(int32_t) { gameObject().SetActive(false); }
+};
+
 class TreasureTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
-        return {TreasureView::SceneId, TreasureLogPanel::TemplateId, ItemData6::TemplateId, 69030};
+        return {TreasureView::SceneId, TreasureLogPanel::TemplateId, ItemData6::TemplateId, 69030,
+                TreasureView::kPreviewPanel};
     }
     void SetUp() override {
+        engine::ComponentTypes::RegisterOnce<TestPreviewPanel>("EntertainPreviewPanel");
+        QXTriggerDelegate::Register<TestPreviewPanel>("OnFunction", &TestPreviewPanel::OnFunction);
         ActivityFixture::SetUp();
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
     }
@@ -353,6 +380,141 @@ TEST_F(TreasureTest, APrizeWonFillsTheBarPostsOneHintAndFliesCappedIcons) {
         EXPECT_EQ(main->flying, 0) << "every icon is gone again";
         EXPECT_FLOAT_EQ(main->Fill(), c.fill) << "no maximum is an empty bar, not NaN";
     }
+}
+
+// A board whose main prize is the soul item of general 10001 (item id + 90000, as the item cell
+// reads it) or a figure of one the roster lacks.
+msg::QX8_TreasureResponse SoulPrize(int32_t itemId) {
+    msg::QX8_TreasureResponse r(TreasureView::kBoard);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_InstanceID(1);
+    detail->set_ItemId(itemId);
+    detail->set_GoodsName("Soul");
+    detail->set_Trait(1);
+    detail->set_Type(1);
+    detail->set_IconID(1);
+    detail->set_Price(0);
+    detail->set_RequiredLevel(1);
+    detail->set_SingleGoodsType(ThemeTreasureItem::kFigureGoods);
+    detail->set_Description("A [b]figure[/b] of the general");
+    auto res = std::make_shared<msg::QX8_ResourceResponse>(2);
+    res->set_Resource("Soul");
+    res->set_Num(1);
+    res->set_ItemDetail(detail);
+    auto main = std::make_shared<msg::MainItemResponse>();
+    main->set_Response(res);
+    main->set_MaxNum(10);
+    main->set_HaveNum(3);
+    r.set_MainItem(main);
+    auto generals = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+    for (auto [id, state] : {std::pair{10001, 0}, std::pair{10002, 1}}) {
+        auto g = std::make_shared<msg::QX8_GeneralResponse>(id, id, "G");
+        g->set_Icon(id);
+        g->set_State(state);
+        generals->push_back(g);
+    }
+    r.set_GeneralList(generals);
+    return r;
+}
+
+void Roster(std::initializer_list<int32_t> ids) {
+    auto list = std::make_shared<GeneralMgr::RecordList>();
+    for (int32_t id : ids) list->push_back(std::make_shared<msg::QX8_GeneralResponse>(id, id, "G"));
+    GeneralMgr::Instance().Init(list);
+}
+
+TEST_F(TreasureTest, AGeneralPrizeShowsItsGeneralAndOthersTheirFigureOrNothing) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> roster;
+        int32_t itemId;
+        bool general;
+        std::string tag, title, text;
+        bool parts, itemDesc;
+    } cases[] = {
+        {"the roster's general",
+         {10001},
+         10001 - 90000,
+         true,
+         "General",
+         "Aldric Stoneward",
+         "Aldric Stoneward: A border captain who has never yielded a wall he was given to hold.",
+         true,
+         false},
+        {"a figure of a general the roster lacks",
+         {10001},
+         10002 - 90000,
+         false,
+         "Figure",
+         "Mirelle Vantor",
+         "",
+         false,
+         true},
+    };
+    view = Open<TreasureView>(TreasureView::SceneId);
+    ASSERT_TRUE(view);
+    for (const auto& c : cases) {
+        auto list = std::make_shared<GeneralMgr::RecordList>();
+        for (int32_t id : c.roster)
+            list->push_back(std::make_shared<msg::QX8_GeneralResponse>(id, id, "G"));
+        GeneralMgr::Instance().Init(list);
+        Feed(SoulPrize(c.itemId));
+        auto main = view->MainPrize();
+        ASSERT_TRUE(main) << c.name;
+        auto& mt = *main->RefData();
+        EXPECT_EQ(main->IsGeneral(), c.general) << c.name;
+        EXPECT_EQ(main->tagText, c.tag) << c.name;
+        EXPECT_EQ(main->GetTreasureName(), c.title) << c.name;
+        EXPECT_EQ(Shown(mt, ThemeTreasureItem::kGeneralParts), c.parts) << c.name;
+        EXPECT_EQ(Shown(mt, ThemeTreasureItem::kItemDesc), c.itemDesc) << c.name;
+        if (c.general) {
+            EXPECT_EQ(Ext::GetText(mt, ThemeTreasureItem::kGeneralText), c.text);
+        }
+        if (c.itemDesc) {
+            EXPECT_EQ(Ext::GetText(mt, ThemeTreasureItem::kItemDesc),
+                      widgets::EscapeMarkup("A [b]figure[/b] of the general"))
+                << "the server's text is shown as written";
+        }
+        EXPECT_EQ(Ext::GetText(mt, ThemeTreasureItem::kIconText), c.tag + " +1") << c.name;
+        // The generals' icons: the second is not the player's (state 1) and shows grey.
+        ASSERT_EQ(main->generalRows.size(), 2u) << c.name;
+        auto& first = *main->generalRows[0]->GetComponent<IQXRefData>();
+        EXPECT_EQ(Ext::GetSpriteName(first, ThemeTreasureItem::kGeneralIcon), "10001");
+    }
+    // A plain item is neither.
+    RequestFactory::SendQX8_TreasureRequest(0, 0, false, 0);
+    Serve();
+    EXPECT_FALSE(view->MainPrize()->IsGeneral());
+    EXPECT_EQ(view->MainPrize()->tagText, "");
+}
+
+TEST_F(TreasureTest, ThePreviewOpensOnlyForAGeneralPrizeAsksOnceAndShowsTheAnswer) {
+    Roster({10001});
+    OpenBoard();
+    view->OnFunction(105);
+    Frames(3);
+    EXPECT_FALSE(view->previewPanel) << "the dragon is no general";
+    EXPECT_TRUE(Draws().empty());
+
+    Feed(SoulPrize(10001 - 90000));
+    view->OnFunction(105);
+    view->OnFunction(105);
+    Frames(3);
+    ASSERT_TRUE(view->previewPanel);
+    auto panels = view->gameObject().GetComponentsInChildren<TestPreviewPanel>(true);
+    ASSERT_EQ(panels.size(), 1u) << "one load however often it is pressed";
+    EXPECT_EQ(panels[0]->title, "Aldric Stoneward");
+    auto sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), TreasureView::kPreview);
+    EXPECT_EQ(panels[0]->shown, (std::vector<int32_t>{10001, 10002})) << "the world's generals";
+    EXPECT_TRUE(panels[0]->notOwnedTip);
+
+    panels[0]->OnFunction(0);
+    view->OnFunction(105);
+    Frames(2);
+    EXPECT_TRUE(view->previewPanel->activeSelf()) << "shown again";
+    EXPECT_TRUE(Draws().empty()) << "without asking again";
 }
 
 TEST_F(TreasureTest, ACountdownFromZeroShowsNothing) {

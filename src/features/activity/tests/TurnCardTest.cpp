@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/activity/minigames/TurnCardView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "network/GameEventConst.h"
@@ -12,7 +13,9 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
 
@@ -30,10 +33,41 @@ struct Dialogs : IDialogMonitor {
     void OnAppendDialog(const QXDialogItem& item) override { items.push_back(item); }
 };
 
+// The shop's quantity panel, which this feature's tests do not link: it keeps the opener's
+// callbacks and runs them as its plus, minus, maximum, typed input and buy controls would.
+class TestQuantityPanel final : public QXRefBehaviour, public IQuantityPanel {
+  public:
+    Callbacks calls;
+    int32_t number = -1;
+    void SetQuantityCallbacks(Callbacks c) override { calls = std::move(c); }
+    void InitQuantity(int32_t value) override { number = value; }
+    void Plus() {
+        if (calls.add(number + 1)) ++number;
+    }
+    void Minus() {
+        if (calls.minus(number - 1)) --number;
+    }
+    void Max() { number = calls.max(); }
+    void Type(int32_t n) {
+        if (calls.input(n)) number = n;
+    }
+    void Buy() { calls.buy(number); }
+    void OnFunction(int32_t) {}
+    void OnInput() {}
+    void OnClose() {}
+};
+
 class TurnCardTest : public ActivityFixture {
   protected:
-    std::vector<int32_t> Templates() const override { return {TurnCardView::SceneId, 300500}; }
+    std::vector<int32_t> Templates() const override {
+        return {TurnCardView::SceneId, 300500, TurnCardView::kBuyPanel};
+    }
     void SetUp() override {
+        engine::ComponentTypes::RegisterOnce<TestQuantityPanel>("ShopInputPanel");
+        QXTriggerDelegate::Register<TestQuantityPanel>("OnFunction",
+                                                       &TestQuantityPanel::OnFunction);
+        QXTriggerDelegate::Register<TestQuantityPanel>("OnInput", &TestQuantityPanel::OnInput);
+        QXTriggerDelegate::Register<TestQuantityPanel>("OnClose", &TestQuantityPanel::OnClose);
         ActivityFixture::SetUp();
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
         DialogMgr::Instance().Regist(dialogs);
@@ -122,7 +156,7 @@ TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (8 left)");
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kRefreshes), "Free deals: 1");
     EXPECT_TRUE(Shown(T(), TurnCardView::kHelp));
-    EXPECT_FALSE(Shown(T(), TurnCardView::kBuy)) << "no flips to buy (-1)";
+    EXPECT_TRUE(Shown(T(), TurnCardView::kBuy)) << "five flips to buy";
     EXPECT_FALSE(Badge());
     EXPECT_EQ(view->_resIcon, 300100);
     EXPECT_EQ(view->_mineIntegral, "120");
@@ -299,6 +333,61 @@ TEST_F(TurnCardTest, APointsTextWithoutItsSeparatorLeavesThePointsAsTheyWere) {
         EXPECT_EQ(view->_resIcon, c.icon) << c.text;
         EXPECT_EQ(view->_mineIntegral, c.mine) << c.text;
     }
+}
+
+TEST_F(TurnCardTest, TheBuyPanelOffersUpToTheFlipsForSaleAndBuysWhatItShows) {
+    OpenCards();
+    view->OnFunction(100);
+    view->OnFunction(100);
+    Frames(3);
+    auto panels = view->gameObject().GetComponentsInChildren<TestQuantityPanel>(true);
+    ASSERT_EQ(panels.size(), 1u) << "one panel however often the key is pressed while it loads";
+    auto& panel = *panels[0];
+    auto& pt = *panel.RefData();
+    EXPECT_EQ(panel.number, 0);
+    EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelCost), "Goldx0");
+    EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelTurns), "Flips left: 8");
+    EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelMax), "You may buy 5 more");
+    EXPECT_EQ(Ext::GetSpriteName(pt, TurnCardView::kPanelIcon), "300100");
+    EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelOwned), "120");
+
+    // Typed numbers of 0 or above the flips for sale are refused; the maximum fills in all five.
+    struct Case {
+        int32_t typed;
+        int32_t shown;
+        const char* cost;
+    } typed[] = {{3, 3, "Cost: Goldx60"},
+                 {0, 3, "Cost: Goldx60"},
+                 {6, 3, "Cost: Goldx60"},
+                 {5, 5, "Cost: Goldx100"}};
+    for (const auto& c : typed) {
+        panel.Type(c.typed);
+        EXPECT_EQ(panel.number, c.shown) << c.typed;
+        EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelCost), c.cost) << c.typed;
+    }
+    panel.Plus();
+    EXPECT_EQ(panel.number, 5) << "no sixth flip";
+    panel.Minus();
+    panel.Minus();
+    EXPECT_EQ(panel.number, 3);
+    panel.Max();
+    EXPECT_EQ(panel.number, 5);
+    EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelCost), "Cost: Goldx100");
+
+    panel.Buy();
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), TurnCardView::kBuyFlips);
+    EXPECT_EQ(sent[0]->get_Num(), 5);
+    EXPECT_EQ(sent[0]->get_Id(), 0);
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (13 left)") << "the world sold five";
+
+    // Nothing is bought at 0.
+    panel.Minus();
+    for (int i = 0; i < 5; ++i) panel.Minus();
+    EXPECT_EQ(panel.number, 0);
+    panel.Buy();
+    EXPECT_TRUE(Taken().empty());
 }
 
 TEST_F(TurnCardTest, OneCountdownRunsWhateverTheDurationsThatCome) {

@@ -14,6 +14,7 @@
 #include "protocol/EntertainResponse.h"
 #include "state/StateValues.h"
 #include "state/generals/GeneralMgr.h"
+#include "ui/framework/RecruitSeams.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 #include "ui/toolkit/CostBar.h"
 
@@ -37,7 +38,8 @@ std::string FreeCountText(int32_t count);
 std::vector<int32_t> LocksToRestore(const std::vector<int32_t>& listed,
                                     const std::vector<int32_t>& guests, size_t limit);
 
-class EntertainPreviewPanel final : public SupportWindowBackButtonView {
+class EntertainPreviewPanel final : public SupportWindowBackButtonView,
+                                    public IGeneralPreviewPanel {
   public:
     static constexpr int32_t TemplateId = 6803601, CardTemplate = 100030000;
     static constexpr int32_t kTitle = 1, kCards = 10, kOpenAnimation = 1000, kCloseAnimation = 1001;
@@ -53,6 +55,10 @@ class EntertainPreviewPanel final : public SupportWindowBackButtonView {
     void Init(const std::vector<GeneralPtr>& generals, bool showNotHaveTip);
     void Hide();
     void OnFunction(int32_t code);
+    void SetPreviewTitle(const std::string& title) override { SetTitle(title); }
+    void ShowGenerals(const std::vector<GeneralPtr>& generals, bool showNotHaveTip) override {
+        Init(generals, showNotHaveTip);
+    }
 
   protected:
     void _OnEable() override;

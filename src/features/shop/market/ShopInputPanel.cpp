@@ -1,6 +1,7 @@
 #include "features/shop/market/ShopInputPanel.h"
 
 #include <limits>
+#include <utility>
 
 #include "engine/ComponentTypes.h"
 #include "framework/XLogger.h"
@@ -33,6 +34,14 @@ void ShopInputPanel::Show() {
 void ShopInputPanel::Init(int32_t defaultValue) {
     numberValue = defaultValue;
     Show();
+}
+
+void ShopInputPanel::SetQuantityCallbacks(Callbacks callbacks) {
+    AddCallBack = std::move(callbacks.add);
+    MinusCallBack = std::move(callbacks.minus);
+    InputCallBack = std::move(callbacks.input);
+    MaxCallBack = std::move(callbacks.max);
+    BuyCallBack = std::move(callbacks.buy);
 }
 
 void ShopInputPanel::OnFunction(int32_t code) {

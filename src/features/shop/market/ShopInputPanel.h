@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "ui/framework/ShopSeams.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 
 namespace qx::features::shop {
 
-class ShopInputPanel : public SupportWindowBackButtonView {
+class ShopInputPanel : public SupportWindowBackButtonView, public IQuantityPanel {
   public:
     static constexpr int32_t TemplateId = 60009;
     static constexpr int32_t kNumber = 5, kOpen = 1000, kClose = 1001;
@@ -23,6 +24,8 @@ class ShopInputPanel : public SupportWindowBackButtonView {
     int32_t numberValue = 0;
 
     void Init(int32_t defaultValue);
+    void SetQuantityCallbacks(Callbacks callbacks) override;
+    void InitQuantity(int32_t value) override { Init(value); }
     void OnFunction(int32_t code);
     void OnInput();
     void OnClose();

@@ -202,15 +202,15 @@ TEST_F(FunctionManagerTest, GroupsComeFromTheTableAndAReviewBuildHidesItsList) {
         for (const auto& row : m.getFunctions(type)) out.push_back(row->get_Id());
         return out;
     };
-    EXPECT_EQ(ids(22),
-              (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212}));
+    EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212,
+                                             97213, 97216, 97218}));
     EXPECT_TRUE(ids(77).empty());
     auto dict = sdktest::InstallDict();
     dict->Text(SDKInfo::ReviewVersionMapId, SDKInfo::Instance().Publisher(),
                SDKInfo::Instance().ClientVersion());
     ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
-    EXPECT_EQ(ids(22),
-              (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212}));
+    EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3001, 3002, 97201, 97202, 97210, 97211, 97212,
+                                             97213, 97216, 97218}));
     auto hidden = std::make_shared<msg::ConstStringDict>(*ConstDict::Instance().data);
     auto lists =
         hidden->get_I32LDicts()
@@ -221,7 +221,8 @@ TEST_F(FunctionManagerTest, GroupsComeFromTheTableAndAReviewBuildHidesItsList) {
                             std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{3001}));
     hidden->set_I32LDicts(lists);
     ConstDict::Instance().data = hidden;
-    EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3002, 97201, 97202, 97210, 97211, 97212}));
+    EXPECT_EQ(ids(22), (std::vector<int32_t>{973020, 3002, 97201, 97202, 97210, 97211, 97212, 97213,
+                                             97216, 97218}));
 }
 
 TEST_F(FunctionManagerTest, OpeningAFunctionFallsBackFromItsCommandToItsId) {

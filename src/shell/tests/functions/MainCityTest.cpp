@@ -24,7 +24,8 @@ TEST_F(MainCityTest, EnteringBuildsTheBarsFromTheFunctionTableHiddenUntilAScreen
     // Larger function ids first, as the bar's own order asks.
     EXPECT_EQ(BarIds(*hud, 20), (Ids{1010, 1009, 1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001}));
     EXPECT_EQ(BarIds(*hud, 99), (Ids{100001}));
-    EXPECT_EQ(BarIds(*hud, 22), (Ids{973020, 97212, 97211, 97210, 97202, 97201, 3002, 3001}));
+    EXPECT_EQ(BarIds(*hud, 22),
+              (Ids{973020, 97218, 97216, 97213, 97212, 97211, 97210, 97202, 97201, 3002, 3001}));
     // Every button with a guide id registered under it.
     for (int32_t id = 1001; id <= 1010; ++id)
         EXPECT_NE(std::find(buttons->registered.begin(), buttons->registered.end(), id),

@@ -1,0 +1,88 @@
+// Arbitrary text as one of the activity texts the server encodes, the decoder chosen by the first
+// byte: each reads it or refuses it without crashing, and what it reads keeps its promises (the
+// parts come from the text, the numbers read back, the prefixes of a typed-out label grow to the
+// whole text).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "protocol/activity/ActivityTexts.h"
+
+namespace {
+
+namespace act = qx::activity;
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+bool Within(std::string_view part, std::string_view text) {
+    return part.size() <= text.size() && text.find(part) != std::string_view::npos;
+}
+
+void Decode(uint8_t selector, std::string_view text) {
+    switch (selector % 10) {
+        case 0:
+            if (auto r = act::ParseRechargeData(text))
+                Check(text.find(':') != std::string_view::npos);
+            break;
+        case 1:
+            if (auto n = act::ParseCountdown(text)) Check(!text.empty());
+            break;
+        case 2:
+            if (auto r = act::ParseConsumeMap(text)) {
+                Check(text.find('#') != std::string_view::npos);
+                Check(Within(r->sprite, text));
+            }
+            break;
+        case 3:
+            if (auto r = act::ParseIconText(text)) Check(Within(r->text, text));
+            break;
+        case 4:
+            if (auto r = act::ParseStoreRowText(text)) Check(r->shown.size() <= text.size());
+            break;
+        case 5: {
+            // Every "{0}" becomes the id; nothing else changes.
+            const int32_t id = text.empty() ? 0 : static_cast<int8_t>(text[0]);
+            const std::string filled = act::FillGotoTemplate(text, id);
+            size_t marks = 0;
+            for (size_t at = text.find("{0}"); at != std::string_view::npos;
+                 at = text.find("{0}", at + 3))
+                ++marks;
+            Check(filled.size() == text.size() - 3 * marks + marks * std::to_string(id).size());
+            break;
+        }
+        case 6:
+            if (auto r = act::ParseAwardDesc(text))
+                for (const auto& piece : *r) Check(piece.text.size() <= text.size());
+            break;
+        case 7:
+            if (auto r = act::ParseTitledNotify(text)) Check(Within(r->title, text));
+            break;
+        case 8:
+            if (auto r = act::SplitQuizAnswer(text))
+                Check(r->letter.size() + r->text.size() < text.size() + 1 &&
+                      Within(r->letter, text) && Within(r->text, text));
+            break;
+        default: {
+            const auto prefixes = act::Utf8Prefixes(text);
+            size_t last = 0;
+            for (size_t p : prefixes) {
+                Check(p > last && p <= text.size());
+                last = p;
+            }
+            Check(last == text.size());
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    Decode(data[0], std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The shop's quantity panel (the component "ShopInputPanel") as other features reach it without
+// including the shop: the opener decides which numbers are allowed, the maximum and what buying
+// does.
+#include <cstdint>
+#include <functional>
+
+namespace qx {
+
+class IQuantityPanel {
+  public:
+    struct Callbacks {
+        // The number the plus / minus control or the typed input proposes; false refuses it.
+        std::function<bool(int32_t)> add, minus, input;
+        std::function<int32_t()> max;
+        std::function<void(int32_t)> buy;
+    };
+    virtual ~IQuantityPanel() = default;
+    virtual void SetQuantityCallbacks(Callbacks callbacks) = 0;
+    // Shows `value` in the number field.
+    virtual void InitQuantity(int32_t value) = 0;
+};
+
+}  // namespace qx
