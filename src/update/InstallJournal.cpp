@@ -112,23 +112,7 @@ void FileSteps::SyncFiles(const std::vector<std::string>& paths) {
 
 void FileSteps::WriteFile(const std::string& path, const void* data, size_t size) {
     Step("write " + path);
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw IOException("Could not write '" + path + "': " + std::strerror(errno));
-    const auto* p = static_cast<const char*>(data);
-    size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            throw IOException("Could not write '" + path + "': " + std::strerror(err));
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    const int fd = WriteBytes(path, data, size);
     const bool synced = ::fsync(fd) == 0;
     const int err = errno;
     if (::close(fd) != 0 || !synced)

@@ -213,6 +213,17 @@ int& MaxRetriesStorage() {
     return value;
 }
 
+// One download over the addresses in turn, each address with its retries.
+void StartDownload(const std::vector<std::string>& urls, std::shared_ptr<DownloadArgs> args,
+                   Outcome report) {
+    Start(
+        urls,
+        [args](const std::string& url, Outcome done) {
+            DoDownloadWithRetry(url, args, 0, std::move(done));
+        },
+        std::move(report));
+}
+
 }  // namespace
 
 int& QXHttpHelperV2::MaxRetries() { return MaxRetriesStorage(); }
@@ -360,11 +371,8 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
                      std::move(onHeadersReceived),
                      false,
                      {}});
-    Start(
-        urls,
-        [args](const std::string& url, Outcome done) {
-            DoDownloadWithRetry(url, args, 0, std::move(done));
-        },
+    StartDownload(
+        urls, args,
         [onFinish, path](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
             if (onFinish) onFinish(ok, path, req, resp);
         });
@@ -383,11 +391,8 @@ void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, cons
                      std::move(onHeadersReceived),
                      true,
                      {}});
-    Start(
-        urls,
-        [args](const std::string& url, Outcome done) {
-            DoDownloadWithRetry(url, args, 0, std::move(done));
-        },
+    StartDownload(
+        urls, args,
         [onFinish, path, args](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
             if (onFinish) onFinish(ok, path, ok ? args->md5 : std::string(), req, resp);
         });
