@@ -29,12 +29,6 @@ void SetShown(IQXRefData& t, int32_t id, bool on) {
 
 std::string Text(int32_t key) { return ConstDict::Instance().Get(key); }
 
-std::string GradeColour(int8_t trait) {
-    const auto* colour =
-        ConstDict::Instance().GetStringDictValue(DuplicateMainItem::kGradeColours, trait);
-    return colour ? *colour : std::string("FFFFFF");
-}
-
 std::string Named(const std::string& colour, const std::optional<std::string>& name) {
     return "[" + colour + "]" + widgets::EscapeMarkup(name.value_or(""));
 }
@@ -60,7 +54,7 @@ void DuplicateTeamItem::Init(const CopyPtr& copy) {
         return;
     }
     const bool grey = state == 2;
-    Ext::SetText(*t, kName, Named(grey ? kGrey : GradeColour(trait), copy->get_CopyName()));
+    Ext::SetText(*t, kName, Named(grey ? kGrey : copy::GradeColour(trait), copy->get_CopyName()));
     Ext::SetTextureGray(*t, kGrade, grey);
     Ext::SetTextureGray(*t, kPortrait, grey);
     Ext::SetTexture(*t, kPortrait, copy->get_Image(), QXLResType::TextureRoleHalfImage, nullptr,
@@ -119,7 +113,7 @@ void DuplicateAwardItem::Init(const CopyAwardPtr& award) {
         *t, kGrade,
         ConstDict::Instance().GetI32DictValue(DuplicateMainItem::kGradeSprites, trait, 0));
     Ext::SetSpriteName(*t, kIcon, award->get_Icon());
-    Ext::SetText(*t, kName, Named(GradeColour(trait), award->get_CopyName()));
+    Ext::SetText(*t, kName, Named(copy::GradeColour(trait), award->get_CopyName()));
     Ext::SetText(*t, kDesc, widgets::EscapeMarkup(award->get_Desc().value_or("")));
     drawState();
     buildAwards();

@@ -37,12 +37,6 @@ void SetShown(IQXRefData& t, int32_t id, bool on) {
 
 std::string Text(int32_t key) { return ConstDict::Instance().Get(key); }
 
-std::string GradeColour(int8_t trait) {
-    const auto* colour =
-        ConstDict::Instance().GetStringDictValue(DuplicateMainItem::kGradeColours, trait);
-    return colour ? *colour : std::string("FFFFFF");
-}
-
 int32_t Own() { return QXUserInfo::GameUserId(); }
 
 template <class View>
@@ -63,6 +57,12 @@ int32_t BackgroundHeight(size_t joined, int32_t base, int32_t rowHeight, float s
     const int32_t gap = static_cast<int32_t>(std::nearbyint(spacing));
     return base + std::max(rows - 1, 0) * (rowHeight + gap);
 }
+
+std::string GradeColour(int8_t trait) {
+    const auto* colour =
+        ConstDict::Instance().GetStringDictValue(DuplicateMainItem::kGradeColours, trait);
+    return colour ? *colour : std::string("FFFFFF");
+}
 }  // namespace copy
 
 // ---- an instance on the main screen
@@ -76,7 +76,7 @@ void DuplicateMainItem::Init(const CopyInstancePtr& instance) {
     Ext::SetSpriteName(
         *t, kGrade, ConstDict::Instance().GetI32DictValue(kGradeSprites, instance->get_Trait(), 0));
     Ext::SetText(*t, kName,
-                 "[" + GradeColour(instance->get_Trait()) + "]" +
+                 "[" + copy::GradeColour(instance->get_Trait()) + "]" +
                      widgets::EscapeMarkup(instance->get_CopyName().value_or("")));
     Ext::SetText(*t, kLeader, widgets::EscapeMarkup(instance->get_LeaderName().value_or("")));
     const bool full = instance->get_Num() >= instance->get_Max_num();

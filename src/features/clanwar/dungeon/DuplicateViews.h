@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dispatch/StepTargets.h"
@@ -31,6 +32,8 @@ void Send(int8_t kind, int32_t instanceId, int32_t userId, int32_t copyId);
 // The background's height for `joined` instances in rows of three: base, plus a row and its
 // spacing per further row.
 int32_t BackgroundHeight(size_t joined, int32_t base, int32_t rowHeight, float spacing);
+// A copy grade's colour code (ConstDict 100014), white when the grade has none.
+std::string GradeColour(int8_t trait);
 }  // namespace copy
 
 class DuplicateMainItem : public QXRefBehaviour {
