@@ -550,6 +550,20 @@ def emit_record_source(names, helpers, st):
     out.append("  int16_t id = 0;")
     for i, f in enumerate(req):
         out.append(f"  bool arrived{i} = false;")
+
+    def read_field(f, pad):
+        # One field's value into its member, then its arrival or isset mark.
+        lines = []
+        if f.type.kind in ("string", "binary"):
+            lines.append(f"{pad}xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+        else:
+            lines += helpers.read_value(f.type, f"m_{f.wire}", pad)
+        if f.required:
+            lines.append(f"{pad}arrived{req.index(f)} = true;")
+        else:
+            lines.append(f"{pad}__isset.{member_name(f.wire)} = true;")
+        return lines
+
     out.append("  xfer += in.StructBegin();")
     if 0 < len(st.fields) <= CHAINED_FIELDS:
         # Fields in id order (as every writer sends them) go from one to the next by direct,
@@ -574,14 +588,7 @@ def emit_record_source(names, helpers, st):
         out.append("  goto next;")
         for i, f in enumerate(by_id):
             out.append(f"field{i}:")
-            if f.type.kind in ("string", "binary"):
-                out.append(f"  xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
-            else:
-                out += helpers.read_value(f.type, f"m_{f.wire}", "  ")
-            if f.required:
-                out.append(f"  arrived{req.index(f)} = true;")
-            else:
-                out.append(f"  __isset.{member_name(f.wire)} = true;")
+            out += read_field(f, "  ")
             if i + 1 < len(by_id):
                 out.append("  xfer += in.FieldEnd();")
                 out.append("  xfer += in.FieldBegin(type, id);")
@@ -601,14 +608,7 @@ def emit_record_source(names, helpers, st):
             for f in by_id:
                 out.append(f"      case {f.id}:")
                 out.append(f"        if (type == {TP}::{wire_of(f.type)}) {{")
-                if f.type.kind in ("string", "binary"):
-                    out.append(f"          xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
-                else:
-                    out += helpers.read_value(f.type, f"m_{f.wire}", "          ")
-                if f.required:
-                    out.append(f"          arrived{req.index(f)} = true;")
-                else:
-                    out.append(f"          __isset.{member_name(f.wire)} = true;")
+                out += read_field(f, "          ")
                 out.append("        } else {")
                 out.append(f"          xfer += in.Skip(type);")
                 out.append("        }")
