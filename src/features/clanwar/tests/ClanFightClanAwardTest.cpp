@@ -14,6 +14,7 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/map/ClanFightClanAwardView.h"
 #include "features/clanwar/map/ClanFightClanView.h"
+#include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -36,10 +37,7 @@ class ClanFightClanAwardTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
-        QXUserInfo::GameUserId() = LoginRoad::kUserId;
-        auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
-        clan->set_Attribute_value(ClanwarWorld::kCaptainClan);
-        PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+        BeCaptainInClan();
         C().Awards.clear();
         C().AwardState = 0;
         C().OnEnter();

@@ -13,6 +13,7 @@
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/map/ClanFightFFAwardView.h"
+#include "features/clanwar/tests/CaptainClan.h"
 #include "protocol/ClanFightLog.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -62,10 +63,7 @@ class ClanFightFFAwardTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
-        QXUserInfo::GameUserId() = LoginRoad::kUserId;
-        auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
-        clan->set_Attribute_value(ClanwarWorld::kCaptainClan);
-        PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+        BeCaptainInClan();
         C().OnEnter();
         feed::DropRequests();
     }

@@ -13,6 +13,7 @@
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
+#include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightGarrisonRequest.h"
@@ -107,9 +108,7 @@ class ClanFightTroopListTest : public shell::test::FeatureScreenFixture {
     static ClanFightCtrl& C() { return ClanFightCtrl::Instance(); }
     // The world's war: the map and the captain's troops, the player in the captain's clan.
     void Enter(ClanwarWorld& world) {
-        auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
-        clan->set_Attribute_value(ClanwarWorld::kCaptainClan);
-        PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+        JoinCaptainClan();
         RequestFactory::SendQX8_ClanFightRequest(ClanwarWorld::kEnter, 0, 0, nullptr, nullptr, 0, 0,
                                                  0, 0);
         Serve(world, devserver::LoginRoad::kCaptainRole);

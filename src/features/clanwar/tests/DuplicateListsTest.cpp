@@ -15,6 +15,7 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/dungeon/DuplicateLists.h"
 #include "features/clanwar/dungeon/DuplicateViews.h"
+#include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -45,10 +46,7 @@ class DuplicateListsTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
-        QXUserInfo::GameUserId() = LoginRoad::kUserId;
-        auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
-        clan->set_Attribute_value(ClanwarWorld::kCaptainClan);
-        PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+        BeCaptainInClan();
     }
     void TearDown() override {
         ClanFightCtrl::Instance().OnExit();

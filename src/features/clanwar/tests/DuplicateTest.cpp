@@ -16,6 +16,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/dungeon/DuplicateViews.h"
+#include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
 #include "network/GameCache.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
@@ -52,10 +53,7 @@ class DuplicateTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
-        QXUserInfo::GameUserId() = LoginRoad::kUserId;
-        auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
-        clan->set_Attribute_value(ClanwarWorld::kCaptainClan);
-        PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+        BeCaptainInClan();
         GameCache::CloseDuplicateMainViewOpen = false;
     }
     void TearDown() override {
