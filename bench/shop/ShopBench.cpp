@@ -140,3 +140,5 @@ void BM_LivePushes(benchmark::State& state) {
 BENCHMARK(BM_LivePushes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
