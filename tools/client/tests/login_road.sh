@@ -48,7 +48,7 @@ line="$(port_line "$work/server.out")" || {
 }
 port="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\1/p' <<<"$line")"
 game="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\2/p' <<<"$line")"
-update="$(sed -n 's/^listening .* update=\([0-9]*\) release=1\.0\.1$/\1/p' <<<"$line")"
+update="$(sed -n 's/^listening .* update=\([0-9]*\) release=1\.0\.1\( payment=[0-9]*\)\{0,1\}$/\1/p' <<<"$line")"
 [[ -n "$port" && -n "$game" && -n "$update" ]] || fail "unreadable port line: $line"
 # The road's cases keep the built-in tables: their update goes where nothing listens (port 1 on
 # loopback), and the client goes on with what it has.
