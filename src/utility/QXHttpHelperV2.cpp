@@ -213,15 +213,31 @@ int& MaxRetriesStorage() {
     return value;
 }
 
-// One download over the addresses in turn, each address with its retries.
-void StartDownload(const std::vector<std::string>& urls, std::shared_ptr<DownloadArgs> args,
-                   Outcome report) {
+// One download over the addresses in turn, each address with its retries; `hashed` also takes
+// the file's digest as it arrives, which the outcome receives (empty on failure).
+using Downloaded = std::function<void(bool ok, const std::string& md5, const HttpRequestPtr&,
+                                      const HttpResponsePtr&)>;
+void StartDownload(const std::vector<std::string>& urls, const std::string& path,
+                   QXHttpHelperV2::DownloadProgress onProgress, const Options& options,
+                   QXHttpHelperV2::BeforeSend onBeforeSend,
+                   QXHttpHelperV2::HeadersReceived onHeadersReceived, bool hashed,
+                   Downloaded report) {
+    auto args = std::make_shared<DownloadArgs>(DownloadArgs{path,
+                                                            std::move(onProgress),
+                                                            options,
+                                                            std::move(onBeforeSend),
+                                                            std::move(onHeadersReceived),
+                                                            hashed,
+                                                            {}});
     Start(
         urls,
         [args](const std::string& url, Outcome done) {
             DoDownloadWithRetry(url, args, 0, std::move(done));
         },
-        std::move(report));
+        [args, report = std::move(report)](bool ok, const HttpRequestPtr& req,
+                                           const HttpResponsePtr& resp) {
+            if (report) report(ok, ok ? args->md5 : std::string(), req, resp);
+        });
 }
 
 }  // namespace
@@ -363,19 +379,13 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
                                 int maxRetries, bool keepAlive, bool disableCache,
                                 bool enableCookie, BeforeSend onBeforeSend,
                                 HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(
-        DownloadArgs{path,
-                     std::move(onProgress),
-                     Options{maxRetries, keepAlive, disableCache, enableCookie},
-                     std::move(onBeforeSend),
-                     std::move(onHeadersReceived),
-                     false,
-                     {}});
-    StartDownload(
-        urls, args,
-        [onFinish, path](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-            if (onFinish) onFinish(ok, path, req, resp);
-        });
+    StartDownload(urls, path, std::move(onProgress),
+                  Options{maxRetries, keepAlive, disableCache, enableCookie},
+                  std::move(onBeforeSend), std::move(onHeadersReceived), false,
+                  [onFinish, path](bool ok, const std::string&, const HttpRequestPtr& req,
+                                   const HttpResponsePtr& resp) {
+                      if (onFinish) onFinish(ok, path, req, resp);
+                  });
 }
 
 void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, const std::string& path,
@@ -383,19 +393,13 @@ void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, cons
                                       int maxRetries, bool keepAlive, bool disableCache,
                                       bool enableCookie, BeforeSend onBeforeSend,
                                       HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(
-        DownloadArgs{path,
-                     std::move(onProgress),
-                     Options{maxRetries, keepAlive, disableCache, enableCookie},
-                     std::move(onBeforeSend),
-                     std::move(onHeadersReceived),
-                     true,
-                     {}});
-    StartDownload(
-        urls, args,
-        [onFinish, path, args](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-            if (onFinish) onFinish(ok, path, ok ? args->md5 : std::string(), req, resp);
-        });
+    StartDownload(urls, path, std::move(onProgress),
+                  Options{maxRetries, keepAlive, disableCache, enableCookie},
+                  std::move(onBeforeSend), std::move(onHeadersReceived), true,
+                  [onFinish, path](bool ok, const std::string& md5, const HttpRequestPtr& req,
+                                   const HttpResponsePtr& resp) {
+                      if (onFinish) onFinish(ok, path, md5, req, resp);
+                  });
 }
 
 }  // namespace qx::utility
