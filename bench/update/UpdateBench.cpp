@@ -1,8 +1,9 @@
 // The update sequence against the loopback update server: a configuration pack of a few MiB
 // (check, download, digest, unpack, tables read again) and a bundle pack of a few MiB (check,
 // download, digest, install), each beside the bare transfer of the same pack and its bare unpack
-// in the same run. The bare work checks the same digest the client checks (MD5 of the pack). The
-// counter "overhead" is the client's time over the bare work's.
+// in the same run. The bare work checks the same digest the client checks (MD5 of the pack), and
+// its unpack flushes what it wrote (every file and folder once), as an install that survives a
+// crash must. The counter "overhead" is the client's time over the bare work's.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -30,6 +31,7 @@
 #include "testing/updateserver/Files.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "testing/updateserver/UpdateServer.h"
+#include "update/InstallJournal.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "update/tests/ServerURLs.h"
@@ -209,6 +211,7 @@ void BM_ConfigurationPack(benchmark::State& state) {
             for (const auto& f : qx::updateserver::ConfigPack::Decode(
                      std::vector<uint8_t>(bytes.begin(), bytes.end())))
                 qx::updateserver::WriteFileBytes(out / f.path, f.data);
+            qx::FileSteps::SyncTree(out.string());
         });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(kConfigFiles * kConfigFileSize));
@@ -227,6 +230,7 @@ void BM_BundlePack(benchmark::State& state) {
                 auto entry = qx::utility::ReadUpdateArchiveEntry(reader);
                 qx::updateserver::WriteFileBytes(out / entry.name, entry.data);
             }
+            qx::FileSteps::SyncTree(out.string());
         });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(kBundles * kBundleSize));

@@ -16,7 +16,8 @@ void Animator::AddState(std::string name, float lengthSeconds, bool loop) {
     if (current_.empty()) current_ = name;
     const float length = lengthSeconds > 0 ? lengthSeconds : 0;
     auto clip = std::make_shared<AnimationClip>(name, length);
-    states_.insert_or_assign(std::move(name), State{length, loop, std::move(clip)});
+    auto at = states_.insert_or_assign(std::move(name), State{length, loop, std::move(clip)}).first;
+    if (at->first == current_) currentState_ = &at->second;
 }
 
 std::vector<std::shared_ptr<AnimationClip>> Animator::animationClips() const {
@@ -36,6 +37,7 @@ void Animator::Play(std::string_view state, int, float normalizedTime) {
         return;
     }
     current_ = it->first;
+    currentState_ = &it->second;
     time_ = normalizedTime * it->second.length;
     transition_ = 0;
     fresh_ = true;
@@ -89,10 +91,9 @@ void Animator::Update() {
 }
 
 void Animator::FireEvents(float from, float to, bool fresh) {
-    auto it = states_.find(current_);
-    if (it == states_.end() || !it->second.clip || it->second.clip->events_.empty()) return;
+    if (!currentState_ || !currentState_->clip || currentState_->clip->events_.empty()) return;
     if (!std::isfinite(from) || !std::isfinite(to)) return;
-    const State& state = it->second;
+    const State& state = *currentState_;
     const float length = state.length;
     // The clip times passed in this step: a clip that does not loop stays at its end; a looping
     // one passes the rest of its pass, then the start of the next (a step spanning more passes
@@ -168,12 +169,16 @@ void Animator::VisitFields(FieldVisitor& v) {
     std::string current = current_;
     states_.clear();
     current_.clear();
+    currentState_ = nullptr;
     for (auto& e : list) {
         AddState(e.name, e.length, e.loop);
         auto& clip = *states_.find(e.name)->second.clip;
         for (auto& ev : e.events) clip.AddEvent({ev.time, std::move(ev.function), ev.parameter});
     }
-    if (states_.contains(current)) current_ = current;
+    if (auto it = states_.find(current); it != states_.end()) {
+        current_ = current;
+        currentState_ = &it->second;
+    }
 }
 
 }  // namespace engine

@@ -99,6 +99,7 @@ class Animator : public Behaviour {
     void FireEvents(float from, float to, bool fresh);
     qx::OrderedMap<std::string, State> states_;
     std::string current_;
+    State* currentState_ = nullptr;  // states_[current_], kept so a frame needs no look-up
     float time_ = 0;        // seconds into the current state
     float transition_ = 0;  // seconds of transition left
     bool fresh_ = true;     // nothing of the current state played yet

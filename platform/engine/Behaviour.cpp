@@ -9,6 +9,10 @@ namespace engine {
 
 Behaviour::Behaviour() = default;
 
+void Behaviour::FixedUpdate() { idleSteps_ |= 1u << World::kFixedList; }
+void Behaviour::Update() { idleSteps_ |= 1u << World::kUpdateList; }
+void Behaviour::LateUpdate() { idleSteps_ |= 1u << World::kLateList; }
+
 Behaviour::~Behaviour() {
     World::CancelInvokes(*this, nullptr);
     for (auto& st : routines_) {

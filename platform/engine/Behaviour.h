@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,9 +62,6 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -74,12 +72,21 @@ class Behaviour : public Component {
 
   private:
     friend class World;
+    // The frame steps. Overrides may sit at any access; the bodies here only note that the class
+    // has nothing to do at that step, so the frame loop stops visiting it there. They are
+    // private so that no override calls them and is taken for one without work.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+
     bool enabled_ = true;
     bool awake_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
     bool destroyed_ = false;
-    size_t slot_ = 0;  // index in the engine's creation-order list
+    size_t slot_ = 0;             // index in the engine's creation-order list
+    uint8_t idleSteps_ = 0;       // bit per frame step whose base body ran
+    uint32_t stepSlots_[4] = {};  // indices in the engine's start and step lists
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
     std::map<std::string, std::function<void()>, std::less<>> invokables_;
     std::vector<std::string> unknownInvokes_;  // names already reported

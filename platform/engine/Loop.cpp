@@ -15,26 +15,12 @@ namespace detail {
 bool QuitRequestedPending();
 }
 
-namespace {
-template <class Hook>
-void ForEachBehaviour(Hook&& call) {
-    auto& list = World::S().behaviours;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b) call(*b);
-    }
-}
-}  // namespace
-
 // Friend access lives in World; these helpers reach the flags through it.
 struct FrameSteps {
     static void Fixed() {
         while (detail::NextFixedStep()) {
             detail::SetInFixedStep(true);
-            ForEachBehaviour([](Behaviour& b) {
-                if (b.HasStarted() && World::IsEnabledCalled(b))
-                    World::Guard(&b, [&b] { World::CallFixedUpdate(b); });
-            });
+            World::RunPhase(FramePoint::FixedStep);
             World::RunHooks(FramePoint::FixedStep);
             detail::SetInFixedStep(false);
         }

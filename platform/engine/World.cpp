@@ -26,12 +26,8 @@ World::State& World::S() {
     return *state;
 }
 
-void World::Guard(const Object* context, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        Debug::LogException(std::current_exception(), context);
-    }
+void World::LogGuarded(const Object* context) {
+    Debug::LogException(std::current_exception(), context);
 }
 
 // ---- objects -------------------------------------------------------------------------------
@@ -55,9 +51,13 @@ void World::RemoveRoot(Transform& t) {
 void World::OnComponentAttached(GameObject&, Component& c) {
     if (auto* camera = dynamic_cast<Camera*>(&c)) detail::CameraAttached(*camera);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        auto& list = S().behaviours;
-        b->slot_ = list.size();
-        list.push_back(b);
+        auto& s = S();
+        b->slot_ = s.behaviours.size();
+        s.behaviours.push_back(b);
+        for (int i = 0; i < kLists; ++i) {
+            b->stepSlots_[i] = static_cast<uint32_t>(s.lists[i].size());
+            s.lists[i].push_back({b, false});
+        }
         SyncBehaviour(*b);
     }
 }
@@ -73,6 +73,7 @@ void World::SyncBehaviour(Behaviour& b) {
     bool want = b.awake_ && b.enabled_ && go.inHierarchy_ && !go.destroying_;
     if (want == b.enabledCalled_) return;
     b.enabledCalled_ = want;
+    MirrorReady(b);
     if (want) {
         Guard(&b, [&] { b.OnEnable(); });
     } else {
@@ -141,6 +142,7 @@ void World::DestroyNow(Object& target) {
             StopAll(*b);
             if (b->enabledCalled_) {
                 b->enabledCalled_ = false;
+                MirrorReady(*b);
                 Behaviour* raw = b.Get();
                 Guard(raw, [raw] { raw->OnDisable(); });
             }
@@ -191,10 +193,7 @@ void World::DestroyNow(Object& target) {
         for (auto it = now.rbegin(); it != now.rend(); ++it) {
             GameObject* g = *it;
             for (auto& c : g->components_) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                    if (b->slot_ < s.behaviours.size() && s.behaviours[b->slot_] == b)
-                        s.behaviours[b->slot_] = nullptr;
-                }
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unlist(*b);
                 c->Kill();
             }
             g->inHierarchy_ = false;
@@ -227,8 +226,7 @@ void World::DestroyNow(Object& target) {
         CancelInvokes(*b, nullptr);
         if (b->awake_) Guard(b, [b] { b->OnDestroy(); });
         StopAll(*b);
-        if (b->slot_ < s.behaviours.size() && s.behaviours[b->slot_] == b)
-            s.behaviours[b->slot_] = nullptr;
+        Unlist(*b);
     }
     if (!c->IsAlive()) return;
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
@@ -489,26 +487,70 @@ void World::RunInvokes() {
     std::erase_if(s.invokes, [](const auto& inv) { return inv->cancelled; });
 }
 
+void World::Unlist(Behaviour& b, int list) {
+    auto& s = S();
+    auto& items = s.lists[list];
+    const uint32_t at = b.stepSlots_[list];
+    if (at < items.size() && items[at].b == &b) {
+        items[at] = {nullptr, false};
+        ++s.holes[list];
+    }
+}
+
+void World::MirrorReady(Behaviour& b) {
+    auto& s = S();
+    const bool ready = b.started_ && b.enabledCalled_ && !b.destroyed_;
+    for (int i = kFixedList; i < kLists; ++i) {
+        auto& items = s.lists[i];
+        const uint32_t at = b.stepSlots_[i];
+        if (at < items.size() && items[at].b == &b) items[at].ready = ready;
+    }
+}
+
+void World::Unlist(Behaviour& b) {
+    auto& s = S();
+    if (b.slot_ < s.behaviours.size() && s.behaviours[b.slot_] == &b) {
+        s.behaviours[b.slot_] = nullptr;
+        ++s.holes[kLists];
+    }
+    for (int i = 0; i < kLists; ++i) Unlist(b, i);
+}
+
 void World::RunStarts() {
-    auto& list = S().behaviours;
+    auto& list = S().lists[kStartList];
     for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
+        Behaviour* b = list[i].b;
         if (!b || b->started_ || !b->enabledCalled_ || b->destroyed_) continue;
         b->started_ = true;
+        Unlist(*b, kStartList);
+        MirrorReady(*b);
         Guard(b, [b] { b->Start(); });
     }
 }
 
 void World::RunPhase(FramePoint point) {
-    auto& list = S().behaviours;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (!b || !b->started_ || !b->enabledCalled_ || b->destroyed_) continue;
-        if (point == FramePoint::Update) {
+    const int which = point == FramePoint::FixedStep    ? kFixedList
+                      : point == FramePoint::Update     ? kUpdateList
+                      : point == FramePoint::LateUpdate ? kLateList
+                                                        : -1;
+    if (which < 0) return;
+    const uint8_t bit = static_cast<uint8_t>(1u << which);
+    for (size_t i = 0;; ++i) {
+        auto& list = S().lists[which];  // a call may reset the world
+        if (i >= list.size()) break;
+        if (!list[i].ready) continue;
+        Behaviour* b = list[i].b;
+        if (!b->started_ || !b->enabledCalled_ || b->destroyed_) continue;
+        if (which == kFixedList) {
+            Guard(b, [b] { b->FixedUpdate(); });
+        } else if (which == kUpdateList) {
             Guard(b, [b] { b->Update(); });
-        } else if (point == FramePoint::LateUpdate) {
+        } else {
             Guard(b, [b] { b->LateUpdate(); });
         }
+        // Only the base body sets the bit: nothing to do at this step, ever.
+        auto& after = S().lists[which];
+        if (i < after.size() && after[i].b == b && (b->idleSteps_ & bit)) Unlist(*b, which);
     }
 }
 
@@ -523,14 +565,32 @@ void World::Broadcast(const std::function<void(Behaviour&)>& call) {
 }
 
 void World::CompactBehaviours() {
-    auto& list = S().behaviours;
-    size_t w = 0;
-    for (size_t r = 0; r < list.size(); ++r) {
-        if (!list[r]) continue;
-        list[r]->slot_ = w;
-        list[w++] = list[r];
+    auto& s = S();
+    // Rewritten only when enough have left, so a frame without deaths costs nothing here.
+    auto worth = [](size_t holes, size_t size) { return holes > 0 && holes * 8 >= size; };
+    if (worth(s.holes[kLists], s.behaviours.size())) {
+        auto& list = s.behaviours;
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->slot_ = w;
+            list[w++] = list[r];
+        }
+        list.resize(w);
+        s.holes[kLists] = 0;
     }
-    list.resize(w);
+    for (int i = 0; i < kLists; ++i) {
+        if (!worth(s.holes[i], s.lists[i].size())) continue;
+        auto& list = s.lists[i];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r].b) continue;
+            list[r].b->stepSlots_[i] = static_cast<uint32_t>(w);
+            list[w++] = list[r];
+        }
+        list.resize(w);
+        s.holes[i] = 0;
+    }
 }
 
 void World::Reset() {

@@ -59,10 +59,22 @@ class World {
         double due;
     };
 
+    enum : int { kStartList, kFixedList, kUpdateList, kLateList, kLists };
+
     struct State {
         std::list<std::unique_ptr<GameObject>> objects;  // creation order
         std::vector<Transform*> roots;
         std::vector<Behaviour*> behaviours;  // creation order; null once gone
+        // Creation order too, each holding only who may still need that call: the not yet
+        // started, and per frame step those whose class has work there. Null once left.
+        // `ready` mirrors started, enabled and alive, so the steps pass over the others (pooled
+        // and hidden objects, most of a scene) without touching them.
+        struct Entry {
+            Behaviour* b;
+            bool ready;
+        };
+        std::vector<Entry> lists[kLists];
+        size_t holes[kLists + 1] = {};  // nulls in each list, the last for `behaviours`
         std::vector<PendingDestroy> pending;
         std::vector<std::unique_ptr<Object>> graveyard;  // freed between frames
         std::vector<std::shared_ptr<Hook>> hooks;
@@ -90,7 +102,18 @@ class World {
     static void AddRoot(Transform& t);
 
     // Calls a user hook, logging what it throws.
-    static void Guard(const Object* context, const std::function<void()>& fn);
+    template <class Fn>
+    static void Guard(const Object* context, Fn&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            LogGuarded(context);
+        }
+    }
+    static void LogGuarded(const Object* context);
+    static void Unlist(Behaviour& b);
+    static void Unlist(Behaviour& b, int list);
+    static void MirrorReady(Behaviour& b);
 
     // Routines.
     static RoutineHandle Start(Behaviour* owner, Routine routine);
@@ -115,8 +138,6 @@ class World {
     static void CompactBehaviours();
     static void RunStarts();
     static void RunPhase(FramePoint point);
-    static bool IsEnabledCalled(const Behaviour& b) { return b.enabledCalled_ && !b.destroyed_; }
-    static void CallFixedUpdate(Behaviour& b) { b.FixedUpdate(); }
     static void Broadcast(const std::function<void(Behaviour&)>& call);
     static void BroadcastPause(bool paused);
     static bool IsDestroying(const GameObject& go) { return go.destroying_; }

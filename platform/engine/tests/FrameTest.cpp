@@ -111,6 +111,66 @@ TEST(Frame, RealClockLoopPacesFramesAndStopsOnQuit) {
     EXPECT_TRUE(engine::Application::hasQuit());
 }
 
+// Classes with work at only some of the frame steps, to see that the loop stops visiting a
+// behaviour only where its class has nothing to do, and keeps creation order while many die.
+class UpdateOnly : public engine::Behaviour {
+  protected:
+    void Update() override { Note(name() + ".Update"); }
+};
+class LateOnly : public engine::Behaviour {
+  protected:
+    void LateUpdate() override { Note(name() + ".LateUpdate"); }
+};
+class InheritsUpdate : public UpdateOnly {};
+class Idle : public engine::Behaviour {};
+
+TEST(Frame, StepsReachEveryClassWithWorkInCreationOrderWhileOthersComeAndGo) {
+    std::vector<Ref<GameObject>> objects;
+    auto make = [&](const std::string& name, int kind) {
+        auto go = GameObject::Create(name);
+        switch (kind % 4) {
+            case 0:
+                go->AddComponent<UpdateOnly>();
+                break;
+            case 1:
+                go->AddComponent<LateOnly>();
+                break;
+            case 2:
+                go->AddComponent<InheritsUpdate>();
+                break;
+            default:
+                go->AddComponent<Idle>();
+                break;
+        }
+        objects.push_back(go);
+    };
+    for (int i = 0; i < 24; ++i) make("o" + std::to_string(i), i);
+    auto expected = [&] {
+        List update, late;
+        for (auto& go : objects) {
+            if (!go || !go->activeSelf()) continue;
+            if (go->GetComponent<UpdateOnly>()) update.push_back(go->name() + ".Update");
+            if (go->GetComponent<LateOnly>()) late.push_back(go->name() + ".LateUpdate");
+        }
+        update.insert(update.end(), late.begin(), late.end());
+        return update;
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        TakeCalls();
+        Loop::Step(0.02f);
+        EXPECT_EQ(TakeCalls(), expected()) << "frame " << frame;
+        // Half of what is left dies, so the lists are rewritten; new ones join at the end, and
+        // one is switched off and on again.
+        if (frame == 1)
+            for (size_t i = 0; i < objects.size(); i += 2) engine::DestroyImmediate(objects[i]);
+        if (frame == 2) {
+            for (int i = 0; i < 8; ++i) make("n" + std::to_string(i), i);
+            objects[1]->SetActive(false);
+        }
+        if (frame == 3) objects[1]->SetActive(true);
+    }
+}
+
 TEST(Refs, LivenessAcrossDeferredAndImmediateDestruction) {
     auto go = GameObject::Create("g");
     auto r = go->AddComponent<Recorder>();

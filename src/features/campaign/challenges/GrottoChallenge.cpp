@@ -331,7 +331,6 @@ void GrottoChallengeController::_OnStart() {
 }
 
 void GrottoChallengeController::Update() {
-    QXRefBehaviour::Update();
     ApplySpeed(animatorSpeed);
 }
 

@@ -702,7 +702,6 @@ void AlliedForcesCrusadeView::SetMaxVal() {
 }
 
 void AlliedForcesCrusadeView::Update() {
-    QXSceneViewer::Update();
     const float dt = engine::Time::deltaTime();
     int64_t killSum = 0, powerSum = 0;
     bool fighting = false;

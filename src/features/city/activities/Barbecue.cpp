@@ -732,7 +732,6 @@ void BarbecueView::AddLogText(const Record& r) {
 }
 
 void BarbecueView::Update() {
-    QXSceneViewer::Update();
     // New log lines, one a frame, newest on top.
     if (updateLogs.empty()) return;
     const std::string line = updateLogs.front();
