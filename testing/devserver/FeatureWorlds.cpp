@@ -24,9 +24,12 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     // The shop takes the bag's sales and uses first and leaves the rest to the generals' world,
     // which keeps the captain's bag.
     // The gear world feeds the dragon soul from that bag too.
+    // The shop takes the recharge shop activity's quests and leaves the other quests to the
+    // activities' world.
     auto generals = std::make_unique<GeneralsWorld>();
     auto* captainBag = generals.get();
-    worlds.push_back(std::make_unique<ShopWorld>(generals.get()));
+    auto activity = std::make_unique<ActivityWorld>();
+    worlds.push_back(std::make_unique<ShopWorld>(generals.get(), activity.get()));
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
     worlds.push_back(std::make_unique<ArmyWorld>());
@@ -39,7 +42,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
-    worlds.push_back(std::make_unique<ActivityWorld>());
+    worlds.push_back(std::move(activity));
     worlds.push_back(std::make_unique<HeirsWorld>());
     return worlds;
 }

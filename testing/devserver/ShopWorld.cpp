@@ -43,7 +43,8 @@ std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
 }
 }  // namespace
 
-ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
+ShopWorld::ShopWorld(GeneralsWorld* generals, FeatureWorld* quests)
+    : generals_(generals), quests_(quests) {
     msg::QX8_PlayerBagResponse more;
     ReadWorldFile("shop_bag.json", more);
     for (const char* file : {"shop_market_1.json", "shop_market_2.json", "shop_forge.json"}) {
@@ -60,6 +61,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     LoadShelves();
     LoadOffers();
     LoadProfiles();
+    LoadDetails();
     LoadPayments();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
@@ -92,6 +94,7 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kCompareRequest) return OnCompare(request, reply);
     if (request.type == kPlayerUpdateRequest) return OnPlayerUpdate(role, request, reply);
     if (request.type == kDetailRequest) return OnPlayerDetail(request, reply);
+    if (request.type == kActivityQuestRequest) return OnRechargeActivity(role, request, reply);
     return OnBag(role, request, reply);
 }
 

@@ -51,8 +51,13 @@
 // 37). Another role's update, and anything else, is refused
 // with a warning. The player detail (request 72): 1 answers the profile of player 5150 (a
 // friend, shop_profile_5150.json) or 5151 (shop_profile_5151.json), or the captain's own from
-// its name and portrait (569 kind 1); other players and other sub-commands are refused with a
-// warning.
+// its name and portrait (569 kind 1); 0 answers the details of 5150 (seven generals, or for
+// generalType 1 two heirs) or 5151 (two generals) (ShopWorldDetails.cpp, shop_details_*.json,
+// 569 kind 0); other players and other sub-commands are refused with a warning.
+// The recharge shop activity (request 124 for its quest type 6025301, ShopWorldDetails.cpp,
+// shop_recharge_activity.json): 0 answers its quests with the description and three days left
+// (440); 1 claims a claimable quest of it once (440 with the quest's id; the quest leaves the
+// list). Every other 124 goes on to the activities' world.
 // Payments (ShopWorldPayments.cpp): the payment provider's notice of a paid order pays out an
 // offer the captain can order (a recharge pack, a growth fund, a gift of the gift shop or the value
 // gift shop paid with money, a customised gift) when amount, goods id and shop id match one on
@@ -74,6 +79,8 @@ namespace com::tolvo::messages {
 class QX8_BagResponse;
 class QX8_CompareResponse;
 class QueryPlayerDetailResponse;
+class QueryPlayerDetailRequest;
+class ActivityQuestResponse;
 class QX8_CustomizeGiftResponse;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
@@ -89,7 +96,8 @@ class GeneralsWorld;
 
 class ShopWorld final : public FeatureWorld {
   public:
-    explicit ShopWorld(GeneralsWorld* generals);
+    // `quests` takes the activity-quest requests that are not the recharge shop activity's.
+    explicit ShopWorld(GeneralsWorld* generals, FeatureWorld* quests = nullptr);
 
     static constexpr int16_t kBagRequest = 12, kShopRequest = 171;
     static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
@@ -105,7 +113,9 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kPlayerUpdateRequest = 176, kAttributePush = 37;
     static constexpr int32_t kRenameCard = 1063, kDefaultPortrait = 10005;
     static constexpr int16_t kDetailRequest = 72, kDetailAnswer = 569;
-    static constexpr int32_t kFreeBuyShop = 2;
+    static constexpr int16_t kActivityQuestRequest = 124;
+    static constexpr int32_t kRechargeActivityQuests = 6025301;
+    static constexpr int32_t kFreeBuyShop = 2, kValueGiftShop = 3;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
@@ -120,7 +130,7 @@ class ShopWorld final : public FeatureWorld {
                 kCustomGiftRequest, kFirstChargeRequest,
                 kFundRequest,       kRechargeGeneralsRequest,
                 kCompareRequest,    kPlayerUpdateRequest,
-                kDetailRequest};
+                kDetailRequest,     kActivityQuestRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -180,9 +190,17 @@ class ShopWorld final : public FeatureWorld {
     bool OnCompare(const ParsedRequest& request, const Reply& reply);
     bool OnPlayerUpdate(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnPlayerDetail(const ParsedRequest& request, const Reply& reply);
+    // ShopWorldDetails.cpp: the details (72 sub-command 0) and the recharge shop activity (124).
+    void LoadDetails();
+    bool OnPlayerDetails(const com::tolvo::messages::QueryPlayerDetailRequest& asked,
+                         const Reply& reply);
+    bool OnRechargeActivity(const std::string& role, const ParsedRequest& request,
+                            const Reply& reply);
     // ShopWorldPayments.cpp
     struct Payments;
     void LoadPayments();
+    // The value gift shop's opening answer (565 kind 9) as it stands, the sold gifts taken.
+    std::string ValueShopRecord();
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -192,6 +210,7 @@ class ShopWorld final : public FeatureWorld {
         const com::tolvo::messages::QX8_ResourceResponse& goods);
 
     GeneralsWorld* generals_;
+    FeatureWorld* quests_ = nullptr;
     int32_t nextInstance_ = 9000;
     std::mutex lock_;
     std::vector<Shelf> shelves_;
@@ -212,6 +231,11 @@ class ShopWorld final : public FeatureWorld {
     std::string captainName_;
     std::vector<std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>> profiles_;
     int32_t captainIcon_ = kDefaultPortrait;
+    // ShopWorldDetails.cpp: by user id and general type.
+    std::map<std::pair<int32_t, int8_t>,
+             std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>>
+        details_;
+    std::shared_ptr<com::tolvo::messages::ActivityQuestResponse> rechargeActivity_;
 };
 
 }  // namespace qx::devserver

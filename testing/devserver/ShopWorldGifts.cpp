@@ -38,6 +38,11 @@ bool ShopWorld::OnGifts(const ParsedRequest& request, const Reply& reply) {
     if (!asked) return false;
     std::unique_lock g(lock_);
     const int8_t kind = asked->get_ReqType();
+    if (kind == kOpen && asked->get_GiftShopId() == kValueGiftShop) {
+        g.unlock();
+        reply({{kGiftAnswer, ValueShopRecord()}});
+        return true;
+    }
     if (kind == kOpen) {
         const std::string bytes = RecordBytes(*gifts_);
         g.unlock();

@@ -51,6 +51,11 @@ void ShopWorld::LoadPayments() {
     ReadWorldFile("shop_value_gifts.json", payments_->valueGifts);
 }
 
+std::string ShopWorld::ValueShopRecord() {
+    std::lock_guard g(lock_);
+    return RecordBytes(payments_->valueGifts);
+}
+
 void ShopWorld::OnEntered(const std::string& role, const Reply& reply) {
     if (role != LoginRoad::kCaptainRole) return;
     std::lock_guard g(lock_);

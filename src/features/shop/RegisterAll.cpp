@@ -14,6 +14,7 @@
 #include "features/shop/offers/RechargeOffersView.h"
 #include "features/shop/offers/RechargeShopActivityView.h"
 #include "features/shop/player/ModifyPlayerViews.h"
+#include "features/shop/player/OtherPlayerDetailInfoView.h"
 #include "features/shop/player/OtherPlayerInfoView.h"
 #include "features/shop/player/PlayerCompareView.h"
 #include "features/shop/recharge/PrivilegePanel.h"
@@ -75,6 +76,7 @@ namespace player {
 void Register() {
     RegisterModifyPlayerViews();
     RegisterOtherPlayerInfo();
+    RegisterOtherPlayerDetailInfo();
     RegisterPlayerCompare();
 }
 }  // namespace player

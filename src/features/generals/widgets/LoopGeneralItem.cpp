@@ -56,6 +56,16 @@ void LoopGeneralItem::SetRefData(const engine::Ref<engine::GameObject>& fightTxt
     CardLoad(std::move(onReady), std::move(ri), i);
 }
 
+void LoopGeneralItem::StartRow(const engine::Ref<engine::GameObject>& fightText,
+                               IGeneralStripRow::Ready onReady, int32_t index) {
+    SetRefData(
+        fightText,
+        [onReady](engine::Ref<LoopGeneralItem>, int32_t i) {
+            if (onReady) onReady(i);
+        },
+        engine::Ref<LoopGeneralItem>(this), index);
+}
+
 void LoopGeneralItem::place(const engine::Ref<QXGeneralHalfImageItem>& card, float spacing) {
     auto table = RefData();
     if (!card || !table) return;

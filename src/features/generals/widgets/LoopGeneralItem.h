@@ -8,12 +8,13 @@
 
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "ui/framework/GeneralStripSeams.h"
 
 namespace qx::features::generals {
 
 class QXGeneralHalfImageItem;
 
-class LoopGeneralItem : public QXRefBehaviour {
+class LoopGeneralItem : public QXRefBehaviour, public IGeneralStripRow {
   public:
     static constexpr int32_t kFightText = 767, kCardPower = 9, kCardScale = 20, kCardMark = 50;
     static constexpr int32_t kGeneralCard = 100030000, kHeirCard = 100030005, kCards = 3;
@@ -31,6 +32,11 @@ class LoopGeneralItem : public QXRefBehaviour {
     void Init(const std::vector<std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>>& datas);
     void FillCardData();
     int32_t Placed() const { return placed_; }
+
+    void SetCardKind(int8_t kind) override { GeneralType = kind; }
+    void StartRow(const engine::Ref<engine::GameObject>& fightText, IGeneralStripRow::Ready onReady,
+                  int32_t index) override;
+    void ShowGenerals(const IGeneralStripRow::Generals& generals) override { Init(generals); }
 
   protected:
     void _OnDestroy() override;

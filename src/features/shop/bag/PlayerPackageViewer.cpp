@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "app/QXUserInfo.h"
@@ -40,18 +41,6 @@ namespace {
 namespace msg = com::tolvo::messages;
 using Ext = QXRefDataBaseExtension;
 
-int32_t ItemIdOf(const Entry& e) {
-    if (auto bag = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e)) return bag->get_ItemId();
-    if (auto arms = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(e))
-        return arms->get_Wuqi_id();
-    return 0;
-}
-
-bool Usable(const Entry& e) {
-    auto bag = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e);
-    return bag && bag->get_ItemDetail() && bag->get_ItemDetail()->get_IsCanUse();
-}
-
 // The instance id of a bag or weapon-bag entry; none for equipment.
 std::optional<int32_t> InstanceOf(const Entry& e) {
     if (auto bag = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e)) return bag->get_InstanceID();
@@ -77,10 +66,27 @@ bool PlayerPackageViewer::_passToggle = false;
 
 // ---- orders
 
-bool bagorder::General(const Entry& a, const Entry& b) {
-    const bool ua = Usable(a), ub = Usable(b);
-    if (ua != ub) return ua;
-    return ItemIdOf(a) < ItemIdOf(b);
+void bagorder::SortGeneral(std::vector<Entry>& items) {
+    // (not usable, item id, place): usable first, then by item id, ties in their order.
+    std::vector<std::tuple<bool, int32_t, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto* record = items[i].get();
+        bool usable = false;
+        int32_t itemId = 0;
+        if (const auto* bag = dynamic_cast<const msg::QX8_BagResponse*>(record)) {
+            usable = bag->get_ItemDetail() && bag->get_ItemDetail()->get_IsCanUse();
+            itemId = bag->get_ItemId();
+        } else if (const auto* arms = dynamic_cast<const msg::QX8_WuQiBagResponse*>(record)) {
+            itemId = arms->get_Wuqi_id();
+        }
+        keys.emplace_back(!usable, itemId, i);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Entry> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keys) sorted.push_back(std::move(items[std::get<2>(k)]));
+    items.swap(sorted);
 }
 
 bool bagorder::Artifact(const Entry& a, const Entry& b) {
@@ -327,7 +333,7 @@ void PlayerPackageViewer::InitPackage() {
             general = false;
             break;
     }
-    if (general && !items.empty()) std::sort(items.begin(), items.end(), bagorder::General);
+    if (general && !items.empty()) bagorder::SortGeneral(items);
     reposition();
     initList();
 }

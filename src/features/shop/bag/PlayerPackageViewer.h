@@ -33,8 +33,9 @@ using ArmsEntry = std::shared_ptr<com::tolvo::messages::QX8_WuQiBagResponse>;
 using Entry = std::shared_ptr<thrift::Record>;
 
 namespace bagorder {
-// Usable bag items first, then by item id (itemId, wuqi_id, 0 for others).
-bool General(const Entry& a, const Entry& b);
+// Usable bag items first, then by item id (itemId, wuqi_id, 0 for others), ties in their order;
+// each entry's key is read once (its casts cost more than the comparisons).
+void SortGeneral(std::vector<Entry>& items);
 // Artifacts: level descending, then trait descending.
 bool Artifact(const Entry& a, const Entry& b);
 // The rows a list of n entries needs, and the wrap's lower bound for them.

@@ -8,6 +8,7 @@
 #include "battle/presentation/results/ResultSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/shop/player/OtherPlayerDetailInfoView.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -66,6 +67,12 @@ void OtherPlayerInfoView::HandleGotoExtraEvent(int32_t extraId) {
     RequestFactory::SendQueryPlayerDetailRequest(kProfile, extraId, 0, 0, 0, 0);
 }
 
+bool OtherPlayerInfoView::_OnProcessTBase(const std::shared_ptr<thrift::Record>& record) {
+    auto typed = std::dynamic_pointer_cast<msg::QueryPlayerDetailResponse>(record);
+    if (typed && typed->get_RespType() != kProfile) return true;
+    return QXSceneViewer::_OnProcessTBase(record);
+}
+
 void OtherPlayerInfoView::_OnInit() {
     QXSceneViewer::_OnInit();
     const auto& record = QXThriftData();
@@ -113,12 +120,7 @@ void OtherPlayerInfoView::OnFunction(int32_t code) {
             WriteMail();
             break;
         case 102:
-            SceneMgr::Instance().LoadAsync(
-                kDetailsScene,
-                [self](Ref<IQXSceneViewer> v) {
-                    if (self && v) self->Query(kDetails);
-                },
-                false, false);
+            OpenDetails(0);
             break;
         case 103:
             Compare();
@@ -135,16 +137,21 @@ void OtherPlayerInfoView::OnFunction(int32_t code) {
             Query(kSix);
             break;
         case 106:
-            SceneMgr::Instance().LoadAsync(
-                kDetailsScene,
-                [self](Ref<IQXSceneViewer> v) {
-                    if (self && v) self->Query(kDetails, 1);
-                },
-                false, false);
+            OpenDetails(1);
             break;
         default:
             break;
     }
+}
+
+void OtherPlayerInfoView::OpenDetails(int8_t generalType) {
+    Ref<OtherPlayerInfoView> self(this);
+    SceneMgr::Instance().LoadAsync<OtherPlayerDetailInfoView>(
+        kDetailsScene, [self, generalType](Ref<OtherPlayerDetailInfoView> details) {
+            if (!self || !details) return;
+            details->SetGeneralType(generalType);
+            self->Query(kDetails, generalType);
+        });
 }
 
 void OtherPlayerInfoView::PrivateChat() {

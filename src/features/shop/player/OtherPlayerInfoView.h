@@ -47,10 +47,14 @@ class OtherPlayerInfoView : public QXSceneViewer<com::tolvo::messages::QueryPlay
 
   protected:
     void HandleGotoExtraEvent(int32_t extraId) override;
+    // The details screen's answers (the same record type) are not the profile's: not kept.
+    bool _OnProcessTBase(const std::shared_ptr<thrift::Record>& record) override;
     void _OnInit() override;
 
   private:
     void Query(int8_t reqType, int8_t generalType = 0);
+    // The details screen, then the details query (1: the heirs).
+    void OpenDetails(int8_t generalType);
     void PrivateChat();
     void WriteMail();
     void Compare();

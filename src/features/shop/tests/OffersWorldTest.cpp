@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/ActivityQuestMsgResponse.h"
+#include "protocol/ActivityQuestRequest.h"
 #include "protocol/ActivityQuestResponse.h"
 #include "protocol/FundInfo.h"
 #include "protocol/QX8_FirstChargeRequest.h"
@@ -110,6 +112,71 @@ TEST_F(OffersWorldTest, TheRechargeGiftGeneralsArePushedWhenAsked) {
     EXPECT_EQ(gift->get_State(), 1);
     msg::QX8_RechargeGiveGeneralsRequest other(int8_t{4});
     EXPECT_TRUE(Warned(Ask(ShopWorld::kRechargeGeneralsRequest, other)));
+}
+
+// Takes the quest requests the shop leaves to the activities.
+class ActivityQuests final : public devserver::FeatureWorld {
+  public:
+    std::vector<int32_t> asked;
+    std::string Name() const override { return "activities"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {ShopWorld::kActivityQuestRequest};
+    }
+    bool OnRequest(const std::string&, const ParsedRequest& request,
+                   const devserver::Reply& reply) override {
+        auto r = devserver::ReadRequest<msg::ActivityQuestRequest>(request);
+        asked.push_back(r ? r->get_QuestType() * 100 + r->get_ReqType() : -1);
+        reply({});
+        return true;
+    }
+};
+
+TEST_F(OffersWorldTest, TheRechargeShopActivityListsItsQuestsAndClaimsOnceOthersGoOn) {
+    ActivityQuests activities;
+    ShopWorld shop{&generals, &activities};
+    auto ask = [&](int8_t kind, int32_t quest, int32_t type) {
+        msg::ActivityQuestRequest r(kind);
+        r.set_QuestID(quest);
+        r.set_QuestType(type);
+        devserver::WorldRecords got;
+        EXPECT_TRUE(devserver::AskWorld(shop, devserver::LoginRoad::kCaptainRole,
+                                        ShopWorld::kActivityQuestRequest, r, got));
+        return got;
+    };
+    auto list = devserver::FindRecord<msg::ActivityQuestResponse>(
+        ask(0, 0, ShopWorld::kRechargeActivityQuests), ShopWorld::kQuestAnswer);
+    ASSERT_TRUE(list && list->get_ActivityQuestMsgList());
+    EXPECT_EQ(list->get_QuestType(), ShopWorld::kRechargeActivityQuests);
+    EXPECT_GT(list->get_Cd_time(), 0);
+    std::vector<std::pair<int32_t, int>> quests;
+    for (const auto& q : *list->get_ActivityQuestMsgList())
+        quests.emplace_back(q->get_QuestID(), q->get_QuestState());
+    EXPECT_EQ(quests, (std::vector<std::pair<int32_t, int>>{{6201, 2}, {6202, 1}, {6203, 1}}));
+
+    auto claimed =
+        devserver::FindRecord<msg::ActivityQuestResponse>(ask(1, 6201, 0), ShopWorld::kQuestAnswer);
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->get_QuestID(), 6201);
+    EXPECT_FALSE(claimed->get_ActivityQuestMsgList());
+    EXPECT_TRUE(Warned(ask(1, 6202, 0))) << "not reached yet";
+    auto after = devserver::FindRecord<msg::ActivityQuestResponse>(
+        ask(0, 0, ShopWorld::kRechargeActivityQuests), ShopWorld::kQuestAnswer);
+    ASSERT_TRUE(after && after->get_ActivityQuestMsgList());
+    EXPECT_EQ(after->get_ActivityQuestMsgList()->size(), 2u) << "the claimed quest left";
+    EXPECT_TRUE(activities.asked.empty());
+
+    // The hub's list, a claim of a quest not the activity's and the claimed one again go on.
+    ask(0, 0, 0);
+    ask(1, 5001, 0);
+    ask(1, 6201, 0);
+    EXPECT_EQ(activities.asked, (std::vector<int32_t>{0, 1, 1}));
+    // Without the activities' world they are refused.
+    msg::ActivityQuestRequest hub(0);
+    hub.set_QuestType(0);
+    devserver::WorldRecords got;
+    ASSERT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
+                                    ShopWorld::kActivityQuestRequest, hub, got));
+    EXPECT_TRUE(Warned(got));
 }
 
 }  // namespace

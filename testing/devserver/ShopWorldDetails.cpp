@@ -1,0 +1,93 @@
+// The dev world's player details (the generals or heirs of another player) and the recharge shop
+// activity's quests.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/ActivityQuestMsgResponse.h"
+#include "protocol/ActivityQuestRequest.h"
+#include "protocol/ActivityQuestResponse.h"
+#include "protocol/QueryPlayerDetailRequest.h"
+#include "protocol/QueryPlayerDetailResponse.h"
+#include "testing/devserver/ShopWorld.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+constexpr const char* kNoDetails = "That player's details are not shown.";
+constexpr const char* kNotClaimable = "That reward cannot be claimed.";
+constexpr const char* kQuestsNotServed = "Those quests are not served here.";
+constexpr int8_t kListQuests = 0, kClaim = 1, kClaimable = 2;
+}  // namespace
+
+void ShopWorld::LoadDetails() {
+    struct File {
+        const char* name;
+        int32_t user;
+        int8_t generalType;
+    };
+    for (const auto& f :
+         {File{"shop_details_5150.json", 5150, 0}, File{"shop_details_5150_children.json", 5150, 1},
+          File{"shop_details_5151.json", 5151, 0}}) {
+        auto details = std::make_shared<msg::QueryPlayerDetailResponse>();
+        ReadWorldFile(f.name, *details);
+        details_[{f.user, f.generalType}] = details;
+    }
+    rechargeActivity_ = std::make_shared<msg::ActivityQuestResponse>();
+    ReadWorldFile("shop_recharge_activity.json", *rechargeActivity_);
+}
+
+bool ShopWorld::OnPlayerDetails(const msg::QueryPlayerDetailRequest& asked, const Reply& reply) {
+    std::unique_lock g(lock_);
+    auto found = details_.find({asked.get_User_id(), asked.get_GeneralType() == 1 ? 1 : 0});
+    if (found == details_.end()) {
+        g.unlock();
+        reply({WarningRecord(kNoDetails)});
+        return true;
+    }
+    const std::string bytes = RecordBytes(*found->second);
+    g.unlock();
+    reply({{kDetailAnswer, bytes}});
+    return true;
+}
+
+bool ShopWorld::OnRechargeActivity(const std::string& role, const ParsedRequest& request,
+                                   const Reply& reply) {
+    auto asked = ReadRequest<msg::ActivityQuestRequest>(request);
+    if (!asked) return false;
+    std::unique_lock g(lock_);
+    auto& quests = *rechargeActivity_->get_ActivityQuestMsgList();
+    const auto mine = std::find_if(quests.begin(), quests.end(), [&](const auto& q) {
+        return q->get_QuestID() == asked->get_QuestID();
+    });
+    if (asked->get_ReqType() == kListQuests && asked->get_QuestType() == kRechargeActivityQuests) {
+        const std::string bytes = RecordBytes(*rechargeActivity_);
+        g.unlock();
+        reply({{kQuestAnswer, bytes}});
+        return true;
+    }
+    if (asked->get_ReqType() == kClaim && mine != quests.end()) {
+        if ((*mine)->get_QuestState() != kClaimable) {
+            g.unlock();
+            reply({WarningRecord(kNotClaimable)});
+            return true;
+        }
+        quests.erase(mine);
+        msg::ActivityQuestResponse claimed;
+        claimed.set_RespType(kClaim);
+        claimed.set_QuestID(asked->get_QuestID());
+        g.unlock();
+        reply({{kQuestAnswer, RecordBytes(claimed)}});
+        return true;
+    }
+    g.unlock();
+    if (quests_) return quests_->OnRequest(role, request, reply);
+    reply({WarningRecord(kQuestsNotServed)});
+    return true;
+}
+
+}  // namespace qx::devserver
