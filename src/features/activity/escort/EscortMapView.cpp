@@ -406,9 +406,12 @@ void EscortMapView::ActiveTalk() {
     if (most < 1) return;
     const int32_t k = Utils::GetRand(1, most);
     std::vector<int32_t> users;
+    users.reserve(players.size());
     for (auto& [user, marker] : players) users.push_back(user);
-    Utils::Shuffle(&users);
-    for (int32_t i = 0; i < k && i < static_cast<int32_t>(users.size()); ++i) {
+    const auto last = static_cast<int32_t>(users.size()) - 1;
+    for (int32_t i = 0; i < k && i <= last; ++i) {
+        // k different speakers drawn from the rest, not a shuffle of every marker.
+        std::swap(users[i], users[Utils::GetRand(i, last)]);
         const int32_t user = users[i];
         auto owned = tombs.find(user);
         if (owned != tombs.end() && !owned->second.empty() &&
