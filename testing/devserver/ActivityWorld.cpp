@@ -115,7 +115,9 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         case kChallengeRequest: {
             auto asked = ReadRequest<msg::ChallengeRequest>(request);
             if (!asked) return false;
-            auto all = Read<msg::ChallengeAllResponse>("activity_challenges.json");
+            // The elite list (1) carries the games the main city's bar has no room for.
+            auto all = Read<msg::ChallengeAllResponse>(
+                asked->get_ReqType() == 1 ? "activity_games.json" : "activity_challenges.json");
             all->set_RespType(asked->get_ReqType());
             reply({{kChallengeResponse, RecordBytes(*all)}});
             return true;

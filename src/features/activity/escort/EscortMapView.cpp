@@ -167,14 +167,17 @@ void EscortMapView::_OnFunction(int keyEvent) {
 }
 
 engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travelled, int32_t all) {
-    auto t = RefData();
-    if (!t) return {};
     auto& start = startPos_[line];
-    if (!start) start = t->GetEngineElementTransform(kFirstLine + line);
-    if (maxLength == 0) {
-        auto first = t->GetEngineElementTransform(kFirstLine);
-        auto end = t->GetEngineElementTransform(kLineEnd);
-        if (first && end) maxLength = end->localPosition().x - first->localPosition().x;
+    // Every marker asks each second: the template is read only until the line is known.
+    if (!start || maxLength == 0) {
+        auto t = RefData();
+        if (!t) return {};
+        if (!start) start = t->GetEngineElementTransform(kFirstLine + line);
+        if (maxLength == 0) {
+            auto first = t->GetEngineElementTransform(kFirstLine);
+            auto end = t->GetEngineElementTransform(kLineEnd);
+            if (first && end) maxLength = end->localPosition().x - first->localPosition().x;
+        }
     }
     if (!start) return {};
     const auto p = start->localPosition();
@@ -403,9 +406,12 @@ void EscortMapView::ActiveTalk() {
     if (most < 1) return;
     const int32_t k = Utils::GetRand(1, most);
     std::vector<int32_t> users;
+    users.reserve(players.size());
     for (auto& [user, marker] : players) users.push_back(user);
-    Utils::Shuffle(&users);
-    for (int32_t i = 0; i < k && i < static_cast<int32_t>(users.size()); ++i) {
+    const auto last = static_cast<int32_t>(users.size()) - 1;
+    for (int32_t i = 0; i < k && i <= last; ++i) {
+        // k different speakers drawn from the rest, not a shuffle of every marker.
+        std::swap(users[i], users[Utils::GetRand(i, last)]);
         const int32_t user = users[i];
         auto owned = tombs.find(user);
         if (owned != tombs.end() && !owned->second.empty() &&
@@ -432,14 +438,26 @@ std::string EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_
 void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transform> parent) {
     auto t = RefData();
     if (!t || !parent) return;
-    auto label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
+    // A label whose two seconds are over waits hidden for the next line: talk comes every few
+    // seconds, and a copy of the template each time cost most of the map's second.
+    Ref<engine::GameObject> label;
+    while (!label && !talkPool_.empty()) {
+        label = talkPool_.back();
+        talkPool_.pop_back();
+    }
+    if (label)
+        label->transform().SetParent(parent, false);
+    else
+        label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
     if (!label) return;
     label->SetActive(true);
     label->set_name("TalkLabel");
     if (auto l = label->GetComponentInChildren<widgets::Label>(true)) l->set_text(text);
-    Ref<engine::GameObject> made = label;
-    StartRoutineWaitForSeconds(kTalkLife, [made] {
-        if (made) engine::DestroyImmediate(Ref<engine::Object>(made.Get()));
+    Ref<EscortMapView> self(this);
+    StartRoutineWaitForSeconds(kTalkLife, [self, label] {
+        if (!label) return;
+        label->SetActive(false);
+        if (self) self->talkPool_.push_back(label);
     });
 }
 

@@ -73,6 +73,8 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     void Clip(Item& item);
     std::map<int32_t, engine::Ref<engine::Transform>> startPos_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
+    // Talk labels past their time, hidden where they stood (gone with their marker).
+    std::vector<engine::Ref<engine::GameObject>> talkPool_;
 };
 
 void RegisterEscortMapView();

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "engine/GameObject.h"
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortMapView.h"
 #include "features/activity/tests/ActivityFixture.h"
@@ -13,6 +15,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Label.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::activity::test {
@@ -218,6 +221,54 @@ TEST_F(EscortMapTest, BothSwitchesOpenAsStored) {
     EXPECT_TRUE(Shown(*tomb->RefData(), EscortTombItem::kBody));
     EscortCtrl::Instance().SetIsShowTomb(false);
     EXPECT_FALSE(Shown(*tomb->RefData(), EscortTombItem::kBody));
+}
+
+TEST_F(EscortMapTest, ATalkLineShowsForTwoSecondsAndItsLabelServesTheNextLine) {
+    OpenMap();
+    view->talkRandTime = 0;  // the map's own turns stay out of it
+    auto labels = [] {
+        std::vector<Ref<engine::GameObject>> out;
+        engine::detail::ForEachGameObject([&](engine::GameObject& go) {
+            if (go.name() == "TalkLabel") out.emplace_back(&go);
+            return true;
+        });
+        return out;
+    };
+    auto text = [](const Ref<engine::GameObject>& label) {
+        auto l = label->GetComponentInChildren<widgets::Label>(true);
+        return l ? l->text() : std::string();
+    };
+    auto& first = view->players.at(91001)->transform();
+    auto& second = view->players.at(91002)->transform();
+    view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&first));
+    view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    auto shown = labels();
+    ASSERT_EQ(shown.size(), 2u);
+    for (auto& l : shown) EXPECT_TRUE(l->activeSelf());
+    Seconds(1);
+    for (auto& l : shown) EXPECT_TRUE(l->activeSelf()) << "still within its two seconds";
+    Seconds(2);
+    for (auto& l : shown) EXPECT_FALSE(l->activeSelf()) << "hidden once its time is over";
+    // Later lines take the hidden labels, wherever they are said.
+    view->OnLoadTalkLabel("Remember me...", Ref<engine::Transform>(&second));
+    auto again = labels();
+    ASSERT_EQ(again.size(), 2u) << "no new label while one waits";
+    int reused = 0;
+    for (auto& l : again)
+        if (l->activeSelf()) {
+            ++reused;
+            EXPECT_EQ(text(l), "Remember me...");
+            EXPECT_EQ(l->transform().parent().Get(), &second);
+        }
+    EXPECT_EQ(reused, 1);
+    // A marker leaving takes the label it holds; the next line makes one anew.
+    view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&first));
+    view->OnRemovePlayer(*view->players.at(91001));
+    Frames(2);
+    view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    Seconds(3);
+    view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    EXPECT_EQ(labels().size(), 2u);
 }
 
 }  // namespace

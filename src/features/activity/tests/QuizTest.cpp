@@ -6,6 +6,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/activity/minigames/AnswerView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "features/activity/tests/TestRankRow.h"
 #include "protocol/QX8_ActivityQuestRequest.h"
 #include "protocol/QX8_ActivityQuestResponse.h"
 #include "protocol/activity/ActivityTexts.h"
@@ -21,19 +22,6 @@ namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
 using Quest = AnswerView::Quest;
-
-// The ranking feature's compact row, which this feature's tests do not link: it writes the
-// player's name (escaped) and rank as the real one does.
-class TestRankRow final : public QXRefBehaviour, public IConciseRankRow {
-  public:
-    void ConciseInit(const IRankBoard::Player& entry) override {
-        if (auto t = RefData(); t && entry) {
-            Ext::SetText(*t, 1,
-                         widgets::EscapeMarkup(entry->get_User_name().value_or(std::string())));
-            Ext::SetText(*t, 3, std::to_string(entry->get_Top_id()));
-        }
-    }
-};
 
 TEST(QuizTexts, AnAnswerSplitsIntoItsLetterAndItsFirstText) {
     struct Case {
@@ -90,7 +78,7 @@ class QuizTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override { return {AnswerView::SceneId}; }
     void RegisterFeature() override {
-        engine::ComponentTypes::RegisterOnce<TestRankRow>("RankingItem");
+        TestRankRow::Register();
         ActivityFixture::RegisterFeature();
     }
     void SetUp() override {
