@@ -701,6 +701,7 @@ TEST(ClanFightAvatarStepTest, AStepGoesTowardsTheGoalAndNeverBeyondIt) {
 
 class ClanFightAvatarTest : public ClanFightMapTest {
   protected:
+    static constexpr float kScreenScale = 1.f / 43.5f;
     static Ref<engine::Transform> Anchor(const Ref<View>& view, int32_t point) {
         auto item = view->GetPoint(point);
         return item ? item->RefData()->GetEngineElementTransform(Item::kButton)
@@ -737,6 +738,8 @@ TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArriva
     auto avatar = view->Avatar();
     ASSERT_TRUE(avatar);
     EXPECT_FALSE(avatar->gameObject().activeSelf());
+    // The screen drawn small, as a device's UI root draws it: the march keeps to map units.
+    view->transform().set_localScale({kScreenScale, kScreenScale, 1});
     SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
     EXPECT_TRUE(View::IsSelfMoving());
     EXPECT_FALSE(TipShown(view)) << "the tip waits for the march";
@@ -751,6 +754,12 @@ TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArriva
     // Every march takes the template's duration, whatever its length.
     ::qx::testing::StepSeconds(1.6, scenetest::kFrame);
     EXPECT_EQ(avatar->Marching(), 0);
+    // It ends on its goal's anchor (measured in map units).
+    const auto parent = Body(avatar)->parent();
+    EXPECT_LT((Body(avatar)->localPosition() -
+               parent->InverseTransformPoint(Anchor(view, 105)->position()))
+                  .magnitude(),
+              1e-2f);
     EXPECT_FALSE(View::IsSelfMoving());
     EXPECT_TRUE(TipShown(view));
     // The same station again: no march, the tip shows at once.
