@@ -413,6 +413,7 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     point->set_DefendTroopsMap(lines(troop(12, false, 0, 2), troop(11, false, 1, 2)));
     point->set_State(2);
     point->set_Time(45);
+    point->set_FightLineNum(1);
     MapRecord opened;
     opened.set_RespType(ClanFightCtrl::EnterBattle);
     opened.set_Point_id(104);
@@ -440,7 +441,9 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     acts.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
         std::vector{action(1, 1, 0, 1), action(2, 11, 10, 1)}));
     Deliver(acts);
-    Frames(10);
+    // The template's lines play them: the walk up and the fall take their animations.
+    ::qx::testing::StepSeconds(3, scenetest::kFrame);
+    EXPECT_TRUE(battle->LinesReady());
     EXPECT_EQ(battle->ActionsPlayed(), 2);
     EXPECT_EQ(ClanFightCtrl::Instance().GetActionSize(), 0u);
     EXPECT_TRUE(battle->Attackers().empty()) << "the waiting troop moved up";
