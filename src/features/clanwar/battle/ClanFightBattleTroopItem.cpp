@@ -386,8 +386,12 @@ void ClanFightBattleTroopItem::OnDead(const ActionPtr& action, Done callback) {
 }
 
 void ClanFightBattleTroopItem::OnRemove(const ActionPtr& action, Done callback) {
-    if (action && action->role && ClanFightCtrl::HasInstance())
-        ClanFightCtrl::Instance().RemoveBattleRole(action->role);
+    if (action && action->role && ClanFightCtrl::HasInstance()) {
+        auto& ctrl = ClanFightCtrl::Instance();
+        ctrl.RemoveBattleRole(action->role);
+        // The totals drop as the troop leaves, not a second later.
+        if (Parent) Parent->UpdateTotalNum(ctrl.SideCount(true), ctrl.SideCount(false));
+    }
     // The card may be bound to another troop by then: the wait belongs to the action.
     QXTickHelper::Waitfor(QXTickHelper::Action([callback] {
                               if (callback) callback();

@@ -291,7 +291,14 @@ TEST_F(ClanFightBattleLinesTest, ADeathToldOnItsOwnFreesItsRoleAndTheQueueGoesOn
     auto soldiers = Slot(view, 2, false, 1)->Soldiers();
     // 12 dies by an action of its own, then moves (already gone: dropped), then 2 moves: none
     // waits for ever behind the death.
-    Play(Actions({Act(1, 12, 10, 2, 2), Act(2, 12, 0, 2, 3), Act(3, 2, 0, 2, 2)}), 5);
+    C().Handle(Actions({Act(1, 12, 10, 2, 2), Act(2, 12, 0, 2, 3), Act(3, 2, 0, 2, 2)}));
+    // The defenders' total drops as soon as the troop has fallen.
+    ::qx::testing::StepSeconds(0.6, scenetest::kFrame);
+    auto defendTotal =
+        view->RefData()->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kDefendTotal);
+    ASSERT_TRUE(defendTotal);
+    EXPECT_EQ(Text(*defendTotal->RefData(), 2), "1");
+    ::qx::testing::StepSeconds(4.4, scenetest::kFrame);
     EXPECT_EQ(C().GetActionSize(), 0u);
     EXPECT_EQ(view->ActionsPlayed(), 3);
     EXPECT_FALSE(C().GetBattleRole(12));
