@@ -1,3 +1,4 @@
+// The troop list's 500-troop case: the list built into its rows, under 1 ms.
 // Batches of 20 troop actions through the controller into an open battle over a 300-point map
 // with 2,000 troops, with 50 and 5,000 actions already waiting: each round queues a batch and
 // plays as many from the head, so the queue keeps its size. Reported per action.
@@ -11,6 +12,7 @@
 #include "data/IVersionManager.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "network/NetMgr.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
@@ -116,6 +118,36 @@ void BM_FeedPlaysBatches(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FeedPlaysBatches)->Arg(50)->Arg(5000);
+
+// A troop list of 500 troops built into its rows: the shown order (at no point first, then the
+// fallen, then by might) and the cut into rows of five with the fallen troops' ids.
+void BM_TroopListBuildsRows(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    std::vector<TroopPtr> troops;
+    troops.reserve(static_cast<size_t>(count));
+    for (int32_t i = 1; i <= count; ++i) {
+        auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+        t->set_TroopsId(i);
+        t->set_Point_id(i % 3 == 0 ? 100 + i % 7 : 0);
+        t->set_State(static_cast<int8_t>(i % 11 == 0 ? 2 : 5));
+        t->set_TatolFighting((i * 7919) % 100000);
+        auto sites = std::make_shared<qx::OrderedMap<int32_t, int32_t>>();
+        for (int32_t cell = 0; cell < 4; ++cell) sites->insert_or_assign(cell, i * 4 + cell);
+        t->set_General_site(sites);
+        troops.push_back(t);
+    }
+    std::vector<std::vector<TroopPtr>> rows;
+    std::vector<int32_t> dead;
+    using qx::features::clanwar::ClanFightTroopListView;
+    for (auto _ : state) {
+        ClanFightTroopListView::BuildRows(troops, true, 5, rows, dead);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    if (rows.size() != static_cast<size_t>((count + 1 + 4) / 5))
+        state.SkipWithError("the rows do not hold every troop and the add slot");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_TroopListBuildsRows)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

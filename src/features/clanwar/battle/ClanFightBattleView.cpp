@@ -6,25 +6,38 @@
 
 #include "app/SecondUpdater.h"
 #include "base/Format.h"
+#include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/hud/QXFBloodUI.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/clanwar/battle/ClanFightBattleLineView.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightEventSimpleView.h"
 #include "features/clanwar/battle/ClanFightMap.h"
+#include "features/clanwar/battle/ClanFightSoliders.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "requests/CityRequests.h"
+#include "shell/login/HelpViewer.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/EventDelegate.h"
+#include "widgets/Events.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
@@ -50,47 +63,6 @@ const std::string* DictText(int32_t map, int32_t key) {
 
 constexpr float kRefreshDelay = 0.15f;
 }  // namespace
-
-// ---- a queue card
-
-void ClanFightBattleTroopItem::_OnInit() {
-    auto table = RefData();
-    const auto& r = QXThriftData();
-    if (!table || !r) return;
-    // Neutral troops fill the queue but show no card.
-    gameObject().SetActive(r->get_ObjectType() != 2);
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_TroopsName().value_or("")));
-    hp = r->get_Forces();
-    maxHp = r->get_Max_forces();
-    UpdateHP();
-}
-
-void ClanFightBattleTroopItem::UpdateHP() {
-    if (auto table = RefData())
-        Ext::SetText(
-            *table, kForces,
-            Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat), hp, maxHp));
-}
-
-std::pair<int32_t, int32_t> ClanFightBattleTroopItem::DamageRange(int32_t strength) {
-    // In 64 bits: five times a full-width strength does not fit in 32.
-    const auto low64 = -(5 * static_cast<int64_t>(strength)) / 100;
-    int32_t low = static_cast<int32_t>(std::clamp<int64_t>(low64, INT32_MIN, INT32_MAX));
-    int32_t high = -strength / 100;
-    if (low == 0) low = -10;
-    if (high == 0) high = -1;
-    return {low, std::max(low, high)};
-}
-
-void ClanFightBattleTroopItem::UpdateData(
-    const std::shared_ptr<com::tolvo::messages::TroopsAction>& action) {
-    if (!action) return;
-    // Decorative: the server sends the strength left, not the damage.
-    const auto [low, high] = DamageRange(hp);
-    LastDamage = Utils::GetRand(low, high);
-    hp = action->get_Forces();
-    UpdateHP();
-}
 
 // ---- the screen
 
@@ -145,7 +117,18 @@ void ClanFightBattleView::SetData(int32_t pid, int32_t cid) {
 }
 
 void ClanFightBattleView::SetDungeonData(const std::shared_ptr<Record>& resp) {
+    isReseting = false;
     if (resp) SetQXThriftData(resp);
+}
+
+bool ClanFightBattleView::IsBarbarianPoint(int32_t pointType) {
+    const int32_t kind = ConstDict::Instance().GetI32(kBarbarianPoint, 0);
+    return kind != 0 && pointType == kind;
+}
+
+bool ClanFightBattleView::IsSecondSpecialPoint(int32_t pointType) {
+    const int32_t kind = ConstDict::Instance().GetI32(kSecondSpecial, 0);
+    return kind != 0 && pointType == kind;
 }
 
 bool ClanFightBattleView::OwnSide() const {
@@ -153,7 +136,45 @@ bool ClanFightBattleView::OwnSide() const {
     if (!r) return false;
     const int32_t clan = PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::PlayerClan);
     return (r->get_Clan_id() == clan && r->get_InstanceId() == 0) ||
-           r->get_PointType() == ConstDict::Instance().GetI32(kSecondSpecial, 0);
+           IsSecondSpecialPoint(r->get_PointType());
+}
+
+void ClanFightBattleView::ShowSpecialPoint() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    auto& consts = ConstDict::Instance();
+    const bool barbarian = IsBarbarianPoint(r->get_PointType());
+    const bool second = IsSecondSpecialPoint(r->get_PointType());
+    SetShown(*table, kSpecialCaption, barbarian || second);
+    if (barbarian) {
+        Ext::SetText(*table, kSpecialCaption, consts.Get(kBarbarianSpecial));
+        SetShown(*table, kAttackLeader, false);
+        Ext::SetText(*table, kDescription, "");
+        SetShown(*table, kSpecialHidden70, false);
+        SetShown(*table, kSpecialHidden71, false);
+        // The defend leader's card takes no taps there.
+        if (auto card = table->GetEngineElementSceneObject(kDefendLeader))
+            for (auto& collider : card->GetComponentsInChildren<widgets::BoxCollider>(true))
+                collider->set_enabled(false);
+        SetShown(*table, kDungeonParts, false);
+    }
+    Ext::SetText(*table, kCaption, consts.Get(barbarian ? kBarbarianCaption : kCaptionText));
+    if (second) {
+        Ext::SetText(*table, kSpecialCaption, consts.Get(kSecondSpecialText));
+        SetShown(*table, kDungeonParts, false);
+        SetShown(*table, kSpecialHidden61, false);
+        SetShown(*table, kSpecialHidden71, false);
+    }
+}
+
+void ClanFightBattleView::OnHelp() {
+    const auto& r = QXThriftData();
+    if (r && (IsBarbarianPoint(r->get_PointType()) || IsSecondSpecialPoint(r->get_PointType()))) {
+        HelpViewer::OpenView(ConstDict::Instance().Get(kSpecialHelp), false, kHelpTitle);
+        return;
+    }
+    QXSceneViewer<Record>::OnHelp();
 }
 
 void ClanFightBattleView::_OnInit() {
@@ -170,7 +191,12 @@ void ClanFightBattleView::_OnInit() {
     // Neutral troops: all gone from a point not yet fought over, the point is taken.
     if (npcNum > 0 && r->get_Npc_num() == 0 && r->get_State() <= 1 && !ctrl.IsGuidWar())
         OpenResult();
-    if (npcNum == 0 || r->get_Npc_num() < npcNum) npcNum = r->get_Npc_num();
+    if (npcNum == 0) {
+        npcNum = r->get_Npc_num();
+    } else if (r->get_Npc_num() < npcNum) {
+        markLostNpcs(npcNum - r->get_Npc_num());
+        npcNum = r->get_Npc_num();
+    }
     const std::string name = r->get_PointName().value_or("");
     if (npcNum < 1) {
         if (!ctrl.IsGuidWar()) {
@@ -230,16 +256,18 @@ void ClanFightBattleView::_OnInit() {
     } else if (r->get_State() == 2) {
         OpenResult();
     }
-    const auto& defendLeader = r->get_DefendLeader();
-    SetShown(*table, kNoDefendLeader, !(r->__isset.defendLeader && defendLeader));
-    Ext::SetText(*table, kDefendLeader,
-                 r->__isset.defendLeader && defendLeader
-                     ? widgets::EscapeMarkup(defendLeader->get_PlayerName().value_or(""))
-                     : std::string());
+    ShowLeaders();
+    ShowSpecialPoint();
     backgroundTextureId = static_cast<int16_t>(GroundKey(*r));
     ShowUIQueue();
     UpdateTotalNum(r->get_AttackNumber(), r->get_DefendNumber());
     LoadMap();
+    if (isReseting) {
+        // The point's record after a reset: the lines start again from it.
+        isReseting = false;
+        if (mInited) InitBattle();
+    }
+    if (preloadAsked_ && !linesBuilt_) buildLines();
 }
 
 void ClanFightBattleView::UpdateAwards() {
@@ -290,9 +318,8 @@ void ClanFightBattleView::UpdatePointEvent() {
 }
 
 int32_t ClanFightBattleView::GroundKey(const Record& r) {
-    auto& consts = ConstDict::Instance();
-    const bool special = r.get_PointType() == consts.GetI32(kBarbarianPoint, 0) ||
-                         r.get_PointType() == consts.GetI32(kSecondSpecial, 0);
+    const bool special =
+        IsBarbarianPoint(r.get_PointType()) || IsSecondSpecialPoint(r.get_PointType());
     if (r.get_InstanceId() != 0) return special ? r.get_PointType() : 5;
     return r.get_Npc_num() > 0 || r.get_State() > 1 ? r.get_FightLineNum() : 200;
 }
@@ -329,6 +356,62 @@ void ClanFightBattleView::OpenResult() {
         ResultSceneId, [record](const engine::Ref<ClanFightBattleResultView>& view) {
             if (view && record) view->SetQXThriftData(record);
         });
+}
+
+// ---- leaders
+
+void ClanFightBattlePlayerCard::Set(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
+    if (!leader) {
+        Clear();
+        return;
+    }
+    UserId = leader->get_UserId();
+    HeadIcon = leader->get_HeadIcon();
+    Name = leader->get_PlayerName().value_or("");
+    auto table = RefData();
+    if (!table) return;
+    SetShown(*table, kPart, true);
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(Name));
+    Ext::SetColor(
+        *table, kName,
+        ColorDict::GetColor(kClanColours, ClanFightCtrl::GetClanType(leader->get_ClanId())));
+    if (table->Exist(kIcon)) Ext::SetSpriteName(*table, kIcon, HeadIcon);
+}
+
+void ClanFightBattlePlayerCard::Clear() {
+    UserId = 0;
+    HeadIcon = 0;
+    Name.clear();
+    auto table = RefData();
+    if (!table) return;
+    SetShown(*table, kPart, false);
+    Ext::SetText(*table, kName, "");
+}
+
+Ref<ClanFightBattlePlayerCard> ClanFightBattleView::PlayerCard(int32_t id) {
+    auto table = RefData();
+    return table ? table->ProbeEngineElement<ClanFightBattlePlayerCard>(id)
+                 : Ref<ClanFightBattlePlayerCard>();
+}
+
+void ClanFightBattleView::ShowLeaders() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    const auto& defendLeader = r->get_DefendLeader();
+    const bool defended = r->__isset.defendLeader && defendLeader;
+    SetShown(*table, kNoDefendLeader, !defended);
+    if (auto card = PlayerCard(kDefendLeader)) defended ? card->Set(defendLeader) : card->Clear();
+    if (r->get_InstanceId() == 0 || !r->__isset.attackLeaderList) return;
+    const auto& leaders = r->get_AttackLeaderList();
+    for (int32_t k = 0; k < kDungeonLeaderCount; ++k) {
+        auto card = PlayerCard(kDungeonLeaders + k);
+        if (!card) continue;
+        if (leaders && static_cast<size_t>(k) < leaders->size())
+            card->Set((*leaders)[static_cast<size_t>(k)]);
+        else
+            card->Clear();
+    }
 }
 
 // ---- queues
@@ -436,19 +519,36 @@ void ClanFightBattleView::TroopOperation(const TroopPtr& troop, bool isAttack, i
 // ---- the feed, played headless
 
 TroopPtr ClanFightBattleView::GetRoleInFightLine(bool isAttacker, uint8_t lineId, int32_t index) {
-    // Without cards on lines, the roles' own places tell who stands where.
-    return ClanFightCtrl::Instance().RoleAt(isAttacker, lineId, index);
+    if (!mInited) {
+        // Without cards on lines, the roles' own places tell who stands where.
+        return ClanFightCtrl::Instance().RoleAt(isAttacker, lineId, index);
+    }
+    auto line = GetBattleLine(lineId);
+    auto card = line ? line->GetRole(isAttacker, ClanFightBattleLineView::SlotOf(index))
+                     : Ref<ClanFightBattleTroopItem>();
+    return card ? card->QXThriftData() : nullptr;
 }
 
 void ClanFightBattleView::ResetBattle() {
+    isReseting = true;
     r_attackers.clear();
     r_defenders.clear();
     RefreshSide(true);
     RefreshSide(false);
+    for (auto& line : lines)
+        if (line) line->Remove();
     ClanFightCtrl::Instance().ResetPointBattle(pointId, instanceId);
 }
 
 void ClanFightBattleView::PlayFeed() {
+    if (linesBuilt_) {
+        // The lines play the feed; a fight event starts the pump once they stand.
+        if (mInited && mCallUpdate && !isReseting) {
+            mCallUpdate = false;
+            OnCallUpdate();
+        }
+        return;
+    }
     auto& ctrl = ClanFightCtrl::Instance();
     bool changed = false;
     for (const auto& role : ctrl.TryGetAddRoles()) {
@@ -483,6 +583,267 @@ void ClanFightBattleView::PlayFeed() {
     if (changed) UpdateTotalNum(ctrl.SideCount(true), ctrl.SideCount(false));
 }
 
+// ---- the line presentation
+
+Ref<ClanFightBattleLineView> ClanFightBattleView::GetBattleLine(int32_t index) const {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (*it && (*it)->Index == index) return *it;
+    return {};
+}
+
+void ClanFightBattleView::OnPreload() {
+    if (preloadAsked_) return;
+    preloadAsked_ = true;
+    // The headless player must not have taken what the lines will show.
+    if (QXThriftData()) buildLines();
+}
+
+void ClanFightBattleView::buildLines() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r || linesBuilt_) return;
+    // A point without fight lines has nothing to lay out: its feed stays headless until a
+    // record names its lines. A count beyond the authored row scales reuses the last scale.
+    const int32_t n = r->get_FightLineNum();
+    if (n < 1) return;
+    linesBuilt_ = true;
+    preloadSize = n + 2;
+    if (auto grid = table->ProbeEngineElement<widgets::Grid>(kLines)) {
+        const int32_t height = ConstDict::Instance().GetI32DictValue(kLineHeights, n, 0);
+        if (height > 0) grid->cellHeight = static_cast<float>(height);
+    }
+    std::vector<int32_t> indexes;
+    for (int32_t i = 1; i <= n; ++i) indexes.push_back(i);
+    Ref<ClanFightBattleView> self(this);
+    if (table->Exist(kLines) && table->Exist(kLineTemplate)) {
+        QXRefList::UpdateListRef<ClanFightBattleLineView, int32_t>(
+            *table, kLines, kLineTemplate, lines, indexes,
+            [self, n](Ref<ClanFightBattleLineView> line, const int32_t& i) {
+                if (!self || !line) return;
+                line->Index = i;
+                line->Parent = self.Get();
+                const int32_t scaleId = std::min(kRowScales + kMaxLines - 1,
+                                                 kRowScales + std::max(0, kMaxLines - n) + i - 1);
+                auto t = self->RefData();
+                if (t && t->IsThat<engine::Vector3>(scaleId))
+                    line->InitScale = t->GetElement<engine::Vector3>(scaleId);
+                line->Preload([self] {
+                    if (self) self->partLoaded();
+                });
+            });
+        QXRefLayout::Reposition(*table, kLines, false, true);
+    } else {
+        preloadSize = 2;
+    }
+    RefreshSide(true);
+    partLoaded();
+    RefreshSide(false);
+    partLoaded();
+}
+
+void ClanFightBattleView::partLoaded() {
+    if (preloadSize > 0 && --preloadSize == 0) InitBattle();
+}
+
+void ClanFightBattleView::InitBattle() {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    const auto take = [this](const auto& map, bool attacker) {
+        if (!map) return;
+        for (const auto& [key, list] : *map) {
+            if (!list || list->empty()) continue;
+            if (key >= 1) {
+                if (auto line = GetBattleLine(key))
+                    attacker ? line->UpdateAttackers(*list) : line->UpdateDefenders(*list);
+                continue;
+            }
+            (attacker ? r_attackers : r_defenders) = *list;
+            RefreshSide(attacker);
+        }
+    };
+    if (r->__isset.attackTroopsMap) take(r->get_AttackTroopsMap(), true);
+    if (r->__isset.defendTroopsMap) take(r->get_DefendTroopsMap(), false);
+    mInited = true;
+    if (mCallAddRole) OnAddRole();
+    if (mCallUpdate) {
+        mCallUpdate = false;
+        OnCallUpdate();
+    }
+}
+
+void ClanFightBattleView::OnAddRole() {
+    mCallAddRole = false;
+    auto roles = ClanFightCtrl::Instance().TryGetAddRoles();
+    if (roles.empty()) return;
+    bool attack = false, defend = false;
+    for (const auto& role : roles) {
+        if (!role || !role->data) continue;
+        (role->isAttacker ? r_attackers : r_defenders).push_back(role->data);
+        (role->isAttacker ? attack : defend) = true;
+    }
+    if (attack) RefreshSide(true);
+    if (defend) RefreshSide(false);
+}
+
+Ref<ClanFightBattleTroopItem> ClanFightBattleView::GetRole(const RolePtr& role) {
+    if (!role) return {};
+    const auto& queue = role->isAttacker ? wrapAttackers : wrapDefenders;
+    Ref<ClanFightBattleTroopItem> card;
+    if (role->lineId >= 1) {
+        if (auto line = GetBattleLine(role->lineId)) card = line->FindRole(role);
+    } else {
+        card = ClanFightCtrl::FindRole(queue, role);
+    }
+    if (card) return card;
+    if ((card = ClanFightCtrl::FindRole(queue, role))) {
+        role->lineId = 0;
+        return card;
+    }
+    for (const auto& line : lines)
+        if (line && (card = line->FindRole(role))) {
+            role->lineId = static_cast<uint8_t>(line->Index);
+            return card;
+        }
+    return {};
+}
+
+void ClanFightBattleView::MoveRoleToFightList(const Ref<ClanFightBattleTroopItem>&,
+                                              const ActionPtr& action,
+                                              std::function<void()> callback) {
+    if (action && action->role && action->role->data) {
+        ClanFightCtrl::Remove(action->role->isAttacker ? r_attackers : r_defenders,
+                              action->role->data);
+        RefreshSide(action->role->isAttacker);
+    }
+    CreateRoleInFightList(action, std::move(callback));
+}
+
+void ClanFightBattleView::RemoveRoleInReadyList(const Ref<ClanFightBattleTroopItem>&,
+                                                const ActionPtr& action,
+                                                std::function<void()> callback) {
+    if (action && action->role && action->role->data) {
+        ClanFightCtrl::Remove(action->role->isAttacker ? r_attackers : r_defenders,
+                              action->role->data);
+        RefreshSide(action->role->isAttacker);
+    }
+    if (callback) callback();
+}
+
+void ClanFightBattleView::CreateRoleInFightList(const ActionPtr& action,
+                                                std::function<void()> callback) {
+    auto line = action ? GetBattleLine(action->updateLineId) : Ref<ClanFightBattleLineView>();
+    auto card = line ? line->AddRole(action) : Ref<ClanFightBattleTroopItem>();
+    if (card)
+        card->OnEnter(action, std::move(callback));
+    else if (callback)
+        callback();
+}
+
+void ClanFightBattleView::pollLater() {
+    if (polling_ || ClanFightCtrl::Instance().GetActionSize() == 0) return;
+    polling_ = true;
+    Ref<ClanFightBattleView> self(this);
+    QXTickHelper::Waitfor(QXTickHelper::Action([self] {
+                              if (!self) return;
+                              self->polling_ = false;
+                              self->OnCallUpdate();
+                          }),
+                          3, FramePoint::EndOfFrame, this);
+}
+
+void ClanFightBattleView::OnCallUpdate() {
+    if (isReseting || !mInited) return;
+    auto& ctrl = ClanFightCtrl::Instance();
+    ActionPtr action;
+    Ref<ClanFightBattleTroopItem> card;
+    while (!card) {
+        action = ctrl.TryGetAction();
+        if (!action || !action->role) {
+            pollLater();
+            return;
+        }
+        card = GetRole(action->role);
+        if (card) break;
+        const auto role = action->role;
+        if (ctrl.GetBattleRole(role->instanceId) != role) {
+            // The troop has already left the battle (a death told after its last blow).
+            ++played_;
+            continue;
+        }
+        if (action->type == Type::Move && role->lineId == 0 && action->updateLineId != 0) {
+            // Its queue card is gone already (the 3D display took it): it enters the line.
+            role->set_isBusy(true);
+            ++played_;
+            Ref<ClanFightBattleView> self(this);
+            CreateRoleInFightList(action, [self, role] {
+                role->set_isBusy(false);
+                if (self) self->OnCallUpdate();
+            });
+            pollLater();
+            return;
+        }
+        XLogger::LogWarning("A clan-war troop without a card on the battle screen: it starts over");
+        ResetBattle();
+        return;
+    }
+    const auto role = action->role;
+    role->set_isBusy(true);
+    ++played_;
+    Ref<ClanFightBattleView> self(this);
+    card->Play(action, [self, role, card] {
+        role->set_isBusy(false);
+        if (card && card->Line && card->IsFightPosition && card->Shown())
+            card->Line->CheckLoopFight();
+        if (!self) return;
+        // The totals follow the troops still in the battle, as the headless play keeps them.
+        auto& c = ClanFightCtrl::Instance();
+        self->UpdateTotalNum(c.SideCount(true), c.SideCount(false));
+        self->OnCallUpdate();
+    });
+    pollLater();
+}
+
+// ---- folding and the marks of lost neutral troops
+
+void ClanFightBattleView::ButtonAnim(int32_t btnId) {
+    if (btnId != kFoldAttackers && btnId != kFoldDefenders) return;
+    auto table = RefData();
+    if (!table) return;
+    const bool left = btnId == kFoldAttackers;
+    bool& running = left ? _lButtonAning : _rButtonAning;
+    bool& hidden = left ? _lButtonHide : _rButtonHide;
+    if (running) return;
+    running = true;
+    hidden = !hidden;
+    if (auto icon = table->GetEngineElementSceneObject(left ? kAttackTotal : kDefendTotal))
+        if (auto trigger = icon->GetComponent<QXUIEventTrigger>())
+            trigger->SpriteReverseByY(hidden ? 180.f : -180.f);
+    const int32_t anim = hidden ? btnId : btnId + 1;
+    Ref<ClanFightBattleView> self(this);
+    const auto done = [self, left] {
+        if (self) (left ? self->_lButtonAning : self->_rButtonAning) = false;
+    };
+    if (table->ProbeEngineElement<nTweenGroup>(anim))
+        Ext::StartAnimation(*table, anim, false, true, Ext::OnFinish(Token(), done));
+    else
+        done();
+}
+
+void ClanFightBattleView::markLostNpcs(int32_t lost) {
+    auto table = RefData();
+    if (!table || !table->GetEngineElementTransform(kNpcMarks)) return;
+    using battle::presentation::hud::QXFBloodUI;
+    for (int32_t k = 0; k < lost; ++k) {
+        ++npcMarks_;
+        const float delay = kNpcMarkStep * static_cast<float>(k);
+        QXRefDataBaseExtension::InstantiatePoolUnitArgs<QXFBloodUI, float>(
+            *table, kNpcMarks, kNpcMarkUnit, QXLResType::TemplateUIComponent, delay,
+            Callback<void(Ref<QXFBloodUI>, float)>([](Ref<QXFBloodUI> w, float wait) {
+                if (w) w->SetData(-1, "", nullptr, wait);
+            }));
+    }
+}
+
 // ---- events and ticks
 
 OutPtr ClanFightBattleView::OnUpdatePoint(const InputPtr& input) {
@@ -499,8 +860,10 @@ OutPtr ClanFightBattleView::OnUpdateBattleRole(const InputPtr& input) {
     const auto point = input ? input->IntegerAt(0) : std::nullopt;
     const auto instance = input ? input->IntegerAt(1) : std::nullopt;
     if ((point && *point != 0 && *point == pointId) ||
-        (instance && *instance != 0 && *instance == instanceId))
+        (instance && *instance != 0 && *instance == instanceId)) {
         mCallAddRole = true;
+        if (mInited) OnAddRole();
+    }
     return nullptr;
 }
 
@@ -569,9 +932,17 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
             else
                 Send(kRecall, pointId);
             break;
-        case 204:
-            if (helpButtonCDTime < 1) Send(kAskHelp, pointId);
+        case 204: {
+            if (helpButtonCDTime >= 1) break;
+            const auto& r = QXThriftData();
+            if (r &&
+                (IsBarbarianPoint(r->get_PointType()) || IsSecondSpecialPoint(r->get_PointType())))
+                RequestFactory::SendQX8_ClanFightBarbariansRequest(
+                    kBarbarianHelp, 0, r->get_InstanceId(), nullptr, 0, 0);
+            else
+                Send(kAskHelp, pointId);
             break;
+        }
         default:
             break;
     }
@@ -580,8 +951,17 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
 void RegisterBattleView() {
     engine::ComponentTypes::RegisterOnce<ClanFightBattleView>("ClanFightBattleView");
     engine::ComponentTypes::RegisterOnce<ClanFightBattleTroopItem>("ClanFightBattleTroopItem");
+    engine::ComponentTypes::RegisterOnce<ClanFightBattleLineView>("ClanFightBattleLineView");
+    engine::ComponentTypes::RegisterOnce<ClanFightBattlePlayerCard>("ClanFightBattlePlayerCard");
+    // The template starts the line presentation by name.
+    widgets::EventDelegate::Register<ClanFightBattleView>("OnPreload",
+                                                          &ClanFightBattleView::OnPreload);
+    QXTriggerDelegate::Register<ClanFightBattleView>("ButtonAnim",
+                                                     &ClanFightBattleView::ButtonAnim);
     RegisterBattleMap();
     RegisterEventSimpleView();
+    // The cards' and the header's floating numbers.
+    battle::presentation::hud::Register();
     QXTriggerDelegate::Register<ClanFightBattleView>("OnFunction",
                                                      &ClanFightBattleView::OnFunction);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/QXRoleSeams.h"
 
 namespace qx::features::clanwar {
 
@@ -20,10 +21,15 @@ class ClanFightSoliders : public QXRefBehaviour {
     void SetRoleSize(int32_t size, bool isInit);
     int32_t RoleSize() const { return roleSize; }
     int32_t ModelId() const { return modelId_; }
+    // The motion the soldiers play (idle, attack, run, hurt, dead); kept for the models they
+    // may carry.
+    void PlayMotion(QXFMotionState state) { motion_ = state; }
+    QXFMotionState Motion() const { return motion_; }
 
   private:
     int32_t roleSize = 0;
     int32_t modelId_ = 0;
+    QXFMotionState motion_ = QXFMotionState::Idle;
 };
 
 void RegisterSoliders();

@@ -55,9 +55,15 @@ void ClanFightPlayerAvata::march(Ref<Transform> from, Ref<Transform> to, Done on
         t->IsThat<float>(kDuration) ? static_cast<float>(t->GetElement<float>(kDuration)) : 0.f;
     const float arrival =
         t->IsThat<float>(kArrival) ? static_cast<float>(t->GetElement<float>(kArrival)) : 0.f;
-    body->set_position(from->position());
+    // The template's distances are in the map's own units: the march runs in the body's parent
+    // space, not in world units (the screen's scale would shrink or stretch them).
+    auto parent = body->parent();
+    const auto local = [parent](const Ref<Transform>& at) {
+        return parent ? parent->InverseTransformPoint(at->position()) : at->position();
+    };
+    body->set_localPosition(local(from));
     // A march without a duration lands at once rather than at an infinite speed.
-    const float distance = Distance(body->position(), to->position());
+    const float distance = Distance(body->localPosition(), local(to));
     const float speed = duration > 0.f ? distance / duration : INFINITY;
     if (auto facing = t->GetEngineElementTransform(kFacing)) {
         facing->LookAt(to->position());
@@ -69,15 +75,18 @@ void ClanFightPlayerAvata::march(Ref<Transform> from, Ref<Transform> to, Done on
     auto done = std::make_shared<bool>(false);
     auto tick = std::make_shared<rx::DisposablePtr>();
     Ref<ClanFightPlayerAvata> self(this);
-    const auto step = [self, body, to, speed, arrival, onFinish, done, tick] {
+    const auto step = [self, body, to, speed, arrival, onFinish, done, tick, local] {
         if (*done) return;
         bool arrived = false;
         if (body && to) {
             const float frame = engine::Time::deltaTime();
-            body->set_position(Step(body->position(), to->position(),
-                                    std::isinf(speed) ? INFINITY : speed * frame));
-            arrived = Distance(body->position(), to->position()) <= arrival;
+            const Vector3 goal = local(to);
+            body->set_localPosition(
+                Step(body->localPosition(), goal, std::isinf(speed) ? INFINITY : speed * frame));
+            arrived = Distance(body->localPosition(), goal) <= arrival;
             if (!arrived) return;
+            // Within the arrival distance the figure stands on its goal, not short of it.
+            body->set_localPosition(goal);
         }
         *done = true;
         if (*tick) (*tick)->Dispose();

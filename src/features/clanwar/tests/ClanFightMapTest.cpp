@@ -413,6 +413,7 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     point->set_DefendTroopsMap(lines(troop(12, false, 0, 2), troop(11, false, 1, 2)));
     point->set_State(2);
     point->set_Time(45);
+    point->set_FightLineNum(1);
     MapRecord opened;
     opened.set_RespType(ClanFightCtrl::EnterBattle);
     opened.set_Point_id(104);
@@ -440,7 +441,9 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     acts.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
         std::vector{action(1, 1, 0, 1), action(2, 11, 10, 1)}));
     Deliver(acts);
-    Frames(10);
+    // The template's lines play them: the walk up and the fall take their animations.
+    ::qx::testing::StepSeconds(3, scenetest::kFrame);
+    EXPECT_TRUE(battle->LinesReady());
     EXPECT_EQ(battle->ActionsPlayed(), 2);
     EXPECT_EQ(ClanFightCtrl::Instance().GetActionSize(), 0u);
     EXPECT_TRUE(battle->Attackers().empty()) << "the waiting troop moved up";
@@ -701,6 +704,7 @@ TEST(ClanFightAvatarStepTest, AStepGoesTowardsTheGoalAndNeverBeyondIt) {
 
 class ClanFightAvatarTest : public ClanFightMapTest {
   protected:
+    static constexpr float kScreenScale = 1.f / 43.5f;
     static Ref<engine::Transform> Anchor(const Ref<View>& view, int32_t point) {
         auto item = view->GetPoint(point);
         return item ? item->RefData()->GetEngineElementTransform(Item::kButton)
@@ -737,6 +741,8 @@ TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArriva
     auto avatar = view->Avatar();
     ASSERT_TRUE(avatar);
     EXPECT_FALSE(avatar->gameObject().activeSelf());
+    // The screen drawn small, as a device's UI root draws it: the march keeps to map units.
+    view->transform().set_localScale({kScreenScale, kScreenScale, 1});
     SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
     EXPECT_TRUE(View::IsSelfMoving());
     EXPECT_FALSE(TipShown(view)) << "the tip waits for the march";
@@ -751,6 +757,12 @@ TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArriva
     // Every march takes the template's duration, whatever its length.
     ::qx::testing::StepSeconds(1.6, scenetest::kFrame);
     EXPECT_EQ(avatar->Marching(), 0);
+    // It ends on its goal's anchor (measured in map units).
+    const auto parent = Body(avatar)->parent();
+    EXPECT_LT((Body(avatar)->localPosition() -
+               parent->InverseTransformPoint(Anchor(view, 105)->position()))
+                  .magnitude(),
+              1e-2f);
     EXPECT_FALSE(View::IsSelfMoving());
     EXPECT_TRUE(TipShown(view));
     // The same station again: no march, the tip shows at once.

@@ -476,18 +476,25 @@ OutPtr ClanFightTroopListView::OnInitList(const InputPtr& input) {
     return nullptr;
 }
 
-void ClanFightTroopListView::build(const std::vector<TroopPtr>& troops) {
-    const auto list = DisplayList(troops, OwnStyle(mStyle));
-    deadTroopIds.clear();
+void ClanFightTroopListView::BuildRows(const std::vector<TroopPtr>& troops, bool addSlot,
+                                       int32_t groupSize, std::vector<std::vector<TroopPtr>>& rows,
+                                       std::vector<int32_t>& deadTroopIds) {
+    const auto list = DisplayList(troops, addSlot);
     rows.clear();
-    selects.clear();
-    const size_t size = static_cast<size_t>(GroupSize());
+    deadTroopIds.clear();
+    const size_t size = static_cast<size_t>(std::max(1, groupSize));
+    rows.reserve((list.size() + size - 1) / size);
     for (size_t i = 0; i < list.size(); ++i) {
         if (i % size == 0) rows.emplace_back();
         rows.back().push_back(list[i]);
         if (list[i] && list[i]->get_State() == ClanFightTroopItem::DeadState)
             deadTroopIds.push_back(list[i]->get_TroopsId());
     }
+}
+
+void ClanFightTroopListView::build(const std::vector<TroopPtr>& troops) {
+    selects.clear();
+    BuildRows(troops, OwnStyle(mStyle), GroupSize(), rows, deadTroopIds);
     Ref<ClanFightTroopListView> self(this);
     QXRefList::UpdateWrapListRef<ClanFightTroopGroup, std::vector<TroopPtr>>(
         *this, kList, kRow, WrapSize(), items, rows,

@@ -124,6 +124,10 @@ class ClanFightTroopListView : public QXSceneViewerNoneResponse {
     const std::vector<int32_t>& DeadTroopIds() const { return deadTroopIds; }
     // The sorted list a troop event shows; exposed for the list's order.
     static std::vector<TroopPtr> DisplayList(const std::vector<TroopPtr>& troops, bool addSlot);
+    // The shown list cut into rows of groupSize cards, and the fallen troops' ids.
+    static void BuildRows(const std::vector<TroopPtr>& troops, bool addSlot, int32_t groupSize,
+                          std::vector<std::vector<TroopPtr>>& rows,
+                          std::vector<int32_t>& deadTroopIds);
 
   protected:
     void _OnAwake() override;
