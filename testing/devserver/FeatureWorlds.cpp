@@ -39,7 +39,11 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
-    worlds.push_back(std::make_unique<ActivityWorld>());
+    // The board's prop tasks take their own quest type and tasks and leave the rest of the
+    // quest requests to the activity world.
+    auto activity = std::make_unique<ActivityWorld>();
+    worlds.push_back(std::make_unique<HeirsBoardTasks>(activity.get()));
+    worlds.push_back(std::move(activity));
     worlds.push_back(std::make_unique<HeirsWorld>());
     return worlds;
 }
