@@ -24,12 +24,13 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     // The shop takes the bag's sales and uses first and leaves the rest to the generals' world,
     // which keeps the captain's bag.
     // The gear world feeds the dragon soul from that bag too.
-    // The shop takes the recharge shop activity's quests and leaves the other quests to the
-    // activities' world.
+    // The shop takes the recharge shop activity's quests, the board's prop tasks take their own
+    // quest type, and the other quests go on to the activities' world.
     auto generals = std::make_unique<GeneralsWorld>();
     auto* captainBag = generals.get();
     auto activity = std::make_unique<ActivityWorld>();
-    worlds.push_back(std::make_unique<ShopWorld>(generals.get(), activity.get()));
+    auto boardTasks = std::make_unique<HeirsBoardTasks>(activity.get());
+    worlds.push_back(std::make_unique<ShopWorld>(generals.get(), boardTasks.get()));
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
     worlds.push_back(std::make_unique<ArmyWorld>());
@@ -42,6 +43,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
+    worlds.push_back(std::move(boardTasks));
     worlds.push_back(std::move(activity));
     worlds.push_back(std::make_unique<HeirsWorld>());
     return worlds;

@@ -130,4 +130,31 @@ class HeirsWorld final : public FeatureWorld {
     std::map<std::string, Role> roles_;
 };
 
+// The board's prop tasks (HeirsWorldTasks.cpp), in front of the world that serves the activity
+// quests (request 124): a list asked with the board's quest type (31) answers the board's three
+// tasks (440 kind 0: one to claim, one not done, one claimed), a claim of one of them (kind 1,
+// while it is to be claimed) answers 440 kind 1 with its id; a claim of another of them is
+// refused. Every other quest request goes on to `rest`, so the hub's quest types stay its own.
+class HeirsBoardTasks final : public FeatureWorld {
+  public:
+    static constexpr int16_t kQuestRequest = 124, kQuestResponse = 440;
+    static constexpr int32_t kBoardQuestType = 31;
+    static constexpr int8_t kToDo = 1, kToClaim = 2, kClaimed = 4;
+
+    explicit HeirsBoardTasks(FeatureWorld* rest) : rest_(rest) {}
+    std::string Name() const override { return "heirs-tasks"; }
+    std::vector<int16_t> RequestTypes() const override { return {kQuestRequest}; }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+    // The task's state now (0 for a task that is not the board's).
+    int8_t TaskState(const std::string& role, int32_t questId);
+
+  private:
+    std::map<int32_t, int8_t>& tasksOf(const std::string& role);
+
+    FeatureWorld* rest_;
+    std::mutex lock_;
+    std::map<std::string, std::map<int32_t, int8_t>> roles_;
+};
+
 }  // namespace qx::devserver

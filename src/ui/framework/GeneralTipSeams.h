@@ -41,6 +41,15 @@ class IRandomNames : public IService {
     virtual RandomNameColumns GetNames(int32_t firstRow, int32_t endRow) = 0;
 };
 
+// The heir icons' marks for a formation type, set once for every heir icon filled after it
+// (the board fight's type also shows each heir's hit points and rage from `data` when given, the
+// heirs' current values). The roster feature serves it beside its heir icon.
+class IHeirIconMarks : public IService {
+  public:
+    virtual void SetRelevantNodes(int32_t embattleType, std::shared_ptr<thrift::Record> data) = 0;
+    virtual void ClearRelevantNodes() = 0;
+};
+
 // The general cards (icons, half-length cards, big cards): a pooled view bound to one general
 // record. The roster feature serves the concrete cards on its pooled templates; every other
 // screen places them through this interface alone.

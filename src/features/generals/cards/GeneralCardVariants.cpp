@@ -6,9 +6,11 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "framework/QXServices.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -403,6 +405,14 @@ void QXGeneralIconHelper::_OnAwake() {
 // ---- registration
 
 namespace {
+class HeirIconMarks final : public IHeirIconMarks {
+  public:
+    void SetRelevantNodes(int32_t type, std::shared_ptr<thrift::Record> data) override {
+        QXGeneralChildIconItem::SetRelevantNodes(type, std::move(data));
+    }
+    void ClearRelevantNodes() override { QXGeneralChildIconItem::ClearRelevantNodes(); }
+};
+
 template <class T>
 void RegisterCard(const char* name) {
     engine::ComponentTypes::RegisterOnce<T>(name);
@@ -418,6 +428,9 @@ void RegisterCardVariants() {
     RegisterCard<QXGeneralNewHalfImageItem>("QXGeneralNewHalfImageItem");
     RegisterCard<QXGeneralChildNewHalfImageItem>("QXGeneralChildNewHalfImageItem");
     engine::ComponentTypes::RegisterOnce<QXGeneralIconHelper>("QXGeneralIconHelper");
+    auto& services = QXServices::Instance();
+    if (!services.GetService<IHeirIconMarks>())
+        services.Regist<IHeirIconMarks>(std::make_shared<HeirIconMarks>());
 }
 
 }  // namespace qx::features::generals

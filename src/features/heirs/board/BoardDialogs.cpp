@@ -141,7 +141,13 @@ void ChildChessGameFightView::OnFunction(int32_t code) {
     setup.generalProperties = _bossInfo->get_GeneralList();
     if (auto check = OnceKeyCheck(EmbattleMgr::Instance().GetSite(kChessFight, 0), *_bossInfo))
         setup.onceKeyCheck = *check;
-    setup.onSend = [] { RequestFactory::SendQX8_MilitaryFlagRequest(kBoardResolve, 0, 0, 0, 0); };
+    if (auto marks = QXServices::Instance().GetService<IHeirIconMarks>())
+        marks->SetRelevantNodes(kChessFight, setup.generalProperties);
+    setup.onSend = [] {
+        RequestFactory::SendQX8_MilitaryFlagRequest(kBoardResolve, 0, 0, 0, 0);
+        if (auto marks = QXServices::Instance().GetService<IHeirIconMarks>())
+            marks->ClearRelevantNodes();
+    };
     opener->Open(std::move(setup));
     OnClose();
 }
@@ -152,10 +158,16 @@ void ChildChessGameTeamView::_OnInit() {
     QXSceneViewer::_OnInit();
     const auto& r = QXThriftData();
     if (!r || r->get_ReqType() != kBoardTeam || !r->get_GeneralResponses()) return;
+    if (auto marks = QXServices::Instance().GetService<IHeirIconMarks>())
+        marks->SetRelevantNodes(ChildChessGameFightView::kChessFight, nullptr);
     BindHeirs(*this, kHeirs, r->get_GeneralResponses(), heirs_);
 }
 
-void ChildChessGameTeamView::_OnDestroy() { QXSceneViewer::_OnDestroy(); }
+void ChildChessGameTeamView::_OnDestroy() {
+    if (auto marks = QXServices::Instance().GetService<IHeirIconMarks>())
+        marks->ClearRelevantNodes();
+    QXSceneViewer::_OnDestroy();
+}
 
 // ---- boss list
 

@@ -17,6 +17,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "widgets/Markup.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::heirs {
 
@@ -300,6 +301,7 @@ void ChildAbillityStudyView::SelectionSkill(const Ref<ChildStudySkillItem>& row)
     if (!row || !row->Resp || !edit_) return;
     size_t slot = 0;
     using P = StudyEdit::Placed;
+    const bool wasChosen = edit_->IsChosen(row->Resp->get_Skill_id());
     switch (edit_->Place(row->Resp, row->IsStudy, &slot)) {
         case P::Locked:
             hint(kLockedText);
@@ -333,8 +335,44 @@ void ChildAbillityStudyView::SelectionSkill(const Ref<ChildStudySkillItem>& row)
         case P::Done:
             break;
     }
-    if (slot < childSkillItems.size()) childSkillItems[slot]->RestInit();
+    if (slot < childSkillItems.size()) {
+        childSkillItems[slot]->RestInit();
+        if (!wasChosen) flyIcon(row, childSkillItems[slot]);
+    }
     CheckCost();
+}
+
+void ChildAbillityStudyView::flyIcon(const Ref<ChildStudySkillItem>& row,
+                                     const Ref<ChildSkillItem>& slot) {
+    auto t = RefData();
+    auto rt = row->RefData();
+    auto st = slot->RefData();
+    if (!t || !rt || !st) return;
+    auto from = rt->GetEngineElementTransform(ChildStudySkillItem::kIcon);
+    auto to = st->GetEngineElementTransform(ChildSkillItem::kIcon);
+    auto flyer = Ext::Instantiate<widgets::Texture>(*t, kFlyers, kFlyer);
+    if (!from || !to || !flyer) {
+        if (flyer) engine::Destroy(Ref<engine::Object>(&flyer->gameObject()));
+        return;
+    }
+    Ext::SetAlpha(*st, ChildSkillItem::kIcon, 0);
+    Ext::SetTexture(*t, flyer, row->Resp->get_Skill_icon());
+    flyer->gameObject().SetActive(true);
+    flyer->gameObject().set_name("study-flyer");
+    auto tw = flyer->gameObject().GetOrAddComponent<widgets::TweenPosition>();
+    tw->worldSpace = true;
+    tw->from = from->position();
+    tw->to = to->position();
+    flyer->transform().set_position(tw->from);
+    tw->duration = kFlyTime;
+    tw->style = widgets::TweenStyle::Once;
+    tw->ResetToBeginning();
+    tw->PlayForward();
+    tw->SetOnFinished(widgets::EventDelegate([target = slot, icon = flyer] {
+        if (target)
+            if (auto st = target->RefData()) Ext::SetAlpha(*st, ChildSkillItem::kIcon, 1);
+        if (icon) engine::Destroy(Ref<engine::Object>(&icon->gameObject()));
+    }));
 }
 
 void ChildAbillityStudyView::removeFromSlot(const Ref<ChildSkillItem>& item) {

@@ -62,7 +62,9 @@ class ChildAbillityStudyView : public QXSceneViewer<hmsg::QX8_ChildrenResponse>,
     static constexpr int32_t kAllFilter = 1, kCostBlock = 4, kCostCells = 6, kSlots = 20,
                              kSlotTemplate = 21, kMasters = 50, kMasterTemplate = 51,
                              kMasterPanel = 52, kAbilities = 80, kAbilityTemplate = 81,
-                             kChildIcon = 90, kBarredMarkBase = 100, kBarredColliderBase = 110;
+                             kChildIcon = 90, kBarredMarkBase = 100, kBarredColliderBase = 110,
+                             kFlyers = 2, kFlyer = 3;
+    static constexpr float kFlyTime = 0.25f;
     static constexpr int32_t kAllAbilitiesCode = 100, kLeaveCode = 101, kHelpCode = 102;
     static constexpr int32_t kHelpText = 6267, kEmptySlotText = 6258, kLockedText = 6263,
                              kUnstudiableText = 6262, kHeldText = 7097, kChosenText = 6261,
@@ -102,6 +104,9 @@ class ChildAbillityStudyView : public QXSceneViewer<hmsg::QX8_ChildrenResponse>,
 
   private:
     void removeFromSlot(const engine::Ref<ChildSkillItem>& slot);
+    // The placed ability's icon flies from its row to the slot, whose own icon waits unseen.
+    void flyIcon(const engine::Ref<ChildStudySkillItem>& row,
+                 const engine::Ref<ChildSkillItem>& slot);
     void bindSlots();
     void bindMasters();
     void hint(int32_t text);

@@ -112,4 +112,6 @@ void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& u) {
     if (s.trait_img) held.set_Trait_img(u.get_Trait_img());
 }
 
+int ChildInfoSide(int32_t i) { return i == 0 || (i + 1) % 5 == 0 ? 1 : -1; }
+
 }  // namespace qx::features::heirs

@@ -36,4 +36,8 @@ std::vector<Heart> HeartRow(int32_t relationLevel, int32_t relationMaxLevel);
 // a known one keeps its object and takes the fields set, a new one is appended.
 void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& update);
 
+// Which side of the tapped child icon (position i in its row) the info panel opens: +1 right for
+// the first icon and each fifth, -1 left for the others.
+int ChildInfoSide(int32_t i);
+
 }  // namespace qx::features::heirs

@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Random.h"
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/harem/ConcubineEvents.h"
 #include "framework/QXLoader.h"
@@ -15,6 +16,7 @@
 #include "protocol/ChildrenData.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/BattleRequests.h"
+#include "state/tables/GeneralTalkManager.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -22,6 +24,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::heirs {
@@ -139,15 +142,15 @@ void ConcubineListItem::OnFunction(int32_t code) {
 }
 
 void ConcubineListItem::OpenConcubineView(bool isToggle) {
-    (void)isToggle;
     Ref<ConcubineListItem> self(this);
     SceneMgr::Instance().LoadAsync(
-        ConcubineView::SceneId, SceneMgr::OnLoadedFn([self](Ref<IQXSceneViewer> v) {
+        ConcubineView::SceneId, SceneMgr::OnLoadedFn([self, isToggle](Ref<IQXSceneViewer> v) {
             auto* screen = v ? dynamic_cast<ConcubineView*>(v.Get()) : nullptr;
             if (!screen || !self) return;
             screen->OnNext = self->OnNext;
             screen->OnPrev = self->OnPrev;
             screen->Init(self->Resp);
+            screen->OpenViewAnimation(isToggle);
         }),
         false, false);
 }
@@ -207,9 +210,8 @@ void ConcubineListView::putCard(const Ref<AnimationGlueItem>& slot, const BelleR
     Ref<ConcubineListView> self(this);
     card->OnReset();
     card->OnDragScroll =
-        Callback<void(Ref<ConcubineListItem>)>(Token(), [](Ref<ConcubineListItem> c) {
-            // The list is covered while stepping inside the concubine screen: open at once.
-            if (c) c->OpenConcubineView(!c->gameObject().activeInHierarchy());
+        Callback<void(Ref<ConcubineListItem>)>(Token(), [self](Ref<ConcubineListItem> c) {
+            if (self && c) self->ScrollAndOpen(c);
         });
     card->OnPrev = Callback<void(int32_t)>(Token(), [self](int32_t id) {
         if (self) self->OnPrev(id);
@@ -255,6 +257,34 @@ void ConcubineListView::step(int32_t id, int by) {
     if (card->Resp && card->OnDragScroll) InvokeGuarded(card->OnDragScroll, card);
 }
 
+void ConcubineListView::ScrollAndOpen(const Ref<ConcubineListItem>& card) {
+    auto t = RefData();
+    // The list is covered while stepping inside the concubine screen: open at once.
+    if (!t || !gameObject().activeInHierarchy()) {
+        card->OpenConcubineView(true);
+        return;
+    }
+    auto list = t->GetEngineElementTransform(kList);
+    auto clip = list && list->parent() ? list->parent()->gameObject().GetComponent<widgets::Panel>()
+                                       : Ref<widgets::Panel>{};
+    // Without a clipping panel the spring would never finish, and the card never open.
+    if (!clip || !clip->clips()) {
+        card->OpenConcubineView(false);
+        return;
+    }
+    // A tap while a spring runs redirects it; only the last card tapped opens.
+    const int32_t scroll = ++scrolls_;
+    Ref<ConcubineListView> self(this);
+    QXRefLayout::MovePanelTo(
+        *t, clip, Ref<engine::Transform>(&card->transform()), true,
+        QXRefLayout::OnFinish(Token(),
+                              [self, target = card, scroll] {
+                                  if (self && target && scroll == self->scrolls_)
+                                      target->OpenConcubineView(false);
+                              }),
+        true, kScrollStrength);
+}
+
 void ConcubineListView::OnPrev(int32_t id) { step(id, -1); }
 void ConcubineListView::OnNext(int32_t id) { step(id, 1); }
 
@@ -282,9 +312,113 @@ void ConcubineView::Init(const BelleRecord& d) {
     if (d) SetNewTagExtraId(d->get_Id());
 }
 
+void ConcubineView::_OnAwake() {
+    QXSceneViewer::_OnAwake();
+    RegisterInvokable("DealyAnimation", [this] { DealyAnimation(); });
+}
+
 void ConcubineView::_OnDestroy() {
     SetNewTagExtraId(0);
     QXSceneViewer::_OnDestroy();
+}
+
+void ConcubineView::OpenViewAnimation(bool isToggle) {
+    auto t = RefData();
+    if (!t) return;
+    Ref<ConcubineView> self(this);
+    Ext::StartAnimation(*t, isToggle ? kOpenStepping : kOpenAfterScroll, false, true,
+                        Ext::OnFinish(Token(), [self] {
+                            if (self) self->TalkContent();
+                        }));
+}
+
+void ConcubineView::TalkContent() {
+    auto t = RefData();
+    if (!t || !_current) return;
+    auto& talks = GeneralTalkManager::Instance();
+    const auto row = talks.GetItem(static_cast<int16_t>(kTalkEvent));
+    const float duration = row ? static_cast<float>(row->get_Duration()) / 1000.0f : 0.0f;
+    const auto lines = talks.GetTalkDicByEventId(kTalkEvent, _current->get_Icon(), kOwnSide);
+    if (!lines || lines->empty()) {
+        Ext::SetText(*t, kTalk, "");
+        return;
+    }
+    Ext::SetText(
+        *t, kTalk,
+        (*lines)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(lines->size())))]);
+    Ext::StartAnimation(*t, kTalkShown, false, true);
+    CancelInvoke("DealyAnimation");
+    Invoke("DealyAnimation", duration);
+}
+
+void ConcubineView::DealyAnimation() {
+    if (auto t = RefData()) Ext::StartAnimation(*t, kTalkHidden, false, true);
+}
+
+void ConcubineView::OnClickBeauty() {
+    auto t = RefData();
+    if (!t || !_current) return;
+    Ext::StartAnimation(*t, kFigureTapped, false, true);
+    TalkContent();
+}
+
+void ConcubineView::showChilds() {
+    const auto& kids = _current->get_ChildrenDataList();
+    if (!kids) return;
+    _childDict.clear();
+    std::vector<std::shared_ptr<fmsg::ChildrenData>> shown;
+    for (const auto& c : *kids)
+        if (c) shown.push_back(c);
+    Ref<ConcubineView> self(this);
+    int32_t index = 0;
+    Ext::UpdateListRef<widgets::Sprite, std::shared_ptr<fmsg::ChildrenData>>(
+        *this, kChildren, kChildIcon, _childs, shown,
+        [self, &index](Ref<widgets::Sprite> s, const std::shared_ptr<fmsg::ChildrenData>& c) {
+            QXGeneralIconLoader::Load(s, c->get_Icon(), 0, false);
+            self->_childDict[s.Get()] = c;
+            s->gameObject().set_name("concubine-child-" + std::to_string(index++));
+            auto listener = s->gameObject().GetOrAddComponent<widgets::EventListener>();
+            listener->onClickFn = [self, icon = s] {
+                if (self) self->ClickChildItem(icon);
+            };
+        },
+        nullptr, nullptr, true);
+}
+
+void ConcubineView::ClickChildItem(const Ref<widgets::Sprite>& sprite) {
+    auto t = RefData();
+    if (!t || !sprite || !_childDict.count(sprite.Get())) return;
+    auto mount = t->GetEngineElementTransform(kChildInfoMount);
+    if (!mount) return;
+    // One panel at a time: a second tap replaces the first instead of piling panels up.
+    if (childInfo) engine::Destroy(Ref<engine::Object>(childInfo));
+    childInfo = {};
+    const int32_t load = ++childInfoLoads_;
+    Ref<ConcubineView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        kChildInfoTemplate, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, sprite, mount, load](Ref<engine::GameObject> go, bool) {
+                if (!go) return;
+                if (!self || !mount || load != self->childInfoLoads_) {
+                    engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
+                go->set_name("concubine-child-info");
+                self->childInfo = go;
+                const auto it = std::find(self->_childs.begin(), self->_childs.end(), sprite);
+                auto panel = go->GetComponent<ChildInfoPanel>();
+                auto table = panel ? panel->RefData() : Ref<IQXRefData>{};
+                if (it == self->_childs.end() || !sprite || !table) return;
+                auto anchor = table->GetEngineElementTransform(kChildInfoAnchor);
+                if (!anchor) return;
+                const auto i = static_cast<int32_t>(it - self->_childs.begin());
+                auto at = sprite->transform().position();
+                at.x += static_cast<float>(ChildInfoSide(i)) * kChildInfoOffset;
+                anchor->set_position(at);
+            }),
+        {}, QXLoader::DefaultPrority, true, false);
 }
 
 void ConcubineView::showFigure() {
@@ -402,6 +536,7 @@ void ConcubineView::UpdateData() {
     Ext::SetSpriteName(*t, kTrait, c.get_Trait_img());
     showFigure();
     Ext::SetText(*t, kDesc, c.get_BelleDesc().value_or(""));
+    showChilds();
     showAttributes();
     acquireItem();
     const bool notFull = c.get_FavorDegree() < c.get_MaxFavorDegree();
@@ -443,7 +578,12 @@ void ConcubineView::UpdateData() {
 void ConcubineView::OnFunction(int32_t code) {
     if (!_current) return;
     if (code == kPrevCode || code == kNextCode) {
-        if (auto t = RefData()) Ext::SetAlpha(*t, kTalk, 0);
+        if (auto t = RefData()) {
+            for (int32_t group : {kTalkShown, kTalkHidden, kFigureTapped})
+                Ext::StopAnimation(*t, group, false, true);
+            Ext::SetAlpha(*t, kTalk, 0);
+        }
+        CancelInvoke("DealyAnimation");
         const int32_t id = _current->get_Id();
         auto go = code == kPrevCode ? OnPrev : OnNext;
         if (go) InvokeGuarded(go, id);
@@ -682,6 +822,7 @@ void RegisterConcubines() {
                                                         &ConcubineAttributeView::OnClose);
     QXTriggerDelegate::Register<ConcubineView>("OnFunction", &ConcubineView::OnFunction);
     QXTriggerDelegate::Register<ConcubineView>("OnClose", &ConcubineView::OnClose);
+    QXTriggerDelegate::Register<ConcubineView>("OnClickBeauty", &ConcubineView::OnClickBeauty);
     QXTriggerDelegate::Register<ConcubineUpLVView>("OnClose", &ConcubineUpLVView::OnClose);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunction", &ConcubineUpLVItem::OnFunction);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunctionRelease",

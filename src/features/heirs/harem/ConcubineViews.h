@@ -12,6 +12,7 @@
 
 #include "engine/Time.h"
 #include "features/heirs/harem/ConcubineRules.h"
+#include "protocol/ChildrenData.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/UpdateBelleResource.h"
 #include "ui/framework/AcquisitionTip.h"
@@ -63,7 +64,11 @@ class ConcubineListView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
     std::vector<engine::Ref<ConcubineListItem>> concubineItems;
     std::vector<engine::Ref<AnimationGlueItem>> animationGlueItems;
 
+    static constexpr float kScrollStrength = 10;
+
     void FillItem(std::vector<BelleRecord> list);
+    // Springs the card to the middle of the list, then opens its screen.
+    void ScrollAndOpen(const engine::Ref<ConcubineListItem>& card);
     void OnPrev(int32_t id);
     void OnNext(int32_t id);
     void OnFunction(int32_t code);
@@ -75,6 +80,7 @@ class ConcubineListView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   private:
     void step(int32_t id, int by);
     void putCard(const engine::Ref<AnimationGlueItem>& slot, const BelleRecord& d);
+    int32_t scrolls_ = 0;
 };
 
 class ConcubineAttributeView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
@@ -104,6 +110,13 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     static constexpr int32_t kFigureType = 13;
     // Child icon and text pairs: sprites 10 to 19, texts 20 to 29.
     static constexpr int32_t kMaxChildPairs = 10;
+    static constexpr int32_t kTalkShown = 600, kTalkHidden = 601, kFigureTapped = 602,
+                             kOpenAfterScroll = 800, kOpenStepping = 801;
+    static constexpr int32_t kTalkEvent = 2, kOwnSide = 1;
+    static constexpr int32_t kChildInfoMount = 999, kChildInfoTemplate = 6090201,
+                             kChildInfoAnchor = 1;
+    // How far beside the tapped icon the info panel stands (world units).
+    static constexpr float kChildInfoOffset = 0.85f;
 
     BelleRecord _current;
     Callback<void(int32_t)> OnPrev, OnNext;
@@ -113,19 +126,31 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     std::map<int32_t, engine::Ref<engine::GameObject>> _dict;
     engine::Ref<engine::GameObject> _cur;
     engine::Ref<ConsumableTemplateContrl> costBar;
+    std::vector<engine::Ref<widgets::Sprite>> _childs;
+    std::map<const widgets::Sprite*, std::shared_ptr<fmsg::ChildrenData>> _childDict;
+    // The open child info panel, empty when none.
+    engine::Ref<engine::GameObject> childInfo;
 
     void Init(const BelleRecord& d);
     void UpdateData();
     void OnFunction(int32_t code);
+    // The opening: 801 while stepping, 800 after the list's scroll; the talk line follows.
+    void OpenViewAnimation(bool isToggle);
+    void TalkContent();
+    void DealyAnimation();
+    void OnClickBeauty();
+    void ClickChildItem(const engine::Ref<widgets::Sprite>& sprite);
     std::string LastAttbrite() const override { return lastAttbrite; }
     // The image id whose figure is loading, 0 when none.
     int32_t LoadingFigure() const { return loadingImage_; }
 
   protected:
+    void _OnAwake() override;
     void _OnDestroy() override;
 
   private:
     void openCurrentEvent();
+    void showChilds();
     void showFigure();
     void showAttributes();
     void acquireItem();
@@ -133,6 +158,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     int32_t loadingImage_ = 0;
     std::set<int32_t> failedFigures_;
     bool costLoading_ = false;
+    // Bumped per info panel asked for: a panel arriving after a newer request is dropped.
+    int32_t childInfoLoads_ = 0;
 };
 
 class ConcubineUpLVItem : public QXRefBehaviour {

@@ -12,10 +12,12 @@
 #include "battle/presentation/hud/QXFBloodUI.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Layers.h"
 #include "engine/Random.h"
 #include "features/heirs/children/ChildrenManger.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "state/generals/GeneralMgr.h"
 #include "widgets/FollowTarget.h"
@@ -259,6 +261,24 @@ void ChildHookFightSimulator::VisitFields(engine::FieldVisitor& v) {
 
 bool ChildHookFightSimulator::active() const { return gameObject().activeInHierarchy(); }
 
+void ChildHookFightSimulator::SetLayers(float uiDepth) {
+    auto t = RefData();
+    if (!t) return;
+    const auto layerOf = [](std::string_view name) {
+        return std::max(0, engine::LayerMask::NameToLayer(name));
+    };
+    SceneObjectExtension::SetLayer(Ref<engine::GameObject>(&gameObject()), layerOf("Default"));
+    if (auto panel = t->GetEngineElementSceneObject(kPanel))
+        SceneObjectExtension::SetLayer(panel, layerOf("UI-8"));
+    const auto depth = [&t](int32_t id, float d) {
+        auto go = t->GetEngineElementSceneObject(id);
+        if (auto camera = go ? go->GetComponent<engine::Camera>() : Ref<engine::Camera>())
+            camera->depth = d;
+    };
+    depth(kGameCamera, uiDepth + 1);
+    depth(kUICamera, uiDepth + 2);
+}
+
 void ChildHookFightSimulator::StartSimulate() {
     if (Running()) return;
     if (formations.empty()) {
@@ -354,6 +374,9 @@ void ChildHookFightSimulator::load(int32_t roleId, int32_t parent, engine::Vecto
                     GiveBack(role);
                     return;
                 }
+                if (auto parent = role->transform().parent())
+                    SceneObjectExtension::SetLayer(Ref<engine::GameObject>(&role->gameObject()),
+                                                   parent->gameObject().layer());
                 role->PlayMotion(QXFMotionState::Idle, nullptr, true, 1, false);
                 role->transform().set_localPosition({offset.y, 0, offset.x});
                 self->attachRole(role, team, actions);
@@ -396,6 +419,11 @@ void ChildHookFightSimulator::StepPass() {
     // Over a copy: roles that join during the pass wait for the next one, roles that leave are
     // not stepped after leaving, and none is stepped twice.
     pass_.assign(roles.begin(), roles.end());
+    // Nobody moves within a pass (moves run on the frames): the searches read each role's place
+    // once a pass instead of once a search, which cost the square of the roles in transforms.
+    positions_.clear();
+    for (const auto& r : roles) positions_.push_back(r ? r->Position() : Vector3{});
+    positionsFor_ = roles;
     for (const auto& r : pass_) {
         if (!r || r->removed || !r->Role) continue;
         try {
@@ -406,6 +434,8 @@ void ChildHookFightSimulator::StepPass() {
         }
     }
     pass_.clear();
+    positions_.clear();
+    positionsFor_.clear();
 }
 
 void ChildHookFightSimulator::WaveTick() {
@@ -426,13 +456,14 @@ RolePtr ChildHookFightSimulator::FindTarget(const RolePtr& searcher) {
     auto& views = views_;
     views.clear();
     size_t me = roles.size();
+    const bool cached = positionsFor_ == roles;
     for (size_t i = 0; i < roles.size(); ++i) {
         const auto& r = roles[i];
         if (r == searcher) me = i;
         SkirmishRoleView v;
         v.team = r->team;
         v.state = (r->removed || !r->Role) ? SkirmishState::Dead : r->mState;
-        v.position = r->Position();
+        v.position = cached ? positions_[i] : r->Position();
         v.claimed = !r->mAttack.expired();
         views.push_back(v);
     }
@@ -471,6 +502,9 @@ void ChildHookFightSimulator::OnBlood(const RolePtr& killed) {
         *t, kBloodParent, kBloodTemplateBase + type, QXLResType::TemplateUIComponent,
         Callback<void(Ref<QXFBloodUI>)>([target, camera, value](Ref<QXFBloodUI> w) {
             if (!w) return;
+            if (auto parent = w->transform().parent())
+                SceneObjectExtension::SetLayer(Ref<engine::GameObject>(&w->gameObject()),
+                                               parent->gameObject().layer());
             auto follow = w->gameObject().GetOrAddComponent<widgets::FollowTarget>();
             follow->target = target;
             follow->gameCamera = camera;

@@ -111,6 +111,10 @@ class ChildHookFightSimulator : public QXRefBehaviour {
 
     void StartSimulate();
     void Clear();
+    // The field and its roles on the game layer "Default" under a camera one above the screen's
+    // UI camera (depth `uiDepth`); the panel with the blood numbers on "UI-8" under a camera two
+    // above. Roles and numbers that arrive later take their parent's layer.
+    void SetLayers(float uiDepth);
     bool Running() const { return dispatcher_ != nullptr; }
 
     // The simulator's questions, public for the roles and the tests.
@@ -139,6 +143,9 @@ class ChildHookFightSimulator : public QXRefBehaviour {
     rx::DisposablePtr dispatcher_, dispatchLanucher_;
     std::vector<SkirmishRoleView> views_;
     std::vector<RolePtr> pass_;
+    // The roles' places at the start of the running pass, for the roles as they stood then.
+    std::vector<engine::Vector3> positions_;
+    std::vector<RolePtr> positionsFor_;
     uint64_t serial_ = 0;  // a Clear drops the loads still on their way
 };
 

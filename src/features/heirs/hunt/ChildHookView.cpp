@@ -147,6 +147,17 @@ void ChildHookView::_OnStart() {
     }
 }
 
+void ChildHookView::SetLayer(int layer, int level) {
+    QXSceneViewer::SetLayer(layer, level);
+    auto t = RefData();
+    auto node = t ? t->GetEngineElementSceneObject(kSkirmish) : Ref<engine::GameObject>();
+    auto sim =
+        node ? node->GetComponent<ChildHookFightSimulator>() : Ref<ChildHookFightSimulator>();
+    auto ui = _UICamera();
+    auto camera = ui ? ui->gameObject().GetComponent<engine::Camera>() : Ref<engine::Camera>();
+    if (sim && camera) sim->SetLayers(camera->depth);
+}
+
 int32_t ChildHookView::value(int32_t id, int32_t fallback) {
     auto t = RefData();
     if (!t || !t->IsThat<int32_t>(id)) return fallback;

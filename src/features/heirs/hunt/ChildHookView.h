@@ -93,6 +93,7 @@ class ChildHookView : public QXSceneViewer<hmsg::QX8_ChildrenBanditResponse> {
     int32_t HangUpSecond() const;
     bool HangUpTicking() const { return hangUpTick_ != nullptr; }
     bool TaskTicking() const { return taskTick_ != nullptr; }
+    void SetLayer(int layer, int level) override;
 
   protected:
     void _OnAwake() override;

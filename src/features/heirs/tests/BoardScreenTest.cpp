@@ -17,6 +17,7 @@
 #include "network/GameEventManager.h"
 #include "protocol/ActivityQuestRequest.h"
 #include "protocol/QX8_MilitaryFlagRequest.h"
+#include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXUITrigger.h"
@@ -53,6 +54,18 @@ class RecordingOpener : public IFormationPanelOpener {
     std::vector<FormationPanelSetup> opened;
     void Open(FormationPanelSetup setup) override { opened.push_back(std::move(setup)); }
     int64_t LastFightPower() const override { return 0; }
+};
+
+// The heir icons' marks as the board sets them: the formation type, or -1 for a clearing.
+class RecordingMarks : public IHeirIconMarks {
+  public:
+    std::vector<int32_t> calls;
+    std::shared_ptr<thrift::Record> data;
+    void SetRelevantNodes(int32_t type, std::shared_ptr<thrift::Record> d) override {
+        calls.push_back(type);
+        data = std::move(d);
+    }
+    void ClearRelevantNodes() override { calls.push_back(-1); }
 };
 
 std::shared_ptr<msg::MilitaryFlagInfo> SiteInfo(int32_t id, int8_t state = 0) {
@@ -132,6 +145,7 @@ class BoardScreenTest : public HeirsFixture {
   protected:
     std::shared_ptr<Dialogs> dialogs = std::make_shared<Dialogs>();
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<RecordingMarks> marks = std::make_shared<RecordingMarks>();
     void SetUp() override {
         HeirsFixture::SetUp();
         for (int32_t id :
@@ -143,9 +157,11 @@ class BoardScreenTest : public HeirsFixture {
         loader->Add(100020001, kRecordingCardTemplate);
         DialogMgr::Instance().Regist(dialogs);
         QXServices::Instance().Regist<IFormationPanelOpener>(opener);
+        QXServices::Instance().Regist<IHeirIconMarks>(marks);
         feed::DropRequests();
     }
     void TearDown() override {
+        QXServices::Instance().Regist<IHeirIconMarks>(nullptr);
         DialogMgr::Instance().Unregist(dialogs);
         HeirsFixture::TearDown();
     }
@@ -384,9 +400,12 @@ TEST_F(BoardScreenTest, TheFightHandsTheBossToTheChildrenFormationPanel) {
     EXPECT_EQ(setup.generalType, std::optional<int32_t>(1));
     EXPECT_EQ(setup.conditionText, "{\"maxNum\":3}");
     EXPECT_FALSE(setup.onceKeyCheck) << "no saved formation: the panel's default";
+    EXPECT_EQ(marks->calls, (std::vector<int32_t>{47})) << "the heir icons show the fight's state";
+    EXPECT_EQ(marks->data, std::static_pointer_cast<thrift::Record>(setup.generalProperties));
     ASSERT_TRUE(setup.onSend);
     setup.onSend();
     EXPECT_EQ(BoardRequests(), (std::vector<BoardSent>{{kBoardResolve}}));
+    EXPECT_EQ(marks->calls, (std::vector<int32_t>{47, -1})) << "sent: the marks are cleared";
 }
 
 TEST_F(BoardScreenTest, ResolvedSitesDropTheirMarkersAndBuffListsRemoveIcons) {
@@ -550,9 +569,15 @@ TEST_F(BoardScreenTest, TheTeamAndBossScreensActOnlyOnTheirKinds) {
     r.set_ReqType(kBoardBosses);
     Send(r, 6);
     EXPECT_TRUE(team->heirs_.empty());
+    EXPECT_TRUE(marks->calls.empty());
     r.set_ReqType(kBoardTeam);
     Send(r, 6);
     EXPECT_EQ(team->heirs_.size(), 2u);
+    EXPECT_EQ(marks->calls, (std::vector<int32_t>{47}));
+    EXPECT_FALSE(marks->data) << "the team shows the marks without values";
+    team->OnClose();
+    Frames(10);
+    EXPECT_EQ(marks->calls, (std::vector<int32_t>{47, -1}));
     // The boss list: a team answer is not its kind.
     view->OnFunction(Board::kBossCode);
     auto bosses = Opened<ChildChessGameBossDropView>(Board::kBossScreen);

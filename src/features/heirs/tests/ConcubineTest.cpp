@@ -3,17 +3,20 @@
 // press-and-hold over a fixed frame clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "features/heirs/children/ChildView.h"
 #include "features/heirs/harem/ConcubineRules.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/tests/HeirsFixture.h"
 #include "protocol/BelleData.h"
 #include "protocol/BelleEvent.h"
+#include "protocol/ChildrenData.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -120,12 +123,19 @@ TEST(ConcubineRulesTest, AMergeTakesOnlyTheFieldsSetAndKeepsKnownEventObjects) {
     EXPECT_EQ(held->get_BelleEventList()->at(1), added);
 }
 
+TEST(ConcubineRulesTest, TheChildInfoOpensRightOfTheFirstAndEachFifthIconElseLeft) {
+    const std::map<int32_t, int> sides = {{0, 1},  {1, -1}, {2, -1}, {3, -1}, {4, 1},  {5, -1},
+                                          {6, -1}, {7, -1}, {8, -1}, {9, 1},  {14, 1}, {15, -1}};
+    for (const auto& [i, side] : sides) EXPECT_EQ(ChildInfoSide(i), side) << i;
+}
+
 class ConcubineScreensTest : public HeirsFixture {
   protected:
     void SetUp() override {
         HeirsFixture::SetUp();
-        for (int32_t id : {ConcubineListView::SceneId, ConcubineView::SceneId,
-                           ConcubineUpLVView::SceneId, 100010000})
+        for (int32_t id :
+             {ConcubineListView::SceneId, ConcubineView::SceneId, ConcubineUpLVView::SceneId,
+              100010000, ConcubineView::kChildInfoTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     static std::vector<std::pair<int32_t, int32_t>> FamilySent() {
@@ -178,6 +188,103 @@ TEST_F(ConcubineScreensTest, AMergeReachesTheCardAndTheOpenConsortScreen) {
     EXPECT_EQ(screen->LastAttbrite(), "Attack +8%");
     ASSERT_EQ(screen->_progressList.size(), 5u);
     EXPECT_FLOAT_EQ(screen->_progressList[2]->value(), 0.5f);
+}
+
+TEST_F(ConcubineScreensTest, HerTalkLineFollowsTheOpeningAndTheTapAndStopsWhenStepping) {
+    auto talker = Belle(51, 1), silent = Belle(52, 1);
+    talker->set_Icon(7);
+    silent->set_Icon(99);
+    auto list = OpenList({talker, silent});
+    ASSERT_TRUE(list);
+    list->CardOf(51)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 10);
+    ASSERT_TRUE(screen);
+    auto& t = *screen->RefData();
+    const std::vector<std::string> lines = {"Welcome back, my lord.",
+                                            "The gardens bloomed while you were away."};
+    const auto talk = [&] { return Text(t, ConcubineView::kTalk); };
+    const auto alpha = [&] { return QXRefDataExtension::GetAlpha(t, ConcubineView::kTalk); };
+    EXPECT_NE(std::find(lines.begin(), lines.end(), talk()), lines.end()) << talk();
+    EXPECT_TRUE(screen->IsInvoking("DealyAnimation"));
+    Frames(15);
+    EXPECT_FLOAT_EQ(alpha(), 1.f) << "shown";
+    Frames(90);
+    EXPECT_FLOAT_EQ(alpha(), 0.f) << "hidden after the table's 3 s and its fade";
+    screen->OnClickBeauty();
+    EXPECT_TRUE(QXRefDataExtension::IsPlayingAnimation(t, ConcubineView::kFigureTapped));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), talk()), lines.end());
+    Frames(15);
+    screen->OnFunction(ConcubineView::kNextCode);
+    EXPECT_FALSE(screen->IsInvoking("DealyAnimation")) << "stepping stops the line";
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    Frames(20);
+    ASSERT_EQ(screen->_current->get_Id(), 52);
+    EXPECT_EQ(talk(), "") << "no lines for her flag";
+    EXPECT_FALSE(screen->IsInvoking("DealyAnimation"));
+}
+
+TEST_F(ConcubineScreensTest, ATappedCardSpringsToTheMiddleBeforeItsScreenOpens) {
+    std::vector<BelleRecord> many;
+    for (int32_t id = 61; id <= 72; ++id) many.push_back(Belle(id, 1));
+    auto list = OpenList(many);
+    ASSERT_TRUE(list);
+    auto far = list->CardOf(72), other = list->CardOf(70);
+    ASSERT_TRUE(far && other);
+    auto clip =
+        far->transform().parent()->parent()->parent()->gameObject().GetComponent<widgets::Panel>();
+    ASSERT_TRUE(clip && clip->clips());
+    const auto before = clip->transform().localPosition();
+    other->OnFunction(0);
+    far->OnFunction(0);
+    Frames(1);
+    EXPECT_FALSE(Stack().Get<ConcubineView>(ConcubineView::SceneId)) << "the spring runs first";
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 40);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->_current->get_Id(), 72) << "only the last card tapped opens";
+    const auto after = clip->transform().localPosition();
+    EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the list moved to the card";
+    Frames(30);
+    EXPECT_EQ(screen->_current->get_Id(), 72);
+}
+
+TEST_F(ConcubineScreensTest, ChildIconsOpenOneInfoPanelBesideTheIconTapped) {
+    auto b = Belle(53, 1);
+    auto kids = std::make_shared<std::vector<std::shared_ptr<cmsg::ChildrenData>>>();
+    for (int32_t i = 0; i < 6; ++i) {
+        auto c = std::make_shared<cmsg::ChildrenData>(8100 + i);
+        c->set_Icon(100 + i);
+        c->set_Sex(static_cast<int8_t>(i % 2));
+        kids->push_back(c);
+    }
+    b->set_ChildrenDataList(kids);
+    auto list = OpenList({b});
+    ASSERT_TRUE(list);
+    list->CardOf(53)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->_childs.size(), 6u);
+    auto& mount = *screen->RefData()->GetEngineElementTransform(ConcubineView::kChildInfoMount);
+    const auto panels = [&] {
+        return mount.gameObject().GetComponentsInChildren<ChildInfoPanel>(true);
+    };
+    for (size_t i : {size_t{0}, size_t{1}, size_t{4}, size_t{5}}) {
+        screen->ClickChildItem(screen->_childs[i]);
+        Frames(5);
+        const auto open = panels();
+        ASSERT_EQ(open.size(), 1u) << "one panel at a time, icon " << i;
+        const auto anchor =
+            open[0]->RefData()->GetEngineElementTransform(ConcubineView::kChildInfoAnchor);
+        const float dx = anchor->position().x - screen->_childs[i]->transform().position().x;
+        EXPECT_NEAR(dx, ChildInfoSide(static_cast<int32_t>(i)) * ConcubineView::kChildInfoOffset,
+                    1e-4f)
+            << i;
+    }
+    panels()[0]->OnBack();
+    Frames(15);
+    EXPECT_TRUE(panels().empty()) << "its back closes it";
+    screen->ClickChildItem({});
+    Frames(5);
+    EXPECT_TRUE(panels().empty()) << "no sprite, no panel";
 }
 
 TEST_F(ConcubineScreensTest, SteppingWrapsOverTheShownCards) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "features/heirs/tests/HeirsFixture.h"
+#include "protocol/ActivityQuestMsgResponse.h"
+#include "protocol/ActivityQuestRequest.h"
+#include "protocol/ActivityQuestResponse.h"
 #include "protocol/BelleData.h"
 #include "protocol/BelleEvent.h"
 #include "protocol/ChildrenCultureInfo.h"
@@ -386,6 +389,58 @@ TEST(HeirsWorldTest, SuitBattlesStarAndUnlockInOrder) {
     EXPECT_EQ(battles[1]->get_State(), 1) << "the next one opens";
     EXPECT_EQ(won->get_Times(), 2);
     EXPECT_EQ(devserver::RecordTypes(ask(1, 99, 201)), (std::vector<int16_t>{27})) << "another map";
+}
+
+// Stands for the activity world behind the board's tasks: records what reached it.
+class RestWorld final : public devserver::FeatureWorld {
+  public:
+    std::vector<std::pair<int8_t, int32_t>> got;  // kind, quest id
+    std::string Name() const override { return "rest"; }
+    std::vector<int16_t> RequestTypes() const override { return {124}; }
+    bool OnRequest(const std::string&, const ParsedRequest& request,
+                   const devserver::Reply& reply) override {
+        auto r = devserver::ReadRequest<msg::ActivityQuestRequest>(request);
+        if (!r) return false;
+        got.emplace_back(r->get_ReqType(), r->get_QuestID());
+        reply({});
+        return true;
+    }
+};
+
+TEST(HeirsWorldTest, TheBoardsTasksAnswerTheirTypeAndClaimsAndLeaveTheRestToTheHub) {
+    using devserver::HeirsBoardTasks;
+    RestWorld hub;
+    HeirsBoardTasks tasks(&hub);
+    const auto ask = [&tasks](int8_t kind, int32_t quest, int32_t type) {
+        msg::ActivityQuestRequest r(kind);
+        r.set_QuestID(quest);
+        r.set_QuestType(type);
+        Records got;
+        EXPECT_TRUE(devserver::AskWorld(tasks, kRole, HeirsBoardTasks::kQuestRequest, r, got));
+        return got;
+    };
+    auto list = FindRecord<msg::ActivityQuestResponse>(ask(0, 0, 31), 440);
+    ASSERT_TRUE(list && list->get_ActivityQuestMsgList());
+    EXPECT_EQ(list->get_QuestType(), 31);
+    std::vector<std::pair<int32_t, int8_t>> states;
+    for (const auto& q : *list->get_ActivityQuestMsgList())
+        states.emplace_back(q->get_QuestID(), q->get_QuestState());
+    EXPECT_EQ(states, (std::vector<std::pair<int32_t, int8_t>>{{3101, 2}, {3102, 1}, {3103, 4}}));
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t quest, type;
+        std::vector<int16_t> types;
+    };
+    for (const Case& c :
+         {Case{"claims its task", 1, 3101, 0, {440}}, Case{"claimed already", 1, 3101, 0, {27}},
+          Case{"not done yet", 1, 3102, 0, {27}}, Case{"the hub's list", 0, 0, 0, {}},
+          Case{"the hub's claim", 1, 5001, 0, {}}})
+        EXPECT_EQ(devserver::RecordTypes(ask(c.kind, c.quest, c.type)), c.types) << c.what;
+    EXPECT_EQ(tasks.TaskState(kRole, 3101), HeirsBoardTasks::kClaimed);
+    EXPECT_EQ(tasks.TaskState(kRole, 5001), 0);
+    EXPECT_EQ(hub.got, (std::vector<std::pair<int8_t, int32_t>>{{0, 0}, {1, 5001}}))
+        << "only the hub's requests reach it";
 }
 
 }  // namespace

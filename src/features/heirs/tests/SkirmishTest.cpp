@@ -15,6 +15,8 @@
 #include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "battle/presentation/field/QXFAIFsmRole.h"
 #include "battle/presentation/hud/QXFBloodUI.h"
+#include "engine/Camera.h"
+#include "engine/Layers.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "features/heirs/hunt/ChildHookFightSimulator.h"
@@ -166,6 +168,36 @@ TEST_F(SkirmishTest, AttacksKillBanditsShowBloodNumbersAndThrowLootThatRepeatsWi
     const auto first = run(7);
     ASSERT_FALSE(first.empty()) << "finished attacks throw loot";
     EXPECT_EQ(run(7), first) << "the same seed, the same skirmish";
+}
+
+TEST_F(SkirmishTest, TheFieldTakesTheGameLayerAndItsNumbersTheTopLayerAboveTheScreen) {
+    StoreChildren({{8101, 1, 0}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    const int game = engine::LayerMask::NameToLayer("Default");
+    const int top = engine::LayerMask::NameToLayer("UI-8");
+    ASSERT_GE(top, 0);
+    EXPECT_NE(view->gameObject().layer(), game) << "the screen keeps its own UI layer";
+    auto box = view->RefData()->GetEngineElementSceneObject(ChildHookView::kBox);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->layer(), view->gameObject().layer());
+    EXPECT_EQ(sim->gameObject().layer(), game);
+    ASSERT_FALSE(sim->roles.empty());
+    for (const auto& r : sim->roles) EXPECT_EQ(r->Role->gameObject().layer(), game);
+    auto& t = *sim->RefData();
+    auto panel = t.GetEngineElementSceneObject(ChildHookFightSimulator::kPanel);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->layer(), top);
+    EXPECT_EQ(t.GetEngineElementSceneObject(ChildHookFightSimulator::kBloodParent)->layer(), top);
+    const auto depth = [&t](int32_t id) {
+        return t.GetEngineElementSceneObject(id)->GetComponent<engine::Camera>()->depth;
+    };
+    const float ui = view->GetUICam()->gameObject().GetComponent<engine::Camera>()->depth;
+    EXPECT_FLOAT_EQ(depth(ChildHookFightSimulator::kGameCamera), ui + 1);
+    EXPECT_FLOAT_EQ(depth(ChildHookFightSimulator::kUICamera), ui + 2);
 }
 
 TEST_F(SkirmishTest, WithoutChildrenSubstitutesOfBothModelsStrikeWithTheDefaultAction) {

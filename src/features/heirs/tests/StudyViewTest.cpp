@@ -118,6 +118,31 @@ TEST_F(StudyViewTest, PlacingAndTakingOutShowOnTheSlotsAndLeavingUnchangedCloses
     EXPECT_FALSE(Stack().Get<ChildAbillityStudyView>(IChildStudyView::SceneId));
 }
 
+TEST_F(StudyViewTest, APlacedAbilityFliesToItsSlotWhoseIconWaitsForIt) {
+    OpenStudy();
+    Abilities(1, {Teach(77, 1, 1, 201), Teach(78, 2, 1)});
+    auto& t = *study->RefData();
+    auto& slot = *study->childSkillItems[1]->RefData();
+    const auto flyers = [&] {
+        int n = 0;
+        for (const auto& c : t.GetEngineElementTransform(ChildAbillityStudyView::kFlyers)
+                                 ->gameObject()
+                                 .GetComponentsInChildren<widgets::Texture>(true))
+            n += c->gameObject().name() == "study-flyer";
+        return n;
+    };
+    study->SelectionSkill(Row(78));
+    EXPECT_EQ(flyers(), 1);
+    EXPECT_FLOAT_EQ(QXRefDataExtension::GetAlpha(slot, ChildSkillItem::kIcon), 0.f);
+    study->SelectionSkill(Row(78));
+    EXPECT_EQ(flyers(), 1) << "a second tap on a placed ability sends nothing";
+    Frames(4);
+    EXPECT_EQ(flyers(), 1) << "still on its way";
+    Frames(10);
+    EXPECT_EQ(flyers(), 0);
+    EXPECT_FLOAT_EQ(QXRefDataExtension::GetAlpha(slot, ChildSkillItem::kIcon), 1.f);
+}
+
 TEST_F(StudyViewTest, LeavingWithChangesSavesThroughTheDialog) {
     OpenStudy();
     Abilities(1, {Teach(77, 1, 1, 201), Teach(78, 2, 1)});
