@@ -202,6 +202,10 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
 
 }  // namespace
 
+std::vector<std::pair<int16_t, std::string>> ClanwarWorld::PointBattleRecords(int32_t point) {
+    return PointBattle(point);
+}
+
 ClanwarWorld::ClanwarWorld() {
     // The captain's generals that may lead troops.
     msg::QX8_GeneralListResponse roster;
@@ -267,6 +271,7 @@ bool ClanwarWorld::save(const std::string& role, const Formations& formations) {
 void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     // Only the captain, whom the walks use, goes to war: the default account's road stays quiet.
     if (role != LoginRoad::kCaptainRole) return;
+    keepPushes(role, reply);
     auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(kClanAttribute);
     clan->set_Attribute_value(kCaptainClan);
     auto forces = std::make_shared<msg::UpdatePlayerAttributeResponse>(kForcesAttribute);
@@ -360,6 +365,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             std::lock_guard g(lock_);
             answer.set_TroopsList(std::make_shared<Troops>(troopsOf(role)));
             clanAward(role, answer);
+            pushGarrison(role);
             break;
         }
         case kSaveFormations:
@@ -404,6 +410,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
                 reply({WarningRecord(kNoPoint)});
                 return true;
             }
+            if (streamBattle(role, point, reply)) return true;
             reply(PointBattle(point));
             return true;
         case kDonate: {
@@ -441,6 +448,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             break;
         case kLeave:
         case kExitBattle:
+            stopBattle(role);
             break;
         default:
             if (onTroopList(role, *asked, reply)) return true;

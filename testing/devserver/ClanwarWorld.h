@@ -12,8 +12,11 @@
 // kind); kinds 14 and 15 (leaving the battle, the map) answer an empty record of their kind; other
 // kinds, unknown points, donations beyond the day's allowance and formations that break those rules
 // are refused with a warning and change nothing.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -184,7 +187,41 @@ class ClanwarWorld final : public FeatureWorld {
     };
     CopyShelf ShelfOf(const std::string& role);
 
+    // ---- pushes on the world's clock (ClanwarWorldStream.cpp), to the connection a role entered
+    // on (roles that never entered get every answer at once, as before): a point's battle opens
+    // with its troops and first actions, then streams the rest (353 kind 21) in batches
+    // kBattleStep apart, and the point falls after the last; leaving the battle or the map stops
+    // it. A second after the map's entry the base's garrison is told (392 kind 0); a second after a
+    // point's offices are shown a clan-mate takes a vacant one there (390 kind 2); a second after
+    // the captain enters a room he leads with space, a clan-mate joins it (373 kind 11 naming him).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::milliseconds kBattleStep{1000}, kPushDelay{1000};
+    static constexpr size_t kActionsPerBatch = 2;
+    static constexpr int32_t kJoiningMate = kMateUser + 1;
+    ~ClanwarWorld() override;
+    // The world's clock from now on; with one given, pushes go only from Pump (no thread).
+    void UseClock(Clock clock);
+    // Sends the pushes that are due; how many records went.
+    size_t Pump();
+    // Pushes still waiting for the role.
+    size_t Pending(const std::string& role) const;
+
   private:
+    struct Stream;
+    std::once_flag streamMade_;
+    std::shared_ptr<Stream> stream_;
+    Stream& stream();
+    void keepPushes(const std::string& role, const Reply& reply);
+    // False (nothing sent) when the role has no connection to push to.
+    bool streamBattle(const std::string& role, int32_t point, const Reply& reply);
+    void stopBattle(const std::string& role);
+    void pushGarrison(const std::string& role);
+    void pushOffice(const std::string& role, int32_t point);
+    void pushRoomJoin(const std::string& role, int32_t instance);
+    void pushLater(const std::string& role, bool battle, std::chrono::milliseconds delay,
+                   std::function<std::vector<std::pair<int16_t, std::string>>()> make);
+    static std::vector<std::pair<int16_t, std::string>> PointBattleRecords(int32_t point);
+
     // False when the request is none of the copy lists' (lock_ held, `rooms` the role's); opening
     // a copy sets `enter` to its room and leaves the answer to entering it.
     bool onCopyLists(const std::string& role,

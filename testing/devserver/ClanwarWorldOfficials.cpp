@@ -137,6 +137,7 @@ bool ClanwarWorld::onCopy(const std::string& role, const ParsedRequest& request,
             }
             answer.set_ClanFightCopyInstance(Instance(*room));
             answer.set_User_id(me);
+            pushRoomJoin(role, room->instance);
             break;
         case kCopyPrepare:
         case kCopyOpen:
@@ -237,6 +238,7 @@ bool ClanwarWorld::onOfficials(const std::string& role, const ParsedRequest& req
             all->set_AppointState(ownPoint(point) ? 1 : 0);
             answer.set_ClanPointOfficialPositionAll(all);
             answer.set_Question(std::string("Members of the holding clan fight for its offices."));
+            pushOffice(role, point);
         } else if (kind == kFightHeld || kind == kFightVacant) {
             if (!onMap || !ownPoint(point) || index < 0 || index >= kOffices)
                 return refuse(kCourtRefused);

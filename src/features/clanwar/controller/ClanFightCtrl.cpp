@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <ctime>
 
 #include "app/QXUserInfo.h"
 #include "app/SecondUpdater.h"
@@ -9,6 +10,7 @@
 #include "data/ConstDict.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/map/ClanFightFFAwardView.h"
+#include "features/clanwar/texts/WarTexts.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 #include "framework/PoolMgr.h"
@@ -31,6 +33,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPool.h"
+#include "utility/QXPrefs.h"
 
 namespace qx::features::clanwar {
 
@@ -360,7 +363,8 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
     if (set.notice) clanNotice() = r.get_Notice();
     if (set.noticeTime) {
         clanNoticeTime = r.get_NoticeTime();
-        Raise(E::ClanFight_Update_Notice, {clanNotice(), clanNoticeTime});
+        // As text: the notice screen reads a string (an absent notice is empty).
+        Raise(E::ClanFight_Update_Notice, {clanNotice().value_or(std::string()), clanNoticeTime});
     }
     if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
     // 24. The open first-capture award takes its record.
@@ -592,6 +596,18 @@ void ClanFightCtrl::RecoveryTank(int32_t id, const engine::Ref<engine::GameObjec
     auto it = _tankPoolDict.find(id);
     if (it == _tankPoolDict.end() || !tank) return;
     it->second->PushInstanceItem(tank, PoolMgr::CacheRoot());
+}
+
+void ClanFightCtrl::OpenNoticeView() {
+    utility::Prefs::SetString(kNoticeOpenedKey, NoticeTimeText(std::time(nullptr)));
+    SceneMgr::Instance().LoadAsync(
+        NoticeSceneId,
+        [](SceneMgr::Viewer viewer) {
+            if (!viewer || !HasInstance()) return;
+            Raise(E::ClanFight_Update_Notice,
+                  {clanNotice().value_or(std::string()), Instance().clanNoticeTime});
+        },
+        false, false);
 }
 
 // ---- registration

@@ -245,6 +245,12 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // The leader list's use: a pick makes the member the point's leader (kind 34 with him).
     static constexpr int8_t AppointLeader = 34;
     static void OpenClanPlayerList(int32_t pointId);
+    // The clan notice (68087): the time of this opening is stored first (preference
+    // kNoticeOpenedKey, texts/WarTexts.h's form), then the screen opened; once it stands it is
+    // given the notice through the notice event.
+    static constexpr int32_t NoticeSceneId = 68087;
+    static constexpr const char* kNoticeOpenedKey = "Lastest_OpenClanAnnouncement_Time";
+    static void OpenNoticeView();
     // Opens the member list for a point; a pick goes to onPick (the list then closes). Once the
     // list stands the candidates are asked for (kind 33); their answer fills it.
     static void OpenMemberPicker(int32_t pointId, std::function<void(int32_t userId)> onPick);

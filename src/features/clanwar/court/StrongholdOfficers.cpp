@@ -1,7 +1,6 @@
 #include "features/clanwar/court/StrongholdOfficers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "app/QXUserInfo.h"
@@ -80,15 +79,6 @@ void OpenFormation(int32_t type, std::function<void()> onSend) {
     opener->Open(std::move(setup));
 }
 }  // namespace
-
-std::optional<int32_t> ParsePointId(std::string_view msg) {
-    if (msg.empty() || msg.front() < '0' || msg.front() > '9') return std::nullopt;
-    int32_t value = 0;
-    const auto* end = msg.data() + msg.size();
-    auto [ptr, ec] = std::from_chars(msg.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 // ---- the host
 

@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "features/clanwar/court/FiefView.h"
+#include "features/clanwar/texts/WarTexts.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/QX8_ClanPointOfficialResponse.h"
 #include "ui/toolkit/QXNavigationView.h"
 
 namespace qx::features::clanwar {
-
-// The point id a goto message names: decimal digits only, within range; none otherwise.
-std::optional<int32_t> ParsePointId(std::string_view msg);
 
 class SatrapViewer : public NavigationView {
   public:

@@ -1,6 +1,7 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 
 #include <algorithm>
+#include <ctime>
 #include <deque>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/texts/WarTexts.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
@@ -31,6 +33,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "utility/QXPrefs.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
@@ -107,6 +110,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> ClanFightMapView::Handlers() {
         {E::ClanFight_Update_FightState,
          GameEventHandler::Bind<&ClanFightMapView::OnUpdateFightState>(this, token)},
         {E::QX9_MAP_TANK_MOVE, GameEventHandler::Bind<&ClanFightMapView::MapTankMove>(this, token)},
+        {E::ClanFight_Update_Notice,
+         GameEventHandler::Bind<&ClanFightMapView::OnUpdateNotice>(this, token)},
     };
 }
 
@@ -303,6 +308,21 @@ OutPtr ClanFightMapView::MapTankMove(const InputPtr& input) {
         OhterMoveAvata(from, to);
     }
     return nullptr;
+}
+
+OutPtr ClanFightMapView::OnUpdateNotice(const InputPtr&) {
+    CheckClanNotice();
+    return nullptr;
+}
+
+void ClanFightMapView::CheckClanNotice() {
+    if (SceneMgr::Instance().Contain(ClanFightCtrl::NoticeSceneId)) return;
+    const auto& notice = ClanFightCtrl::clanNotice();
+    auto& dict = ConstDict::Instance();
+    if (NoticeDue(notice && !notice->empty(),
+                  utility::Prefs::GetString(ClanFightCtrl::kNoticeOpenedKey), std::time(nullptr),
+                  dict.GetI32DictValue(kNoticeAge, 1, 0), dict.GetI32DictValue(kNoticeAge, 2, 0)))
+        ClanFightCtrl::OpenNoticeView();
 }
 
 OutPtr ClanFightMapView::OnGuideSkip(const InputPtr&) {
@@ -629,6 +649,9 @@ void ClanFightMapView::_OnFunction(int keyCode) {
             break;
         case 106:
             OpenFiefs();
+            break;
+        case 107:
+            ClanFightCtrl::OpenNoticeView();
             break;
         case 108: {
             auto base = ctrl.GetPoint(ctrl.GetSelfBasePoint());

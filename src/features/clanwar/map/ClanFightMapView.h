@@ -111,6 +111,11 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     OutPtr OnUpdateFightState(const InputPtr& input);
     // The server forced the kings' vote open (68081) with its list.
     OutPtr OnForceOpenKingList(const InputPtr& input);
+    // A notice came: it opens by itself when it was never opened, or not within ConstDict 324's
+    // days (key 1) or, below a day, seconds (key 2); not while it is open.
+    OutPtr OnUpdateNotice(const InputPtr& input);
+    void CheckClanNotice();
+    static constexpr int32_t kNoticeAge = 324;
     // The fief list (68108), asked for once it is there.
     static void OpenFiefs();
 

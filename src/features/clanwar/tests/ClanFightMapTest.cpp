@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/texts/WarTexts.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanPointUpdateInfo.h"
@@ -37,6 +39,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "utility/QXPrefs.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -614,6 +617,50 @@ TEST_F(ClanFightMapTest, TheGuidedWarPlaysOnItsOwnMapAndItsSkipLeavesForTheRealW
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), (std::pair<int8_t, int32_t>{ClanFightCtrl::ExitMap, 0}));
     listening.reset();
+}
+
+TEST_F(ClanFightMapTest, TheNoticeOpensByItselfWhenNeverOpenedOrOpenedADayAgo) {
+    // A stand-in for the social feature's notice screen.
+    loader->Add(ClanFightCtrl::NoticeSceneId,
+                R"({"name": "Notice", "layer": 5, "components": [{"type": "QXSceneViewer"}]})");
+    auto map = Open();
+    ASSERT_TRUE(map);
+    const auto notice = [](const std::string& text) {
+        MapRecord r;
+        r.set_RespType(3);
+        r.set_Notice(text);
+        r.set_NoticeTime(60);
+        Deliver(r);
+        Frames(10);
+    };
+    const auto opened = [] { return Stack().Contain(ClanFightCtrl::NoticeSceneId); };
+    const auto close = [] {
+        Stack().Remove(ClanFightCtrl::NoticeSceneId, true, true);
+        Frames(3);
+    };
+    utility::Prefs::SetString(ClanFightCtrl::kNoticeOpenedKey, "");
+    notice("");
+    EXPECT_FALSE(opened()) << "an empty notice stays shut";
+    const std::time_t before = std::time(nullptr);
+    notice("Gather at the ford");
+    ASSERT_TRUE(opened()) << "never opened";
+    const auto stored = ParseNoticeTime(utility::Prefs::GetString(ClanFightCtrl::kNoticeOpenedKey));
+    ASSERT_TRUE(stored);
+    EXPECT_GE(*stored, before);
+    EXPECT_LE(*stored, std::time(nullptr));
+    close();
+    notice("Gather at the ford");
+    EXPECT_FALSE(opened()) << "opened within the day (ConstDict 324)";
+    utility::Prefs::SetString(ClanFightCtrl::kNoticeOpenedKey,
+                              NoticeTimeText(std::time(nullptr) - 2 * 86400));
+    notice("Gather at the ford");
+    EXPECT_TRUE(opened()) << "opened two days ago";
+    close();
+    utility::Prefs::SetString(ClanFightCtrl::kNoticeOpenedKey, "31/12/2026 10:00");
+    map->OnFunction(107);
+    Frames(10);
+    EXPECT_TRUE(opened()) << "the bar's key opens it whatever was stored";
+    close();
 }
 
 TEST_F(ClanFightMapTest, GarrisonAnswersBecomeItsEventsOnlyWhileTheMapIsOpen) {

@@ -24,6 +24,9 @@ namespace {
 // A step that runs a goto command list.
 constexpr int32_t kGotoStep = 90003;
 constexpr int32_t kLeaveBattleGuideStep = 90005;
+constexpr int32_t kHandOverStep = 90004, kResumeTrafficStep = 90011;
+// The clan war's guided war starts at this step.
+constexpr int32_t kGuidedWarSteps = 11600;
 
 std::shared_ptr<nettest::TableFiles> BuiltTables() {
     return nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
@@ -83,31 +86,37 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     ASSERT_NE(cond, next->get_ConditionDict()->end());
     EXPECT_EQ(cond->second->get_ConditionValue(), 130);
 
-    // Every function the steps name is a main-city button, every screen a step opens is in the
-    // scene table, and the main city stays shown under the lesson's screens.
+    // Every function the lesson's steps name is a main-city button, every screen a step opens is
+    // in the scene table, and the main city stays shown under the lesson's screens. The clan war's
+    // guided steps (from 11600) play over its own map.
     for (const auto& step : *guide._List()) {
-        if (step->__isset.FunctionId) {
+        const bool lesson = step->get_GuideId() < kGuidedWarSteps;
+        if (lesson && step->__isset.FunctionId) {
             EXPECT_GE(step->get_FunctionId(), 1001) << step->get_GuideId();
             EXPECT_LE(step->get_FunctionId(), 1010) << step->get_GuideId();
         }
         // Unlocks, gotos and the release of a held fight open no screen.
-        if (step->get_TemplateId() == FunctionUnlockKind || step->get_TemplateId() == kGotoStep ||
-            step->get_TemplateId() == kLeaveBattleGuideStep)
+        const int32_t kind = step->get_TemplateId();
+        if (kind == FunctionUnlockKind || kind == kGotoStep || kind == kLeaveBattleGuideStep ||
+            (kind >= kHandOverStep && kind <= kResumeTrafficStep))
             continue;
-        EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(step->get_TemplateId()))
-            << step->get_GuideId();
-        EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
+        EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(kind)) << step->get_GuideId();
+        if (lesson) {
+            EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
+        }
     }
 
     // A new account starts at the fight, one past it at the lesson, a player saved at 130 goes
-    // on at 200, anyone else is corrected by nothing but still gets the function states.
+    // on at 200, one saved inside the clan war's guided war plays it again from its start, anyone
+    // else is corrected by nothing but still gets the function states.
     struct Case {
         int32_t latest;
         int32_t row;
         int32_t correct;
     };
     for (const Case& c :
-         {Case{0, 1, 10}, Case{10, 4, 100}, Case{99, 4, 100}, Case{130, 2, 200}, Case{210, 3, 0}}) {
+         {Case{0, 1, 10}, Case{10, 4, 100}, Case{99, 4, 100}, Case{130, 2, 200}, Case{210, 3, 0},
+          Case{11600, 5, 11600}, Case{11660, 5, 11600}, Case{11690, 3, 0}}) {
         auto row = GuideIdRectifyManager::Instance().Find(1, 0, c.latest);
         ASSERT_TRUE(row) << c.latest;
         EXPECT_EQ(row->get_Id(), c.row) << c.latest;
