@@ -162,7 +162,7 @@ void DungeonCityView::PlacePlayer(const AvatarTarget& target, int32_t index) {
     tween->Play(true, 0, 0);
 }
 
-void DungeonCityView::OnEndMoveMotion(Ref<IQXFAIRole> role, const QXFActionArgs&) {
+void DungeonCityView::OnEndMoveMotion(const Ref<IQXFAIRole>& role, const QXFActionArgs&) {
     if (!role || role != player) return;
     auto body = RoleObject(role);
     // Only while walking: once the path tween is gone the avatar idles.

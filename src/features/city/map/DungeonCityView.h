@@ -264,7 +264,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void movePlayer(const engine::Ref<DungeonCityLevelItem>& element, int32_t index);
     void setPlayerPosition(const DungeonItem& element, int32_t index);
     void setPlayerPosition(const engine::Ref<DungeonCityLevelItem>& element, int32_t index);
-    void OnEndMoveMotion(engine::Ref<IQXFAIRole> role, const QXFActionArgs& args);
+    void OnEndMoveMotion(const engine::Ref<IQXFAIRole>& role, const QXFActionArgs& args);
     void OnEndMovePlayer();
     // The avatar's looks (106-108) reload it in place; its equipment buffers (124) apply again.
     void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
