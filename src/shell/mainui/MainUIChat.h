@@ -16,6 +16,10 @@ class IMainUIChat : public IService {
                                 engine::Ref<engine::Transform> chatBox) = 0;
     // The HUD goes away (MiniChatHelper::Clear).
     virtual void ClearMiniChat() = 0;
+    // A full-screen view lends the mini chat an anchor of its own while it shows, and takes it
+    // back (MiniChatHelper::PushParentNode, PopParentNode).
+    virtual void PushMiniChatParent(engine::Ref<engine::Transform> parent) = 0;
+    virtual void PopMiniChatParent() = 0;
 };
 
 }  // namespace qx::shell::mainui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "app/AppSeams.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -15,6 +16,7 @@
 #include "protocol/QX8_GeneralVisitResponse.h"
 #include "requests/RequestFactory.h"
 #include "shell/functions/FunctionManager.h"
+#include "shell/mainui/MainUIChat.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -409,6 +411,31 @@ void MainLevelView::Init(int32_t mapId, const std::string& levelName) {
     dungeonId = mapId;
     RequestFactory::Send_QX8_DungeonRequest(kLoadMap, mapId, 0, 0, 0, 0, 0, 0, 0);
     if (auto table = RefData()) Ext::SetText(*table, kName, levelName);
+    LendChatParent();
+}
+
+void MainLevelView::OnFunction(int32_t code) {
+    if (code != kGotoKey) return;
+    const std::string& cmd = ConstDict::Instance().Get(kGotoText);
+    if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+}
+
+void MainLevelView::LendChatParent() {
+    if (chatParentLent_) return;
+    auto table = RefData();
+    auto anchor = table ? table->GetEngineElementTransform(kChatParent) : Ref<engine::Transform>{};
+    if (!anchor) return;
+    auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat");
+    if (!chat) return;
+    chat->PushMiniChatParent(anchor);
+    chatParentLent_ = true;
+}
+
+void MainLevelView::TakeBackChatParent() {
+    if (!chatParentLent_) return;
+    chatParentLent_ = false;
+    if (auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat"))
+        chat->PopMiniChatParent();
 }
 
 void MainLevelView::HandleGotoExtraEvent(int32_t extraId) {
@@ -720,12 +747,19 @@ void MainLevelView::ApplyUpdate(const msg::QX9_MapLevelNode& node) {
 }
 
 void MainLevelView::_OnCachePop() {
+    LendChatParent();
     QXSceneViewer::_OnCachePop();
     if (pending_) ProcessPoint();
 }
 
+void MainLevelView::_OnCachePush() {
+    TakeBackChatParent();
+    QXSceneViewer::_OnCachePush();
+}
+
 void MainLevelView::_OnDestroy() {
     if (scrollWait_) scrollWait_->Dispose();
+    TakeBackChatParent();
     QXSceneViewer::_OnDestroy();
 }
 
@@ -907,6 +941,7 @@ void RegisterLevelMap() {
     engine::ComponentTypes::RegisterOnce<LevelPointItem>("LevelPointItem");
     QXTriggerDelegate::Register<LevelPointItem>("OnFunction", &LevelPointItem::OnFunction);
     QXTriggerDelegate::Register<MainLevelView>("OnClickHeroCard", &MainLevelView::OnClickHeroCard);
+    QXTriggerDelegate::Register<MainLevelView>("OnFunction", &MainLevelView::OnFunction);
 }
 
 }  // namespace qx::features::city

@@ -124,7 +124,10 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
                              kFlyIcon = 14, kFlyName = 15, kFlyAppear = 16, kFlyArrive = 17,
                              kFlyTarget = 18, kFlyEffectParent = 19, kPageTemplate = 50,
                              kPager = 51, kPointTemplate = 52, kAwardTarget = 99,
-                             kAwardTemplate = 200, kFlagTemplate = 201, kBossFlagTemplate = 202;
+                             kAwardTemplate = 200, kFlagTemplate = 201, kBossFlagTemplate = 202,
+                             kChatParent = 100;
+    // Key 100 runs the goto text of this constant.
+    static constexpr int32_t kGotoKey = 100, kGotoText = 9025;
     static constexpr int32_t kPageWidth = 1280, kFlyEffect = 110150, kPotentialSprites = 5150000;
     static constexpr int32_t kProgressText = 1005, kCategorySprites = 100021, kStarSprites = 100046,
                              kClanSprites = 100080, kPotential = 7;
@@ -150,6 +153,7 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
     // The page index and the scroll offset of the current level; none when no page holds it.
     std::optional<std::pair<int32_t, float>> CurrentPlace(const ItemPtr& offsetFrom = {}) const;
     void OnClickHeroCard();
+    void OnFunction(int32_t code);
     // The boss's talk from an attachment's JSON: icon, talk, visits; none when it does not read.
     struct BossTalk {
         int32_t icon = 0;
@@ -161,10 +165,16 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
   protected:
     void _OnInit() override;
     void _OnCachePop() override;
+    void _OnCachePush() override;
     void _OnDestroy() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
 
   private:
+    // The mini chat sits under element 100 while the screen shows; only a lent anchor is taken
+    // back, so a screen cached and then destroyed does not take another screen's.
+    void LendChatParent();
+    void TakeBackChatParent();
+    bool chatParentLent_ = false;
     void FullMap(const com::tolvo::messages::QX9_MapLevelNode& node);
     void ApplyUpdate(const com::tolvo::messages::QX9_MapLevelNode& node);
     void CurrentAttacks(const std::vector<int32_t>* ids);

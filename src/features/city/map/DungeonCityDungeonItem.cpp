@@ -9,16 +9,21 @@
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
 #include "shell/tutorial/GuideManager.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::city {
 
@@ -171,7 +176,21 @@ void DungeonCityDungeonItem::updateEnemyInfo() {
                 Format(ConstDict::Instance().Get(cacheState == 2 ? kBeatenText : kEnemyText),
                        name));
     }
-    if (Exists(kBoss)) SetShown(kBoss, cacheState != 2 && r->get_BossGeneralIcon() != 0);
+    if (Exists(kBoss)) {
+        const bool boss = cacheState != 2 && r->get_BossGeneralIcon() != 0;
+        SetShown(kBoss, boss);
+        // The boss portrait is a general icon: its sprite and, in its own table, the trail mark.
+        auto cell =
+            boss ? table->GetEngineElementSceneObject(kBoss) : engine::Ref<engine::GameObject>{};
+        if (cell) {
+            if (auto sprite = cell->GetComponent<widgets::Sprite>())
+                QXGeneralIconLoader::Load(sprite, r->get_BossGeneralIcon());
+            if (auto icon = cell->GetComponent<QXRefData>())
+                Ext::SetSpriteName(*icon, kBossTrailMark,
+                                   ConstDict::Instance().GetI32DictValue(
+                                       kBossTrails, r->get_BossGeneralTrail(), 0));
+        }
+    }
 }
 
 void DungeonCityDungeonItem::ClickTipState(bool hasTip) {
@@ -187,6 +206,8 @@ void DungeonCityDungeonItem::SetElite(
     auto table = RefData();
     if (!table) return;
     Ext::SetText(*table, kEventName, resp->get_Name().value_or(""));
+    if (auto portrait = table->GetEngineElement<widgets::Sprite>(kEventPortrait, true))
+        QXGeneralIconLoader::Load(portrait, resp->get_Image());
     const int8_t state = static_cast<int8_t>(resp->get_State());
     if (mInitedElite && state == stateElite) return;
     const bool first = !mInitedElite;
@@ -226,6 +247,30 @@ void DungeonCityDungeonItem::SetAwards(const std::vector<Resource>& awards) {
             SetShown(id, false);
     for (int32_t key : awardKeys_)
         if (Exists(key)) SetShown(key, true);
+    for (size_t i = 0; i < awards.size(); ++i)
+        if (awardKeys_[i] == kSoulAward && awards[i]) ShowSoul(*awards[i]);
+}
+
+void DungeonCityDungeonItem::ShowSoul(const com::tolvo::messages::QX8_ResourceResponse& award) {
+    auto table = RefData();
+    auto cell =
+        table ? table->GetEngineElementTransform(kSoulAward) : engine::Ref<engine::Transform>{};
+    auto icon = cell ? cell->gameObject().GetComponent<QXRefData>() : engine::Ref<QXRefData>{};
+    if (!icon) return;
+    const int32_t image = award.get_Icon();
+    if (auto sprite = cell->gameObject().GetComponent<widgets::Sprite>())
+        QXGeneralIconLoader::Load(sprite, image);
+    if (icon->GetEngineElement<widgets::Texture>(kSoulPortrait, true))
+        Ext::SetTexture(*icon, kSoulPortrait, image, QXLResType::TextureRoleHalfImage, nullptr, 50);
+    const auto& detail = award.get_ItemDetail();
+    const int32_t trait = detail ? detail->get_Trait() : 0;
+    if (Exists(kSoulFrame)) {
+        // The frame belongs to the soul: it shows with it (hidden with the other elements).
+        Ext::SetColor(*table, kSoulFrame, ColorDict::GetColor(kQualityColours, trait, 1));
+        SetShown(kSoulFrame, true);
+    }
+    Ext::SetSpriteName(*icon, kSoulQuality,
+                       ConstDict::Instance().GetI32DictValue(kQualitySprites, trait, 0));
 }
 
 void DungeonCityDungeonItem::hideAllAwards() {

@@ -27,8 +27,14 @@ class DungeonCityDungeonItem
     static constexpr int32_t kMark1 = 1, kMark2 = 2, kMark3 = 3, kDefeat = 4, kFight = 5;
     static constexpr int32_t kEnemy = 6, kBoss = 7, kExtra = 8;
     // Chest and event elements.
-    static constexpr int32_t kTip = 1, kFirstAward = 100, kSoulAward = 200;
-    static constexpr int32_t kEventName = 1, kEventMark = 3;
+    static constexpr int32_t kTip = 1, kFirstAward = 100, kSoulAward = 200, kSoulFrame = 13;
+    // The soul's cell is a general icon with its own table: the half-length portrait (1) and
+    // the quality mark (3); the frame and the mark follow the soul's quality.
+    static constexpr int32_t kSoulPortrait = 1, kSoulQuality = 3;
+    static constexpr int32_t kQualityColours = 100014, kQualitySprites = 100040;
+    // The boss portrait's trail mark (its own element 3) from int map 100012.
+    static constexpr int32_t kBossTrailMark = 3, kBossTrails = 100012;
+    static constexpr int32_t kEventName = 1, kEventPortrait = 2, kEventMark = 3;
     // Keys.
     static constexpr int32_t kGuardKey = 1, kEventKey = 200, kHintKey = 300;
     static constexpr int8_t kReqFight = 2, kReqSweep = 4, kReqAward = 6;
@@ -81,6 +87,7 @@ class DungeonCityDungeonItem
 
   private:
     void OnDefeated();
+    void ShowSoul(const com::tolvo::messages::QX8_ResourceResponse& award);
     void SetShown(int32_t id, bool shown);
     bool Exists(int32_t id);
     std::vector<int32_t> awardKeys_;

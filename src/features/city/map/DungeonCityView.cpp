@@ -10,6 +10,7 @@
 #include "data/ThriftDataManager.h"
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Messages.h"
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/map/DungeonCityBuildingView.h"
@@ -449,6 +450,7 @@ void DungeonCityView::_OnDestroy() {
     started_ = false;
     if (secondTick_) secondTick_->Dispose();
     if (DungeonCityCtrl::HasInstance()) ClearTrades();
+    ReleasePlayer();
     HidePanels();
     if (awardMonitor_ && DialogMgr::HasInstance()) DialogMgr::Instance().Unregist(awardMonitor_);
     awardMonitor_.reset();
@@ -1443,6 +1445,12 @@ OutPtr DungeonCityView::WidgetModelPress(const InputPtr& input) {
 
 void RegisterCityView() {
     engine::ComponentTypes::RegisterOnce<DungeonCityView>("DungeonCityView");
+    // The avatar's path tween names its end by message; handlers are code tables, added once.
+    static bool messages = false;
+    if (messages) return;
+    messages = true;
+    engine::Messages::Register<DungeonCityView>(DungeonCityView::kEndMovePlayer,
+                                                &DungeonCityView::OnEndMovePlayer);
 }
 
 }  // namespace qx::features::city

@@ -21,9 +21,13 @@
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "shell/functions/FunctionManager.h"
+#include "state/StateValues.h"
 #include "tables/QXMap.h"
+#include "tables/QXMapPath.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/QXFActionEvent.h"
+#include "ui/toolkit/QXRoleSeams.h"
 
 namespace qx::shell::mainui {
 class QXMainUI;
@@ -57,7 +61,8 @@ class IBuildingViewSetup {
 
 class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse>,
                         public dispatch::IDungeonCityView,
-                        public shell::functions::IDungeonCitySetup {
+                        public shell::functions::IDungeonCitySetup,
+                        public IPlayerUpdateListener {
   public:
     using Record = com::tolvo::messages::QX8_DungeonAllResponse;
     using City = com::tolvo::messages::QX8_DungeonResponse;
@@ -247,6 +252,30 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The point the last progress check chose, none when it found none.
     DungeonItem CurrentDungeon() const { return currentDungeon_; }
 
+    // --- the player's avatar, walking the layout's path to a dungeon point or a road
+    static constexpr float playerMoveSpeed = 16;
+    static constexpr float kArrivedDistance = 0.1f;
+    // A figure load that has not answered by then is given up: the next call loads again.
+    static constexpr float kPlayerLoadTimeout = 5.f;
+    static constexpr int8_t kPathGuideCondition = 30;
+    static constexpr const char* kEndMovePlayer = "OnEndMovePlayer";
+    // Index 0 walks the avatar along the element's path; any other index puts it at the end.
+    void movePlayer(const DungeonItem& element, int32_t index);
+    void movePlayer(const engine::Ref<DungeonCityLevelItem>& element, int32_t index);
+    void setPlayerPosition(const DungeonItem& element, int32_t index);
+    void setPlayerPosition(const engine::Ref<DungeonCityLevelItem>& element, int32_t index);
+    void OnEndMoveMotion(const engine::Ref<IQXFAIRole>& role, const QXFActionArgs& args);
+    void OnEndMovePlayer();
+    // The avatar's looks (106-108) reload it in place; its equipment buffers (124) apply again.
+    void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                               AttributeValueType valueType) override;
+    engine::Ref<IQXFAIRole> Player() const { return player; }
+    bool IsLoadingPlayer() const { return isLoadingPlayer; }
+    int32_t LastestPathId() const { return lastestPathId; }
+    static engine::Vector3 ToVector3(const com::tolvo::messages::QXVector& v);
+    static std::vector<engine::Vector3> ToVector3(
+        const std::vector<std::shared_ptr<com::tolvo::messages::QXVector>>& list);
+
     engine::Ref<MultipleCityComponent1> Panel1() const { return panel1_; }
     engine::Ref<MultipleCityComponent2> Panel2() const { return panel2_; }
     // Puts the region panels under the HUD's mounts (loading them the first time) and shows them.
@@ -296,6 +325,29 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void CheckSelfBuildingProgress();
     void Location();
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
+
+    // A map element the avatar walks to: its object and its layout item.
+    struct AvatarTarget {
+        engine::Ref<engine::GameObject> object;
+        std::shared_ptr<com::tolvo::messages::QXMapItem> item;
+    };
+    static AvatarTarget TargetOf(const DungeonItem& element);
+    static AvatarTarget TargetOf(const engine::Ref<DungeonCityLevelItem>& element);
+    void MovePlayerTo(const AvatarTarget& target, int32_t index);
+    void PlacePlayer(const AvatarTarget& target, int32_t index);
+    std::shared_ptr<com::tolvo::messages::QXMapPath> PathOf(
+        const com::tolvo::messages::QXMapItem& item) const;
+    void AdoptPlayer(engine::Ref<IQXFAIRole> role);
+    void ReleasePlayer();
+    void ReloadPlayer();
+    void ListenPlayer(bool listen);
+    engine::Ref<IQXFAIRole> player;
+    bool isLoadingPlayer = false;
+    float playerLoadStart_ = 0;
+    bool listeningPlayer_ = false;
+    // Bumped whenever the avatar is let go, so a load begun before arrives to nobody.
+    int32_t playerLoad_ = 0;
+    int32_t lastestPathId = 0;
 
     void ApplyBarbarians();
     void ApplyCamp();

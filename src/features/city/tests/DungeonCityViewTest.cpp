@@ -17,6 +17,7 @@
 #include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "widgets/Events.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -378,6 +379,31 @@ TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {
     hall->OnFunction();
     EXPECT_TRUE(hall->MenuShown());
     EXPECT_FALSE(item->MenuShown());
+}
+
+TEST_F(BuildingItemTest, AnOpenMenuTakesTouchesOverTheBuildingsBelowIt) {
+    // The captain's whole city: the farm's and the barracks' menus open over the peach tree and
+    // the watchtower in the row below.
+    view->SetQXThriftData(
+        Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2}),
+                                      Build({kPlayer, 3, 3, 2}), Build({kPlayer, 4, 13, 1}),
+                                      Build({kPlayer, 5, 4, 1})})}}));
+    Frames(4);
+    for (int32_t pos : {10002, 10003}) {
+        SCOPED_TRACE(pos);
+        auto item = view->BuildingAt(pos);
+        ASSERT_TRUE(item);
+        item->OnFunction();
+        ASSERT_TRUE(item->MenuShown());
+        for (int32_t entry : {Item::kInformation, Item::kUpgrade}) {
+            auto go = widgets::SimulatedInput::Find("#menu-" + std::to_string(entry));
+            ASSERT_TRUE(go) << entry;
+            auto [lo, hi] = go->GetComponent<widgets::BoxCollider>()->WorldRect();
+            auto hit = widgets::SimulatedInput::At({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+            EXPECT_EQ(hit.receiver.Get(), go.Get())
+                << entry << " under " << (hit.receiver ? hit.receiver->name() : "nothing");
+        }
+    }
 }
 
 TEST_F(BuildingItemTest, CountDownTurnsFreeOnceAndAsksWhenItEnds) {

@@ -15,7 +15,11 @@
 #include "testing/devserver/DevServer.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXDialogItem.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -219,6 +223,33 @@ TEST_F(DungeonPointsTest, AGuardBeatenNowRaisesThePassEventButOneBeatenBeforeDoe
     events.UnRegister(GameEventConst::DUNGEON_PASS_EVENT, h);
 }
 
+TEST_F(DungeonPointsTest, AStandingBossShowsItsPortraitWithTheTrailsMark) {
+    struct Case {
+        const char* name;
+        int32_t state, icon;
+        bool shown;
+    };
+    const Case cases[] = {{"open boss", 1, 55, true},
+                          {"beaten boss", 2, 55, false},
+                          {"open guard without a boss", 1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto map = Map({1, {{101, c.state}}});
+        (*map->get_ListGeneral())[0]->set_BossGeneralIcon(c.icon);
+        (*map->get_ListGeneral())[0]->set_BossGeneralTrail(2);
+        Show(MapsAnswer(kSingleLayout, {map}));
+        auto guard = view->getDungeonGeneral(0);
+        ASSERT_TRUE(guard);
+        auto portrait = guard->RefData()->GetEngineElementSceneObject(Point::kBoss);
+        ASSERT_TRUE(portrait);
+        EXPECT_EQ(portrait->activeSelf(), c.shown);
+        if (!c.shown) continue;
+        auto icon = portrait->GetComponent<QXRefData>();
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(QXRefDataExtension::GetSpriteName(*icon, Point::kBossTrailMark), "1002");
+    }
+}
+
 TEST_F(DungeonPointsTest, ChestKeysAndTaps) {
     Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}, {102, 1}}, true})}));
     auto chest = view->getDungeonGeneral(2);
@@ -228,11 +259,25 @@ TEST_F(DungeonPointsTest, ChestKeysAndTaps) {
     soul->set_Resource_id(12);
     auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
     detail->set_SingleGoodsType(Point::kSoulGoods);
+    detail->set_Trait(3);
     soul->set_ItemDetail(detail);
+    soul->set_Icon(4100);
     chest->SetAwards({soul, std::make_shared<msg::QX8_ResourceResponse>(1),
                       std::make_shared<msg::QX8_ResourceResponse>(1)});
     EXPECT_EQ(chest->AwardKeys(), (std::vector<int32_t>{200, 100, 101}));
     EXPECT_EQ(chest->GeneralSoulId, 90012);
+    // The soul's cell: the frame shows in the quality's colour, the mark is the quality's.
+    auto table = chest->RefData();
+    auto frame = table->GetEngineElement<widgets::Widget>(Point::kSoulFrame);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->gameObject().activeSelf());
+    EXPECT_EQ(frame->color(), ColorDict::GetColor(Point::kQualityColours, 3, 1));
+    EXPECT_NE(frame->color(), ColorDict::GetColor(Point::kQualityColours, 1, 1));
+    auto cell = table->GetEngineElementSceneObject(Point::kSoulAward);
+    ASSERT_TRUE(cell && cell->activeSelf());
+    auto icon = cell->GetComponent<QXRefData>();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(*icon, Point::kSoulQuality), "1003");
     // Guards still standing: the tap takes nothing and says why.
     Drain();
     const size_t queued = DialogMgr::Instance().Items().size();

@@ -1,16 +1,21 @@
 #include <algorithm>
 
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
 #include "protocol/QX9_MapLevelAttachData.h"
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
+#include "shell/mainui/MainUIChat.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "widgets/Events.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::city::test {
@@ -473,6 +478,58 @@ TEST_F(MainLevelViewTest, AClearedGeneralFliesToTheCardAsACard) {
     fly->SetActive(false);
     view->SetQXThriftData(Update({Level(1002, 0)}));
     EXPECT_FALSE(fly->activeSelf());
+}
+
+// The mini chat's side as the level map meets it: the anchors lent and taken back.
+class LentChat final : public shell::mainui::IMainUIChat {
+  public:
+    std::vector<engine::Transform*> lent;
+    int takenBack = 0;
+    void InitChannelData() override {}
+    void CreateMiniChat(engine::Ref<engine::Transform>, engine::Ref<engine::Transform>) override {}
+    void ClearMiniChat() override {}
+    void PushMiniChatParent(engine::Ref<engine::Transform> parent) override {
+        lent.push_back(parent.Get());
+    }
+    void PopMiniChatParent() override { ++takenBack; }
+};
+
+// Where the level map's key 100 leads (constant 9025: the conquest map).
+class ConquestStandIn : public QXSceneViewerNoneResponse {};
+
+TEST_F(MainLevelViewTest, TheMiniChatSitsUnderElementHundredWhileTheMapShows) {
+    auto chat = std::make_shared<LentChat>();
+    QXServices::Instance().Regist<shell::mainui::IMainUIChat>(chat);
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    auto anchor = view->RefData()->GetEngineElementTransform(MainLevelView::kChatParent);
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(chat->lent, std::vector<engine::Transform*>{anchor.Get()});
+    // Opened again on another region: the anchor is lent once.
+    view->Init(6, "Cold Ford");
+    EXPECT_EQ(chat->lent.size(), 1u);
+    EXPECT_EQ(chat->takenBack, 0);
+    Stack().ClearAll();
+    Frames(3);
+    EXPECT_EQ(chat->takenBack, 1);
+    QXServices::Instance().Regist<shell::mainui::IMainUIChat>(nullptr);
+}
+
+TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {
+    engine::ComponentTypes::RegisterOnce<ConquestStandIn>("ConquestStandIn");
+    loader->Add(68020, scenetest::ScreenJson("ConquestStandIn"));
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    view->OnFunction(101);
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(68020));
+    auto button = view->gameObject().transform().Find("LevelMapWorld");
+    ASSERT_TRUE(button);
+    auto hit = widgets::SimulatedInput::Click(
+        PathOf(engine::Ref<engine::GameObject>(&button->gameObject())));
+    EXPECT_TRUE(hit.blockedBy.empty()) << hit.blockedBy;
+    ::qx::testing::StepUntil([&] { return Stack().Contain(68020); }, 30, scenetest::kFrame);
+    EXPECT_TRUE(Stack().Contain(68020));
 }
 
 }  // namespace

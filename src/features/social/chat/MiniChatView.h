@@ -103,6 +103,10 @@ class MainUIChatService final : public shell::mainui::IMainUIChat, public IChatU
     void CreateMiniChat(engine::Ref<engine::Transform> root,
                         engine::Ref<engine::Transform> chatBox) override;
     void ClearMiniChat() override;
+    void PushMiniChatParent(engine::Ref<engine::Transform> parent) override {
+        MiniChatHelper::PushParentNode(std::move(parent));
+    }
+    void PopMiniChatParent() override { MiniChatHelper::PopParentNode(); }
 
     int32_t GetHashKey() override { return -1; }
     void UpdateChat(const ChatRecord& response) override;

@@ -29,6 +29,8 @@ class RecordingChat final : public IMainUIChat {
         created.emplace_back(root.Get(), box.Get());
     }
     void ClearMiniChat() override { ++clears; }
+    void PushMiniChatParent(Ref<engine::Transform>) override {}
+    void PopMiniChatParent() override {}
 };
 
 // The world map's multi-city component as the dungeon city screen sets it.
