@@ -10,6 +10,7 @@
 #include "dispatch/StepTargets.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/tests/BattleRecords.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
@@ -71,12 +72,7 @@ PointPtr BattlePoint(int32_t id, std::vector<TroopPtr> attackers, std::vector<Tr
 }
 
 MapRecord Actions(int32_t point, std::vector<std::shared_ptr<msg::TroopsAction>> list) {
-    MapRecord r;
-    r.set_RespType(21);
-    r.set_Point_id(point);
-    r.set_TroopsActionList(
-        std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(std::move(list)));
-    return r;
+    return ActionsRecord(point, std::move(list));
 }
 
 MapRecord Joined(int32_t point, std::vector<TroopPtr> troops) {

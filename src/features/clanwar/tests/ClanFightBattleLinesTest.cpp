@@ -14,6 +14,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightSoliders.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/tests/BattleRecords.h"
 #include "features/clanwar/tests/ElementReads.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
@@ -38,32 +39,14 @@ constexpr int32_t kPoint = 105, kSelf = 90301;
 
 TroopPtr Troop(int32_t id, bool attacker, int32_t line, int32_t site, int32_t user = 0,
                int8_t objectType = 0) {
-    auto t = std::make_shared<msg::ClanFightTroopsResponse>();
-    t->set_TroopsId(id);
-    t->set_InstanceId(id);
-    t->set_TroopsName("T" + std::to_string(id));
+    auto t = MakeTroop(id, attacker, line, site, objectType);
     t->set_User_id(user);
-    t->set_Attank(attacker);
-    t->set_Fight_list(line);
-    t->set_Fight_index(site);
-    t->set_ObjectType(objectType);
-    t->set_Forces(1000);
-    t->set_Max_forces(1000);
-    t->set_AddTime(id);
     return t;
 }
 
 std::shared_ptr<msg::TroopsAction> Act(int32_t id, int32_t troop, int8_t type, int32_t line,
                                        int32_t site, int32_t forces = 1000) {
-    auto a = std::make_shared<msg::TroopsAction>();
-    a->set_Action_id(id);
-    a->set_InstanceId(troop);
-    a->set_TroopsId(troop);
-    a->set_ActionType(type);
-    a->set_Fight_list(line);
-    a->set_Fight_index(site);
-    a->set_Forces(forces);
-    return a;
+    return MakeAction(id, troop, type, line, site, forces);
 }
 
 // Two lines, no 3D display: attacker 1 (the player's) on line 1, site 1, and 2 on line 2, site
@@ -101,12 +84,7 @@ MapRecord Opened(const PointPtr& point) {
 }
 
 MapRecord Actions(std::vector<std::shared_ptr<msg::TroopsAction>> list) {
-    MapRecord r;
-    r.set_RespType(21);
-    r.set_Point_id(kPoint);
-    r.set_TroopsActionList(
-        std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(std::move(list)));
-    return r;
+    return ActionsRecord(kPoint, std::move(list));
 }
 
 class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {

@@ -13,6 +13,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightMap.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/tests/BattleRecords.h"
 #include "framework/QXServices.h"
 #include "protocol/TroopsAction.h"
 #include "shell/tests/ContentScreenFixture.h"
@@ -32,32 +33,15 @@ using Tank = battle::presentation::units::CountryFightTankAction;
 constexpr int32_t kPoint = 105, kLight = 4, kHeavy = 5;
 
 TroopPtr Troop(int32_t id, bool attacker, int32_t line, int32_t site, int8_t objectType = 0) {
-    auto t = std::make_shared<msg::ClanFightTroopsResponse>();
-    t->set_TroopsId(id);
-    t->set_InstanceId(id);
-    t->set_TroopsName("T" + std::to_string(id));
-    t->set_Attank(attacker);
-    t->set_Fight_list(line);
-    t->set_Fight_index(site);
-    t->set_ObjectType(objectType);
-    t->set_Forces(1000);
-    t->set_Max_forces(1000);
+    auto t = MakeTroop(id, attacker, line, site, objectType);
     t->set_Soldier_image(attacker ? kLight : kHeavy);
-    t->set_AddTime(id);
     return t;
 }
 
 std::shared_ptr<msg::TroopsAction> Act(int32_t id, int32_t troop, int8_t type, int32_t line = 0,
                                        int32_t site = 0, int32_t target = 0, int32_t forces = 500) {
-    auto a = std::make_shared<msg::TroopsAction>();
-    a->set_Action_id(id);
-    a->set_InstanceId(troop);
-    a->set_TroopsId(troop);
-    a->set_ActionType(type);
-    a->set_Fight_list(line);
-    a->set_Fight_index(site);
+    auto a = MakeAction(id, troop, type, line, site, forces);
     a->set_DefendTroopsId(target);
-    a->set_Forces(forces);
     return a;
 }
 
@@ -91,12 +75,7 @@ PointPtr TwoLines() {
 }
 
 MapRecord Actions(std::vector<std::shared_ptr<msg::TroopsAction>> list) {
-    MapRecord r;
-    r.set_RespType(21);
-    r.set_Point_id(kPoint);
-    r.set_TroopsActionList(
-        std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(std::move(list)));
-    return r;
+    return ActionsRecord(kPoint, std::move(list));
 }
 
 class ClanFightMapDisplayTest : public shell::test::ContentScreenFixture {
