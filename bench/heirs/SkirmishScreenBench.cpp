@@ -16,6 +16,7 @@
 #include "features/heirs/hunt/ChildHookFightSimulator.h"
 #include "features/heirs/hunt/ChildHookView.h"
 #include "features/heirs/tests/HeirsFixture.h"
+#include "features/heirs/tests/SkirmishStage.h"
 
 namespace {
 namespace msg = com::tolvo::messages;
@@ -31,15 +32,7 @@ class Screen final : public bench::FixtureScreen<test::HeirsFixture> {
     using HeirsFixture::Stack;
 
     Screen() {
-        const std::filesystem::path content(QX_CONTENT_SOURCE_DIR);
-        battle::presentation::RegisterBattlePresentation();
-        battle::presentation::field::LoadRoleMachines((content / "fsm").string());
-        battle::presentation::effects::QXFEffectTemplates::AddFolder(content / "effects");
-        battle::QXFRoleTemplateLoader::Install();
-        battle::presentation::effects::QXFEffectTemplateLoader::Install();
-        for (int32_t id : {ChildHookView::SceneId, 501061100, 501061102, 501061401})
-            loader->Add(id, uitest::ContentTemplate(id));
-        engine::Random::InitState(46);
+        test::InstallSkirmishStage(loader);
         std::vector<test::ChildShape> kids;
         for (int32_t i = 0; i < kChildren; ++i) kids.push_back({8101 + i, 1000 + i});
         Store(kids);

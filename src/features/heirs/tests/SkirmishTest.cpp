@@ -22,6 +22,7 @@
 #include "features/heirs/hunt/ChildHookFightSimulator.h"
 #include "features/heirs/hunt/ChildHookView.h"
 #include "features/heirs/tests/HeirsFixture.h"
+#include "features/heirs/tests/SkirmishStage.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 
 namespace qx::features::heirs::test {
@@ -41,16 +42,7 @@ class SkirmishTest : public HeirsFixture {
   protected:
     void SetUp() override {
         HeirsFixture::SetUp();
-        const std::filesystem::path content(QX_CONTENT_SOURCE_DIR);
-        battle::presentation::RegisterBattlePresentation();
-        battle::presentation::field::LoadRoleMachines((content / "fsm").string());
-        battle::presentation::effects::QXFEffectTemplates::AddFolder(content / "effects");
-        // Role models and effects as the client makes them, in front of the screens' loader.
-        battle::QXFRoleTemplateLoader::Install();
-        battle::presentation::effects::QXFEffectTemplateLoader::Install();
-        for (int32_t id : {ChildHookView::SceneId, 501061100, 501061102, 501061401})
-            loader->Add(id, uitest::ContentTemplate(id));
-        engine::Random::InitState(46);
+        InstallSkirmishStage(loader);
         feed::DropRequests();
     }
 
