@@ -100,10 +100,10 @@ class Animator : public Behaviour {
     qx::OrderedMap<std::string, State> states_;
     std::string current_;
     State* currentState_ = nullptr;  // states_[current_], kept so a frame needs no look-up
-    float time_ = 0;        // seconds into the current state
-    float transition_ = 0;  // seconds of transition left
-    bool fresh_ = true;     // nothing of the current state played yet
-    uint64_t plays_ = 0;    // switches so far, to notice one made by an event's handler
+    float time_ = 0;                 // seconds into the current state
+    float transition_ = 0;           // seconds of transition left
+    bool fresh_ = true;              // nothing of the current state played yet
+    uint64_t plays_ = 0;             // switches so far, to notice one made by an event's handler
     qx::OrderedMap<std::string, bool> triggers_, bools_;
     qx::OrderedMap<std::string, float> floats_;
     qx::OrderedMap<std::string, int> ints_;

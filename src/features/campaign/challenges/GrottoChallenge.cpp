@@ -330,9 +330,7 @@ void GrottoChallengeController::_OnStart() {
     InitSelveCamp(0, 0);
 }
 
-void GrottoChallengeController::Update() {
-    ApplySpeed(animatorSpeed);
-}
+void GrottoChallengeController::Update() { ApplySpeed(animatorSpeed); }
 
 Ref<GrottoChallengeCamp> GrottoChallengeController::CampOf(int32_t id) const {
     auto table = const_cast<GrottoChallengeController*>(this)->RefData();
