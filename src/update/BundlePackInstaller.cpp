@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr size_t Max_Held_Bytes = 64u << 20;
+
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -68,8 +70,11 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
         bool versionFile;
     };
     std::vector<Placed> placed;
-    std::vector<std::string> written;  // flushed together before the journal names them
+    std::vector<std::string> written;  // flushed with the journal that names them
     std::map<std::string, InstalledFiles::File> brought;
+    // Staged bytes kept for their digests, up to a bound.
+    std::vector<std::pair<InstalledFiles::File*, std::vector<uint8_t>>> unhashed;
+    size_t heldBytes = 0;
     std::string version;
     Result result;
     try {
@@ -116,13 +121,23 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             written.push_back(*staged);
             const bool versionFile = entry.name == QXLConst::ABS_Version_File;
             if (versionFile) version.assign(bytes.begin(), bytes.end());
-            brought[relative(target)] = InstalledFiles::Describe(
-                *staged, relative(target), utility::Digests::Security::MD5::Get(bytes));
+            auto& file = brought[relative(target)];
+            file = InstalledFiles::Describe(*staged, relative(target), "");
+            if (heldBytes + bytes.size() <= Max_Held_Bytes) {
+                heldBytes += bytes.size();
+                unhashed.emplace_back(&file, std::move(bytes));
+            } else {
+                file.md5 = utility::Digests::Security::MD5::Get(bytes);
+            }
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }
         if (reader.Remaining() != 0)
             throw FormatException("The bundle pack has bytes after its end.");
+        // Hashed while the disk writes out the staged files.
+        for (auto& [file, bytes] : unhashed)
+            file->md5 = utility::Digests::Security::MD5::Get(bytes);
+        unhashed.clear();
     } catch (...) {
         FileSteps::RemoveAll(staging.string());
         throw;
@@ -140,7 +155,6 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
         FileSteps::WriteFileUnsynced((staging / recordName).string(), recordText.data(),
                                      recordText.size());
         written.push_back((staging / recordName).string());
-        FileSteps::SyncFiles(written);
     } catch (...) {
         FileSteps::RemoveAll(staging.string());
         throw;
@@ -158,7 +172,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
     journal.moves.push_back({std::string(Staging_Folder) + "/" + recordName, recordName, false});
     for (const auto& p : placed)
         if (p.versionFile) journal.moves.push_back(p.move);
-    journal.Commit(root);
+    journal.Commit(root, written);
     result.entries = static_cast<int32_t>(placed.size());
     return result;
 }

@@ -67,29 +67,47 @@ size_t DecodeStream(const uint8_t* in, size_t available, uint32_t props, uint32_
 
 }  // namespace
 
+namespace {
+
+struct PackHead {
+    uint32_t props = 0, dict = 0;
+    int32_t count = 0;
+};
+
+PackHead ReadHead(const std::vector<uint8_t>& bytes, size_t& at) {
+    PackHead head;
+    head.props = static_cast<uint32_t>(ReadLE(bytes, at, 1));
+    if (head.props >= 9 * 5 * 5)
+        throw FormatException("The configuration pack's LZMA properties are bad.");
+    head.dict = static_cast<uint32_t>(ReadLE(bytes, at, 4));
+    head.count = static_cast<int32_t>(ReadLE(bytes, at, 4));
+    if (head.count < 0) throw FormatException("The configuration pack's file count is negative.");
+    return head;
+}
+
+ConfigPackReader::Entry ReadEntry(const std::vector<uint8_t>& bytes, size_t& at,
+                                  const PackHead& head) {
+    const auto length = static_cast<int32_t>(ReadLE(bytes, at, 4));
+    if (length < 0 || bytes.size() - at < static_cast<size_t>(length))
+        throw FormatException("The configuration pack's path length is bad.");
+    ConfigPackReader::Entry entry;
+    entry.path.assign(reinterpret_cast<const char*>(bytes.data() + at),
+                      static_cast<size_t>(length));
+    at += static_cast<size_t>(length);
+    const auto size = static_cast<int64_t>(ReadLE(bytes, at, 8));
+    if (size < 0) throw FormatException("The configuration pack's file size is negative.");
+    at += DecodeStream(bytes.data() + at, bytes.size() - at, head.props, head.dict,
+                       static_cast<uint64_t>(size), entry.data, entry.path);
+    return entry;
+}
+
+}  // namespace
+
 std::vector<ConfigPackReader::Entry> ConfigPackReader::Decode(const std::vector<uint8_t>& bytes) {
     size_t at = 0;
-    const uint32_t props = static_cast<uint32_t>(ReadLE(bytes, at, 1));
-    if (props >= 9 * 5 * 5)
-        throw FormatException("The configuration pack's LZMA properties are bad.");
-    const auto dict = static_cast<uint32_t>(ReadLE(bytes, at, 4));
-    const auto count = static_cast<int32_t>(ReadLE(bytes, at, 4));
-    if (count < 0) throw FormatException("The configuration pack's file count is negative.");
+    const PackHead head = ReadHead(bytes, at);
     std::vector<Entry> entries;
-    for (int32_t i = 0; i < count; ++i) {
-        const auto length = static_cast<int32_t>(ReadLE(bytes, at, 4));
-        if (length < 0 || bytes.size() - at < static_cast<size_t>(length))
-            throw FormatException("The configuration pack's path length is bad.");
-        Entry entry;
-        entry.path.assign(reinterpret_cast<const char*>(bytes.data() + at),
-                          static_cast<size_t>(length));
-        at += static_cast<size_t>(length);
-        const auto size = static_cast<int64_t>(ReadLE(bytes, at, 8));
-        if (size < 0) throw FormatException("The configuration pack's file size is negative.");
-        at += DecodeStream(bytes.data() + at, bytes.size() - at, props, dict,
-                           static_cast<uint64_t>(size), entry.data, entry.path);
-        entries.push_back(std::move(entry));
-    }
+    for (int32_t i = 0; i < head.count; ++i) entries.push_back(ReadEntry(bytes, at, head));
     if (at != bytes.size())
         throw FormatException("The configuration pack has bytes after its end.");
     return entries;
@@ -100,15 +118,16 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
                               const std::string& version, const std::string& packMD5) {
     if (root.empty() || fs::path(root) == fs::path("/"))
         throw ArgumentException("The download root is not set.");
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the pack as downloaded, decoded entry by entry
     {
-        std::ifstream in(packPath, std::ios::binary);
+        std::ifstream in(packPath, std::ios::binary | std::ios::ate);
         if (!in) throw IOException("Could not open '" + packPath + "'.");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes.resize(static_cast<size_t>(in.tellg()));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                     static_cast<std::streamsize>(bytes.size())))
+            throw IOException("Could not read '" + packPath + "'.");
     }
-    const auto entries = Decode(bytes);
-    bytes.clear();
-
     const fs::path staging = fs::path(root) / Staging_Folder;
     FileSteps::RemoveAll(staging.string());
     InstallJournal journal;
@@ -116,11 +135,15 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
     journal.staging = Staging_Folder;
     InstalledFiles::Record record;
     std::optional<InstallJournal::Move> index;
-    std::vector<std::string> written;  // flushed together before the journal names them
+    std::vector<std::string> written;  // flushed with the journal that names them
     try {
-        const auto n = entries.size();
+        // Each entry is written as soon as it is decoded, so the disk works while the next one
+        // decodes.
+        size_t at = 0;
+        const PackHead head = ReadHead(bytes, at);
+        const auto n = static_cast<size_t>(head.count);
         for (size_t i = 0; i < n; ++i) {
-            const auto& entry = entries[i];
+            const Entry entry = ReadEntry(bytes, at, head);
             if (onProgress) onProgress(static_cast<float>(i) / static_cast<float>(n));
             auto target = data::JoinInsideRoot(root, entry.path);
             auto staged = data::JoinInsideRoot(staging.string(), entry.path);
@@ -140,6 +163,9 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
             else
                 journal.moves.push_back(move);
         }
+        if (at != bytes.size())
+            throw FormatException("The configuration pack has bytes after its end.");
+        bytes = {};
         // The pack stays as the base of the next patch; its digest is checked like the rest.
         const auto packName = fs::path(packPath).lexically_relative(root).generic_string();
         if (!packName.empty() && packName.rfind("..", 0) != 0)
@@ -152,7 +178,6 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         FileSteps::WriteFileUnsynced((staging / recordName).string(), recordText.data(),
                                      recordText.size());
         written.push_back((staging / recordName).string());
-        FileSteps::SyncFiles(written);
         journal.moves.push_back(
             {std::string(Staging_Folder) + "/" + recordName, recordName, false});
         if (index) journal.moves.push_back(*index);
@@ -160,7 +185,7 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         FileSteps::RemoveAll(staging.string());
         throw;
     }
-    journal.Commit(root);
+    journal.Commit(root, written);
 }
 
 }  // namespace qx

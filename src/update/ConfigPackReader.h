@@ -20,9 +20,10 @@ class ConfigPackReader {
     static std::vector<Entry> Decode(const std::vector<uint8_t>& bytes);
 
     // Puts the pack's files under root as one transaction (InstallJournal): every entry is
-    // decoded and written, flushed, into a folder beside the live files first, with the record
-    // of what the pack brings (InstalledFiles, the pack itself included when it lies under the
-    // root); then the journal; then the files are moved in, the table index (the version) last.
+    // decoded and written into a folder beside the live files first, with the record of what
+    // the pack brings (InstalledFiles, the pack itself included when it lies under the root);
+    // these and the journal are flushed together; then the files are moved in, the table index
+    // (the version) last.
     // A file that cannot be replaced goes to its path + ".1", which the table loader swaps in
     // on its next read. Raises before anything live is touched for an unreadable pack, an entry
     // whose path leaves the root, or an empty root. onProgress gets i / N before the i-th file

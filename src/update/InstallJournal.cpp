@@ -95,19 +95,52 @@ int WriteBytes(const std::string& path, const void* data, size_t size) {
 void FileSteps::WriteFileUnsynced(const std::string& path, const void* data, size_t size) {
     Step("write " + path);
     const int fd = WriteBytes(path, data, size);
+    // The disk starts on it while the caller prepares the next file; SyncFiles waits for it.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0)
         throw IOException("Could not write '" + path + "': " + std::strerror(errno));
 }
 
-void FileSteps::SyncFiles(const std::vector<std::string>& paths) {
-    for (const auto& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw IOException("Could not flush '" + path + "': " + std::strerror(errno));
-        const bool synced = ::fsync(fd) == 0;
-        const int err = errno;
-        ::close(fd);
-        if (!synced) throw IOException("Could not flush '" + path + "': " + std::strerror(err));
+namespace {
+
+// Files open at once while a batch is flushed.
+constexpr size_t Flush_Batch = 256;
+
+// `lenient`: a file that cannot be opened or flushed is passed over (a tree another writer left).
+void SyncBatch(const std::string* paths, size_t n, bool lenient) {
+    std::vector<int> fds;
+    fds.reserve(n);
+    const auto closeAll = [&fds] {
+        for (int fd : fds) ::close(fd);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && lenient) continue;
+        if (fd < 0) {
+            const int err = errno;
+            closeAll();
+            throw IOException("Could not flush '" + paths[i] + "': " + std::strerror(err));
+        }
+        fds.push_back(fd);
+        // Starts the writing out; the blocks of every file are then in the commit the first
+        // fsync below makes, and the later ones find their data committed already.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (::fsync(fds[i]) != 0 && !lenient) {
+            const int err = errno;
+            closeAll();
+            throw IOException("Could not flush '" + paths[i] + "': " + std::strerror(err));
+        }
+    }
+    closeAll();
+}
+
+}  // namespace
+
+void FileSteps::SyncFiles(const std::vector<std::string>& paths) {
+    for (size_t at = 0; at < paths.size(); at += Flush_Batch)
+        SyncBatch(paths.data() + at, std::min(Flush_Batch, paths.size() - at), false);
 }
 
 void FileSteps::WriteFile(const std::string& path, const void* data, size_t size) {
@@ -127,18 +160,18 @@ void FileSteps::SyncFolder(const std::string& folder) {
 }
 
 void FileSteps::SyncTree(const std::string& folder) {
+    std::vector<std::string> files, folders;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec)) {
-            SyncFolder(it->path().string());
-            continue;
-        }
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        ::fsync(fd);
-        ::close(fd);
+        if (it->is_directory(ec))
+            folders.push_back(it->path().string());
+        else if (it->is_regular_file(ec))
+            files.push_back(it->path().string());
     }
+    for (size_t at = 0; at < files.size(); at += Flush_Batch)
+        SyncBatch(files.data() + at, std::min(Flush_Batch, files.size() - at), true);
+    for (const auto& f : folders) SyncFolder(f);
     SyncFolder(folder);
 }
 
@@ -155,12 +188,12 @@ bool FileSteps::Rename(const std::string& from, const std::string& to, std::stri
     return true;
 }
 
-void FileSteps::RemoveAll(const std::string& path) {
+void FileSteps::RemoveAll(const std::string& path, bool syncFolder) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return;
     Step("remove " + path);
     fs::remove_all(path, ec);
-    SyncFolder(fs::path(path).parent_path().string());
+    if (syncFolder) SyncFolder(fs::path(path).parent_path().string());
 }
 
 std::string InstallJournal::PathOf(const std::string& root, const std::string& kind) {
@@ -203,7 +236,8 @@ bool InstallJournal::Apply(const std::string& root) const {
     return all;
 }
 
-bool InstallJournal::Commit(const std::string& root) const {
+bool InstallJournal::Commit(const std::string& root,
+                            const std::vector<std::string>& unflushed) const {
     nlohmann::json moved = nlohmann::json::array();
     for (const auto& m : moves)
         moved.push_back({{"staged", m.staged}, {"target", m.target}, {"fallback", m.fallback}});
@@ -214,11 +248,37 @@ bool InstallJournal::Commit(const std::string& root) const {
                                 {"dataDir", dataDir}};
     const std::string text = doc.dump();
     const std::string path = PathOf(root, kind);
-    FileSteps::SyncTree(Inside(root, staging));
-    FileSteps::WriteFile(path + ".tmp", text.data(), text.size());
-    std::string why;
-    if (!FileSteps::Rename(path + ".tmp", path, &why))
-        throw IOException("Could not write the install journal '" + path + "': " + why);
+    const std::string stagingPath = Inside(root, staging);
+    // One flush for everything the journal names and the journal itself; its rename then makes
+    // it count, so a stop before that leaves only staging (removed at the next start).
+    try {
+        FileSteps::WriteFileUnsynced(path + ".tmp", text.data(), text.size());
+        std::vector<std::string> files = unflushed;
+        files.push_back(path + ".tmp");
+        FileSteps::SyncFiles(files);
+        std::vector<std::string> folders;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(stagingPath, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec)) folders.push_back(it->path().string());
+        folders.push_back(stagingPath);
+        // The root itself is flushed with the journal's rename below.
+        const auto parent = fs::path(stagingPath).parent_path();
+        if (!fs::equivalent(parent, root, ec)) folders.push_back(parent.string());
+        for (const auto& f : folders) FileSteps::SyncFolder(f);
+        std::string why;
+        if (!FileSteps::Rename(path + ".tmp", path, &why))
+            throw IOException("Could not write the install journal '" + path + "': " + why);
+    } catch (...) {
+        // Nothing live was touched: the install is as if it never began.
+        FileSteps::RemoveAll(path + ".tmp");
+        FileSteps::RemoveAll(stagingPath);
+        throw;
+    }
+    return Finish(root);
+}
+
+bool InstallJournal::Finish(const std::string& root) const {
     if (!Apply(root)) {
         // Left for the next start, which tries the moves again.
         XLogger::LogError("The " + kind + " install of " + version + " is not finished.");
@@ -235,8 +295,10 @@ bool InstallJournal::Commit(const std::string& root) const {
         recordedDir = recorded != nullptr;
         std::free(recorded);
     }
-    FileSteps::RemoveAll(path);
-    FileSteps::RemoveAll(Inside(root, staging));
+    // The marker is durable already; a journal or staging that comes back after a stop is
+    // finished again (every move done) and removed at the next start.
+    FileSteps::RemoveAll(PathOf(root, kind), false);
+    FileSteps::RemoveAll(Inside(root, staging), false);
     return recordedDir;
 }
 
@@ -272,7 +334,9 @@ std::vector<std::string> InstallJournal::Recover(const std::string& root) {
             continue;
         }
         try {
-            journal.Commit(root);
+            // The journal's rename may not have reached the disk before the stop.
+            FileSteps::SyncFolder(root);
+            journal.Finish(root);
             done.push_back(std::string("finished the ") + kind + " install of " + journal.version);
         } catch (const std::exception& e) {
             done.push_back(std::string("could not finish the ") + kind + " install: " + e.what());

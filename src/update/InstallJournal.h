@@ -21,14 +21,19 @@ class FileSteps {
     // Writes the bytes and flushes them to disk; raises IOException.
     static void WriteFile(const std::string& path, const void* data, size_t size);
     // The same without the flush: the caller flushes the files with SyncFiles before anything
-    // depends on them (files flushed together cost the disk one commit, not one each).
+    // depends on them.
     static void WriteFileUnsynced(const std::string& path, const void* data, size_t size);
-    static void SyncFiles(const std::vector<std::string>& paths);  // raises IOException
+    // Flushes the files together: the writing out of every one is started before the first is
+    // waited for, so the disk takes them in one commit rather than one commit each. Raises
+    // IOException.
+    static void SyncFiles(const std::vector<std::string>& paths);
     // rename(2), then a flush of the target's folder unless the caller flushes it later; false
     // (errno kept in the message) on failure.
     static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr,
                        bool syncFolder = true);
-    static void RemoveAll(const std::string& path);
+    // The removal is flushed (its folder) unless the caller does not need it to last: a leftover
+    // that the next start cleans up anyway.
+    static void RemoveAll(const std::string& path, bool syncFolder = true);
     static void SyncFolder(const std::string& folder);
     // Every file and folder below `folder` flushed to disk (what another writer left unflushed).
     static void SyncTree(const std::string& folder);
@@ -53,9 +58,11 @@ struct InstallJournal {
     static std::string PathOf(const std::string& root, const std::string& kind);
 
     // Writes the journal, makes the moves, records dataDir, removes the journal and the staging.
-    // Raises when the journal cannot be written (nothing live touched then); a move that fails
-    // after that is logged and left to the next start (false).
-    bool Commit(const std::string& root) const;
+    // `unflushed` names the files written for this install and not flushed yet (the staged
+    // files, the record): they, the journal and the staging folders are flushed together, and
+    // only then does the journal take effect. Raises when that fails (nothing live touched then);
+    // a move that fails after that is logged and left to the next start (false).
+    bool Commit(const std::string& root, const std::vector<std::string>& unflushed = {}) const;
 
     // Finishes every journal under root and removes every staging folder and temporary file the
     // installs leave. Answers one line per thing done, for the log.
@@ -64,6 +71,8 @@ struct InstallJournal {
   private:
     // The moves done (idempotent); false when one failed.
     bool Apply(const std::string& root) const;
+    // The moves, dataDir recorded, the journal and the staging removed.
+    bool Finish(const std::string& root) const;
 };
 
 }  // namespace qx

@@ -825,16 +825,19 @@ bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& fol
     const std::string recordName = ".installed_src.json";
     const std::string recordStaged = recordName + ".staged";
     try {
+        std::vector<std::string> unflushed;  // the unpacked files and the record
         for (auto it = fs::recursive_directory_iterator(staging);
              it != fs::recursive_directory_iterator(); ++it) {
             if (!it->is_regular_file()) continue;
             const auto inside = it->path().lexically_relative(staging).generic_string();
             record.files.push_back(
                 InstalledFiles::Describe(it->path().string(), record.folder + "/" + inside));
+            unflushed.push_back(it->path().string());
         }
         record.files.push_back(InstalledFiles::Describe(pack, relative(pack)));
         const std::string text = InstalledFiles::Encode(record);
-        FileSteps::WriteFile((fs::path(root) / recordStaged).string(), text.data(), text.size());
+        unflushed.push_back((fs::path(root) / recordStaged).string());
+        FileSteps::WriteFileUnsynced(unflushed.back(), text.data(), text.size());
         InstallJournal journal;
         journal.kind = "src";
         journal.version = record.version;
@@ -843,7 +846,7 @@ bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& fol
                          {recordStaged, recordName, false}};
         // The start-up library's record is the marker: it names the folder only once it is whole.
         journal.dataDir = record.folder;
-        return journal.Commit(root);
+        return journal.Commit(root, unflushed);
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         FileSteps::RemoveAll(staging);

@@ -102,6 +102,15 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     // resumed attempt hashes the part it keeps first, so the digest is the whole file's.
     struct FileState {
         std::unique_ptr<std::ofstream> stream;
+        std::vector<char> buffer;  // the stream's: the chunks reach the file in large writes
+        // Opens the file (the stream before goes first, so its buffer is free again).
+        void Open(const std::string& path, std::ios::openmode mode) {
+            stream.reset();
+            buffer.resize(256 << 10);
+            stream = std::make_unique<std::ofstream>();
+            stream->rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            stream->open(path, std::ios::binary | mode);
+        }
         Digests::Security::MD5::Incremental md5;
         bool resumed = false;
         bool started = false;  // the first chunk of the body came
@@ -172,8 +181,7 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
             file->started = true;
             // A server that ignores the range sends the whole body: start the file again.
             if (file->resumed && resp.StatusCode == 200) {
-                file->stream =
-                    std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
+                file->Open(args->path, std::ios::trunc);
                 file->md5 = Digests::Security::MD5::Incremental();
             }
         }
@@ -197,8 +205,7 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
         }
         if (!file->stream) {
             const bool exists = std::filesystem::exists(args->path, ec);
-            file->stream = std::make_unique<std::ofstream>(
-                args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
+            file->Open(args->path, exists ? std::ios::app : std::ios::trunc);
             if (!*file->stream)
                 throw IOException("Could not open '" + args->path + "' for writing.");
         }
