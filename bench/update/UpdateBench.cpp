@@ -2,8 +2,9 @@
 // (check, download, digest, unpack, tables read again) and a bundle pack of a few MiB (check,
 // download, digest, install), each beside the bare transfer of the same pack and its bare unpack
 // in the same run. The bare work checks the same digest the client checks (MD5 of the pack), and
-// its unpack flushes what it wrote (every file and folder once), as an install that survives a
-// crash must. The counter "overhead" is the client's time over the bare work's.
+// its unpack writes and flushes with the client's own file steps (every file and folder flushed
+// once, together), as an install that survives a crash must. The counter "overhead" is the
+// client's time over the bare work's.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -123,6 +124,9 @@ void FreshClient(Release& r, bool withBundles) {
             qx::updateserver::WriteFileBytes(r.Package() / "abs" / f.path, f.data);
         qx::updateserver::WriteFileText(r.Package() / "abs/abVer.txt", "1.0");
     }
+    // On disk before the run, so that its flushes do not write out the set-up's files.
+    qx::FileSteps::SyncTree(r.Root().string());
+    if (withBundles) qx::FileSteps::SyncTree(r.Package().string());
     qx::ResetAllStatics();
     engine::Application::SetAssetsPath(QX_CONTENT_DIR);
     engine::Application::SetStreamingAssetsPath(r.Package().string());
@@ -210,7 +214,8 @@ void BM_ConfigurationPack(benchmark::State& state) {
         [](const std::string& bytes, const fs::path& out) {
             for (const auto& f : qx::updateserver::ConfigPack::Decode(
                      std::vector<uint8_t>(bytes.begin(), bytes.end())))
-                qx::updateserver::WriteFileBytes(out / f.path, f.data);
+                qx::FileSteps::WriteFileUnsynced((out / f.path).string(), f.data.data(),
+                                                 f.data.size());
             qx::FileSteps::SyncTree(out.string());
         });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -228,7 +233,8 @@ void BM_BundlePack(benchmark::State& state) {
             const int32_t count = qx::utility::ReadUpdateArchiveHead(reader);
             for (int32_t i = 0; i < count; ++i) {
                 auto entry = qx::utility::ReadUpdateArchiveEntry(reader);
-                qx::updateserver::WriteFileBytes(out / entry.name, entry.data);
+                qx::FileSteps::WriteFileUnsynced((out / entry.name).string(), entry.data.data(),
+                                                 entry.data.size());
             }
             qx::FileSteps::SyncTree(out.string());
         });
