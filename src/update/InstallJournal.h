@@ -1,8 +1,9 @@
 #pragma once
-// One pack's install as a transaction. The new files are written into a staging folder and made
-// durable; then a journal naming every staged file, the live file it replaces and the version the
-// pack brings is written (atomically) beside the live files; only then are the files moved in,
-// the version marker last. A start that finds a journal finishes its moves (each is a rename, so
+// One pack's install as a transaction. The new files are written into a staging folder, and a
+// journal naming every staged file, the live file it replaces and the version the pack brings is
+// written beside the live files under a temporary name; all of them are made durable together,
+// then the journal is renamed into place (atomically); only then are the files moved in, the
+// version marker last. A start that finds a journal finishes its moves (each is a rename, so
 // doing one twice is harmless); a start that finds only staging removes it, since nothing live
 // was touched yet.
 #include <cstdint>
