@@ -7,6 +7,7 @@
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/SkeletonFigure.h"
 #include "widgets/Sprite.h"
 #include "widgets/SpriteAnimation.h"
 #include "widgets/Widget.h"
@@ -21,6 +22,7 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<Texture>("Texture");
     engine::ComponentTypes::Register<Atlas>("Atlas");
     engine::ComponentTypes::Register<SpriteAnimation>("SpriteAnimation");
+    engine::ComponentTypes::Register<SkeletonFigure>("SkeletonFigure");
     engine::ComponentTypes::Register<Panel>("Panel");
     engine::ComponentTypes::Register<BoxCollider>("BoxCollider");
     engine::ComponentTypes::Register<EventListener>("EventListener");

@@ -242,6 +242,15 @@
                                                  : "texture " + (node.texture || "?");
       el.appendChild(name);
     }
+    if (node.kind === "SkeletonFigure") {
+      // A skeleton's figure has no pixels here: a box in its tint, with its state.
+      el.classList.add("noart");
+      s.backgroundColor = hex(node.color, 0.25);
+      const name = document.createElement("span");
+      name.className = "name";
+      name.textContent = node.line.replace(/^SkeletonFigure "[^"]*"( #\S+)? /, "");
+      el.appendChild(name);
+    }
     if (node.runs) {
       const text = document.createElement("div");
       text.className = "text";

@@ -19,6 +19,7 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 #include "widgets/Widget.h"
 
 namespace qx {
@@ -234,8 +235,8 @@ void GuideDialogScene::showDialog(bool left, bool effect) {
     order(left ? kRightHolder : kLeftHolder, 0);
     auto tint = [](const engine::Ref<engine::GameObject>& role, engine::Color c) {
         if (!role) return;
-        for (auto& w : role->GetComponentsInChildren<widgets::Widget>(true))
-            if (w) w->set_color(c);
+        if (auto figure = role->GetComponentInChildren<widgets::SkeletonFigure>(true))
+            figure->set_color(c);
     };
     const engine::Color lit{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
     tint(left ? leftRole : rightRole, lit);

@@ -141,6 +141,7 @@ float Wrap180(float degrees) {
 }  // namespace
 
 void SkeletonUIDrawCall::Awake() {
+    if (!skeleton) skeleton = gameObject().GetComponent<widgets::SkeletonFigure>();
     if (!mMaterial) {
         mRenderer = gameObject().GetComponent<engine::Renderer>();
         if (mRenderer && !mRenderer->materials().empty()) mMaterial = mRenderer->materials()[0];

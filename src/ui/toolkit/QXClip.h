@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 
 namespace qx {
 
@@ -61,6 +62,8 @@ class SkeletonUIDrawCall : public engine::Behaviour {
     int mClipCount = 0;
     engine::Ref<engine::Renderer> mRenderer;
     engine::Ref<engine::Material> mMaterial;
+    // The figure whose drawing is clipped: the one on this object unless set.
+    engine::Ref<widgets::SkeletonFigure> skeleton;
 
     // The clip pass that runs before the renderer draws: clip ranges of the clipping panels from
     // the nearest outwards, at most four.

@@ -191,7 +191,7 @@ prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[
 # The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
 for text in 'Label "LeftName" #11 text="Advisor"' \
     'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
-    'Sprite "AdvisorPortrait" sprite="portrait_advisor"' "guide screen 65008 opens for step 110" \
+    'SkeletonFigure "AdvisorPortrait" skeleton="advisor" anim="idle" loop' "guide screen 65008 opens for step 110" \
     'pressed "Press" ("Function1001" #101 is covered by Press)' "guide screen 65008 opens for step 130" \
     'pressed "Press" ("Function1002" #101 is covered by Press)' "guide screen 65001 opens for step 200"; do
     grep -qF -- "$text" <<<"$session" || fail "city walk: the lesson shows no '$text'"

@@ -4,6 +4,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/item/TextResult.h"
@@ -16,6 +17,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/Markup.h"
+#include "widgets/SkeletonFigure.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::features::shop {
@@ -36,10 +38,6 @@ void ScaleTo(PropSelectItem& widget, engine::Vector3 to) {
     tween->PlayForward();
 }
 
-void Tint(PropSelectItem& widget, float alpha) {
-    if (auto table = widget.RefData())
-        Ext::SetColor(*table, PropSelectItem::kFootImage, engine::Color(1, 1, 1, alpha));
-}
 }  // namespace
 
 std::optional<int32_t> bag::PackageCount(const std::string& text, int32_t held) {
@@ -57,6 +55,7 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
     if (!reward || !table) return;
     gameObject().set_name("PackageChoice" + std::to_string(reward->get_Resource_id()));
     if (!IsFootMark()) {
+        DropFootFigure();
         Ext::SetText(*table, kName, widgets::EscapeMarkup(reward->get_Resource().value_or("")));
         if (!cell) {
             cell = table->GetEngineElement<ItemData6>(kCell);
@@ -72,6 +71,7 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
         return;
     }
     Ext::SetVisiable(*table, kFootFrame, false);
+    LoadFootFigure(reward->get_Icon());
     auto& dict = ConstDict::Instance();
     if (auto ids = dict.GetI32Dict(kFootIds))
         for (const auto& [key, value] : *ids)
@@ -80,6 +80,55 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
                     Ext::SetText(*table, kName, widgets::EscapeMarkup(*name));
                 break;
             }
+}
+
+void PropSelectItem::TintFootMark(float alpha) {
+    footAlpha_ = alpha;
+    const engine::Color colour(1, 1, 1, alpha);
+    if (auto table = RefData()) Ext::SetColor(*table, kFootImage, colour);
+    if (!footFigure) return;
+    if (auto skeleton = footFigure->GetComponentInChildren<widgets::SkeletonFigure>(true))
+        skeleton->set_color(colour);
+}
+
+void PropSelectItem::DropFootFigure() {
+    if (footFigure) engine::Destroy(Ref<engine::Object>(footFigure));
+    footFigure = {};
+    footFigureId = 0;
+    ++footLoads_;
+}
+
+void PropSelectItem::LoadFootFigure(int32_t id) {
+    // A widget bound again to the same foot-mark keeps its figure; another one replaces it.
+    if (footFigure && id == footFigureId) return;
+    DropFootFigure();
+    footFigureId = id;
+    const int32_t load = footLoads_;
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kFootAnimation) : Ref<engine::Transform>();
+    if (!mount) return;
+    Ref<PropSelectItem> self(this);
+    try {
+        QXLoader::Load<engine::GameObject>(
+            id, QXLResType::Template2DBoneAnimation, engine::Vector3::zero(),
+            engine::Quaternion::identity(), mount.Get(),
+            QXLoader::OnLoaded<engine::GameObject>(
+                Token(),
+                [self, load](const Ref<engine::GameObject>& figure, bool error) {
+                    if (error || !figure) return;
+                    if (!self || self->footLoads_ != load) {
+                        engine::Destroy(Ref<engine::Object>(figure));
+                        return;
+                    }
+                    self->footFigure = figure;
+                    // A choice made while it loaded shows on it too.
+                    if (self->footAlpha_) self->TintFootMark(*self->footAlpha_);
+                }),
+            {}, kFootPriority, true);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
 }
 
 void PropSelectItem::OnFunction() {
@@ -140,7 +189,7 @@ void PropSelectView::SelectPropItem(PropSelectItem& widget) {
     if (currentSelect && currentSelect->IsFootMark()) {
         if (auto t = currentSelect->RefData())
             Ext::SetVisiable(*t, PropSelectItem::kFootFrame, false);
-        Tint(*currentSelect, kDimmed);
+        currentSelect->TintFootMark(kDimmed);
     }
     auto table = RefData();
     const bool again = currentSelect == touched;
@@ -166,7 +215,7 @@ void PropSelectView::SelectPropItem(PropSelectItem& widget) {
     if (widget.IsFootMark()) {
         if (auto t = widget.RefData())
             Ext::SetVisiable(*t, PropSelectItem::kFootFrame, static_cast<bool>(currentSelect));
-        Tint(widget, currentSelect ? 1.f : kDimmed);
+        widget.TintFootMark(currentSelect ? 1.f : kDimmed);
     }
 }
 

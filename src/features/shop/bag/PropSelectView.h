@@ -36,15 +36,28 @@ class PropSelectItem : public QXRefBehaviour {
         kFootAnimation = 5,
         kFootImage = 6,
     };
-    static constexpr int32_t kFootIds = 10005, kFootNames = 10007;
+    static constexpr int32_t kFootIds = 10005, kFootNames = 10007, kFootPriority = 50;
 
     PackageRewardPtr Response;
     std::function<void(PropSelectItem&)> OnSelect;
     engine::Ref<ItemData6> cell;
+    // The foot-mark's animated figure under element 5, once loaded, and the id it shows.
+    engine::Ref<engine::GameObject> footFigure;
+    int32_t footFigureId = 0;
 
     void Init(const PackageRewardPtr& reward);
     void OnFunction();
     bool IsFootMark() const { return Response && Response->__isset.footMarkId; }
+    // Element 6 and the figure in white at this alpha.
+    void TintFootMark(float alpha);
+
+  private:
+    void LoadFootFigure(int32_t id);
+    // Removes the figure and drops any load still on its way.
+    void DropFootFigure();
+    // Counts loads, so one arriving after a newer one is dropped.
+    int32_t footLoads_ = 0;
+    std::optional<float> footAlpha_;
 };
 
 class PropSelectView : public QXSceneViewer<com::tolvo::messages::QX8_OpenPackageResponse> {

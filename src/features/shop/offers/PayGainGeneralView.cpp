@@ -18,6 +18,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -29,8 +30,8 @@ using Ext = QXRefDataExtension;
 using engine::Ref;
 
 void Tint(engine::GameObject& figure, engine::Color colour) {
-    for (auto& w : figure.GetComponentsInChildren<widgets::Widget>(true))
-        if (w) w->set_color(colour);
+    if (auto skeleton = figure.GetComponentInChildren<widgets::SkeletonFigure>(true))
+        skeleton->set_color(colour);
 }
 
 void ScaleTo(engine::GameObject& go, engine::Vector3 to, float seconds) {

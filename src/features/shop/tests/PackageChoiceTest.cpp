@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "features/shop/ShopAreas.h"
@@ -23,6 +24,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "widgets/Markup.h"
+#include "widgets/SkeletonFigure.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -48,6 +50,8 @@ struct Dialogs : IDialogMonitor {
 };
 
 constexpr int32_t kPackage = 801, kPackageItem = 26001, kHeld = 4;
+// Animated figures of the content (kind 13).
+constexpr int32_t kFootFigure = 20002, kOtherFigure = 20003;
 
 class PackageChoiceTest : public shell::test::FeatureScreenFixture {
   protected:
@@ -70,7 +74,7 @@ class PackageChoiceTest : public shell::test::FeatureScreenFixture {
     }
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
-        return {PropSelectView::SceneId, ItemData6::TemplateId};
+        return {PropSelectView::SceneId, ItemData6::TemplateId, kFootFigure, kOtherFigure};
     }
     static std::vector<Opened> Requests() {
         std::vector<Opened> out;
@@ -102,10 +106,20 @@ class PackageChoiceTest : public shell::test::FeatureScreenFixture {
         list->push_back(Reward(20101, 0));
         list->push_back(Reward(2, 2));
         list->push_back(Reward(0, 0, 502));
+        list->back()->set_Icon(kFootFigure);
         answer.set_AwardResourceList(list);
         Route(560, answer, 5);
         Requests();
         return view;
+    }
+    // The figures under a choice's element 5.
+    static std::vector<Ref<widgets::SkeletonFigure>> FootFigures(PropSelectItem& item) {
+        std::vector<Ref<widgets::SkeletonFigure>> out;
+        auto mount = item.RefData()->GetEngineElementTransform(PropSelectItem::kFootAnimation);
+        for (int i = 0; i < mount->childCount(); ++i)
+            if (auto f = mount->GetChild(i)->gameObject().GetComponent<widgets::SkeletonFigure>())
+                out.push_back(f);
+        return out;
     }
     static std::string Count(PropSelectView& view) {
         return Ext::GetInputValue(*view.RefData(), PropSelectView::kCount);
@@ -153,6 +167,60 @@ TEST_F(PackageChoiceTest, TheRewardsShowAndChoosingOneSendsTheOpening) {
     Route(560, msg::QX8_OpenPackageResponse(1), 5);
     EXPECT_FALSE(SceneMgr::Instance().Contain(PropSelectView::SceneId));
     EXPECT_FALSE(PropSelectView::ItemInstanceId);
+}
+
+TEST_F(PackageChoiceTest, AFootMarkShowsItsFigureTintedWithItsImageAsTheChoiceGoes) {
+    auto view = OpenChoice(true);
+    ASSERT_TRUE(view);
+    auto& foot = *view->items[2];
+    ASSERT_TRUE(foot.IsFootMark());
+    Frames(4);
+    auto figures = FootFigures(foot);
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0]->skeletonData, "general_20002");
+    EXPECT_EQ(figures[0]->animationName(), "idle");
+    EXPECT_TRUE(FootFigures(*view->items[0]).empty()) << "an item reward has no figure";
+    const float dimmed = 136.f / 255.f;
+    struct Step {
+        const char* name;
+        int touched;
+        bool frame;
+        float alpha;
+    };
+    for (const auto& step :
+         {Step{"chosen", 2, true, 1.f}, Step{"another chosen", 1, false, dimmed},
+          Step{"chosen again", 2, true, 1.f}, Step{"unchosen", 2, false, dimmed}}) {
+        SCOPED_TRACE(step.name);
+        view->items[static_cast<size_t>(step.touched)]->OnFunction();
+        ::qx::testing::StepSeconds(0.2);
+        EXPECT_EQ(figures[0]->color(), engine::Color(1, 1, 1, step.alpha));
+        EXPECT_NEAR(Ext::GetColor(*foot.RefData(), PropSelectItem::kFootImage).a, step.alpha, 1e-5);
+        auto frame = foot.RefData()->GetEngineElementSceneObject(PropSelectItem::kFootFrame);
+        EXPECT_EQ(frame->activeSelf(), step.frame);
+    }
+
+    // The same answer again keeps the figure; another foot-mark replaces it, an item drops it.
+    for (const auto& [icon, isFoot, count] :
+         {std::tuple{kFootFigure, true, 1u}, std::tuple{kOtherFigure, true, 1u},
+          std::tuple{0, false, 0u}}) {
+        SCOPED_TRACE(icon);
+        msg::QX8_OpenPackageResponse answer(0);
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+        list->push_back(Reward(20101, 0));
+        list->push_back(Reward(2, 2));
+        list->push_back(isFoot ? Reward(0, 0, 502) : Reward(3, 2));
+        list->back()->set_Icon(icon);
+        answer.set_AwardResourceList(list);
+        Route(560, answer, 5);
+        Frames(4);
+        auto now = FootFigures(*view->items[2]);
+        ASSERT_EQ(now.size(), count);
+        if (icon == kFootFigure) {
+            EXPECT_EQ(now[0], figures[0]);
+        } else if (icon == kOtherFigure) {
+            EXPECT_EQ(now[0]->skeletonData, "general_20003");
+        }
+    }
 }
 
 TEST_F(PackageChoiceTest, TheCountStaysWithinThePackageAndTheTextReadsWhole) {

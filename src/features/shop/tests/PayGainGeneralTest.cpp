@@ -23,6 +23,8 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -196,6 +198,18 @@ TEST_F(PayGainGeneralTest, TheChoiceStartsUnpickedAndConfirmsThePickedGeneral) {
             EXPECT_FLOAT_EQ(c.transform().localScale().x, picked ? 1.f : 0.8f) << id;
             // Figures drawn again are not loaded again.
             EXPECT_EQ(Figures(c, View::kChoiceFigure), 1u) << id;
+            auto figure = c.GetEngineElementTransform(View::kChoiceFigure)
+                              ->GetChild(0)
+                              ->gameObject()
+                              .GetComponent<widgets::SkeletonFigure>();
+            ASSERT_TRUE(figure) << id;
+            EXPECT_EQ(figure->color(),
+                      picked ? engine::Color::white() : engine::Color(0.5f, 0.5f, 0.5f, 1.f))
+                << id;
+            EXPECT_EQ(figure->animationName(), "idle") << "the figure plays on";
+            EXPECT_EQ(c.ProbeEngineElement<widgets::Panel>(View::kChoiceFigure)->depth,
+                      View::kFigureOrder)
+                << id;
         }
     }
     EXPECT_EQ(view->_selectGeneral, 20003);

@@ -9,6 +9,8 @@
 #include "shell/tutorial/GuideManager.h"
 #include "tables/GuideItemList.h"
 #include "thrift/Record.h"
+#include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 
 namespace qx {
 namespace {
@@ -35,6 +37,25 @@ GuideItem DialogStep() {
     return item;
 }
 
+// The speaking side's figure in full colour, the other in grey; the speaking holder on top.
+void ExpectSpeaking(GuideDialogScene& dialog, bool left) {
+    const engine::Color lit{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    for (bool side : {true, false}) {
+        SCOPED_TRACE(side ? "left" : "right");
+        const auto& role = side ? dialog.leftRole : dialog.rightRole;
+        if (role) {
+            auto figure = role->GetComponent<widgets::SkeletonFigure>();
+            ASSERT_TRUE(figure);
+            EXPECT_EQ(figure->color(), side == left ? lit : grey);
+        }
+        auto holder = dialog.RefData()->GetEngineElementSceneObject(
+            side ? GuideDialogScene::kLeftHolder : GuideDialogScene::kRightHolder);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->GetComponent<widgets::Panel>()->depth,
+                  side == left ? GuideDialogScene::SpeakingOrder : 0);
+    }
+}
+
 TEST_F(GuideScenesTest, ADialogPagesItsLinesWithThePortraitAnimationsOfEachSideChange) {
     auto dialog = OpenGuide<GuideDialogScene>(kDialog, DialogStep());
     ASSERT_TRUE(dialog);
@@ -46,6 +67,7 @@ TEST_F(GuideScenesTest, ADialogPagesItsLinesWithThePortraitAnimationsOfEachSideC
     EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftName), "Mira");
     EXPECT_EQ(dialog->leftIcon, kPortraitA);
     ASSERT_TRUE(dialog->leftRole);
+    ExpectSpeaking(*dialog, true);
 
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
     EXPECT_TRUE(Settle(dialog).empty()) << "the same portrait again plays nothing";
@@ -58,6 +80,7 @@ TEST_F(GuideScenesTest, ADialogPagesItsLinesWithThePortraitAnimationsOfEachSideC
     EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "Raiders at the gate!");
     EXPECT_EQ(dialog->rightIcon, kPortraitB);
     EXPECT_EQ(dialog->roleIndex, 1);
+    ExpectSpeaking(*dialog, false);
     EXPECT_TRUE(steps->handedOver.empty());
 
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));

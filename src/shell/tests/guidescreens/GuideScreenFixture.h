@@ -113,7 +113,7 @@ class GuideScenesTest : public SceneFixture {
         Screens({{.id = kBelow, .level = 30}});
         for (int32_t id : {kPortraitA, kPortraitB})
             loader->Add(id, R"({"name": "Portrait)" + std::to_string(id) +
-                                R"(", "layer": 5, "components": [{"type": "Widget",
+                                R"(", "layer": 5, "components": [{"type": "SkeletonFigure",
                                 "fields": {"width": 200, "height": 300}}]})");
         QXUserInfo::GameRoleName() = "Lord [b]Ash";
     }

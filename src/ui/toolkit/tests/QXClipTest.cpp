@@ -10,6 +10,7 @@
 #include "engine/Loop.h"
 #include "ui/toolkit/QXClip.h"
 #include "widgets/Panel.h"
+#include "widgets/SkeletonFigure.h"
 
 namespace qx {
 namespace {
@@ -28,7 +29,7 @@ void ExpectVector(const Material& m, const std::string& name, ShaderVector want)
 }
 
 struct SkeletonFixture : ::testing::Test {
-    Ref<engine::Shader> shader = engine::Shader::Register("Spine/Skeleton UI Clip");
+    Ref<engine::Shader> shader = engine::Shader::Register("Glint/Skeleton UI Clip");
     Ref<Material> shared = Material::Create(shader);
 
     Ref<widgets::Panel> AddPanel(const std::string& name, const Ref<GameObject>& parent, bool clip,
@@ -115,6 +116,25 @@ TEST_F(SkeletonFixture, RotatedOuterPanel) {
     EXPECT_EQ(engine::Debug::Messages(engine::LogType::Warning),
               std::vector<std::string>{
                   "Panel can only be clipped properly if X and Y rotation is left at 0"});
+}
+
+TEST_F(SkeletonFixture, TheDrawCallTakesTheFigureOnItsObjectUnlessGivenOne) {
+    auto panel = AddPanel("P", {}, true);
+    auto go = GameObject::Create("Hero");
+    go->transform().SetParent(&panel->transform(), false);
+    auto figure = go->AddComponent<widgets::SkeletonFigure>();
+    auto taken = go->AddComponent<SkeletonUIDrawCall>();
+    EXPECT_EQ(taken->skeleton, figure);
+
+    auto other = GameObject::Create("Other");
+    auto given = other->AddComponent<widgets::SkeletonFigure>();
+    other->SetActive(false);
+    auto kept = other->AddComponent<SkeletonUIDrawCall>();
+    kept->skeleton = figure;
+    other->SetActive(true);
+    EXPECT_EQ(kept->skeleton, figure) << "a figure set before waking stays";
+    EXPECT_NE(kept->skeleton, given);
+    EXPECT_FALSE(AddSkeleton(panel)->skeleton) << "no figure on the object: none";
 }
 
 TEST_F(SkeletonFixture, NothingWithoutPanelOrMaterial) {
