@@ -269,9 +269,11 @@ bool ClanwarWorld::save(const std::string& role, const Formations& formations) {
 }
 
 void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
-    // Only the captain, whom the walks use, goes to war: the default account's road stays quiet.
-    if (role != LoginRoad::kCaptainRole) return;
-    keepPushes(role, reply);
+    // The captain, whom the walks use, goes to war; the recruit, who plays the guided war again,
+    // is only in his clan. The default account's road stays quiet.
+    const bool captain = role == LoginRoad::kCaptainRole;
+    if (!captain && role != LoginRoad::kRecruitRole) return;
+    if (captain) keepPushes(role, reply);
     auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(kClanAttribute);
     clan->set_Attribute_value(kCaptainClan);
     auto forces = std::make_shared<msg::UpdatePlayerAttributeResponse>(kForcesAttribute);
@@ -279,6 +281,10 @@ void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     msg::UpdatePLayerAttributeListResponse attributes(
         std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
             std::vector{clan, forces}));
+    if (!captain) {
+        reply({{kAttributesResponse, RecordBytes(attributes)}});
+        return;
+    }
     auto button = std::make_shared<msg::OprationNotifyResponse>();
     button->set_Id(kWarButton);
     button->set_Type(kWarButtonGroup);

@@ -110,7 +110,10 @@ std::vector<RoadAccount> LoginRoad::DefaultAccounts() {
     RoadAccount captain{kCaptainUser, kCaptainPassword};
     captain.roles = {{1, 90301, kCaptainRole, kCaptainLevel, 1004, kLastGuideStep}};
     captain.lastServer = 1;
-    return {player, veteran, captain};
+    RoadAccount recruit{kRecruitUser, kRecruitPassword};
+    recruit.roles = {{1, kRecruitUserId, kRecruitRole, kCaptainLevel, 1005, kGuidedWarStep}};
+    recruit.lastServer = 1;
+    return {player, veteran, captain, recruit};
 }
 
 LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)

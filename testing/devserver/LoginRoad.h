@@ -129,8 +129,9 @@ class LoginRoad {
     // default road goes.
     static std::vector<RoadServer> DefaultServers();
     // The client's default account, with one role on server 1; a second account with two
-    // roles on server 1 and one on server 2; and the captain, one role on server 1 past the
-    // tutorial at a level where the features' functions are open, whom the feature walks use.
+    // roles on server 1 and one on server 2; the captain, one role on server 1 past the
+    // tutorial at a level where the features' functions are open, whom the feature walks use;
+    // and the recruit, the captain's level, saved inside the clan war's guided war.
     static std::vector<RoadAccount> DefaultAccounts();
     static constexpr const char* kVeteranUser = "veteran";
     static constexpr const char* kVeteranPassword = "loopback-5521";
@@ -140,6 +141,14 @@ class LoginRoad {
     static constexpr int32_t kCaptainLevel = 60;
     // The last step of the tutorial, which the captain saved.
     static constexpr int32_t kLastGuideStep = 300;
+    // A second player past the main city's tutorial, saved inside the clan war's guided war (at
+    // the step that brings in its map): his entry plays that war again from its start. The
+    // guided clan-war walk logs in as him.
+    static constexpr const char* kRecruitUser = "recruit";
+    static constexpr const char* kRecruitPassword = "loopback-7712";
+    static constexpr const char* kRecruitRole = "Recruit";
+    static constexpr int32_t kRecruitUserId = 90401;
+    static constexpr int32_t kGuidedWarStep = 11630;
 
     // What the game server sends, built afresh per call (tests compare the mirrors with them).
     static std::shared_ptr<com::tolvo::messages::QX8_EnterGameResponse> EnterGame(

@@ -38,6 +38,7 @@
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
 #include "shell/login/LoginHelper.h"
+#include "shell/tutorial/GuideManager.h"
 #include "thrift/RecordInfo.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/ClientOptions.h"
@@ -514,6 +515,13 @@ int main(int argc, char** argv) {
                 if (auto lines = client::MainCityLines()) {
                     for (const auto& line : *lines) PrintLine(line);
                     entered = client::MainCity().shown;
+                    // A player saved inside a chain of tutorial steps (the clan war's guided
+                    // war) enters on the steps' own screens, the main city built under them.
+                    if (!entered && client::MainCity().built &&
+                        qx::shell::tutorial::GuideManager::Instance().IsHasNextGuide()) {
+                        PrintLine("the main city waits under the tutorial's screens");
+                        entered = true;
+                    }
                     if (!entered) PrintLine("the main city did not show");
                 } else {
                     PrintLine("the main city was not built");

@@ -461,7 +461,8 @@ TEST(LoginRoadServer, ARequestsKindIsItsFirstFieldsByte) {
 }
 
 // Each role enters at its own level and tutorial step: the default player at the start of the
-// tutorial, the captain past its end at the level the feature walks need.
+// tutorial, the captain past its end at the level the feature walks need, the recruit inside the
+// clan war's guided war.
 TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
     struct Case {
         const char* user;
@@ -473,6 +474,8 @@ TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
         {client::kDefaultUser, client::kDefaultPassword, 12, 0},
         {LoginRoad::kCaptainUser, LoginRoad::kCaptainPassword, LoginRoad::kCaptainLevel,
          LoginRoad::kLastGuideStep},
+        {LoginRoad::kRecruitUser, LoginRoad::kRecruitPassword, LoginRoad::kCaptainLevel,
+         LoginRoad::kGuidedWarStep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);

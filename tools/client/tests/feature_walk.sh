@@ -7,8 +7,9 @@
 # A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
 # received a game request of that type; "TYPE kind K" one of that kind), "#setting KEY = VALUE"
-# (a line of the client's settings file, such as "payment = cancelled"); any other "#" line is a
-# comment. The client names at its end every service it looked for and did not find ("missing
+# (a line of the client's settings file, such as "payment = cancelled", or the account the walk
+# logs in as instead of the captain: "account = NAME" with "password = ..."); any other "#"
+# line is a comment. The client names at its end every service it looked for and did not find ("missing
 # seam: NAME"), which "#expect no-output" can rule out.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
 # Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
@@ -42,10 +43,13 @@ start_devserver --requests "$out/requests.txt"
 
 cat >"$out/client.conf" <<CONF
 login = 127.0.0.1:$port
-account = captain
-password = loopback-6630
 payment_notices = 127.0.0.1:$payment_port
 CONF
+# The captain, unless the walk names an account of its own ("#setting account = ..." with its
+# "#setting password = ...").
+if ! grep -q '^#setting account = ' "$walk"; then
+    printf 'account = captain\npassword = loopback-6630\n' >>"$out/client.conf"
+fi
 sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.
 grep -v '^#' "$walk" |

@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ClanFightBarbariansInfo.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/BarbarianInvadeSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -55,7 +57,7 @@ class BarbarianBuilding : public QXRefBehaviour {
     bool registered_ = false;
 };
 
-class BarbarianInvadeView : public QXSceneViewerNoneResponse {
+class BarbarianInvadeView : public QXSceneViewerNoneResponse, public IBarbarianInvadeStory {
   public:
     using Member = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse>;
     static constexpr int32_t SceneId = 6807002;
@@ -71,7 +73,8 @@ class BarbarianInvadeView : public QXSceneViewerNoneResponse {
     std::map<PlayerPotoItem*, Member> keyValues;
     std::deque<engine::Ref<nTweenGroup>> ntws;
 
-    void ShowStoryDialog(const std::string& content, const std::string& tips);
+    void ShowStoryDialog(const std::string& content, const std::string& tips) override;
+    void SetOnCallback(std::function<void()> next) override { OnCallback = std::move(next); }
     void ShowAllyStoryDialog(const std::string& content);
     void OnFunction(int32_t code);
     OutPtr ThankBarbarianAllyFriend(const InputPtr& input);

@@ -9,6 +9,7 @@
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/BarbarianInvadeSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXPlayerCard.h"
@@ -146,6 +147,28 @@ TEST_F(BarbarianTest, ProgressFillsTheBarAndAFinishedInvasionLeavesTheCampDestro
     engine::DestroyImmediate(Ref<engine::Object>(object_.Get()));
     Raise(GameEventConst::COLLECTED_BARBARIAN_AWARD, {});
     EXPECT_EQ(others, 2);
+}
+
+TEST_F(BarbarianTest, TheStoryServesOtherFeaturesThroughItsInterface) {
+    Stack().LoadAsync(
+        IBarbarianInvadeStory::ScreenId, [](SceneMgr::Viewer) {}, false, false);
+    ::qx::testing::StepUntil([&] { return Stack().Contain(Invade::SceneId); }, 30,
+                             scenetest::kFrame);
+    auto* story = dynamic_cast<IBarbarianInvadeStory*>(Stack().Get(Invade::SceneId).Get());
+    ASSERT_TRUE(story);
+    story->ShowStoryDialog("They come", "Fight them");
+    auto view = Stack().Get<Invade>(Invade::SceneId);
+    auto& t = *view->RefData();
+    EXPECT_TRUE(Shown(t, Invade::kStory));
+    EXPECT_FALSE(Shown(t, Invade::kAllies));
+    EXPECT_EQ(Ext::GetText(t, Invade::kStoryText), "They come");
+    EXPECT_EQ(Ext::GetText(t, Invade::kTips), "Fight them");
+    int next = 0;
+    story->SetOnCallback([&next] { ++next; });
+    view->OnFunction(0);
+    Frames(3);
+    EXPECT_EQ(next, 1);
+    EXPECT_FALSE(Stack().Contain(Invade::SceneId));
 }
 
 TEST_F(BarbarianTest, TheAllyPanelOffersHelpToAlliesWithHelpsLeftAndDisablesItOnTheTap) {

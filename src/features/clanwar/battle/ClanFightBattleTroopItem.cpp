@@ -13,7 +13,10 @@
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
@@ -59,12 +62,26 @@ void ClanFightBattleTroopItem::_OnInit() {
     const bool shown = r && (r->get_ObjectType() != 2 || IsFightList());
     gameObject().SetActive(shown);
     if (!table || !shown) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_TroopsName().value_or("")));
+    auto& consts = ConstDict::Instance();
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_PlayerName().value_or("")));
+    Ext::SetColor(*table, kName, ColorDict::GetColor(kClanColours, NameColour(*r)));
+    const auto* clan = consts.GetStringDictValue(kClanNames, r->get_Clan_id());
+    if (table->Exist(kClanName)) Ext::SetText(*table, kClanName, clan ? *clan : "");
     if (table->Exist(kPower))
         Ext::SetText(*table, kPower, Utils::GetValString(r->get_TatolFighting(), 99999));
+    if (table->Exist(kGeneralIcon))
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kGeneralIcon, r->get_Icon());
+    if (!table->Exist(kHpBar)) return;
+    Ext::SetSpriteName(*table, kHpBar, consts.GetI32DictValue(kClanBars, r->get_Clan_id(), 0));
     hp = r->get_Forces();
     maxHp = r->get_Max_forces();
     UpdateHP(true);
+}
+
+int32_t ClanFightBattleTroopItem::NameColour(const msg::ClanFightTroopsResponse& troop) {
+    const int32_t clan = PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::PlayerClan);
+    if (troop.get_Clan_id() != clan) return kOtherClanColour;
+    return troop.get_User_id() == QXUserInfo::GameUserId() ? kOwnColour : kClanMateColour;
 }
 
 void ClanFightBattleTroopItem::_OnDestroy() {
@@ -109,8 +126,6 @@ bool ClanFightBattleTroopItem::HitShown() {
 void ClanFightBattleTroopItem::UpdateHP(bool isInit) {
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kForces,
-                 Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat), hp, maxHp));
     // No maximum: an empty bar.
     const float v = static_cast<float>(Ext::Ratio(hp, maxHp));
     if (table->Exist(kHpBar)) Ext::SetSliderValue(*table, kHpBar, v);

@@ -26,8 +26,8 @@ class ClanFightBattleTroopItem
     : public QXRefThriftBehaviour<com::tolvo::messages::ClanFightTroopsResponse> {
   public:
     using Done = std::function<void()>;
-    static constexpr int32_t kName = 1, kForces = 2, kPower = 3, kHpBar = 4, kFloats = 10,
-                             kAnimated = 11, kAnimated2 = 13, kAttackerSoldiers = 20,
+    static constexpr int32_t kName = 1, kClanName = 2, kPower = 3, kHpBar = 4, kGeneralIcon = 5,
+                             kFloats = 10, kAnimated = 11, kAnimated2 = 13, kAttackerSoldiers = 20,
                              kDefenderSoldiers = 21, kAttackerHit = 31, kDefenderHit = 41,
                              kStateMark = 40, kIsFightList = 100;
     // Card animations: enter, move, running, death; an attacker's, a defender's 1000 later.
@@ -38,6 +38,11 @@ class ClanFightBattleTroopItem
                              kKillUnit = 501061703, kContributeUnit = 501061704;
     static constexpr int32_t kStrikeText = 22748, kKillFormat = 22729, kContributeFormat = 22730;
     static constexpr float AnimSpeed = 2;
+    // The clans' names and bars; the name's colour of colour table 70005: the player's own troop,
+    // another clan's, a clan mate's.
+    static constexpr int32_t kClanNames = 100022, kClanBars = 100080, kClanColours = 70005;
+    static constexpr int32_t kOwnColour = 1, kOtherClanColour = 2, kClanMateColour = 3;
+    static int32_t NameColour(const com::tolvo::messages::ClanFightTroopsResponse& troop);
 
     ClanFightBattleView* Parent = nullptr;
     ClanFightBattleLineView* Line = nullptr;

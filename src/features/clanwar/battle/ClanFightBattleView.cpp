@@ -18,11 +18,13 @@
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "network/GameCache.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "requests/CityRequests.h"
 #include "shell/login/HelpViewer.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/BarbarianInvadeSeams.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefData.h"
@@ -80,6 +82,7 @@ std::vector<std::pair<int32_t, GameEventHandler>> ClanFightBattleView::Handlers(
 
 void ClanFightBattleView::_OnAwake() {
     QXSceneViewer<Record>::_OnAwake();
+    if (auto table = RefData()) chat_.Lend(*table, kChatMount);
     auto& ctrl = ClanFightCtrl::Instance();
     ctrl.BattleView = this;
     SecondUpdater::Regist(
@@ -97,7 +100,13 @@ void ClanFightBattleView::_OnAwake() {
     feed_ = QXTickHelper::Update(QXTickHelper::DeltaAction([this](float) { PlayFeed(); }), this);
 }
 
+void ClanFightBattleView::OnBack() {
+    chat_.TakeBack();
+    QXSceneViewer<Record>::OnBack();
+}
+
 void ClanFightBattleView::_OnDestroy() {
+    chat_.TakeBack();
     if (ClanFightCtrl::HasInstance()) {
         auto& ctrl = ClanFightCtrl::Instance();
         ctrl.OnExitPoint(pointId, instanceId);
@@ -914,16 +923,47 @@ void ClanFightBattleView::OnUpdate() {
     if (changed) UpdateHelpButton();
 }
 
+void ClanFightBattleView::OpenOwnTroops() {
+    auto& ctrl = ClanFightCtrl::Instance();
+    if (instanceId != 0)
+        ctrl.OnOpenDungeonSelfTeamList(instanceId);
+    else
+        ctrl.OnOpenSelfTeamList(pointId, nullptr);
+}
+
+void ClanFightBattleView::OpenInvadeStory() {
+    // The story is told once: the server's flag says the player has not fought them yet.
+    GameCache::IsNotAttackBarbarian = false;
+    Ref<ClanFightBattleView> self(this);
+    SceneMgr::Instance().LoadAsync(
+        IBarbarianInvadeStory::ScreenId,
+        [self](Ref<IQXSceneViewer> view) {
+            auto* story = dynamic_cast<IBarbarianInvadeStory*>(view.Get());
+            if (!story) return;
+            // Bound to the battle: a story closed after the battle opens nothing.
+            story->SetOnCallback([self] {
+                if (self) self->OpenOwnTroops();
+            });
+            auto& consts = ConstDict::Instance();
+            story->ShowStoryDialog(consts.Get(kInvadeStory), consts.Get(kInvadeTips));
+        },
+        false, false);
+}
+
 void ClanFightBattleView::_OnFunction(int keyCode) {
     QXSceneViewer<Record>::_OnFunction(keyCode);
     auto& ctrl = ClanFightCtrl::Instance();
+    const auto& r = QXThriftData();
     switch (keyCode) {
         case 101:
+            if (GameCache::IsNotAttackBarbarian && r && IsBarbarianPoint(r->get_PointType())) {
+                OpenInvadeStory();
+                break;
+            }
+            OpenOwnTroops();
+            break;
         case 201:
-            if (instanceId != 0)
-                ctrl.OnOpenDungeonSelfTeamList(instanceId);
-            else
-                ctrl.OnOpenSelfTeamList(pointId, nullptr);
+            OpenOwnTroops();
             break;
         case 103:
         case 203:
@@ -934,7 +974,6 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
             break;
         case 204: {
             if (helpButtonCDTime >= 1) break;
-            const auto& r = QXThriftData();
             if (r &&
                 (IsBarbarianPoint(r->get_PointType()) || IsSecondSpecialPoint(r->get_PointType())))
                 RequestFactory::SendQX8_ClanFightBarbariansRequest(

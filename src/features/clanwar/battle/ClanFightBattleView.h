@@ -14,6 +14,7 @@
 
 #include "features/clanwar/battle/ClanFightBattleTroopItem.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointResponse.h"
@@ -74,6 +75,8 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
                              kBarbarianCaption = 6219, kBarbarianSpecial = 6220,
                              kSecondSpecialText = 6221, kSpecialHelp = 10109;
     static constexpr const char* kHelpTitle = "帮助";
+    // The invasion's story (the city's 6807002), told before the first fight on a barbarian point.
+    static constexpr int32_t kInvadeStory = 6214, kInvadeTips = 62141;
     // A point of the barbarian kind (ConstDict 22803) or of the second special kind (22804);
     // an unauthored kind names no point.
     static bool IsBarbarianPoint(int32_t pointType);
@@ -140,6 +143,10 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
 
     void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
     void _OnFunction(int keyCode) override;
+    void OnBack() override;
+    // The mini chat sits under element 678 while the battle shows.
+    static constexpr int32_t kChatMount = 678;
+    bool ChatLent() const { return chat_.Lent(); }
 
     OutPtr OnUpdatePoint(const InputPtr& input);
     OutPtr OnUpdateBattleRole(const InputPtr& input);
@@ -174,6 +181,8 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     void RefreshSide(bool attackers);
     void UpdateHelpButton();
     void OpenResult();
+    void OpenOwnTroops();
+    void OpenInvadeStory();
     void PlayFeed();
     bool OwnSide() const;
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
@@ -190,6 +199,7 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     bool _loadMapFinish = false;
     int16_t backgroundTextureId = 0;
     engine::Ref<ClanFightMap> map_;
+    MiniChatLoan chat_;
     std::vector<engine::Ref<engine::Transform>> ignoreLayer_;
     void LoadMap();
     void UpdateAwards();

@@ -420,6 +420,7 @@ void DuplicateWaitPanel::KickPlayer(int32_t userId) {
 
 void DuplicateRoomView::Init(dispatch::steps::CopyInstance room, int32_t times) {
     auto t = RefData();
+    if (t) chat_.Lend(*t, kChatMount);
     if (!room || !t) return;
     response_ = room;
     if (room->__isset.copyName) Ext::SetText(*t, kName, room->get_CopyName().value_or(""));
@@ -447,13 +448,17 @@ void DuplicateRoomView::Init(dispatch::steps::CopyInstance room, int32_t times) 
         }
     } else if (state == 1) {
         if (auto panel = t->GetEngineElement<DuplicateWaitPanel>(kWait, false)) {
-            panel->OnAction = [](bool) {};
+            Ref<DuplicateRoomView> self(this);
+            panel->OnAction = [self](bool acted) {
+                if (acted && self) self->chat_.TakeBack();
+            };
             panel->Init(room);
         }
     }
 }
 
-void DuplicateRoomView::onPrepare(int32_t code, int32_t) {
+void DuplicateRoomView::onPrepare(int32_t code, int32_t times) {
+    if (times > 0) chat_.TakeBack();
     if (!response_) return;
     if (code == 2) {
         copy::Send(copy::Open, 0, 0, response_->get_CopyId());
@@ -462,6 +467,16 @@ void DuplicateRoomView::onPrepare(int32_t code, int32_t) {
     } else if (code == 1) {
         copy::Send(copy::Prepare, 0, 0, response_->get_CopyId());
     }
+}
+
+void DuplicateRoomView::OnClose() {
+    chat_.TakeBack();
+    QXSceneViewerNoneResponse::OnClose();
+}
+
+void DuplicateRoomView::_OnDestroy() {
+    chat_.TakeBack();
+    QXSceneViewerNoneResponse::_OnDestroy();
 }
 
 void DuplicateRoomView::KickPlayer(int32_t userId) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dispatch/StepTargets.h"
+#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/ClanFightCopyInstance.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -129,14 +130,23 @@ class DuplicateRoomView : public QXSceneViewerNoneResponse, public dispatch::IDu
                              kCount = 13;
     static constexpr int32_t kFlags = 100023, kCountText = 1005;
 
+    static constexpr int32_t kChatMount = 678;
+
     dispatch::steps::CopyInstance Response() override { return response_; }
-    void OnClose() override { QXSceneViewerNoneResponse::OnClose(); }
+    void OnClose() override;
     void KickPlayer(int32_t userId) override;
+    // Lends element 678 to the mini chat until the player acts (prepares with attempts left,
+    // starts or leaves) or the room closes.
     void Init(dispatch::steps::CopyInstance room, int32_t times) override;
+    bool ChatLent() const { return chat_.Lent(); }
+
+  protected:
+    void _OnDestroy() override;
 
   private:
     void onPrepare(int32_t code, int32_t times);
     CopyInstancePtr response_;
+    MiniChatLoan chat_;
 };
 
 void RegisterDuplicate();

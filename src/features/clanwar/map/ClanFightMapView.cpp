@@ -335,6 +335,7 @@ void ClanFightMapView::SkipGuide() {
     guideEnded_ = true;
     if (GameMgr::HasInstance()) GameMgr::Instance()->BreakGuide();
     ShowSkipButton(false);
+    chat_.TakeBack();
     if (auto table = RefData(); table && table->Exist(kAvatar)) SetShown(*table, kAvatar, false);
     Leave();
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
@@ -345,6 +346,7 @@ void ClanFightMapView::SkipGuide() {
 
 void ClanFightMapView::_OnDestroy() {
     IsSelfMoving() = false;
+    chat_.TakeBack();
     if (nodeRoutine_) nodeRoutine_->Dispose();
     if (entered_ && ClanFightCtrl::HasInstance() && ClanFightCtrl::Instance().IsGuidWar() &&
         GameEventManager::HasInstance())
@@ -368,7 +370,19 @@ void ClanFightMapView::OnBack() {
     // The guided war ends only through its tutorial.
     if (ClanFightCtrl::Instance().IsGuidWar()) return;
     isTapClose = true;
+    chat_.TakeBack();
     QXSceneViewerNoneResponse::OnBack();
+}
+
+void ClanFightMapView::_OnCachePop() {
+    QXSceneViewerNoneResponse::_OnCachePop();
+    if (auto table = RefData()) chat_.Lend(*table, kChatMount);
+}
+
+// A cached map gives the mini chat back: the screens over it lend their own anchors.
+void ClanFightMapView::_OnCachePush() {
+    chat_.TakeBack();
+    QXSceneViewerNoneResponse::_OnCachePush();
 }
 
 void ClanFightMapView::HandleGotoExtraEvent(int32_t extraId) {
@@ -696,6 +710,7 @@ void ClanFightMapView::OnInitUI() {
         if (table->Exist(kLowLevel2)) Ext::SetAlpha(*table, kLowLevel2, 1);
         if (table->Exist(kLowLevel3)) SetShown(*table, kLowLevel3, true);
     }
+    chat_.Lend(*table, kChatMount);
     SetShown(*table, kBanner, false);
     std::vector<std::shared_ptr<FunctionItem>> functions;
     if (auto source = QXServices::Instance().GetService<IQXFunctionTable>())

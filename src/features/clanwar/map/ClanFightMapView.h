@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -123,6 +124,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void _OnAwake() override;
     void _OnStart() override;
     void _OnDestroy() override;
+    void _OnCachePop() override;
+    void _OnCachePush() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
 
   private:
@@ -151,6 +154,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     int32_t gotoPointId = 0;
     bool mInited = false;
     bool isTapClose = false;
+    MiniChatLoan chat_;
     int32_t currentStationPointId = 0;
     bool entered_ = false;
     bool nodesBuilt_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,8 @@
 
 #include "app/QXUserInfo.h"
 #include "battle/presentation/hud/QXFBloodUI.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/battle/ClanFightBattleLineView.h"
 #include "features/clanwar/battle/ClanFightBattleTroopItem.h"
@@ -16,15 +19,24 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/tests/BattleRecords.h"
 #include "features/clanwar/tests/ElementReads.h"
+#include "features/clanwar/tests/LentChat.h"
+#include "features/clanwar/troops/ClanFightTroopListView.h"
+#include "network/GameCache.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/TroopsAction.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/BarbarianInvadeSeams.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar::test {
@@ -33,6 +45,7 @@ namespace {
 namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Card = Ref<ClanFightBattleTroopItem>;
+using Ext = QXRefDataExtension;
 using Requests = std::vector<std::pair<int8_t, int32_t>>;
 
 constexpr int32_t kPoint = 105, kSelf = 90301;
@@ -87,6 +100,18 @@ MapRecord Actions(std::vector<std::shared_ptr<msg::TroopsAction>> list) {
     return ActionsRecord(kPoint, std::move(list));
 }
 
+// The city's invasion story as the battle screen meets it: what it was told and the next step.
+class InvadeStory : public QXSceneViewerNoneResponse, public IBarbarianInvadeStory {
+  public:
+    std::string content, tips;
+    std::function<void()> next;
+    void ShowStoryDialog(const std::string& c, const std::string& t) override {
+        content = c;
+        tips = t;
+    }
+    void SetOnCallback(std::function<void()> n) override { next = std::move(n); }
+};
+
 class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {
   protected:
     void SetUp() override {
@@ -99,6 +124,7 @@ class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {
         QXUserInfo::GameUserId() = kSelf;
     }
     void TearDown() override {
+        GameCache::IsNotAttackBarbarian = false;
         C().BattleView = nullptr;
         C().OnExitPoint(0, 0);
         Stack().ClearAll();
@@ -178,6 +204,68 @@ TEST_F(ClanFightBattleLinesTest, TheTemplateStartsTheLinesWhichTakeThePointsTroo
     EXPECT_EQ(view->GetRoleInFightLine(false, 2, 2)->get_TroopsId(), 12);
     EXPECT_FALSE(view->GetRoleInFightLine(false, 2, 3));
     EXPECT_FALSE(view->GetRoleInFightLine(true, 4, 1));
+}
+
+TEST_F(ClanFightBattleLinesTest, ACardShowsItsOwnerClanPowerAndStrengthInTheOwnersColour) {
+    auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(ClanFightCtrl::PlayerClan);
+    clan->set_Attribute_value(1);
+    PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
+    struct Case {
+        const char* what;
+        int32_t troop, clan, user, forces, power;
+        const char* name;
+        int32_t colour;
+        const char* clanName;
+        const char* bar;
+        float strength;
+    };
+    const Case cases[] = {
+        {"the player's own troop", 41, 1, kSelf, 500, 1200, "Me", 1, "Azure Realm", "9501", 0.5f},
+        {"a clan mate's", 42, 1, 77, 1000, 250000, "[b]Mate", 3, "Azure Realm", "9501", 1.f},
+        {"another clan's", 43, 2, 88, 0, 7, "Foe", 2, "Crimson Realm", "9502", 0.f},
+    };
+    auto point = TwoLines();
+    std::vector<TroopPtr> queue;
+    for (const auto& c : cases) {
+        auto t = Troop(c.troop, true, 0, 0, c.user);
+        t->set_Clan_id(c.clan);
+        t->set_PlayerName(std::string(c.name));
+        t->set_Forces(c.forces);
+        t->set_TatolFighting(c.power);
+        queue.push_back(t);
+    }
+    point->get_AttackTroopsMap()->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(std::move(queue)));
+    auto view = Open(point);
+    ASSERT_TRUE(view);
+    const auto cardOf = [&view](int32_t troop) {
+        for (const auto& card : view->QueueCards(true))
+            if (card && card->QXThriftData() && card->QXThriftData()->get_TroopsId() == troop)
+                return card;
+        return Card();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto card = cardOf(c.troop);
+        ASSERT_TRUE(card && card->Shown());
+        auto& t = *card->RefData();
+        EXPECT_EQ(Text(t, ClanFightBattleTroopItem::kName), widgets::EscapeMarkup(c.name));
+        EXPECT_EQ(Ext::GetColor(t, ClanFightBattleTroopItem::kName),
+                  ColorDict::GetColor(ClanFightBattleTroopItem::kClanColours, c.colour));
+        EXPECT_EQ(Text(t, ClanFightBattleTroopItem::kClanName), c.clanName);
+        EXPECT_EQ(Text(t, ClanFightBattleTroopItem::kPower), Utils::GetValString(c.power, 99999));
+        EXPECT_EQ(Ext::GetSpriteName(t, ClanFightBattleTroopItem::kHpBar), c.bar);
+        EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, ClanFightBattleTroopItem::kHpBar), c.strength);
+    }
+    // The line cards fill the same way: the clan's name and bar on the troop's own clan.
+    auto onLine = Slot(view, 1, false, 0);
+    ASSERT_TRUE(onLine && onLine->Shown());
+    EXPECT_EQ(Text(*onLine->RefData(), ClanFightBattleTroopItem::kClanName), "Unaligned");
+    EXPECT_EQ(Ext::GetSpriteName(*onLine->RefData(), ClanFightBattleTroopItem::kHpBar), "9500");
+    EXPECT_EQ(Ext::GetColor(*onLine->RefData(), ClanFightBattleTroopItem::kName),
+              ColorDict::GetColor(ClanFightBattleTroopItem::kClanColours, 2));
+    clan->set_Attribute_value(0);
+    PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
 }
 
 TEST_F(ClanFightBattleLinesTest, APointWithoutFightLinesPlaysHeadlessUntilItsLinesAreNamed) {
@@ -434,6 +522,105 @@ TEST_F(ClanFightBattleLinesTest, SpecialPointsShowTheirCaptionsHidePartsAndAskTh
     }
 }
 
+TEST_F(ClanFightBattleLinesTest, KeyOneHundredOneTellsTheInvasionOnceOnABarbarianPoint) {
+    engine::ComponentTypes::RegisterOnce<InvadeStory>("InvadeStory");
+    loader->Add(IBarbarianInvadeStory::ScreenId, scenetest::ScreenJson("InvadeStory"));
+    loader->Add(ClanFightTroopListView::SceneId,
+                uitest::ContentTemplate(ClanFightTroopListView::SceneId));
+    struct Case {
+        const char* what;
+        int32_t type;
+        bool notFought;
+        bool story;  // else the own troop list at once
+    };
+    const Case cases[] = {
+        {"a barbarian point not fought yet", 8, true, true},
+        {"a barbarian point fought before", 8, false, false},
+        {"a town, whatever the flag", 2, true, false},
+    };
+    const auto troopList = [] {
+        return Stack().Get<ClanFightTroopListView>(ClanFightTroopListView::SceneId);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameCache::IsNotAttackBarbarian = c.notFought;
+        auto point = TwoLines();
+        point->set_PointType(c.type);
+        point->set_InstanceId(31);
+        Ref<ClanFightBattleView> view;
+        Stack().LoadAsync(
+            ClanFightBattleView::SceneId,
+            [&view](SceneMgr::Viewer v) {
+                view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
+            },
+            false, false);
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+        ASSERT_TRUE(view);
+        view->SetDungeonData(point);
+        view->OnFunction(101);
+        Frames(5);
+        auto story = Stack().Get<InvadeStory>(IBarbarianInvadeStory::ScreenId);
+        ASSERT_EQ(static_cast<bool>(story), c.story);
+        EXPECT_EQ(static_cast<bool>(troopList()), !c.story);
+        EXPECT_EQ(GameCache::IsNotAttackBarbarian, c.notFought && !c.story);
+        if (c.story) {
+            EXPECT_EQ(story->content, ConstDict::Instance().Get(ClanFightBattleView::kInvadeStory));
+            EXPECT_EQ(story->tips, ConstDict::Instance().Get(ClanFightBattleView::kInvadeTips));
+            EXPECT_FALSE(story->content.empty());
+            // Its key closes it and opens the instance's own troop list.
+            ASSERT_TRUE(story->next);
+            auto next = story->next;
+            Stack().Remove(IBarbarianInvadeStory::ScreenId, true, true);
+            next();
+            Frames(5);
+            ASSERT_TRUE(troopList());
+            // Told once: the next press opens the list straight away.
+            Stack().Remove(ClanFightTroopListView::SceneId, true, true);
+            Frames(3);
+            view->OnFunction(101);
+            Frames(5);
+            EXPECT_FALSE(Stack().Contain(IBarbarianInvadeStory::ScreenId));
+        }
+        auto list = troopList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->PointId(), 0) << "a dungeon's list joins through the dungeon";
+        EXPECT_TRUE(list->OnCallback);
+        Stack().ClearAll();
+        Frames(3);
+    }
+}
+
+TEST_F(ClanFightBattleLinesTest, AStoryClosedAfterItsBattleOpensNothing) {
+    engine::ComponentTypes::RegisterOnce<InvadeStory>("InvadeStory");
+    loader->Add(IBarbarianInvadeStory::ScreenId, scenetest::ScreenJson("InvadeStory"));
+    loader->Add(ClanFightTroopListView::SceneId,
+                uitest::ContentTemplate(ClanFightTroopListView::SceneId));
+    GameCache::IsNotAttackBarbarian = true;
+    auto point = TwoLines();
+    point->set_PointType(8);
+    point->set_InstanceId(31);
+    Ref<ClanFightBattleView> view;
+    Stack().LoadAsync(
+        ClanFightBattleView::SceneId,
+        [&view](SceneMgr::Viewer v) {
+            view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
+        },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(view);
+    view->SetDungeonData(point);
+    view->OnFunction(101);
+    Frames(5);
+    auto story = Stack().Get<InvadeStory>(IBarbarianInvadeStory::ScreenId);
+    ASSERT_TRUE(story && story->next);
+    auto next = story->next;
+    Stack().ClearAll();
+    Frames(3);
+    next();
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(ClanFightTroopListView::SceneId));
+}
+
 TEST_F(ClanFightBattleLinesTest, ADungeonShowsItsFirstThreeAttackLeadersAndTheDefendLeader) {
     const auto leader = [](int32_t user, const char* name) {
         auto l = std::make_shared<msg::ClanFightPointLeader>(kPoint);
@@ -508,6 +695,26 @@ TEST_F(ClanFightBattleLinesTest, APlateUpdateFloatsTheDamageAndTheKillsAndAPlaye
         EXPECT_EQ(card->hp, 400);
         EXPECT_GE(card->LastDamage, -50);
         EXPECT_LE(card->LastDamage, -10);
+    }
+}
+
+TEST_F(ClanFightBattleLinesTest, TheBattleHoldsTheMiniChatWhileItShows) {
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "closed by its back key" : "closed by the stack");
+        ChatStandIn stand;
+        auto view = Open(TwoLines());
+        ASSERT_TRUE(view);
+        auto anchor = view->RefData()->GetEngineElementTransform(ClanFightBattleView::kChatMount);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(stand.chat->lent, std::vector<engine::Transform*>{anchor.Get()});
+        if (back) {
+            view->OnBack();
+            EXPECT_EQ(stand.chat->takenBack, 1);
+        }
+        Stack().ClearAll();
+        Frames(3);
+        EXPECT_EQ(stand.chat->takenBack, 1);
+        feed::DropRequests();
     }
 }
 

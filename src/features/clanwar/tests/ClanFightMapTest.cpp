@@ -22,6 +22,7 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/tests/LentChat.h"
 #include "features/clanwar/texts/WarTexts.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -869,6 +870,40 @@ TEST_F(ClanFightAvatarTest, TheGuidedWarsLastStepMarchesFrom38To3BeforeItEnds) {
     ::qx::testing::StepUntil([&] { return static_cast<bool>(Stack().Get(View::SceneId)); }, 30,
                              scenetest::kFrame);
     EXPECT_FALSE(Stack().Get(View::GuideSceneId));
+}
+
+TEST_F(ClanFightMapTest, TheMapLendsTheMiniChatItsAnchorWhileItShowsAndTakesItBackOnce) {
+    struct Case {
+        const char* what;
+        bool cached, back;
+    };
+    const Case cases[] = {{"closed by its back key", false, true},
+                          {"closed by the stack", false, false},
+                          {"cached, shown again, then closed", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatStandIn stand;
+        auto view = Open();
+        ASSERT_TRUE(view);
+        auto anchor = view->RefData()->GetEngineElementTransform(View::kChatMount);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(stand.chat->lent, std::vector<engine::Transform*>{anchor.Get()});
+        int lent = 1;
+        if (c.cached) {
+            IQXSceneViewer& screen = *view;
+            screen._OnCachePush();
+            EXPECT_EQ(stand.chat->takenBack, 1) << "a cached map gives it back";
+            screen._OnCachePop();
+            ++lent;
+            EXPECT_EQ(stand.chat->lent.size(), 2u);
+        }
+        if (c.back) view->OnBack();
+        Stack().ClearAll();
+        Frames(3);
+        EXPECT_EQ(stand.chat->takenBack, lent);
+        EXPECT_EQ(stand.chat->lent.size(), static_cast<size_t>(lent));
+        feed::DropRequests();
+    }
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST(ClanwarWorldTest, GarrisonsAnswerTheirPlayersAndTroopsAndRefuseTheRest) {
     }
 }
 
-TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
+TEST(ClanwarWorldTest, TheCaptainEntersInAClanWithTheWarsButtonAndTheRecruitInTheClanOnly) {
     ClanwarWorld world;
     Records quiet;
     world.OnEntered("Player", [&](const Records& records) { quiet = records; });
@@ -255,6 +255,12 @@ TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
     EXPECT_EQ(button->get_Id(), 4070);
     EXPECT_EQ(button->get_Type(), 21);
     EXPECT_EQ(button->get_Cmd().value_or(""), R"({"Items":[{"Sid":68070}]})");
+    // The recruit plays the guided war again: the same clan, no war button or pushes.
+    Records recruit;
+    world.OnEntered(LoginRoad::kRecruitRole, [&](const Records& records) { recruit = records; });
+    ASSERT_EQ(recruit.size(), 1u);
+    EXPECT_EQ(recruit[0].first, ClanwarWorld::kAttributesResponse);
+    EXPECT_EQ(recruit[0].second, got[0].second);
 }
 
 TEST(ClanwarWorldTest, TheCourtDoesEachThingOnceAndOnlyWhereItMay) {

@@ -18,6 +18,7 @@
 #include "features/clanwar/dungeon/DuplicateViews.h"
 #include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
+#include "features/clanwar/tests/LentChat.h"
 #include "network/GameCache.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -279,6 +280,71 @@ TEST_F(DuplicateTest, AnAnswerForAnotherRoomOnlyPollsAtOnce) {
         EXPECT_EQ(Shown(*room->RefData(), DuplicateRoomView::kPrepare),
                   c.instance == ClanwarWorld::kLedRoom && c.state == 0);
         EXPECT_EQ(Copies(feed::TakeRequests()).size(), c.polls ? 1u : 0u);
+    }
+}
+
+TEST_F(DuplicateTest, TheRoomLendsTheMiniChatItsAnchorUntilThePlayerActsAndTakesItBackOnce) {
+    struct Case {
+        const char* what;
+        int32_t code;  // the wait panel's key
+        bool backOnKey;
+    };
+    const Case cases[] = {{"leaving", 3, true}, {"starting", 2, true}, {"inviting", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatStandIn stand;
+        auto main = OpenMain();
+        ASSERT_TRUE(main);
+        auto room = EnterLedRoom(*main);
+        ASSERT_TRUE(room);
+        auto anchor = room->RefData()->GetEngineElementTransform(DuplicateRoomView::kChatMount);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(stand.chat->lent, std::vector<engine::Transform*>{anchor.Get()});
+        auto wait =
+            room->RefData()->GetEngineElement<DuplicateWaitPanel>(DuplicateRoomView::kWait, false);
+        ASSERT_TRUE(wait);
+        wait->OnFunction(c.code);
+        EXPECT_EQ(stand.chat->takenBack, c.backOnKey ? 1 : 0);
+        // Closing and destroying after the key take nothing more back.
+        room->OnClose();
+        Frames(3);
+        EXPECT_FALSE(Stack().Contain(DuplicateRoomView::SceneId));
+        EXPECT_EQ(stand.chat->takenBack, 1);
+        EXPECT_EQ(stand.chat->lent.size(), 1u);
+        Stack().ClearAll();
+        Frames(3);
+        feed::DropRequests();
+    }
+}
+
+TEST_F(DuplicateTest, PreparingGivesTheChatBackOnlyWithAttemptsLeft) {
+    struct Case {
+        int32_t times;
+        int takenBack;
+    };
+    const Case cases[] = {{0, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.times);
+        ChatStandIn stand;
+        auto room = Open<DuplicateRoomView>(DuplicateRoomView::SceneId);
+        ASSERT_TRUE(room);
+        auto inst = std::make_shared<msg::ClanFightCopyInstance>();
+        inst->set_InstanceId(ClanwarWorld::kLedRoom);
+        inst->set_CopyId(3);
+        inst->set_State(0);
+        room->Init(inst, c.times);
+        room->Init(inst, c.times);
+        EXPECT_EQ(stand.chat->lent.size(), 1u) << "lent once while it is lent";
+        auto prepare = room->RefData()->GetEngineElement<DuplicatePrepearePanel>(
+            DuplicateRoomView::kPrepare, false);
+        ASSERT_TRUE(prepare);
+        prepare->OnFunction(1);
+        EXPECT_EQ(stand.chat->takenBack, c.takenBack);
+        EXPECT_EQ(room->ChatLent(), c.takenBack == 0);
+        Stack().ClearAll();
+        Frames(3);
+        EXPECT_EQ(stand.chat->takenBack, 1) << "the room's end takes back what is still lent";
+        feed::DropRequests();
     }
 }
 
