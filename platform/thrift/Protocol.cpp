@@ -156,22 +156,14 @@ uint32_t BinaryProtocol::readBinary_virt(std::string& str) { return ReadText(str
 
 uint32_t BinaryProtocol::skip_virt(TType type) { return Skip(*this, type); }
 
-ReadDepthGuard::ReadDepthGuard(TProtocol& protocol) : protocol_(protocol) {
-    try {
-        protocol_.incrementInputRecursionDepth();
-    } catch (const TProtocolException&) {
-        protocol_.decrementInputRecursionDepth();
-        throw TProtocolException(TProtocolException::DEPTH_LIMIT, "Depth limit exceeded");
-    }
+void ReadDepthGuard::Exceeded(TProtocol& protocol) {
+    protocol.decrementInputRecursionDepth();
+    throw TProtocolException(TProtocolException::DEPTH_LIMIT, "Depth limit exceeded");
 }
 
-WriteDepthGuard::WriteDepthGuard(TProtocol& protocol) : protocol_(protocol) {
-    try {
-        protocol_.incrementOutputRecursionDepth();
-    } catch (const TProtocolException&) {
-        protocol_.decrementOutputRecursionDepth();
-        throw TProtocolException(TProtocolException::DEPTH_LIMIT, "Depth limit exceeded");
-    }
+void WriteDepthGuard::Exceeded(TProtocol& protocol) {
+    protocol.decrementOutputRecursionDepth();
+    throw TProtocolException(TProtocolException::DEPTH_LIMIT, "Depth limit exceeded");
 }
 
 uint32_t Skip(TProtocol& protocol, TType type) {

@@ -75,23 +75,39 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
 // "Depth limit exceeded", leaving the counter where it was.
 class ReadDepthGuard {
   public:
-    explicit ReadDepthGuard(TProtocol& protocol);
+    // Inline: every record read takes one.
+    explicit ReadDepthGuard(TProtocol& protocol) : protocol_(protocol) {
+        try {
+            protocol_.incrementInputRecursionDepth();
+        } catch (const TProtocolException&) {
+            Exceeded(protocol_);
+        }
+    }
     ~ReadDepthGuard() { protocol_.decrementInputRecursionDepth(); }
     ReadDepthGuard(const ReadDepthGuard&) = delete;
     ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
 
   private:
+    [[noreturn]] static void Exceeded(TProtocol& protocol);
     TProtocol& protocol_;
 };
 
 class WriteDepthGuard {
   public:
-    explicit WriteDepthGuard(TProtocol& protocol);
+    // Inline: every record written takes one.
+    explicit WriteDepthGuard(TProtocol& protocol) : protocol_(protocol) {
+        try {
+            protocol_.incrementOutputRecursionDepth();
+        } catch (const TProtocolException&) {
+            Exceeded(protocol_);
+        }
+    }
     ~WriteDepthGuard() { protocol_.decrementOutputRecursionDepth(); }
     WriteDepthGuard(const WriteDepthGuard&) = delete;
     WriteDepthGuard& operator=(const WriteDepthGuard&) = delete;
 
   private:
+    [[noreturn]] static void Exceeded(TProtocol& protocol);
     TProtocol& protocol_;
 };
 

@@ -70,24 +70,23 @@ struct ListSlab {
 // The first slab of a level is small, so a message with a few lists stays cheap; the second stays
 // under the allocator's small-request size; a level with more lists than that takes larger ones.
 template <uint32_t N>
-void MakeSlab(std::shared_ptr<void>& owner, ListSlot*& slots, uint32_t*& count,
-              uint32_t& capacity) {
+void MakeSlab(OwnerRing& owners, ListSlot*& slots, uint32_t*& count, uint32_t& capacity) {
     auto slab = std::make_shared<ListSlab<N>>();
     slots = slab->slots;
     count = &slab->count;
     capacity = N;
-    owner = std::move(slab);
+    owners.Reset(std::move(slab));
 }
 
 }  // namespace
 
 void Input::NextSlab(Slab& slab) {
     if (slab.capacity >= 28) {
-        MakeSlab<124>(slab.owner, slab.slots, slab.count, slab.capacity);
-    } else if (slab.owner) {
-        MakeSlab<28>(slab.owner, slab.slots, slab.count, slab.capacity);
+        MakeSlab<124>(slab.owners, slab.slots, slab.count, slab.capacity);
+    } else if (slab.owners) {
+        MakeSlab<28>(slab.owners, slab.slots, slab.count, slab.capacity);
     } else {
-        MakeSlab<4>(slab.owner, slab.slots, slab.count, slab.capacity);
+        MakeSlab<4>(slab.owners, slab.slots, slab.count, slab.capacity);
     }
     slab.used = 0;
 }

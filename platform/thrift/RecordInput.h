@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,6 +29,41 @@ struct ListSlot {
     void (*destroy)(void*);
 };
 
+// The owners of one shared block (of records or of list objects), for the pointers handed out
+// into it. Releasing pointers of one control block one after another stalls each release on the
+// one before (libstdc++ writes one count, then reads both counts as one word); a block that hands
+// out many pointers spreads them over four owners in turn, so consecutive releases touch different
+// counts. The three extra owners are small blocks that each keep the first one.
+class OwnerRing {
+  public:
+    static constexpr uint32_t kOwners = 4;
+    // Pointers handed out of one owner before the others are made: a small block stays one
+    // allocation.
+    static constexpr uint32_t kSpreadFrom = 8;
+
+    void Reset(std::shared_ptr<void> block) {
+        for (auto& owner : owners_) owner.reset();
+        owners_[0] = std::move(block);
+        handed_ = 0;
+    }
+    explicit operator bool() const { return owners_[0] != nullptr; }
+    const std::shared_ptr<void>& Next() {
+        const uint32_t i = handed_++;
+        if (i < kSpreadFrom) return owners_[0];
+        if (i == kSpreadFrom) Spread();
+        return owners_[i % kOwners];
+    }
+
+  private:
+    void Spread() {
+        for (uint32_t k = 1; k < kOwners; ++k)
+            owners_[k] = std::shared_ptr<void>(std::make_shared<std::shared_ptr<void>>(owners_[0]),
+                                               owners_[0].get());
+    }
+    std::shared_ptr<void> owners_[kOwners];
+    uint32_t handed_ = 0;
+};
+
 class Input {
   public:
     explicit Input(TProtocol* protocol);
@@ -37,7 +74,7 @@ class Input {
 
     TProtocol& Protocol() const { return *protocol_; }
 
-    uint32_t FieldBegin(TType& type, int16_t& id) {
+    [[gnu::always_inline]] uint32_t FieldBegin(TType& type, int16_t& id) {
         if (pos_ != end_) {
             auto raw = pos_[0];
             if (raw == 0) {
@@ -111,6 +148,30 @@ class Input {
         if (uint32_t n = FastText(v)) return n;
         return SlowBinary(v);
     }
+    // A text field, or the next text of a list: made from the bytes at once rather than made
+    // empty and then assigned.
+    uint32_t String(std::optional<std::string>& v) {
+        if (uint32_t n = FastText([&](const char* p, std::size_t size) { v.emplace(p, size); }))
+            return n;
+        return SlowString(v.emplace());
+    }
+    uint32_t Binary(std::optional<std::string>& v) {
+        if (uint32_t n = FastText([&](const char* p, std::size_t size) { v.emplace(p, size); }))
+            return n;
+        return SlowBinary(v.emplace());
+    }
+    uint32_t String(std::vector<std::string>& list) {
+        if (uint32_t n =
+                FastText([&](const char* p, std::size_t size) { list.emplace_back(p, size); }))
+            return n;
+        return SlowString(list.emplace_back());
+    }
+    uint32_t Binary(std::vector<std::string>& list) {
+        if (uint32_t n =
+                FastText([&](const char* p, std::size_t size) { list.emplace_back(p, size); }))
+            return n;
+        return SlowBinary(list.emplace_back());
+    }
 
     uint32_t ListBegin(TType& elem, uint32_t& size) {
         if (end_ - pos_ >= 5 && pos_[0] <= kLastType && FastCount(pos_ + 1, 5, 1, size)) {
@@ -147,11 +208,9 @@ class Input {
         constexpr std::size_t kWidth = sizeof(Wire);
         if (!buffer_ || static_cast<uint64_t>(size) * kWidth > static_cast<uint64_t>(end_ - pos_))
             return false;
-        list.resize(size);
-        const uint8_t* p = pos_;
-        T* out = list.data();
-        for (uint32_t i = 0; i < size; ++i, p += kWidth) out[i] = static_cast<T>(Decode<Wire>(p));
-        pos_ = p;
+        // Built from the bytes in one pass: no zero-filling first.
+        list.assign(Run<Wire, T>{pos_}, Run<Wire, T>{pos_ + std::size_t{size} * kWidth});
+        pos_ += std::size_t{size} * kWidth;
         xfer += static_cast<uint32_t>(size * kWidth);
         return true;
     }
@@ -185,7 +244,7 @@ class Input {
             slot.destroy = [](void* p) { static_cast<V*>(p)->~V(); };
             ++*slab.count;
             ++slab.used;
-            return std::shared_ptr<V>(slab.owner, list);
+            return std::shared_ptr<V>(slab.owners.Next(), list);
         }
     }
 
@@ -244,6 +303,29 @@ class Input {
         }
     }
 
+    // The values of a fixed-width run as they are read: a forward iterator, so that
+    // std::vector::assign sizes the vector once from the distance.
+    template <class Wire, class T>
+    struct Run {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = T;
+        const uint8_t* p;
+        T operator*() const { return static_cast<T>(Decode<Wire>(p)); }
+        Run& operator++() {
+            p += sizeof(Wire);
+            return *this;
+        }
+        Run operator++(int) {
+            Run before = *this;
+            p += sizeof(Wire);
+            return before;
+        }
+        bool operator==(const Run& other) const { return p == other.p; }
+    };
+
     // A count of zero or less is an empty collection; a positive one must fit the bytes after the
     // header at minEach bytes per entry, else the protocol reports it.
     bool FastCount(const uint8_t* at, std::ptrdiff_t header, uint32_t minEach,
@@ -262,6 +344,10 @@ class Input {
     // 0 when the text has to go the protocol's way (a length header counts 4, so 0 means "not
     // read").
     uint32_t FastText(std::string& v) {
+        return FastText([&](const char* p, std::size_t size) { v.assign(p, size); });
+    }
+    template <class Store>
+    uint32_t FastText(Store&& store) {
         if (end_ - pos_ < 4) return 0;
         auto size = static_cast<int32_t>(Be32(pos_));
         if (size < 0 || size > end_ - pos_ - 4 || (stringLimit_ > 0 && size > stringLimit_))
@@ -271,7 +357,7 @@ class Input {
             if (*remaining_ < size) return 0;
             *remaining_ -= size;
         }
-        v.assign(reinterpret_cast<const char*>(pos_ + 4), static_cast<std::size_t>(size));
+        store(reinterpret_cast<const char*>(pos_ + 4), static_cast<std::size_t>(size));
         pos_ += 4 + size;
         return 4 + static_cast<uint32_t>(size);
     }
@@ -279,7 +365,7 @@ class Input {
     void Store();
     void Load();
     struct Slab {
-        std::shared_ptr<void> owner;
+        OwnerRing owners;
         ListSlot* slots = nullptr;
         uint32_t* count = nullptr;  // constructed slots, which the slab destroys
         uint32_t used = 0;

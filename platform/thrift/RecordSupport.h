@@ -39,18 +39,18 @@ class RecordBlocks {
     std::shared_ptr<T> Next() {
         if (used_ == size_) {
             size_ = std::min<uint32_t>(left_, perBlock_);
-            block_ = std::make_shared<T[]>(size_);
+            auto block = std::make_shared<T[]>(size_);
+            base_ = block.get();
+            owners_.Reset(std::move(block));
             used_ = 0;
         }
         --left_;
-        T* element = &block_[used_++];
-        // The block's last element takes the block's own reference.
-        if (used_ == size_) return std::shared_ptr<T>(std::move(block_), element);
-        return std::shared_ptr<T>(block_, element);
+        return std::shared_ptr<T>(owners_.Next(), base_ + used_++);
     }
 
   private:
-    std::shared_ptr<T[]> block_;
+    OwnerRing owners_;
+    T* base_ = nullptr;
     uint32_t size_ = 0;
     uint32_t used_ = 0;
     uint32_t left_;

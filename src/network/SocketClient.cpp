@@ -1,5 +1,6 @@
 #include "network/SocketClient.h"
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <asio.hpp>
@@ -27,6 +28,9 @@ using asio::ip::tcp;
 namespace {
 
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
+// Reads that may follow one another in one strand pass while each fills the read buffer (1 MiB):
+// other work on the strand (sends, the heartbeat) still gets its turn during a large frame.
+constexpr int kReadsInARow = 64;
 
 bool Ready(tcp::socket& socket, short events) {
     pollfd fd{socket.native_handle(), events, 0};
@@ -36,6 +40,23 @@ bool Ready(tcp::socket& socket, short events) {
 }
 
 void LogFailure(const std::exception& e) { XLogger::LogException(e); }
+
+// The texts of a large response (up to the frame limit, 32 MiB) are blocks above glibc's default
+// mmap threshold: each was mapped, faulted in page by page while it was copied out of the frame
+// and unmapped when the answer went, which cost more than the receive itself. A thread's own arena
+// does no better: a block that does not fit its first heap gets a heap of its own, which is
+// unmapped as soon as the block is freed. So, once per process, before the first connection: blocks
+// up to the frame limit come from the heap (32 MiB is the most glibc takes), every thread allocates
+// from the one main heap, and up to twice the frame limit may stay free at its top for the next
+// large answer.
+void KeepLargeBlocksInTheHeap() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_ARENA_MAX, 1);
+    });
+}
 
 }  // namespace
 
@@ -88,6 +109,7 @@ struct SocketClient::Impl {
     std::thread::id observerThread;
 
     Impl() {
+        KeepLargeBlocksInTheHeap();
         ioThread = std::thread([this] { io.run(); });
     }
 
@@ -487,16 +509,24 @@ struct SocketClient::Impl {
         receiveInFlight = true;
         const uint64_t gen = generation;
         asio::post(strand, [this, gen] {
-            if (gen != generation || !socket) return;
-            asio::error_code ec;
-            const size_t n = socket->read_some(asio::buffer(receiveBuffer), ec);
-            if (ec == asio::error::would_block || ec == asio::error::try_again) {
-                // The bytes were gone after all: nothing read, a later pass polls again.
-                receiveInFlight = false;
-                mIsReceiving = false;
-                return;
+            // A read that fills the buffer is followed at once by the next, a few in a row: more
+            // is most likely waiting, and the poll and the strand pass between two reads cost
+            // more than a read.
+            for (int i = 0; i < kReadsInARow; ++i) {
+                if (gen != generation || !socket) return;
+                asio::error_code ec;
+                const size_t n = socket->read_some(asio::buffer(receiveBuffer), ec);
+                if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                    receiveInFlight = false;
+                    mIsReceiving = false;
+                    // The bytes were gone after all: nothing read, a later pass polls again. After
+                    // a read in a row the socket is merely empty: wait for the next bytes.
+                    if (i > 0 && mIsConnected) AwaitReadable();
+                    return;
+                }
+                const bool again = n == receiveBuffer.size() && i + 1 < kReadsInARow;
+                if (!EndReceiveData(gen, ec, n, again)) return;
             }
-            EndReceiveData(gen, ec, n);
         });
     }
 
@@ -516,8 +546,9 @@ struct SocketClient::Impl {
         RetryReceive();
     }
 
-    void EndReceiveData(uint64_t gen, const asio::error_code& ec, size_t n) {
-        if (gen != generation) return;
+    // True when `again` asked for the next read in a row and it may follow.
+    bool EndReceiveData(uint64_t gen, const asio::error_code& ec, size_t n, bool again) {
+        if (gen != generation) return false;
         receiveInFlight = false;
         try {
             if (ec == asio::error::eof || (!ec && n == 0)) {
@@ -531,7 +562,7 @@ struct SocketClient::Impl {
                                         "]");
                 }
                 if (before >= NetSetting::maxNullPackageCount) RetryConnect();
-                return;
+                return false;
             }
             if (ec) throw std::system_error(ec, "receive");
             nullPackageCount = 0;
@@ -542,23 +573,29 @@ struct SocketClient::Impl {
                 // no frame at all, which a person waiting on the retries wants to know at once.
                 Notify("bad frame", receiveBuffer.data(), n);
                 RetryConnect();
-                return;
+                return false;
             }
             mIsReceiving = false;
             retry_count_receive = 0;
             retry_count_error = 0;
+            if (!socket || !mIsConnected || gen != generation) return false;
+            if (again) {
+                lastestReceiveTime = NetClock::NowMs();
+                mIsReceiving = true;
+                receiveInFlight = true;
+                return true;
+            }
             // Bytes already waiting are read at once, and the next ones as soon as they come:
             // the socket bounds the rate, not the pass.
-            if (socket && mIsConnected) {
-                if (Ready(*socket, POLLIN))
-                    StartReceive();
-                else
-                    AwaitReadable();
-            }
+            if (Ready(*socket, POLLIN))
+                StartReceive();
+            else
+                AwaitReadable();
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
         }
+        return false;
     }
 
     // Wakes the receive when the reactor sees bytes arrive. Bytes that came between the poll and
@@ -576,7 +613,11 @@ struct SocketClient::Impl {
                           if (ec || socket != s || !mIsConnected || mIsReceiving || receiveInFlight)
                               return;
                           try {
-                              if (Ready(*s, POLLIN)) StartReceive();
+                              // A read may have taken the bytes that woke this: then wait on.
+                              if (Ready(*s, POLLIN))
+                                  StartReceive();
+                              else
+                                  AwaitReadable();
                           } catch (const std::exception& e) {
                               LogFailure(e);
                               RetryError();

@@ -355,18 +355,21 @@ class Helpers:
             L.append(f"  {TP}::TType elemType = {TP}::T_STOP;")
             begin = "ListBegin" if t.kind == "list" else "SetBegin"
             L.append(f"  xfer += in.{begin}(elemType, size);")
-            L.append("  c->reserve(in.ReserveFor(size));")
             et = cpp_type(names, t.elem)
             dedupe = t.kind == "set" and not t.elem.is_struct
+            run = fixed_wire(t.elem) if not dedupe else None
+            if not run:
+                L.append("  c->reserve(in.ReserveFor(size));")
             if dedupe:
                 L.append(f"  std::unordered_set<{et}> seen;")
             if t.elem.is_struct:
                 L.append(f"  {QT}::detail::RecordBlocks<{names.q(t.elem.name)}> blocks(size);")
             L.append(f"  {QT}::detail::Input::Deeper deeper(in);")
-            run = fixed_wire(t.elem) if not dedupe else None
             ind = "  "
             if run:
+                # A whole run sizes the list itself; the element-by-element way reserves.
                 L.append(f"  if (!in.ReadFixed<{run}>(*c, size, xfer)) {{")
+                L.append("    c->reserve(in.ReserveFor(size));")
                 ind = "    "
             L.append(f"{ind}for (uint32_t i = 0; i < size; ++i) {{")
             if run:
@@ -384,6 +387,8 @@ class Helpers:
                     L.append("    if (seen.insert(e).second) c->push_back(std::move(e));")
                 else:
                     L.append("    c->push_back(e);")
+            elif t.elem.kind in ("string", "binary"):
+                L.append(f"    xfer += in.{PROTO_FN[t.elem.kind]}(*c);")
             else:
                 L.append("    auto& e = c->emplace_back();")
                 L += self.read_value(t.elem, "e", "    ")
@@ -555,7 +560,7 @@ def emit_record_source(names, helpers, st):
         # One field's value into its member, then its arrival or isset mark.
         lines = []
         if f.type.kind in ("string", "binary"):
-            lines.append(f"{pad}xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+            lines.append(f"{pad}xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire});")
         else:
             lines += helpers.read_value(f.type, f"m_{f.wire}", pad)
         if f.required:

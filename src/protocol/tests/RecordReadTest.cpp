@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RecordTestWire.h"
 #include "recordtest/Account.h"
@@ -278,6 +280,67 @@ TEST(RecordRead, ListElementsOutliveTheirListAndEachOther) {
     }
     kept->set_Name("still here");
     EXPECT_EQ(kept->ToString(), "Item(Id: 35, Name: still here)");
+}
+
+// Elements of a long list share their block between several owners: whichever they are taken
+// by, each kept element stays whole after the list is gone, and the last one frees the block.
+TEST(RecordRead, ElementsOfALongListOutliveItWhicheverOwnerTheyShare) {
+    Wire w;
+    w.Field(T_LIST, 2).ListHeader(T_STRUCT, 200);
+    for (int i = 0; i < 200; ++i)
+        w.Field(T_I32, 1).I32(i).Field(T_STRING, 2).String("item " + std::to_string(i)).Stop();
+    w.Field(T_LIST, 7).ListHeader(T_LIST, 60);
+    for (int i = 0; i < 60; ++i) w.ListHeader(T_STRING, 1).String("n" + std::to_string(i));
+    std::string bytes = w.Field(T_LIST, 9).ListHeader(T_STRING, 0).Stop().Bytes();
+    std::vector<std::shared_ptr<Item>> kept;
+    std::vector<std::shared_ptr<std::vector<std::string>>> keptLists;
+    std::weak_ptr<Item> dropped;
+    {
+        auto bag = std::make_shared<Bag>();
+        ASSERT_FALSE(ReadInto(*bag, bytes).error);
+        for (int i : {0, 7, 8, 9, 10, 11, 198, 199}) kept.push_back(bag->get_Items()->at(i));
+        for (int i : {0, 13, 14, 15, 41, 59}) keptLists.push_back(bag->get_Nested()->at(i));
+        dropped = bag->get_Items()->at(100);
+    }
+    EXPECT_FALSE(dropped.expired()) << "the block lives while one of its elements does";
+    std::string names;
+    for (const auto& item : kept) names += item->ToString() + ";";
+    EXPECT_EQ(names,
+              "Item(Id: 0, Name: item 0);Item(Id: 7, Name: item 7);Item(Id: 8, Name: item 8);"
+              "Item(Id: 9, Name: item 9);Item(Id: 10, Name: item 10);Item(Id: 11, Name: item 11);"
+              "Item(Id: 198, Name: item 198);Item(Id: 199, Name: item 199);");
+    std::string texts;
+    for (const auto& list : keptLists) texts += list->at(0) + ";";
+    EXPECT_EQ(texts, "n0;n13;n14;n15;n41;n59;");
+    kept.clear();
+    keptLists.clear();
+    EXPECT_TRUE(dropped.expired());
+}
+
+// A record read a second time holds exactly what a new record reading the same bytes holds.
+TEST(RecordRead, ReadingARecordAgainReplacesEverythingItHeld) {
+    Wire first;
+    first.Field(T_LIST, 1).ListHeader(T_I32, 3).I32(1).I32(2).I32(3);
+    first.Field(T_LIST, 2).ListHeader(T_STRUCT, 2);
+    first.Field(T_I32, 1).I32(1).Field(T_STRING, 2).String("a long first name, not short").Stop();
+    first.Field(T_I32, 1).I32(2).Stop();
+    first.Field(T_LIST, 9).ListHeader(T_STRING, 2).String("x").String("y");
+    Wire second;
+    second.Field(T_LIST, 1).ListHeader(T_I32, 1).I32(9);
+    second.Field(T_LIST, 2).ListHeader(T_STRUCT, 1);
+    second.Field(T_I32, 1).I32(5).Field(T_STRING, 2).String("b").Stop();
+    second.Field(T_LIST, 9).ListHeader(T_STRING, 1).String("");
+    const std::string secondBytes = second.Stop().Bytes();
+
+    Bag again;
+    ASSERT_FALSE(ReadInto(again, first.Stop().Bytes()).error);
+    auto firstNumbers = again.get_Numbers();
+    ASSERT_FALSE(ReadInto(again, secondBytes).error);
+    Bag fresh;
+    ASSERT_FALSE(ReadInto(fresh, secondBytes).error);
+    EXPECT_EQ(again.ToString(), fresh.ToString());
+    EXPECT_EQ(qx::thrift::Serialize(again), qx::thrift::Serialize(fresh));
+    EXPECT_EQ(*firstNumbers, (std::vector<int32_t>{1, 2, 3})) << "a list held from before keeps";
 }
 
 TEST(RecordRead, FieldlessRecordSkipsEverything) {
