@@ -438,6 +438,10 @@ void ChildHookFightSimulator::StepPass() {
     passRoles_ = roles;
     views_.clear();
     for (size_t i = 0; i < roles.size(); ++i) {
+        if (!roles[i]) {
+            views_.push_back(deadView());
+            continue;
+        }
         auto& r = *roles[i];
         r.slot_ = ChildHookFightSimulateRole::kNoSlot;
         r.passPosition_ = r.Position();
@@ -455,9 +459,16 @@ void ChildHookFightSimulator::StepPass() {
         }
     }
     inPass_ = false;
-    for (const auto& r : passRoles_) r->slot_ = ChildHookFightSimulateRole::kNoSlot;
+    for (const auto& r : passRoles_)
+        if (r) r->slot_ = ChildHookFightSimulateRole::kNoSlot;
     pass_.clear();
     passRoles_.clear();
+}
+
+SkirmishRoleView ChildHookFightSimulator::deadView() {
+    SkirmishRoleView v;
+    v.state = SkirmishState::Dead;
+    return v;
 }
 
 SkirmishRoleView ChildHookFightSimulator::viewOf(const ChildHookFightSimulateRole& r, Vector3 at) {
@@ -515,7 +526,7 @@ RolePtr ChildHookFightSimulator::FindTarget(const RolePtr& searcher) {
         for (size_t i = 0; i < roles.size(); ++i) {
             const auto& r = roles[i];
             if (r == searcher) me = i;
-            views.push_back(viewOf(*r, r->Position()));
+            views.push_back(r ? viewOf(*r, r->Position()) : deadView());
         }
         if (me == roles.size()) return nullptr;
         found = FindSkirmishTarget(views, me, fovDistance);

@@ -163,6 +163,8 @@ class ChildHookFightSimulator : public QXRefBehaviour {
     bool passView() const { return inPass_ && passRoles_ == roles; }
     void refreshView(ChildHookFightSimulateRole& r);
     static SkirmishRoleView viewOf(const ChildHookFightSimulateRole& r, engine::Vector3 at);
+    // An empty place in the list: nobody to find.
+    static SkirmishRoleView deadView();
     uint64_t serial_ = 0;  // a Clear drops the loads still on their way
 };
 
