@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "battle/engine/loader/formation/Formation.h"
@@ -62,6 +63,7 @@ void GiveBack(const Ref<QXFAIRole>& role) {
 // ---- one role
 
 Vector3 ChildHookFightSimulateRole::Position() const {
+    if (slot_ != kNoSlot) return passPosition_;
     return Role ? Role->transform().position() : Vector3{};
 }
 
@@ -141,7 +143,10 @@ void ChildHookFightSimulateRole::Step() {
         default:
             break;
     }
-    if (!removed) mState = step.next;
+    if (!removed && mState != step.next) {
+        mState = step.next;
+        changed();
+    }
 }
 
 int32_t ChildHookFightSimulateRole::GetSkillId() const {
@@ -184,6 +189,7 @@ void ChildHookFightSimulateRole::OnEndAttack() {
 void ChildHookFightSimulateRole::OnEndRevert() {
     if (!Role || !Live()) return;
     mState = State::Idle;
+    changed();
     Role->PlayMotion(QXFMotionState::Idle, nullptr, true, 1, false);
     isBusy = false;
 }
@@ -208,8 +214,12 @@ void ChildHookFightSimulateRole::OnHarm() {
 void ChildHookFightSimulateRole::CallDeath() {
     mState = State::Dead;
     isBusy = false;
+    changed();
     if (auto t = mTarget.lock())
-        if (t->mAttack.lock().get() == this) t->mAttack.reset();
+        if (t->mAttack.lock().get() == this) {
+            t->mAttack.reset();
+            t->changed();
+        }
     mTarget.reset();
     if (Role) {
         if (Role->IsMoving()) Role->StopMove(false);
@@ -411,6 +421,9 @@ void ChildHookFightSimulator::attachRole(Ref<QXFAIRole> role, int32_t team,
     r->onDelete = [self](const RolePtr& d) {
         if (self) self->OnDelete(d);
     };
+    r->onChanged = [self](ChildHookFightSimulateRole& c) {
+        if (self) self->refreshView(c);
+    };
     roles.push_back(std::move(r));
 }
 
@@ -419,11 +432,23 @@ void ChildHookFightSimulator::StepPass() {
     // Over a copy: roles that join during the pass wait for the next one, roles that leave are
     // not stepped after leaving, and none is stepped twice.
     pass_.assign(roles.begin(), roles.end());
-    // Nobody moves within a pass (moves run on the frames): the searches read each role's place
-    // once a pass instead of once a search, which cost the square of the roles in transforms.
-    positions_.clear();
-    for (const auto& r : roles) positions_.push_back(r ? r->Position() : Vector3{});
-    positionsFor_ = roles;
+    // Nobody moves within a pass (moves run on the frames): each role's place is read once a
+    // pass, and the searches' view of all roles is built once and then kept current, instead of
+    // once a search (the square of the roles).
+    passRoles_ = roles;
+    views_.clear();
+    for (size_t i = 0; i < roles.size(); ++i) {
+        if (!roles[i]) {
+            views_.push_back(deadView());
+            continue;
+        }
+        auto& r = *roles[i];
+        r.slot_ = ChildHookFightSimulateRole::kNoSlot;
+        r.passPosition_ = r.Position();
+        r.slot_ = i;
+        views_.push_back(viewOf(r, r.passPosition_));
+    }
+    inPass_ = true;
     for (const auto& r : pass_) {
         if (!r || r->removed || !r->Role) continue;
         try {
@@ -433,9 +458,33 @@ void ChildHookFightSimulator::StepPass() {
                               e.what());
         }
     }
+    inPass_ = false;
+    for (const auto& r : passRoles_)
+        if (r) r->slot_ = ChildHookFightSimulateRole::kNoSlot;
     pass_.clear();
-    positions_.clear();
-    positionsFor_.clear();
+    passRoles_.clear();
+}
+
+SkirmishRoleView ChildHookFightSimulator::deadView() {
+    SkirmishRoleView v;
+    v.state = SkirmishState::Dead;
+    return v;
+}
+
+SkirmishRoleView ChildHookFightSimulator::viewOf(const ChildHookFightSimulateRole& r, Vector3 at) {
+    SkirmishRoleView v;
+    v.team = r.team;
+    v.state = (r.removed || !r.Role) ? SkirmishState::Dead : r.mState;
+    v.position = at;
+    v.claimed = !r.mAttack.expired();
+    return v;
+}
+
+void ChildHookFightSimulator::refreshView(ChildHookFightSimulateRole& r) {
+    if (!inPass_ || r.slot_ >= views_.size() || r.slot_ >= passRoles_.size() ||
+        passRoles_[r.slot_].get() != &r)
+        return;
+    views_[r.slot_] = viewOf(r, r.passPosition_);
 }
 
 void ChildHookFightSimulator::WaveTick() {
@@ -450,29 +499,43 @@ RolePtr ChildHookFightSimulator::FindTarget(const RolePtr& searcher) {
     if (!searcher) return nullptr;
     // The searcher lets go of its old target (only its own claim).
     if (auto old = searcher->mTarget.lock())
-        if (old->mAttack.lock() == searcher) old->mAttack.reset();
+        if (old->mAttack.lock() == searcher) {
+            old->mAttack.reset();
+            refreshView(*old);
+        }
     searcher->mTarget.reset();
-    // One list kept for every search, not a new one each time.
-    auto& views = views_;
-    views.clear();
     size_t me = roles.size();
-    const bool cached = positionsFor_ == roles;
-    for (size_t i = 0; i < roles.size(); ++i) {
-        const auto& r = roles[i];
-        if (r == searcher) me = i;
-        SkirmishRoleView v;
-        v.team = r->team;
-        v.state = (r->removed || !r->Role) ? SkirmishState::Dead : r->mState;
-        v.position = cached ? positions_[i] : r->Position();
-        v.claimed = !r->mAttack.expired();
-        views.push_back(v);
+    std::optional<size_t> found;
+    // Within a pass the view stands ready; a battle role gone meanwhile (its object destroyed)
+    // is not in it as dead, so such a find is searched again over a fresh view.
+    if (passView() && searcher->slot_ < roles.size() && roles[searcher->slot_] == searcher) {
+        me = searcher->slot_;
+        found = FindSkirmishTarget(views_, me, fovDistance);
+        if (!found) return nullptr;
+        if (!roles[*found]->Role) {
+            refreshView(*roles[*found]);
+            found.reset();
+            me = roles.size();
+        }
     }
-    if (me == roles.size()) return nullptr;
-    const auto found = FindSkirmishTarget(views, me, fovDistance);
-    if (!found) return nullptr;
+    if (me == roles.size()) {
+        // Outside a pass one list is kept for every search; the pass's own view stays as it is.
+        std::vector<SkirmishRoleView> fresh;
+        auto& views = inPass_ ? fresh : views_;
+        views.clear();
+        for (size_t i = 0; i < roles.size(); ++i) {
+            const auto& r = roles[i];
+            if (r == searcher) me = i;
+            views.push_back(r ? viewOf(*r, r->Position()) : deadView());
+        }
+        if (me == roles.size()) return nullptr;
+        found = FindSkirmishTarget(views, me, fovDistance);
+        if (!found) return nullptr;
+    }
     auto target = roles[*found];
     target->mAttack = searcher;
     searcher->mTarget = target;
+    refreshView(*target);
     return target;
 }
 

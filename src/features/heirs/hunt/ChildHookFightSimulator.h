@@ -46,6 +46,8 @@ class ChildHookFightSimulateRole : public std::enable_shared_from_this<ChildHook
     std::function<void(const Ptr&)> onBlood;
     std::function<void(engine::Vector3)> onReward;
     std::function<void(const Ptr&)> onDelete;
+    // Its state or the claim on it changed (what the target searches see of it).
+    std::function<void(ChildHookFightSimulateRole&)> onChanged;
 
     // One step tick.
     void Step();
@@ -61,13 +63,22 @@ class ChildHookFightSimulateRole : public std::enable_shared_from_this<ChildHook
     void DisposeTimer();
 
   private:
+    friend class ChildHookFightSimulator;
     Ptr liveTarget() const;
     bool search();
     void moveTo(engine::Vector3 point, bool revert);
     engine::Vector3 noisyPoint(engine::Vector3 at) const;
     void startAttack(const Ptr& target);
     void kill(const Ptr& victim);
+    void changed() {
+        if (onChanged) onChanged(*this);
+    }
     rx::DisposablePtr deleteTimer_;
+    // Within a step pass: its place in the pass's lists, and where it stood at the pass's start
+    // (nobody moves within a pass: moves run on the frames).
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t slot_ = kNoSlot;
+    engine::Vector3 passPosition_;
 };
 
 class ChildHookFightSimulator : public QXRefBehaviour {
@@ -141,11 +152,19 @@ class ChildHookFightSimulator : public QXRefBehaviour {
     bool active() const;
 
     rx::DisposablePtr dispatcher_, dispatchLanucher_;
+    // The searches' view of the roles: within a pass built once at its start and kept current
+    // as states and claims change (each search reads it as it is); outside a pass built anew.
     std::vector<SkirmishRoleView> views_;
     std::vector<RolePtr> pass_;
-    // The roles' places at the start of the running pass, for the roles as they stood then.
-    std::vector<engine::Vector3> positions_;
-    std::vector<RolePtr> positionsFor_;
+    // The roles as they stood at the start of the running pass; the pass's view holds while the
+    // list is unchanged.
+    std::vector<RolePtr> passRoles_;
+    bool inPass_ = false;
+    bool passView() const { return inPass_ && passRoles_ == roles; }
+    void refreshView(ChildHookFightSimulateRole& r);
+    static SkirmishRoleView viewOf(const ChildHookFightSimulateRole& r, engine::Vector3 at);
+    // An empty place in the list: nobody to find.
+    static SkirmishRoleView deadView();
     uint64_t serial_ = 0;  // a Clear drops the loads still on their way
 };
 

@@ -273,5 +273,38 @@ TEST_F(SkirmishTest, AFormationWithoutOffsetsPlacesNobodyAndNoSettingsStartNothi
     EXPECT_EQ(Count(*bare, 2), 0) << "no bandit setting: empty waves";
 }
 
+TEST_F(SkirmishTest, EachSearchOfAPassSeesTheClaimsMadeBeforeItInThatPass) {
+    StoreChildren({{8101, 1, 0}, {8102, 0, 0}, {8103, 1, 0}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    ASSERT_GE(Count(*sim, 2), Count(*sim, 1));
+    // Every bandit within reach: each child takes the nearest bandit nobody has claimed yet.
+    sim->fovDistance = 1000;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        sim->StepPass();
+        std::vector<ChildHookFightSimulateRole*> taken;
+        for (const auto& r : sim->roles) {
+            if (r->team != 1) continue;
+            auto target = r->mTarget.lock();
+            ASSERT_TRUE(target) << "a child without a target";
+            EXPECT_EQ(target->team, 2);
+            EXPECT_EQ(target->mAttack.lock(), r) << "the claim is the child's";
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), target.get()), 0)
+                << "two children on one bandit while others stand unclaimed";
+            taken.push_back(target.get());
+        }
+        // Between passes the places are read afresh: a role is where it stands.
+        for (const auto& r : sim->roles) {
+            const auto at = r->Role->transform().position();
+            const auto p = r->Position();
+            EXPECT_TRUE(at.x == p.x && at.y == p.y && at.z == p.z);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qx::features::heirs::test

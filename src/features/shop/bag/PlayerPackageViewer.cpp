@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 
 #include "app/QXUserInfo.h"
@@ -67,25 +68,46 @@ bool PlayerPackageViewer::_passToggle = false;
 // ---- orders
 
 void bagorder::SortGeneral(std::vector<Entry>& items) {
-    // (not usable, item id, place): usable first, then by item id, ties in their order.
-    std::vector<std::tuple<bool, int32_t, size_t>> keys;
-    keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto* record = items[i].get();
+    // (not usable, item id, place): usable first, then by item id, ties in their order. The three
+    // are packed into one number (1, 32 and 31 bits), so the sort compares integers.
+    constexpr size_t kMaxPlaces = size_t{1} << 31;
+    const auto keyOf = [](const thrift::Record* record) {
         bool usable = false;
         int32_t itemId = 0;
-        if (const auto* bag = dynamic_cast<const msg::QX8_BagResponse*>(record)) {
+        // The exact type first: the casts cost more than the comparisons.
+        const auto* bag = record && typeid(*record) == typeid(msg::QX8_BagResponse)
+                              ? static_cast<const msg::QX8_BagResponse*>(record)
+                              : dynamic_cast<const msg::QX8_BagResponse*>(record);
+        if (bag) {
             usable = bag->get_ItemDetail() && bag->get_ItemDetail()->get_IsCanUse();
             itemId = bag->get_ItemId();
         } else if (const auto* arms = dynamic_cast<const msg::QX8_WuQiBagResponse*>(record)) {
             itemId = arms->get_Wuqi_id();
         }
-        keys.emplace_back(!usable, itemId, i);
-    }
-    std::sort(keys.begin(), keys.end());
+        return std::pair<bool, int32_t>(!usable, itemId);
+    };
     std::vector<Entry> sorted;
     sorted.reserve(items.size());
-    for (const auto& k : keys) sorted.push_back(std::move(items[std::get<2>(k)]));
+    if (items.size() < kMaxPlaces) {
+        std::vector<uint64_t> keys;
+        keys.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const auto [last, itemId] = keyOf(items[i].get());
+            const uint64_t id = static_cast<uint32_t>(itemId) ^ 0x80000000u;  // signed order
+            keys.push_back((uint64_t{last} << 63) | (id << 31) | i);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const uint64_t k : keys) sorted.push_back(std::move(items[k & (kMaxPlaces - 1)]));
+    } else {
+        std::vector<std::tuple<bool, int32_t, size_t>> keys;
+        keys.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const auto [last, itemId] = keyOf(items[i].get());
+            keys.emplace_back(last, itemId, i);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const auto& k : keys) sorted.push_back(std::move(items[std::get<2>(k)]));
+    }
     items.swap(sorted);
 }
 
@@ -116,6 +138,7 @@ void PlayerPackageViewer::_OnAwake() {
     cacheWrapChildPosition.clear();
     for (int r = 0; r < WrapCount; ++r) {
         auto row = table->GetEngineElement<ItemCellList>(FirstRow + r);
+        rows_[static_cast<size_t>(r)] = row;
         if (!row) continue;
         row->MParent = engine::Ref<IPackageViewer>(this);
         cacheWrapChildPosition.push_back(row->transform().localPosition());
@@ -341,6 +364,8 @@ void PlayerPackageViewer::InitPackage() {
 // ---- rows
 
 engine::Ref<ItemCellList> PlayerPackageViewer::Row(int r) const {
+    if (r >= 0 && r < WrapCount)
+        if (const auto& row = rows_[static_cast<size_t>(r)]) return row;
     auto table = const_cast<PlayerPackageViewer*>(this)->RefData();
     if (!table) return {};
     return table->ProbeEngineElement<ItemCellList>(FirstRow + r);
@@ -354,8 +379,17 @@ void PlayerPackageViewer::SetBounds() {
 }
 
 void PlayerPackageViewer::initList() {
-    for (int r = 0; r < WrapCount; ++r)
-        if (auto row = Row(r)) row->Hide();
+    // Every row ends either bound to its entries or hidden; a row is not hidden first, which
+    // would switch its shown cells off and on again.
+    listing_ = true;
+    rowData_.clear();
+    bound_.fill(false);
+    const auto bind = [this](int r) {
+        if (auto row = Row(r)) {
+            row->SetData(GetRowData(r));
+            bound_[static_cast<size_t>(r)] = true;
+        }
+    };
     SetBounds();
     if (mWrap) {
         engine::Ref<PlayerPackageViewer> self(this);
@@ -366,35 +400,58 @@ void PlayerPackageViewer::initList() {
     }
     const size_t full = items.size() / COLUMNS;
     int r = 0;
-    for (; r < static_cast<int>(full) && r < WrapCount; ++r)
-        if (auto row = Row(r)) row->SetData(GetRowData(r));
-    if (r < WrapCount && static_cast<size_t>(r) * COLUMNS < items.size())
-        if (auto row = Row(r)) row->SetData(GetRowData(r));
+    for (; r < static_cast<int>(full) && r < WrapCount; ++r) bind(r);
+    if (r < WrapCount && static_cast<size_t>(r) * COLUMNS < items.size()) bind(r);
+    // A row whose cells are still on their way ignores binds: it stays hidden until they come.
+    for (int i = 0; i < WrapCount; ++i)
+        if (auto row = Row(i); row && (!bound_[static_cast<size_t>(i)] || row->isLoading))
+            row->Hide();
+    listing_ = false;
+    rowData_.clear();
 }
 
-ItemCellList::RecordsPtr PlayerPackageViewer::GetRowData(int32_t realIndex) const {
+ItemCellList::RecordsPtr PlayerPackageViewer::GetRowData(int32_t realIndex) {
+    const auto k = static_cast<size_t>(realIndex);
+    if (listing_ && k < rowData_.size() && rowData_[k]) return rowData_[k];
     auto out = std::make_shared<ItemCellList::Records>();
-    const size_t from = static_cast<size_t>(realIndex) * COLUMNS;
+    const size_t from = k * COLUMNS;
     for (size_t i = from; i < items.size() && i < from + COLUMNS; ++i) out->push_back(items[i]);
+    if (listing_) {
+        if (rowData_.size() <= k) rowData_.resize(k + 1);
+        rowData_[k] = out;
+    }
     return out;
 }
 
 void PlayerPackageViewer::onInitializeItem(engine::GameObject& rowObject, int, int realIndex) {
     const int32_t k = std::abs(realIndex);
     if (k >= mRealRows || !mWrap || mWrap->minIndex == -1) return;
-    if (auto row = rowObject.GetComponent<ItemCellList>()) row->SetData(GetRowData(k));
+    // One of the screen's own rows as a rule; another object is asked for its row.
+    size_t at = rows_.size();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i] && &rows_[i]->gameObject() == &rowObject) at = i;
+    auto row = at < rows_.size() ? rows_[at] : rowObject.GetComponent<ItemCellList>();
+    if (row) {
+        row->SetData(GetRowData(k));
+        if (listing_ && at < rows_.size()) bound_[at] = true;
+    }
     checkItemsPosition();
 }
 
 void PlayerPackageViewer::checkItemsPosition() {
+    std::array<engine::Ref<ItemCellList>, WrapCount> rows;
+    std::array<engine::Vector3, WrapCount> at{};
     for (int i = 0; i < WrapCount; ++i) {
-        auto a = Row(i);
-        if (!a) continue;
-        for (int j = i + 1; j < WrapCount; ++j) {
-            auto b = Row(j);
-            if (!b) continue;
-            const auto d = a->transform().localPosition() - b->transform().localPosition();
-            if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f) b->gameObject().SetActive(false);
+        rows[static_cast<size_t>(i)] = Row(i);
+        if (rows[static_cast<size_t>(i)])
+            at[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)]->transform().localPosition();
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i]) continue;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            if (!rows[j]) continue;
+            const auto d = at[i] - at[j];
+            if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f) rows[j]->gameObject().SetActive(false);
         }
     }
 }

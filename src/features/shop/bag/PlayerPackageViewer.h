@@ -2,6 +2,7 @@
 // The bag: the player's items, old weapons and equipment-bag kinds by tab, on seven recycled rows
 // of eight cells, kept current from the bag mirrors and the equipment events; touching an entry
 // opens its popup, a package's goto or an artifact, and the tool buttons reach the related screens.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -152,7 +153,9 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     void reposition();
     void initList();
     void onInitializeItem(engine::GameObject& row, int wrapIndex, int realIndex);
-    ItemCellList::RecordsPtr GetRowData(int32_t realIndex) const;
+    // A row's entries; within one initList the same array for the same row, so that a row bound
+    // twice in it (by the wrap's placing and by index) is filled once.
+    ItemCellList::RecordsPtr GetRowData(int32_t realIndex);
     void checkItemsPosition();
     engine::Ref<ItemCellList> Row(int r) const;
     void ShowRows();
@@ -175,6 +178,12 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     engine::Routine SellRoutine();
 
     GameEventListen addEquip_, updateEquip_, removeEquip_;
+    // The rows, found once.
+    std::array<engine::Ref<ItemCellList>, WrapCount> rows_;
+    // Within initList: the row arrays made so far and the rows bound.
+    bool listing_ = false;
+    std::vector<ItemCellList::RecordsPtr> rowData_;
+    std::array<bool, WrapCount> bound_{};
     std::deque<Sale> sellQueue_;
     bool selling_ = false;
     bool listening_ = false;

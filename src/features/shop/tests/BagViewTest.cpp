@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -407,6 +408,103 @@ TEST_F(BagViewTest, APackageRunsItsServerCommandInsteadOfThePopup) {
     popup = Stack().Get<ItemViewer>(ItemViewer::ViewerSceneId);
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->Response(), held.find(702)->second);
+}
+
+TEST_F(BagViewTest, ATabDrawnAgainKeepsItsCellsAndFillsTheChangedOnes) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    // The cells by the entry they show.
+    const auto cells = [&view] {
+        std::vector<std::pair<ItemData6*, Entry>> out;
+        for (int r = 0; r < PlayerPackageViewer::WrapCount; ++r)
+            if (auto row = view->RefData()->ProbeEngineElement<ItemCellList>(
+                    PlayerPackageViewer::FirstRow + r))
+                for (const auto& c : row->Datas())
+                    if (c && c->gameObject().activeSelf()) out.emplace_back(c.Get(), c->Response());
+        return out;
+    };
+    const auto cellOf = [&cells](int32_t instance) -> ItemData6* {
+        for (const auto& [cell, e] : cells())
+            if (auto b = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e))
+                if (b->get_InstanceID() == instance) return cell;
+        return nullptr;
+    };
+    const auto before = cells();
+    ASSERT_EQ(before.size(), kBag.size());
+    view->InitPackage();
+    EXPECT_EQ(cells(), before) << "the same entries stay in the same cells";
+
+    // The usable 503 keeps its mark through a redraw even when something took it off.
+    ItemData6* usable = cellOf(503);
+    ASSERT_TRUE(usable);
+    usable->SetIsCanUse(false);
+    view->InitPackage();
+    EXPECT_TRUE(usable->IsCanUse());
+
+    // A count changed in place reaches its cell, and a redraw keeps it.
+    Route(310, Count(2, 7, 502));
+    ASSERT_TRUE(cellOf(502));
+    EXPECT_EQ(cellOf(502)->ItemNum(), 7);
+    view->InitPackage();
+    EXPECT_EQ(cellOf(502)->ItemNum(), 7);
+
+    // A bag answered anew holds new entries: every cell is filled from them.
+    auto again = kBag;
+    again[0].nums = 40;  // 501
+    Fill(again);
+    view->InitPackage();
+    const auto& held = PlayerBagMgr::Instance().ValueCollection();
+    for (const auto& [cell, e] : cells()) {
+        auto b = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(e, held.find(b->get_InstanceID())->second);
+        EXPECT_EQ(cell->ItemNum(), b->get_Nums());
+    }
+    ASSERT_TRUE(cellOf(501));
+    EXPECT_EQ(cellOf(501)->ItemNum(), 40);
+}
+
+TEST(BagOrder, UsableFirstThenByItemIdTiesInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> in;
+        std::vector<int32_t> instances;  // the order expected, by instance id
+    };
+    const auto bag = [](int32_t instance, int32_t itemId, bool usable) -> Entry {
+        return MakeBag({instance, itemId, 1, 0, true, usable});
+    };
+    const auto bare = [](int32_t instance, int32_t itemId) -> Entry {
+        return MakeBag({instance, itemId, 1, std::nullopt});
+    };
+    const auto arms = [](int32_t instance, int32_t wuqi) -> Entry {
+        return MakeArms(instance, wuqi, 0);
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"usable first", {bag(1, 5, false), bag(2, 9, true), bag(3, 1, false)}, {2, 3, 1}},
+        {"negative and extreme ids",
+         {bag(1, 0, false), bag(2, -3, false), bag(3, INT32_MAX, false), bag(4, INT32_MIN, false)},
+         {4, 2, 1, 3}},
+        {"equal keys keep their order",
+         {bag(1, 7, false), bag(2, 7, true), bag(3, 7, false), bag(4, 7, true), bag(5, 7, false)},
+         {2, 4, 1, 3, 5}},
+        {"no detail is not usable; equipment by its id",
+         {arms(1, 30), bare(2, 20), bag(3, 40, true), arms(4, 10)},
+         {3, 4, 2, 1}},
+    };
+    const auto instanceOf = [](const Entry& e) {
+        if (auto b = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e)) return b->get_InstanceID();
+        return std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(e)->get_Instance_id();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto items = c.in;
+        bagorder::SortGeneral(items);
+        std::vector<int32_t> got;
+        for (const auto& e : items) got.push_back(instanceOf(e));
+        EXPECT_EQ(got, c.instances);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/toolkit/items/ItemCellList.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "data/ConstDict.h"
@@ -105,26 +106,39 @@ void ItemCellList::SetData(RecordsPtr datas) {
     if (datas == caches) return;
     caches = datas;
     if (!datas) return;
-    if (datas->size() < CellCount) Hide();
+    // Cells past the array hide; the others are bound in place (no hiding first, which would
+    // switch every shown cell off and on again).
     const size_t n = std::min<size_t>(datas->size(), CellCount);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < CellCount; ++i) {
         auto& cell = mDatas[i];
         if (!cell) continue;
-        if ((*datas)[i]) {
-            Bind(*cell, (*datas)[i]);
+        if (i < n && (*datas)[i]) {
+            Bind(*cell, (*datas)[i], refill_[i]);
+            refill_[i] = false;
         } else {
             SetShown(cell, false);
         }
     }
 }
 
-void ItemCellList::Bind(ItemData6& cell, const std::shared_ptr<thrift::Record>& record) {
-    cell.SetResponse(record);
-    if (auto bag = std::dynamic_pointer_cast<msg::QX8_BagResponse>(record)) {
+void ItemCellList::Bind(ItemData6& cell, const std::shared_ptr<thrift::Record>& record,
+                        bool changed) {
+    const thrift::Record& held = *record;
+    const auto* bag = typeid(held) == typeid(msg::QX8_BagResponse)
+                          ? static_cast<const msg::QX8_BagResponse*>(&held)
+                          : dynamic_cast<const msg::QX8_BagResponse*>(&held);
+    const bool same =
+        bag && !changed && cell.Response() == record && cell.gameObject().activeSelf();
+    const auto mark = [&cell, same](bool value) {
+        if (!same || cell.IsCanUse() != value) cell.SetIsCanUse(value);
+    };
+    if (!same) cell.SetResponse(record);
+    if (bag) {
         if (bag->get_CombineMap()) {
-            cell.SetIsCanUse(MParent && MParent->CheckCombineMap(bag));
-        } else if (auto mark = BagCanUse(*bag)) {
-            cell.SetIsCanUse(*mark);
+            mark(MParent &&
+                 MParent->CheckCombineMap(std::static_pointer_cast<msg::QX8_BagResponse>(record)));
+        } else if (auto canUse = BagCanUse(*bag)) {
+            mark(*canUse);
         }
     } else if (auto arms = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(record)) {
         cell.SetIsCanUse(ArmsCanUse(*arms));
@@ -164,7 +178,11 @@ void ItemCellList::HideCell(int32_t index) {
 
 void ItemCellList::OnSelection(ItemData6* cell) {
     if (!cell) return;
-    if (auto bag = cell->GetResponse<msg::QX8_BagResponse>()) bag->set_IsNew(0);
+    if (auto bag = cell->GetResponse<msg::QX8_BagResponse>()) {
+        bag->set_IsNew(0);
+        for (int i = 0; i < CellCount; ++i)
+            if (mDatas[i].Get() == cell) refill_[i] = true;
+    }
     if (MParent) MParent->OnSelection(cell->Response());
 }
 

@@ -52,7 +52,10 @@ class ItemCellList : public QXRefBehaviour {
 
     const std::array<engine::Ref<ItemData6>, CellCount>& Datas() const { return mDatas; }
 
-    // Binds up to eight records by index; the same array as last time binds nothing.
+    // Binds up to eight records by index; the same array as last time binds nothing. A cell
+    // already showing the same bag entry keeps its fill (only its can-use mark is checked): the
+    // bag mirror changes an entry in place only with an update, which the bag screen hands to
+    // the cell itself; a tap's clearing of the new flag has the cell filled at its next bind.
     void SetData(RecordsPtr datas);
     // The record goes into the first free cell; false when all eight are shown.
     bool AddData(std::shared_ptr<thrift::Record> record);
@@ -67,10 +70,13 @@ class ItemCellList : public QXRefBehaviour {
   private:
     void MakeCell(int index, std::shared_ptr<thrift::Record> record,
                   std::function<void()> onArrived);
-    void Bind(ItemData6& cell, const std::shared_ptr<thrift::Record>& record);
+    // changed: the entry changed in place since the cell was filled.
+    void Bind(ItemData6& cell, const std::shared_ptr<thrift::Record>& record, bool changed);
     void RegisterWithParent(const engine::Ref<ItemData6>& cell);
     // Slots whose cell is on its way from the pool.
     std::array<bool, CellCount> arriving_{};
+    // Slots whose entry changed in place since the cell was filled.
+    std::array<bool, CellCount> refill_{};
 };
 
 }  // namespace qx
