@@ -31,9 +31,6 @@ std::optional<int16_t> Short(std::string_view s) {
     return v;
 }
 
-int32_t TalkNumber(int32_t key) {
-    return ConstDict::Instance().GetI32DictValue(EscortMapView::kTalkNumbers, key, 0);
-}
 }  // namespace
 
 std::vector<TalkData> ParseTalkLines(std::string_view text) {
@@ -167,8 +164,12 @@ void EscortMapView::_OnFunction(int keyEvent) {
 }
 
 engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travelled, int32_t all) {
-    auto& start = startPos_[line];
     // Every marker asks each second: the template is read only until the line is known.
+    constexpr int32_t kLines = kLineEnd - kFirstLine;
+    Ref<engine::Transform> unknown;
+    const bool kept = line >= 0 && line < kLines;
+    if (kept && startPos_.size() < static_cast<size_t>(kLines)) startPos_.resize(kLines);
+    auto& start = kept ? startPos_[static_cast<size_t>(line)] : unknown;
     if (!start || maxLength == 0) {
         auto t = RefData();
         if (!t) return {};
@@ -179,8 +180,9 @@ engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travell
             if (first && end) maxLength = end->localPosition().x - first->localPosition().x;
         }
     }
-    if (!start) return {};
-    const auto p = start->localPosition();
+    const auto* from = start.Get();
+    if (!from) return {};
+    const auto p = from->localPosition();
     // A convoy without a whole time stands at its line's start.
     const float k = all > 0 ? static_cast<float>(travelled) / static_cast<float>(all) : 0.f;
     return {p.x + maxLength * k, p.y, p.z};
@@ -188,8 +190,10 @@ engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travell
 
 template <class Item>
 void EscortMapView::Clip(Item& item) {
-    item.onTalk = [self = Ref<EscortMapView>(this)](int32_t type, int32_t troops, int32_t cost) {
-        return self ? self->OnGetTalkMessage(type, troops, cost) : std::string();
+    item.onTalk = [self = Ref<EscortMapView>(this)](int32_t type, int32_t troops,
+                                                    int32_t cost) -> const std::string& {
+        static const std::string none;
+        return self ? self->OnGetTalkMessage(type, troops, cost) : none;
     };
     item.onLoadTalkLabel = [self = Ref<EscortMapView>(this)](const std::string& text,
                                                              Ref<engine::Transform> parent) {
@@ -209,7 +213,8 @@ void EscortMapView::AddPlayer(const EscortCtrl::Troops& record) {
     marker->gameObject().set_name("Convoy" + std::to_string(record->get_User_id()));
     Clip(*marker);
     marker->onGetPosition = [self](int32_t l, int32_t s, int32_t a) {
-        return self ? self->OnGetPlayerPosition(l, s, a) : engine::Vector3{};
+        auto* view = self.Get();
+        return view ? view->OnGetPlayerPosition(l, s, a) : engine::Vector3{};
     };
     marker->onRemove = [self](EscortPlayerItem& m) {
         if (self) self->OnRemovePlayer(m);
@@ -230,6 +235,7 @@ void EscortMapView::AddPlayer(const EscortCtrl::Troops& record) {
         return item;
     };
     players[record->get_User_id()] = marker;
+    usersChanged_ = true;
     marker->SetQXThriftData(record);
     if (record->get_User_id() == QXUserInfo::GameUserId())
         Ext::MovePanelTo(*t, kMap, Ref<engine::Transform>(&marker->transform()), true, nullptr,
@@ -274,6 +280,7 @@ void EscortMapView::OnRemovePlayer(EscortPlayerItem& marker) {
     if (auto at = players.find(user); at != players.end()) {
         if (at->second) engine::DestroyImmediate(Ref<engine::Object>(&at->second->gameObject()));
         players.erase(at);
+        usersChanged_ = true;
     }
     if (auto at = tombs.find(user); at != tombs.end()) {
         for (auto& [troop, tomb] : at->second)
@@ -305,6 +312,7 @@ void EscortMapView::OnClearPlayerList() {
     for (auto& [user, marker] : players)
         if (marker) engine::DestroyImmediate(Ref<engine::Object>(&marker->gameObject()));
     players.clear();
+    usersChanged_ = true;
     for (auto& [user, owned] : tombs)
         for (auto& [troop, tomb] : owned)
             if (tomb) engine::DestroyImmediate(Ref<engine::Object>(&tomb->gameObject()));
@@ -397,6 +405,19 @@ void EscortMapView::OnUpdateTime() {
     }
 }
 
+int32_t EscortMapView::TalkNumber(int32_t key) {
+    // Asked a few times each talk turn: read once, as the talk table is.
+    if (!talkNumbers_) {
+        talkNumbers_.emplace();
+        for (int32_t i = 0; i < static_cast<int32_t>(talkNumbers_->size()); ++i)
+            (*talkNumbers_)[static_cast<size_t>(i)] =
+                ConstDict::Instance().GetI32DictValue(kTalkNumbers, i, 0);
+    }
+    if (key < 0 || key >= static_cast<int32_t>(talkNumbers_->size()))
+        return ConstDict::Instance().GetI32DictValue(kTalkNumbers, key, 0);
+    return (*talkNumbers_)[static_cast<size_t>(key)];
+}
+
 void EscortMapView::ResetTalkTime() { talkRandTime = Utils::GetRand(TalkNumber(1), TalkNumber(2)); }
 
 void EscortMapView::ActiveTalk() {
@@ -405,9 +426,20 @@ void EscortMapView::ActiveTalk() {
     const int32_t most = std::min<int32_t>(TalkNumber(4), static_cast<int32_t>(players.size()));
     if (most < 1) return;
     const int32_t k = Utils::GetRand(1, most);
-    std::vector<int32_t> users;
-    users.reserve(players.size());
-    for (auto& [user, marker] : players) users.push_back(user);
+    if (usersChanged_ || userOrder_.size() != players.size()) {
+        userOrder_.clear();
+        for (auto& [user, marker] : players) userOrder_.push_back(user);
+        usersChanged_ = false;
+    }
+    auto& users = speakers_;
+    users.assign(userOrder_.begin(), userOrder_.end());
+    std::vector<TalkLabelSlot> shown;
+    talkBatch_ = &shown;
+    // Not left pointing at the turn's list if a speaker's line throws.
+    struct EndBatch {
+        std::vector<TalkLabelSlot>*& batch;
+        ~EndBatch() { batch = nullptr; }
+    } endBatch{talkBatch_};
     const auto last = static_cast<int32_t>(users.size()) - 1;
     for (int32_t i = 0; i < k && i <= last; ++i) {
         // k different speakers drawn from the rest, not a shuffle of every marker.
@@ -416,49 +448,78 @@ void EscortMapView::ActiveTalk() {
         auto owned = tombs.find(user);
         if (owned != tombs.end() && !owned->second.empty() &&
             Utils::GetRand(0, 100) < TalkNumber(5)) {
-            std::vector<int32_t> troops;
-            for (auto& [troop, tomb] : owned->second) troops.push_back(troop);
-            Utils::Shuffle(&troops);
-            if (auto tomb = owned->second[troops.front()]) tomb->OnTalk();
+            troops_.clear();
+            for (auto& [troop, tomb] : owned->second) troops_.push_back(troop);
+            Utils::Shuffle(&troops_);
+            if (auto tomb = owned->second[troops_.front()]) tomb->OnTalk();
             continue;
         }
-        if (auto marker = players[user]) marker->OnTalk();
+        if (auto at = players.find(user); at != players.end())
+            if (auto marker = at->second) marker->OnTalk();
     }
+    talkBatch_ = nullptr;
+    if (!shown.empty()) HideTalkLater(std::move(shown));
 }
 
-std::string EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost) {
+void EscortMapView::HideTalkLater(std::vector<TalkLabelSlot> labels) {
+    Ref<EscortMapView> self(this);
+    StartRoutineWaitForSeconds(kTalkLife, [self, labels = std::move(labels)] {
+        for (const auto& slot : labels) {
+            if (!slot.label) continue;
+            slot.label->SetActive(false);
+            if (self) self->talkPool_.push_back(slot);
+        }
+    });
+}
+
+const std::string& EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost) {
+    static const std::string none;
     if (!talkDataList) talkDataList = ParseTalkLines(ConstDict::Instance().Get(kTalkTable));
-    auto candidates = TalkCandidates(*talkDataList, type, troops, cost);
-    if (candidates.empty()) return {};
-    return candidates[static_cast<size_t>(
-                          Utils::GetRand(0, static_cast<int32_t>(candidates.size()) - 1))]
-        ->Message;
+    // The candidates counted, then the drawn one found: no list made per line.
+    const auto fits = [&](const TalkData& l) {
+        return l.TalkType == type && l.MinTroop <= troops && troops < l.MaxTroop &&
+               l.MinCost <= cost && cost < l.MaxCost;
+    };
+    const auto count =
+        static_cast<int32_t>(std::count_if(talkDataList->begin(), talkDataList->end(), fits));
+    if (count == 0) return none;
+    int32_t drawn = Utils::GetRand(0, count - 1);
+    for (const auto& l : *talkDataList)
+        if (fits(l) && drawn-- == 0) return l.Message;
+    return none;
 }
 
 void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transform> parent) {
     auto t = RefData();
     if (!t || !parent) return;
     // A label whose two seconds are over waits hidden for the next line: talk comes every few
-    // seconds, and a copy of the template each time cost most of the map's second.
-    Ref<engine::GameObject> label;
-    while (!label && !talkPool_.empty()) {
-        label = talkPool_.back();
-        talkPool_.pop_back();
+    // seconds, and a copy of the template each time cost most of the map's second. One hidden
+    // under this speaker already is taken first: it need not move.
+    TalkLabelSlot slot;
+    while (!slot.label && !talkPool_.empty()) {
+        auto at = std::find_if(talkPool_.begin(), talkPool_.end(), [&](const TalkLabelSlot& s) {
+            return s.label && s.label->transform().parent().Get() == parent.Get();
+        });
+        if (at == talkPool_.end()) at = std::prev(talkPool_.end());
+        slot = std::move(*at);
+        talkPool_.erase(at);
     }
-    if (label)
-        label->transform().SetParent(parent, false);
+    if (slot.label) {
+        slot.label->transform().SetParent(parent, false);
+    } else {
+        slot.label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
+        if (!slot.label) return;
+        slot.label->set_name("TalkLabel");
+    }
+    slot.label->SetActive(true);
+    if (!slot.text) slot.text = slot.label->GetComponentInChildren<widgets::Label>(true);
+    // The same line again leaves the label as it was laid out.
+    if (slot.text && slot.text->text() != text) slot.text->set_text(text);
+    // A turn's labels all end together: one wait for them.
+    if (talkBatch_)
+        talkBatch_->push_back(std::move(slot));
     else
-        label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
-    if (!label) return;
-    label->SetActive(true);
-    label->set_name("TalkLabel");
-    if (auto l = label->GetComponentInChildren<widgets::Label>(true)) l->set_text(text);
-    Ref<EscortMapView> self(this);
-    StartRoutineWaitForSeconds(kTalkLife, [self, label] {
-        if (!label) return;
-        label->SetActive(false);
-        if (self) self->talkPool_.push_back(label);
-    });
+        HideTalkLater({std::move(slot)});
 }
 
 void RegisterEscortMapView() {

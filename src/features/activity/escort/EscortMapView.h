@@ -1,6 +1,7 @@
 #pragma once
 // The convoy map: every convoy on its numbered line placed from its times, tombs where escort
 // troops fell, random talk over them, and the player's own escort state on the main button.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "features/activity/escort/EscortMarkers.h"
 #include "network/GameEventManager.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "widgets/Label.h"
 
 namespace qx::features::activity {
 
@@ -48,7 +50,8 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     engine::Vector3 OnGetPlayerPosition(int32_t line, int32_t travelled, int32_t all);
     void OnRemovePlayer(EscortPlayerItem& marker);
     void OnUpdateTomb(const EscortCtrl::Troops& player, const EscortCtrl::Troop& troop);
-    std::string OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost);
+    // A line for the speaker drawn from the talk table, empty when none fits.
+    const std::string& OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost);
     void OnLoadTalkLabel(const std::string& text, engine::Ref<engine::Transform> parent);
     void OnUpdateTime();
     void ActiveTalk();
@@ -71,10 +74,26 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     void ShowStatus();
     template <class Item>
     void Clip(Item& item);
-    std::map<int32_t, engine::Ref<engine::Transform>> startPos_;
+    int32_t TalkNumber(int32_t key);
+    // Each line's start, by line number (read from the template once it is found).
+    std::vector<engine::Ref<engine::Transform>> startPos_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
+    // A talk label and its text, found once.
+    struct TalkLabelSlot {
+        engine::Ref<engine::GameObject> label;
+        engine::Ref<widgets::Label> text;
+    };
     // Talk labels past their time, hidden where they stood (gone with their marker).
-    std::vector<engine::Ref<engine::GameObject>> talkPool_;
+    std::vector<TalkLabelSlot> talkPool_;
+    // The talk numbers (chance, speakers, tomb chance, turn lengths), read once.
+    std::optional<std::array<int32_t, 6>> talkNumbers_;
+    // The markers' users in order, made again when markers come or go; and what each talk turn
+    // reuses: the speakers drawn, a tomb's troops.
+    std::vector<int32_t> userOrder_, speakers_, troops_;
+    bool usersChanged_ = true;
+    // While a talk turn runs: its labels, hidden together when their time is over.
+    std::vector<TalkLabelSlot>* talkBatch_ = nullptr;
+    void HideTalkLater(std::vector<TalkLabelSlot> labels);
 };
 
 void RegisterEscortMapView();

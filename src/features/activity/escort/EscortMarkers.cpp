@@ -225,8 +225,9 @@ void EscortPlayerItem::OnUpdateTime() {
         if (onRemove) onRemove(*this);
         return;
     }
-    if (!mPlayingAnim && onGetPosition)
-        transform().set_localPosition(onGetPosition(lineIndex, surplusTime, allSurplusTime));
+    if (mPlayingAnim || !onGetPosition) return;
+    if (!own_) own_ = &transform();
+    own_->set_localPosition(onGetPosition(lineIndex, surplusTime, allSurplusTime));
 }
 
 void EscortPlayerItem::PlayBackAnim() {

@@ -18,7 +18,8 @@
 namespace qx::features::activity {
 
 using EscortPosition = std::function<engine::Vector3(int32_t line, int32_t travelled, int32_t all)>;
-using TalkText = std::function<std::string(int32_t type, int32_t troops, int32_t cost)>;
+// The line a speaker says, empty for none; it stays valid until the map's talk table changes.
+using TalkText = std::function<const std::string&(int32_t type, int32_t troops, int32_t cost)>;
 using TalkLabel = std::function<void(const std::string&, engine::Ref<engine::Transform>)>;
 
 template <class T1>
@@ -32,7 +33,7 @@ class EscortMapTalkItem : public QXRefThriftBehaviour<T1> {
     virtual int32_t Cost() const { return 0; }
     virtual void OnTalk() {
         if (!onTalk) return;
-        const std::string text = onTalk(TalkType(), TroopNum(), Cost());
+        const std::string& text = onTalk(TalkType(), TroopNum(), Cost());
         if (!text.empty() && onLoadTalkLabel) onLoadTalkLabel(text, TalkParent());
     }
     engine::Ref<engine::Transform> TalkParent() {
@@ -108,6 +109,8 @@ class EscortPlayerItem : public EscortMapTalkItem<com::tolvo::messages::QX8_Play
     void PlayBackAnim();
     void Slide();
     GameEventHandler nameHandler_;
+    // The marker's own transform, moved each second.
+    engine::Transform* own_ = nullptr;
     engine::Vector3 from_, to_;
     float t_ = 0, duration_ = 0;
     engine::RoutineHandle slide_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -269,6 +270,64 @@ TEST_F(EscortMapTest, ATalkLineShowsForTwoSecondsAndItsLabelServesTheNextLine) {
     Seconds(3);
     view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
     EXPECT_EQ(labels().size(), 2u);
+}
+
+TEST_F(EscortMapTest, ATalkTurnsLabelsEndTogetherAndAWaitingLabelStaysWithItsSpeaker) {
+    OpenMap();
+    view->talkRandTime = 0;
+    auto labels = [] {
+        std::vector<Ref<engine::GameObject>> out;
+        engine::detail::ForEachGameObject([&](engine::GameObject& go) {
+            if (go.name() == "TalkLabel") out.emplace_back(&go);
+            return true;
+        });
+        return out;
+    };
+    auto shownCount = [&] {
+        const auto all = labels();
+        return std::count_if(all.begin(), all.end(), [](const auto& l) { return l->activeSelf(); });
+    };
+    // A turn: every marker may speak, each line under its speaker.
+    view->talkRandTime = 1;
+    view->OnUpdateTime();
+    view->talkRandTime = 0;
+    const auto spoke = shownCount();
+    EXPECT_GE(spoke, 1);
+    // Under the marker or the tomb that said it.
+    auto under = [](const engine::Transform* at, const engine::Transform& speaker) {
+        return at && at->IsChildOf(speaker);
+    };
+    for (const auto& l : labels()) {
+        const auto* parent = l->transform().parent().Get();
+        bool found = false;
+        for (const auto& [user, marker] : view->players)
+            found = found || (marker && under(parent, marker->transform()));
+        for (const auto& [user, owned] : view->tombs)
+            for (const auto& [troop, tomb] : owned)
+                found = found || (tomb && under(parent, tomb->transform()));
+        EXPECT_TRUE(found);
+    }
+    Seconds(1);
+    EXPECT_EQ(shownCount(), spoke);
+    Seconds(2);
+    EXPECT_EQ(shownCount(), 0) << "all of the turn's labels are hidden once their time is over";
+
+    // A line said where a label waits takes that one; the others stay where they are.
+    auto& first = view->players.at(91001)->transform();
+    auto& second = view->players.at(91002)->transform();
+    view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&first));
+    Seconds(3);
+    const auto waiting = labels();
+    Ref<engine::GameObject> underFirst;
+    for (const auto& l : waiting)
+        if (l->transform().parent().Get() == &first) underFirst = l;
+    ASSERT_TRUE(underFirst);
+    view->OnLoadTalkLabel("Remember me...", Ref<engine::Transform>(&second));
+    EXPECT_EQ(labels().size(), waiting.size()) << "no new label while one waits";
+    EXPECT_EQ(underFirst->transform().parent().Get(), &first);
+    EXPECT_FALSE(underFirst->activeSelf());
+    EXPECT_EQ(shownCount(), 1);
 }
 
 }  // namespace

@@ -185,6 +185,82 @@ void DungeonCityMessageBoardView::Reposition() {
             layout->Reposition();
 }
 
+bool DungeonCityMessageBoardView::PlaceAppended(int added) {
+    auto table = RefData();
+    auto layout = table ? table->ProbeEngineElement<widgets::Table>(kTable) : Ref<widgets::Table>{};
+    // Only a plain one-column list laid out from its top left, and laid out now: a row below
+    // the others moves none of them.
+    if (!layout || layout->repositionNow || !layout->gameObject().activeInHierarchy() ||
+        layout->columns != 1 || layout->sorting != widgets::LayoutSorting::None ||
+        layout->direction != widgets::TableDirection::Down ||
+        layout->pivot != widgets::Pivot::TopLeft ||
+        layout->cellAlignment != widgets::Pivot::TopLeft || layout->padding.y < 0)
+        return false;
+    const auto& list = layout->transform();
+    const auto& children = list.ChildrenRaw();
+    const int count = list.childCount();
+    if (added < 0 || added > count || static_cast<size_t>(added) > items.size()) return false;
+    // The new bubbles are the list's last children, in the order of the lines.
+    for (int k = 0; k < added; ++k) {
+        const auto& item = items[items.size() - static_cast<size_t>(added - k)];
+        if (!item || children[static_cast<size_t>(count - added + k)] != &item->transform())
+            return false;
+    }
+    const auto shown = [&](const engine::Transform* c) {
+        return !layout->hideInactive || c->gameObject().activeSelf();
+    };
+    const auto pad = layout->padding;
+    // Where the last row laid out ends, from its own place and box.
+    float y = 0;
+    for (int i = count - added - 1; i >= 0; --i) {
+        const engine::Transform* prev = children[static_cast<size_t>(i)];
+        if (!shown(prev)) continue;
+        const auto b = widgets::CalculateRelativeWidgetBounds(*prev, *prev);
+        y = -prev->localPosition().y + pad.y - b.min.y;
+        break;
+    }
+    const bool grow = contentBounds_ && boundsChildren_ == count - added;
+    auto scroll = table->GetEngineElement<widgets::ScrollView>(kScroll);
+    for (int i = count - added; i < count; ++i) {
+        engine::Transform* row = children[static_cast<size_t>(i)];
+        if (!shown(row)) continue;
+        const auto b = widgets::CalculateRelativeWidgetBounds(*row, *row);
+        row->set_localPosition({pad.x - b.min.x, -(y + pad.y) - b.max.y, row->localPosition().z});
+        y += std::max(0.f, b.size().y + pad.y * 2);
+    }
+    if (grow && scroll) {
+        auto& box = *contentBounds_;
+        for (int i = count - added; i < count && contentBounds_; ++i) {
+            const engine::Transform* row = children[static_cast<size_t>(i)];
+            if (!row->gameObject().activeSelf()) continue;
+            const auto b = widgets::CalculateRelativeWidgetBounds(scroll->transform(), *row);
+            // An empty box (no widget measured) is not a part of the content: measure again.
+            if (b.size() == engine::Vector3{} || box.size() == engine::Vector3{}) {
+                contentBounds_.reset();
+                break;
+            }
+            box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y),
+                       std::min(box.min.z, b.min.z)};
+            box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y),
+                       std::max(box.max.z, b.max.z)};
+        }
+        boundsChildren_ = count;
+    } else {
+        contentBounds_.reset();
+    }
+    layout->onReposition.Call(layout.Get());
+    return true;
+}
+
+widgets::Bounds DungeonCityMessageBoardView::ContentBounds(widgets::ScrollView& scroll,
+                                                           const engine::Transform& list) {
+    if (!contentBounds_ || boundsChildren_ != list.childCount()) {
+        contentBounds_ = scroll.bounds();
+        boundsChildren_ = list.childCount();
+    }
+    return *contentBounds_;
+}
+
 void DungeonCityMessageBoardView::DragMessageViewToLastItem() {
     auto table = RefData();
     if (!table) return;
@@ -193,17 +269,47 @@ void DungeonCityMessageBoardView::DragMessageViewToLastItem() {
     if (!parent || !panel || parent->childCount() == 0) return;
     auto last = parent->GetChild(parent->childCount() - 1);
     if (std::fabs(last->localPosition().y) <= panel->clipSize.x) return;
-    if (auto scroll = panel->gameObject().GetComponent<widgets::ScrollView>()) {
+    auto scroll = panel->gameObject().GetComponent<widgets::ScrollView>();
+    if (!scroll) return;
+    // The content's box is measured once and kept: scrolling moves the scroll view's own
+    // space with the content.
+    const auto movable = [&](engine::Vector3 d) {
+        if (!scroll->canMoveHorizontally()) d.x = 0;
+        if (!scroll->canMoveVertically()) d.y = 0;
+        return d;
+    };
+    const auto stopSpring = [&] {
+        if (auto spring = widgets::SpringPanel::Running(scroll->gameObject()))
+            spring->set_enabled(false);
+    };
+    if (scroll->currentMomentum() == engine::Vector3{}) {
+        // The content's top left at the clip region's.
+        const auto b = ContentBounds(*scroll, *parent);
+        stopSpring();
+        const auto c = panel->finalClipCenter();
+        const auto half = panel->clipSize * 0.5f;
+        scroll->MoveRelative({c.x - half.x - b.min.x, c.y + half.y - b.max.y, 0});
+    } else {
+        // A glide is stopped there too, which only the scroll view does.
         scroll->ResetPosition();
-        // Past the end, then held to it: the last message at the bottom.
-        scroll->MoveRelative(engine::Vector3(0, std::fabs(last->localPosition().y), 0));
-        scroll->RestrictWithinBounds(true);
     }
+    // Past the end, then held to it: the last message at the bottom.
+    scroll->MoveRelative(engine::Vector3(0, std::fabs(last->localPosition().y), 0));
+    if (!panel->clips()) return;
+    const auto b = ContentBounds(*scroll, *parent);
+    const auto c = panel->CalculateConstrainOffset({b.min.x, b.min.y}, {b.max.x, b.max.y});
+    const auto offset = movable({c.x, c.y, 0});
+    if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= 0.1f) return;
+    stopSpring();
+    scroll->MoveRelative(offset);
 }
 
 void DungeonCityMessageBoardView::Init(const Entry& entry) {
     current = entry;
     shownChats_.clear();
+    scannedChats_ = 0;
+    lastScanned_ = nullptr;
+    contentBounds_.reset();
     if (!current) return;
     ChangeDungeonState();
     if (line) {
@@ -253,6 +359,8 @@ void DungeonCityMessageBoardView::Init(const Entry& entry) {
         });
     shownChats_ =
         std::unordered_set<std::shared_ptr<msg::AllyChatResponse>>(chats.begin(), chats.end());
+    scannedChats_ = chats.size();
+    lastScanned_ = chats.empty() ? nullptr : chats.back();
     Reposition();
     DragMessageViewToLastItem();
     const bool unread = std::any_of(chats.begin(), chats.end(),
@@ -324,18 +432,38 @@ OutPtr DungeonCityMessageBoardView::MultipleCityMessageAdd(const InputPtr& input
     if (!current || !region || *region != current->DungeonId) return nullptr;
     auto table = RefData();
     if (!table) return nullptr;
-    if (current->AllyChatList)
-        for (const auto& chat : *current->AllyChatList) {
+    int added = 0;
+    if (const auto& chats = current->AllyChatList) {
+        // Lines come appended: the list is looked through from where it was left, unless what
+        // was looked through is no longer there as it was.
+        size_t from = 0;
+        if (scannedChats_ > 0 && scannedChats_ <= chats->size() &&
+            (*chats)[scannedChats_ - 1] == lastScanned_)
+            from = scannedChats_;
+        std::optional<size_t> missed;
+        for (size_t i = from; i < chats->size(); ++i) {
+            const auto& chat = (*chats)[i];
             if (!chat || shownChats_.count(chat)) continue;
             auto item = Ext::Instantiate<DungeonCityMessageItem>(*table, kTable, kItemTemplate);
-            if (!item) continue;
+            if (!item) {
+                // Tried again with the next line.
+                if (!missed) missed = i;
+                continue;
+            }
             item->gameObject().SetActive(true);
             item->Init(chat);
             items.push_back(item);
             shownChats_.insert(chat);
             chat->set_Msg_state(1);
+            ++added;
         }
-    Reposition();
+        scannedChats_ = missed.value_or(chats->size());
+        lastScanned_ = scannedChats_ > 0 ? (*chats)[scannedChats_ - 1] : nullptr;
+    }
+    if (!PlaceAppended(added)) {
+        contentBounds_.reset();
+        Reposition();
+    }
     DragMessageViewToLastItem();
     RequestFactory::Send_Ally_Request(kRead, current->DungeonId, QXUserInfo::GameUserId(),
                                       std::nullopt);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,11 +17,16 @@
 #include "network/GameEventManager.h"
 #include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "widgets/Layout.h"
 
 namespace com::tolvo::messages {
 class AllyChatResponse;
 class QX8_DungeonAllyUserResponse;
 }  // namespace com::tolvo::messages
+
+namespace widgets {
+class ScrollView;
+}
 
 namespace qx::features::city {
 
@@ -94,11 +100,21 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     void FillCards();
     void DragMessageViewToLastItem();
     void Reposition();
+    bool PlaceAppended(int added);
+    widgets::Bounds ContentBounds(widgets::ScrollView& scroll, const engine::Transform& list);
 
     Entry current;
     std::vector<engine::Ref<DungeonCityMessageItem>> items;
     // The chats that have a bubble, so a new line is found without a pass over the bubbles.
     std::unordered_set<std::shared_ptr<com::tolvo::messages::AllyChatResponse>> shownChats_;
+    // How far the chat list was looked through, and the chat there: a line appended to the cache
+    // is found from there on, unless the list changed before it.
+    size_t scannedChats_ = 0;
+    std::shared_ptr<com::tolvo::messages::AllyChatResponse> lastScanned_;
+    // The scrolled content's box (the scroll view's own space, which scrolling leaves alone) and
+    // the list's child count it was measured at: a line placed below the others only widens it.
+    std::optional<widgets::Bounds> contentBounds_;
+    int boundsChildren_ = -1;
     engine::Ref<engine::GameObject> line;
     bool isClickRequset = false;
     bool registered_ = false;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Template.h"
 #include "features/city/alliance/AllyManager.h"
@@ -11,6 +12,9 @@
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Events.h"
+#include "widgets/Layout.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -173,6 +177,66 @@ TEST_F(MessageBoardTest, CachesAndAdditionsOfOtherRegionsAreNotShownUnlessAsked)
     EXPECT_EQ(QXRefDataExtension::GetText(*board->Items().back()->RefData(),
                                           DungeonCityMessageItem::kContent),
               widgets::EscapeMarkup("<b>new</b>"));
+}
+
+TEST_F(MessageBoardTest, AppendedLinesStandAndScrollAsLayingOutEveryLineWouldPutThem) {
+    ASSERT_TRUE(board);
+    std::vector<std::shared_ptr<msg::AllyChatResponse>> chats;
+    for (int i = 0; i < 12; ++i) chats.push_back(Chat("line " + std::to_string(i), i < 9 ? 1 : 0));
+    auto entry = MakeEntry(kRegion, chats);
+    board->Init(entry);
+    ASSERT_TRUE(board->Divider());
+    Frames(1);
+    auto t = board->RefData();
+    auto layout = t->GetEngineElement<widgets::Table>(Board::kTable);
+    auto panel = t->GetEngineElement<widgets::Panel>(Board::kScroll);
+    auto scroll = panel ? panel->gameObject().GetComponent<widgets::ScrollView>()
+                        : Ref<widgets::ScrollView>{};
+    ASSERT_TRUE(layout && panel && scroll);
+    auto& list = layout->transform();
+    auto places = [&] {
+        std::vector<engine::Vector3> out;
+        for (auto* row : list.ChildrenRaw()) out.push_back(row->localPosition());
+        return out;
+    };
+    auto near = [](engine::Vector3 a, engine::Vector3 b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f &&
+               std::fabs(a.z - b.z) < 1e-3f;
+    };
+    int next = 0;
+    // One line, two at once, a line while the list glides, one more.
+    for (const int lines : {1, 2, 1, 1}) {
+        SCOPED_TRACE(next);
+        const bool gliding = next == 3;
+        if (gliding) {
+            scroll->Drag({0, 40});
+            ASSERT_NE(scroll->currentMomentum(), engine::Vector3{});
+        }
+        for (int n = 0; n < lines; ++n)
+            entry->AllyChatList->push_back(Chat("later " + std::to_string(next++), 0));
+        Raise(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, int32_t{kRegion});
+        EXPECT_EQ(scroll->currentMomentum(), engine::Vector3{}) << "a new line stops a glide";
+        const auto placed = places();
+        const auto scrolled = scroll->transform().localPosition();
+        const auto clip = panel->clipOffset;
+        // Every row laid out again, then scrolled from the whole content as measured now.
+        layout->Reposition();
+        const auto again = places();
+        ASSERT_EQ(again.size(), placed.size());
+        for (size_t i = 0; i < again.size(); ++i) EXPECT_TRUE(near(again[i], placed[i])) << i;
+        scroll->ResetPosition();
+        scroll->MoveRelative(
+            {0, std::fabs(list.GetChild(list.childCount() - 1)->localPosition().y), 0});
+        scroll->RestrictWithinBounds(true);
+        EXPECT_TRUE(near(scroll->transform().localPosition(), scrolled));
+        EXPECT_NEAR(panel->clipOffset.y, clip.y, 1e-3f);
+    }
+    EXPECT_EQ(board->Items().size(), 12u + 5u);
+    // The last bubble is the last line, below the one before it.
+    const auto& items = board->Items();
+    EXPECT_EQ(items.back()->Response, entry->AllyChatList->back());
+    EXPECT_LT(items.back()->transform().localPosition().y,
+              items[items.size() - 2]->transform().localPosition().y);
 }
 
 TEST_F(MessageBoardTest, AskingARegionWithoutACacheSendsForIt) {
