@@ -25,6 +25,12 @@ void CompositeDisposable::Add(DisposablePtr item) {
     {
         std::lock_guard lock(sync_);
         if (!disposed_) {
+            // Handles already disposed on their own (fired timers) are dropped whenever the
+            // group reaches a power of two, so a long-lived owner of many one-shot timers holds
+            // only the live ones.
+            const auto n = items_.size();
+            if (n >= 16 && (n & (n - 1)) == 0)
+                std::erase_if(items_, [](const DisposablePtr& d) { return d->IsDisposed(); });
             items_.push_back(std::move(item));
             return;
         }

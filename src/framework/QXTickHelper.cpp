@@ -33,9 +33,20 @@ struct Relay {
     }
 };
 
-// Wraps the source handle so that disposing the handle given out stops the source.
+// The handle given out: disposing it stops the source, and it counts as disposed once the relay
+// completed on its own, so an owner's group can drop it.
+class RelayHandle : public rx::IDisposable {
+  public:
+    explicit RelayHandle(std::shared_ptr<Relay> relay) : relay_(std::move(relay)) {}
+    void Dispose() override { relay_->Complete(); }
+    bool IsDisposed() const override { return relay_->completed; }
+
+  private:
+    std::shared_ptr<Relay> relay_;
+};
+
 rx::DisposablePtr handleFor(const std::shared_ptr<Relay>& relay) {
-    return rx::Disposable::Create([relay] { relay->Complete(); });
+    return std::make_shared<RelayHandle>(relay);
 }
 
 std::function<void()> repeatTick(const std::shared_ptr<Relay>& relay, QXTickHelper::Action action,

@@ -63,6 +63,22 @@ TEST(DisposableTest, CompositeAndSerialSlots) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 10, 11, 12}));
 }
 
+TEST_F(SchedulerTest, AGroupOfManyFiredTimersHoldsOnlyTheLiveOnes) {
+    CompositeDisposable group;
+    int fired = 0;
+    bool liveDisposed = false;
+    auto live = Disposable::Create([&] { liveDisposed = true; });
+    group.Add(live);
+    for (int i = 0; i < 1000; ++i) {
+        group.Add(MainThreadScheduler::Timer(0, [&] { ++fired; }));
+        clock_.Frame();
+    }
+    EXPECT_EQ(fired, 1000);
+    EXPECT_LE(group.Count(), 32u);
+    group.Dispose();
+    EXPECT_TRUE(liveDisposed);
+}
+
 TEST_F(SchedulerTest, AZeroDueTimeFiresOnALaterFrameNeverInsideTheCall) {
     clock_.Frame();
     int fired = 0;

@@ -50,6 +50,23 @@ TEST_F(TickHelperTest, WaitforByFramesWithDefaultsRunsOnceAtALaterEndOfFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"late", "wait", "late", "late"}));
 }
 
+TEST_F(TickHelperTest, AnOwnerOfManyFinishedWaitsKeepsOnlyTheRunningOnes) {
+    Owner owner;
+    int runs = 0;
+    auto pending = QXTickHelper::Waitfor([&] { runs += 1000; }, 100.0f, &owner);
+    for (int i = 0; i < 500; ++i) {
+        QXTickHelper::Waitfor([&] { ++runs; }, 0.0f, &owner);
+        QXTickHelper::Waitfor([&] { ++runs; }, 1, FramePoint::EndOfFrame, &owner);
+        frames_.Frame();
+    }
+    EXPECT_EQ(runs, 1000);
+    EXPECT_LE(owner.handles.Count(), 40u);
+    owner.Destroy();
+    EXPECT_TRUE(pending->IsDisposed());
+    frames_.Frames(2);
+    EXPECT_EQ(runs, 1000);
+}
+
 TEST_F(TickHelperTest, RepeatWithATrueConditionRunsOnceThenFinishesOnce) {
     int actions = 0, finishes = 0;
     QXTickHelper::Repeat([&] { ++actions; }, 0.0f, 0.1f, [] { return true; }, nullptr,
