@@ -18,6 +18,7 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "rx/MainThreadScheduler.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::battle {
@@ -42,14 +43,32 @@ Ref<engine::GameObject> SoldierObject(const Ref<IQXFSoldier>& s) {
     return c ? Ref<engine::GameObject>(&c->gameObject()) : Ref<engine::GameObject>();
 }
 
-// The yaw alone of the rotation that looks from `from` at `position`.
-Quaternion YawToward(engine::Transform& t, Vector3 position) {
-    Quaternion before = t.localRotation();
-    t.set_rotation(rolemath::LookRotation(position - t.position(), t.rotation()));
-    float yaw = std::fmod(t.localEulerAngles().y, 360.0f);
+// The yaw alone of the local rotation that looks from t's place at `position`. One walk up the
+// parents gives the world place, the world rotation and the parent's rotation, composed in the
+// order the transform itself composes them.
+Quaternion YawToward(const engine::Transform& t, Vector3 position) {
+    Vector3 place = t.localPosition();
+    Quaternion world = t.localRotation();
+    Quaternion parentWorld;
+    bool hasParent = false;
+    for (auto up = t.parent(); up; up = up->parent()) {
+        const Quaternion r = up->localRotation();
+        place = r * Vector3::Scale(up->localScale(), place) + up->localPosition();
+        world = r * world;
+        parentWorld = hasParent ? r * parentWorld : r;
+        hasParent = true;
+    }
+    const Quaternion look = rolemath::LookRotation(position - place, world);
+    const Quaternion local = hasParent ? parentWorld.Inverse() * look : look;
+    float yaw = std::fmod(local.eulerAngles().y, 360.0f);
     if (yaw < 0) yaw += 360.0f;
-    t.set_localRotation(before);
     return Quaternion::Euler(0, yaw, 0);
+}
+
+// The game clock as the scheduler's timers read it.
+double GameNow() {
+    const auto* clock = rx::MainThreadScheduler::GetClock();
+    return clock ? clock->GameTime() : 0.0;
 }
 
 }  // namespace
@@ -99,6 +118,10 @@ void QXFAIRole::_OnDisable() {
     if (_disp) CleanTween();
     ForceRaiseDispose();
     motionWatch_ = nullptr;
+    // The free timer went with the others.
+    freeTimer_ = nullptr;
+    freeDue_.clear();
+    ++freeGeneration_;
 }
 
 Ref<QXFAIData> QXFAIRole::Data() {
@@ -438,17 +461,82 @@ void QXFAIRole::OnEndDeadAction(Ref<IQXFAIRole>, const QXFActionArgs&) {
 // ---- motions
 
 void QXFAIRole::FreeLater() {
+    if (freeTimer_ && !freeTimer_->IsDisposed() && !freeDue_.empty()) {
+        // The timer already waits: this call only notes its moment, the one a timer of its own
+        // would have fired at.
+        const double at = GameNow() + static_cast<double>(FreeDelayTime);
+        if (at == freeDue_.back().at) {
+            ++freeDue_.back().calls;
+        } else if (at > freeDue_.back().at) {
+            freeDue_.push_back({at, 1});
+        } else {
+            // The clock went back: keep the moments in order, the timer on the earliest.
+            auto it = std::lower_bound(freeDue_.begin(), freeDue_.end(), at,
+                                       [](const FreeDue& d, double t) { return d.at < t; });
+            if (it != freeDue_.end() && it->at == at) {
+                ++it->calls;
+            } else if (it == freeDue_.begin()) {
+                freeDue_.insert(it, {at, 1});
+                freeTimer_->Dispose();
+                ArmFreeTimer(GameNow());
+            } else {
+                freeDue_.insert(it, {at, 1});
+            }
+        }
+        return;
+    }
+    freeDue_.clear();
     auto self = Self();
-    QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
-                                               [self] {
-                                                   if (self) self->SetIsFree(true);
-                                               }),
-                          FreeDelayTime, this);
+    freeTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
+                                                            [self] {
+                                                                if (self) self->OnFreeDue();
+                                                            }),
+                                       FreeDelayTime, this);
+    freeDue_.push_back({GameNow() + static_cast<double>(FreeDelayTime), 1});
+}
+
+void QXFAIRole::ArmFreeTimer(double now) {
+    const double at = freeDue_.front().at;
+    double due = at - now;
+    // Never past the moment through rounding; waking a hair early finds nothing due and waits
+    // again, which still lands on the first frame at or after it.
+    while (due > 0 && now + due > at) due = std::nextafter(due, 0.0);
+    auto self = Self();
+    QXTickHelper::Action action(self.Token(), [self] {
+        if (self) self->OnFreeDue();
+    });
+    freeTimer_ = RxDisposableExtension::AddTo(rx::MainThreadScheduler::Timer(due,
+                                                                             [action] {
+                                                                                 if (action)
+                                                                                     action();
+                                                                             }),
+                                              this);
+}
+
+void QXFAIRole::OnFreeDue() {
+    freeTimer_ = nullptr;
+    const double now = GameNow();
+    size_t reached = 0;
+    int64_t calls = 0;
+    while (reached < freeDue_.size() && freeDue_[reached].at <= now)
+        calls += freeDue_[reached++].calls;
+    freeDue_.erase(freeDue_.begin(), freeDue_.begin() + static_cast<std::ptrdiff_t>(reached));
+    if (!freeDue_.empty()) ArmFreeTimer(now);
+    // Each call frees the role once, as its own timer did; a role disabled or gone meanwhile
+    // would have lost the rest of those timers.
+    auto self = Self();
+    const uint64_t generation = freeGeneration_;
+    for (int64_t i = 0; i < calls && self && generation == freeGeneration_; ++i) SetIsFree(true);
 }
 
 void QXFAIRole::PlayMotionOn(QXFAIRole& role, const std::shared_ptr<msg::QXFRoleMotion>& motion,
                              bool isIdle, float animSpeed) {
-    auto animator = role.CharacterAnimator();
+    PlayMotionOn(role, role.CharacterAnimator(), motion, isIdle, animSpeed);
+}
+
+void QXFAIRole::PlayMotionOn(QXFAIRole& role, const Ref<engine::Animator>& animator,
+                             const std::shared_ptr<msg::QXFRoleMotion>& motion, bool isIdle,
+                             float animSpeed) {
     if (!animator) {
         if (role.ChildRole) role.PlayMotionOn(*role.ChildRole, motion, isIdle, animSpeed);
         role.FreeLater();
@@ -457,7 +545,11 @@ void QXFAIRole::PlayMotionOn(QXFAIRole& role, const std::shared_ptr<msg::QXFRole
     if (motion) role.currentMotionId_ = motion->get_Id();
     animator->speed = animSpeed;
     if (role.gameObject().activeInHierarchy()) {
-        std::string state = std::to_string(role.currentMotionId_);
+        if (role.currentStateNameId_ != role.currentMotionId_) {
+            role.currentStateName_ = std::to_string(role.currentMotionId_);
+            role.currentStateNameId_ = role.currentMotionId_;
+        }
+        const std::string& state = role.currentStateName_;
         if (animator->HasState(state)) animator->Play(state, -1, 0);
     }
     if (isIdle) {
@@ -473,8 +565,9 @@ void QXFAIRole::PlayMotion(std::shared_ptr<msg::QXFRoleMotion> motion,
                            bool setEvent) {
     (void)setEvent;
     DropMotionEvent();
-    bool hasAnimator = static_cast<bool>(CharacterAnimator());
-    PlayMotionOn(*this, motion, isIdle, animSpeed);
+    auto animator = CharacterAnimator();
+    bool hasAnimator = static_cast<bool>(animator);
+    PlayMotionOn(*this, animator, motion, isIdle, animSpeed);
     if (!actionEvent) return;
     motionEvent_ = actionEvent;
     uint64_t serial = ++motionSerial_;

@@ -314,11 +314,16 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     struct PendingMotion;
     void PlayMotionOn(QXFAIRole& role, const std::shared_ptr<msg::QXFRoleMotion>& motion,
                       bool isIdle, float animSpeed);
+    void PlayMotionOn(QXFAIRole& role, const engine::Ref<engine::Animator>& animator,
+                      const std::shared_ptr<msg::QXFRoleMotion>& motion, bool isIdle,
+                      float animSpeed);
     void WatchMotion(QXFActionEvent::Ptr actionEvent, bool hasAnimator);
     void FinishMotionEvent(uint64_t serial);
     void DropMotionEvent();
     void DropMoveEvent();
     void FreeLater();
+    void ArmFreeTimer(double now);
+    void OnFreeDue();
     void ScheduleSelectHide();
     void OnSelectItemLoaded(engine::Ref<engine::GameObject> go, bool error);
     void ShowHint();
@@ -352,6 +357,19 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     std::vector<engine::Ref<IQXFBloodUI>> bloods_;
     int32_t currentMotionId_ = 0;
     int32_t cacheIdleId_ = 0;
+    // The animator state name of currentMotionId_, made once per motion.
+    std::string currentStateName_ = "0";
+    int32_t currentStateNameId_ = 0;
+
+    // The moments FreeLater frees the role at, earliest first, each with the calls that asked for
+    // it; a single timer waits for the earliest, so a role moved every step keeps one timer.
+    struct FreeDue {
+        double at;
+        int64_t calls;
+    };
+    std::vector<FreeDue> freeDue_;
+    rx::DisposablePtr freeTimer_;
+    uint64_t freeGeneration_ = 0;
 
     bool _moveFlag = false;
     MoveMethod _moveMethod = MoveMethod::None;

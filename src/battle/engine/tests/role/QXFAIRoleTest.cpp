@@ -242,6 +242,120 @@ TEST_F(QXFAIRoleTest, DisablingTheRoleDropsItsTimers) {
     EXPECT_FALSE(role_->IsFree());
 }
 
+// Every forced-free move keeps its own moment 0.5 s later, also when the role moves again before
+// it: each row lists the calls made before each 0.1 s frame (M a forced-free move, H a hurt,
+// which makes the role busy) and, after each frame, the frees heard so far and whether it is free.
+TEST_F(QXFAIRoleTest, EachMoveFreesTheRoleHalfASecondAfterIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> calls;
+        std::vector<int> frees;
+        std::string freeAfter;  // '1' free, '0' busy
+    };
+    const Case cases[] = {
+        {"one move", {"HM", "", "", "", "", ""}, {0, 0, 0, 0, 1, 1}, "000011"},
+        {"three moves in one frame", {"HMMM", "", "", "", "", ""}, {0, 0, 0, 0, 3, 3}, "000011"},
+        {"moves on four frames, busy after the last",
+         {"HM", "M", "M", "MH", "", "", "", "", ""},
+         {0, 0, 0, 0, 1, 2, 3, 4, 4},
+         "000011111"},
+        {"busy again between two moments",
+         {"HM", "M", "", "", "", "H", "", ""},
+         {0, 0, 0, 0, 1, 2, 2, 2},
+         "00001111"},
+        {"moved again once free",
+         {"HM", "", "", "", "", "MH", "", "", "", "", ""},
+         {0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2},
+         "00001000011"},
+        {"busy again after the last moment",
+         {"HM", "M", "", "", "", "", "H", ""},
+         {0, 0, 0, 0, 1, 2, 2, 2},
+         "00001100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int frees = 0;
+        QXFEventDelegate::onFree = [&frees](Ref<QXFAIRole>, bool free) { frees += free ? 1 : 0; };
+        auto unit = MakeRole(c.name, {101, 201, 301});
+        unit.role->Data()->SetData(
+            Config(8, {Motion(101, QXFMotionState::Idle), Motion(201, QXFMotionState::Hurt),
+                       Motion(301, QXFMotionState::Run)}));
+        std::string freeAfter;
+        for (size_t f = 0; f < c.calls.size(); ++f) {
+            for (char call : c.calls[f]) {
+                if (call == 'M')
+                    unit.role->Move(engine::Vector3(10, 0, 0), nullptr, false, false, true,
+                                    QXFMotionState::Run, 1, 0);
+                if (call == 'H') unit.role->Hurt(0, nullptr);
+            }
+            Frames(1);
+            EXPECT_EQ(frees, c.frees[f]) << "after frame " << f;
+            freeAfter += unit.role->IsFree() ? '1' : '0';
+        }
+        EXPECT_EQ(freeAfter, c.freeAfter);
+        QXFEventDelegate::onFree = nullptr;
+    }
+}
+
+TEST_F(QXFAIRoleTest, AMoveWhileTheRunPlaysStartsTheRunOver) {
+    auto move = [this] {
+        role_->Move(engine::Vector3(10, 0, 0), nullptr, false, false, true, QXFMotionState::Run, 1,
+                    0);
+    };
+    move();
+    Frames(2);
+    EXPECT_EQ(State(), "301");
+    EXPECT_GT(unit_.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    move();
+    EXPECT_EQ(unit_.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    role_->Hurt(0, nullptr);
+    EXPECT_EQ(State(), "201");
+    move();
+    EXPECT_EQ(State(), "301");
+}
+
+TEST_F(QXFAIRoleTest, ADisabledRoleLosesTheMomentsOfItsMoves) {
+    role_->Hurt(0, nullptr);
+    role_->Move(engine::Vector3(10, 0, 0), nullptr, false, false, true, QXFMotionState::Run, 1, 0);
+    Frames(1);
+    role_->Move(engine::Vector3(10, 0, 0), nullptr, false, false, true, QXFMotionState::Run, 1, 0);
+    unit_.root->SetActive(false);
+    Frames(10);
+    EXPECT_FALSE(role_->IsFree());
+    // Enabled again, a new move counts from itself.
+    unit_.root->SetActive(true);
+    role_->Hurt(0, nullptr);
+    role_->Move(engine::Vector3(10, 0, 0), nullptr, false, false, true, QXFMotionState::Run, 1, 0);
+    Frames(4);
+    EXPECT_FALSE(role_->IsFree());
+    Frames(2);
+    EXPECT_TRUE(role_->IsFree());
+}
+
+// Facing under a turned, moved and scaled parent: the role's world forward points across the
+// ground at the point, and only its own yaw changed.
+TEST_F(QXFAIRoleTest, LookAtUnderATurnedParentFacesThePointOnTheGround) {
+    auto holder = engine::GameObject::Create("holder");
+    holder->transform().set_localPosition(engine::Vector3(2, 0, 1));
+    holder->transform().set_localRotation(engine::Quaternion::Euler(0, 30, 0));
+    holder->transform().set_localScale(engine::Vector3(2, 2, 2));
+    auto& t = role_->transform();
+    t.SetParent(&holder->transform(), false);
+    t.set_localPosition(engine::Vector3(1, 0, 0));
+    const engine::Vector3 points[] = {{8, 4, 9}, {-3, 0, 2}, {2, -1, -7}};
+    for (const auto& point : points) {
+        role_->LookAt(point);
+        engine::Vector3 place = t.position();
+        engine::Vector3 want(point.x - place.x, 0, point.z - place.z);
+        want = rolemath::Normalized(want);
+        engine::Vector3 forward = rolemath::Forward(t.rotation());
+        EXPECT_TRUE(engine::Vector3::Approximately(forward, want, 1e-3f))
+            << forward.ToString() << " " << want.ToString();
+        EXPECT_NEAR(std::remainder(t.localEulerAngles().x, 360.0f), 0, 0.01);
+        EXPECT_NEAR(std::remainder(t.localEulerAngles().z, 360.0f), 0, 0.01);
+    }
+}
+
 TEST_F(QXFAIRoleTest, AllFreeLooksAtLinkedRolesThatStillExist) {
     auto other = MakeRole("other", {201});
     other.role->Data()->SetData(Config(8, {Motion(201, QXFMotionState::Hurt)}));
