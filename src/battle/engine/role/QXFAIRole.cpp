@@ -43,23 +43,14 @@ Ref<engine::GameObject> SoldierObject(const Ref<IQXFSoldier>& s) {
     return c ? Ref<engine::GameObject>(&c->gameObject()) : Ref<engine::GameObject>();
 }
 
-// The yaw alone of the local rotation that looks from t's place at `position`. One walk up the
-// parents gives the world place, the world rotation and the parent's rotation, composed in the
-// order the transform itself composes them.
+// The yaw alone of the local rotation that looks from t's place at `position`, computed without
+// turning t there and back. The world rotation is read only when the point is t's own place.
 Quaternion YawToward(const engine::Transform& t, Vector3 position) {
-    Vector3 place = t.localPosition();
-    Quaternion world = t.localRotation();
-    Quaternion parentWorld;
-    bool hasParent = false;
-    for (auto up = t.parent(); up; up = up->parent()) {
-        const Quaternion r = up->localRotation();
-        place = r * Vector3::Scale(up->localScale(), place) + up->localPosition();
-        world = r * world;
-        parentWorld = hasParent ? r * parentWorld : r;
-        hasParent = true;
-    }
-    const Quaternion look = rolemath::LookRotation(position - place, world);
-    const Quaternion local = hasParent ? parentWorld.Inverse() * look : look;
+    constexpr Quaternion kNoTurn(0, 0, 0, 0);  // never a rotation a direction gives
+    Quaternion look = rolemath::LookRotation(position - t.position(), kNoTurn);
+    if (look.x == 0 && look.y == 0 && look.z == 0 && look.w == 0) look = t.rotation();
+    const auto parent = t.parent();
+    const Quaternion local = parent ? parent->rotation().Inverse() * look : look;
     float yaw = std::fmod(local.eulerAngles().y, 360.0f);
     if (yaw < 0) yaw += 360.0f;
     return Quaternion::Euler(0, yaw, 0);
