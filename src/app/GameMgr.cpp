@@ -427,15 +427,7 @@ engine::Routine GameMgr::GotoGame(bool activeGuid, std::string cmd) {
         else
             afterGoto();
     } else if (activeGuid) {
-        // The step's own screens open over the conquest map, so closing them comes back to it
-        // rather than to an empty stack.
-        fadeOut([self, screens, activateGuide] {
-            if (!self) return;
-            if (screens)
-                screens->LoadAsync(ConquerScreen, activateGuide, false);
-            else
-                activateGuide();
-        });
+        fadeOut(activateGuide);
     } else {
         fadeOut([self, screens] {
             if (!self) return;

@@ -79,7 +79,7 @@ TEST_F(GameMgrEntryTest, TheFirstScreenOpensByCommandTutorialOrConquestMap) {
         {"corrected step only",
          GuideRectifyRow{3, 80, ""},
          {},
-         {"load 68020"},
+         {},
          true,
          {"function state", "active 80"},
          GameLifeCycle::Game},

@@ -2,8 +2,8 @@
 // the steps (traffic ignored, the guided map, answers injected, a dialog, the pointer at the
 // finish, traffic back), the war screen draws the injected answers while the server's own frames
 // are dropped, and the tutorial's skip during an injected step stops the steps there. A player
-// saved inside the guided war enters on the conquest map with the steps over it, and the real
-// map's close comes back to the conquest map.
+// saved inside the guided war ends it on the real map over the conquest map, and the real map's
+// back key comes back to the conquest map.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,7 +48,6 @@ constexpr int32_t kStart = 11600, kIgnore = 11610, kInjectMap = 11630, kDialog =
                   kInjectTaken = 11650, kPointer = 11660, kEnd = 11690;
 constexpr int32_t kDialogScreen = 65001, kPointerScreen = 65008;
 constexpr int32_t kFinishFunction = 68069001;
-constexpr int16_t kSaveRequest = 48;
 // The conquest map the game's entry opens under everything, stood in for by a plain screen (its
 // own view is another feature's).
 constexpr const char* kConquestStandIn = R"({"name": "ConquestMap", "layer": 5,
@@ -76,6 +75,7 @@ class ClanFightGuidedWarTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
+        loader->Add(GameMgr::ConquerScreen, kConquestStandIn);
         BeCaptainInClan();
         AppScreensService::Install();
         // The game manager's saves go through the real request builders, as in the client.
@@ -221,10 +221,9 @@ TEST_F(ClanFightGuidedWarTest, TheSkipDuringAnInjectedStepStopsTheStepsThere) {
     EXPECT_EQ(Take().war, (std::vector<int8_t>{ClanFightCtrl::ExitMap, ClanFightCtrl::EnterMap}));
 }
 
-// The game's entry for a player saved inside the guided war: the conquest map opens first and the
-// corrected step's screens over it, so the real map's close at the end returns to it.
-TEST_F(ClanFightGuidedWarTest, AnEntryInsideTheGuidedWarKeepsTheConquestMapUnderItsScreens) {
-    loader->Add(GameMgr::ConquerScreen, kConquestStandIn);
+// The game's entry for a player saved inside the guided war opens only the steps' screens; the
+// war's end puts the conquest map under the real map, so the real map's back key returns to it.
+TEST_F(ClanFightGuidedWarTest, AnEntryInsideTheGuidedWarEndsOnTheRealMapOverTheConquestMap) {
     GuideManager::Instance().SetLastestGuidId(kStart);
     mgr->StartRoutine(mgr->GotoGame(true, ""));
     // The entry waits out its force load first.
@@ -232,17 +231,14 @@ TEST_F(ClanFightGuidedWarTest, AnEntryInsideTheGuidedWarKeepsTheConquestMapUnder
     auto guided = Guided();
     ASSERT_TRUE(guided);
     Frames(2);
-    auto open = SceneMgr::Instance().OpenScreens();
-    ASSERT_FALSE(open.empty());
-    EXPECT_EQ(open.front(), GameMgr::ConquerScreen) << "the steps open over the conquest map";
-    EXPECT_EQ(open.back(), View::GuideSceneId);
+    EXPECT_EQ(SceneMgr::Instance().OpenScreens().back(), View::GuideSceneId);
 
     auto map = PlayToTheRealMap();
     ASSERT_TRUE(map);
     Frames(10);
     EXPECT_EQ(SceneMgr::Instance().OpenScreens(),
               (std::vector<int32_t>{GameMgr::ConquerScreen, View::SceneId}));
-    map->OnBack();
+    mgr->ProcessBackKey();
     Frames(5);
     EXPECT_EQ(SceneMgr::Instance().OpenScreens(), (std::vector<int32_t>{GameMgr::ConquerScreen}));
     EXPECT_EQ(SceneMgr::Instance().TopSceneId(), GameMgr::ConquerScreen);
