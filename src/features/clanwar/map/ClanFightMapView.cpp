@@ -341,7 +341,18 @@ void ClanFightMapView::SkipGuide() {
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
     SceneMgr::Instance().Remove(GuideSceneId, false, true);
     const std::string text = ConstDict::Instance().Get(kGuideEndGoto);
-    if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+    auto next = [text] {
+        if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+    };
+    // An entry under the tutorial leaves the guided map alone on the stack: the conquest map goes
+    // under the real map first (a lower level opened later would close it), so its close comes
+    // back to the conquest map.
+    auto stack = QXServices::Instance().GetService<IGotoSceneStack>();
+    if (!stack || SceneMgr::Instance().Contain(GameMgr::ConquerScreen)) {
+        next();
+        return;
+    }
+    stack->LoadAsync(GameMgr::ConquerScreen, [next](IGotoScreen*) { next(); });
 }
 
 void ClanFightMapView::_OnDestroy() {

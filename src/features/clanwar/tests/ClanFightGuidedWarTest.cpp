@@ -1,7 +1,9 @@
 // The guided war as the tutorial plays it from the built guide table: the game manager carries
 // the steps (traffic ignored, the guided map, answers injected, a dialog, the pointer at the
 // finish, traffic back), the war screen draws the injected answers while the server's own frames
-// are dropped, and the tutorial's skip during an injected step stops the steps there.
+// are dropped, and the tutorial's skip during an injected step stops the steps there. A player
+// saved inside the guided war ends it on the real map over the conquest map, and the real map's
+// back key comes back to the conquest map.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,7 +48,12 @@ constexpr int32_t kStart = 11600, kIgnore = 11610, kInjectMap = 11630, kDialog =
                   kInjectTaken = 11650, kPointer = 11660, kEnd = 11690;
 constexpr int32_t kDialogScreen = 65001, kPointerScreen = 65008;
 constexpr int32_t kFinishFunction = 68069001;
-constexpr int16_t kSaveRequest = 48;
+// The conquest map the game's entry opens under everything, stood in for by a plain screen (its
+// own view is another feature's).
+constexpr const char* kConquestStandIn = R"({"name": "ConquestMap", "layer": 5,
+  "components": [{"type": "QXSceneViewer", "id": "screen"}],
+  "children": [{"name": "Camera", "layer": 5,
+    "components": [{"type": "Camera"}, {"type": "UICamera"}]}]})";
 
 // What left the client: the tutorial's saves by step, the war's requests by kind.
 struct Sent {
@@ -68,6 +75,7 @@ class ClanFightGuidedWarTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
         FeatureScreenFixture::SetUp();
+        loader->Add(GameMgr::ConquerScreen, kConquestStandIn);
         BeCaptainInClan();
         AppScreensService::Install();
         // The game manager's saves go through the real request builders, as in the client.
@@ -115,6 +123,16 @@ class ClanFightGuidedWarTest : public shell::test::FeatureScreenFixture {
     }
     static bool Until(const std::function<bool()>& done, int frames = 300) {
         return ::qx::testing::StepUntil(done, frames, scenetest::kFrame);
+    }
+
+    // The guided war's dialog and pointer played to the finish's press; then the real map.
+    static Ref<View> PlayToTheRealMap() {
+        if (!Until([] { return SceneMgr::Instance().Contain(kDialogScreen); }, 300)) return {};
+        Finish(kDialog);
+        if (!Until([] { return SceneMgr::Instance().Contain(kPointerScreen); }, 300)) return {};
+        QXServices::Instance().GetService<IGotoGuide>()->PressFunction(kFinishFunction);
+        Finish(kPointer);
+        return WaitFor<View>(View::SceneId, [](View&) { return true; });
     }
 
     Ref<GameMgr> mgr;
@@ -201,6 +219,29 @@ TEST_F(ClanFightGuidedWarTest, TheSkipDuringAnInjectedStepStopsTheStepsThere) {
     EXPECT_FALSE(SceneMgr::Instance().Contain(kDialogScreen));
     EXPECT_TRUE(SceneMgr::Instance().Contain(View::SceneId));
     EXPECT_EQ(Take().war, (std::vector<int8_t>{ClanFightCtrl::ExitMap, ClanFightCtrl::EnterMap}));
+}
+
+// The game's entry for a player saved inside the guided war opens only the steps' screens; the
+// war's end puts the conquest map under the real map, so the real map's back key returns to it.
+TEST_F(ClanFightGuidedWarTest, AnEntryInsideTheGuidedWarEndsOnTheRealMapOverTheConquestMap) {
+    GuideManager::Instance().SetLastestGuidId(kStart);
+    mgr->StartRoutine(mgr->GotoGame(true, ""));
+    // The entry waits out its force load first.
+    ASSERT_TRUE(Until([] { return SceneMgr::Instance().Contain(View::GuideSceneId); }, 900));
+    auto guided = Guided();
+    ASSERT_TRUE(guided);
+    Frames(2);
+    EXPECT_EQ(SceneMgr::Instance().OpenScreens().back(), View::GuideSceneId);
+
+    auto map = PlayToTheRealMap();
+    ASSERT_TRUE(map);
+    Frames(10);
+    EXPECT_EQ(SceneMgr::Instance().OpenScreens(),
+              (std::vector<int32_t>{GameMgr::ConquerScreen, View::SceneId}));
+    mgr->ProcessBackKey();
+    Frames(5);
+    EXPECT_EQ(SceneMgr::Instance().OpenScreens(), (std::vector<int32_t>{GameMgr::ConquerScreen}));
+    EXPECT_EQ(SceneMgr::Instance().TopSceneId(), GameMgr::ConquerScreen);
 }
 
 }  // namespace
