@@ -421,22 +421,10 @@ void MainLevelView::OnFunction(int32_t code) {
 }
 
 void MainLevelView::LendChatParent() {
-    if (chatParentLent_) return;
-    auto table = RefData();
-    auto anchor = table ? table->GetEngineElementTransform(kChatParent) : Ref<engine::Transform>{};
-    if (!anchor) return;
-    auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat");
-    if (!chat) return;
-    chat->PushMiniChatParent(anchor);
-    chatParentLent_ = true;
+    if (auto table = RefData()) chatLoan_.Lend(*table, kChatParent);
 }
 
-void MainLevelView::TakeBackChatParent() {
-    if (!chatParentLent_) return;
-    chatParentLent_ = false;
-    if (auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat"))
-        chat->PopMiniChatParent();
-}
+void MainLevelView::TakeBackChatParent() { chatLoan_.TakeBack(); }
 
 void MainLevelView::HandleGotoExtraEvent(int32_t extraId) {
     QXSceneViewer::HandleGotoExtraEvent(extraId);

@@ -21,6 +21,7 @@
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "rx/Disposable.h"
+#include "shell/mainui/MiniChatLoan.h"
 #include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
@@ -174,7 +175,7 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
     // back, so a screen cached and then destroyed does not take another screen's.
     void LendChatParent();
     void TakeBackChatParent();
-    bool chatParentLent_ = false;
+    shell::mainui::MiniChatLoan chatLoan_;
     void FullMap(const com::tolvo::messages::QX9_MapLevelNode& node);
     void ApplyUpdate(const com::tolvo::messages::QX9_MapLevelNode& node);
     void CurrentAttacks(const std::vector<int32_t>* ids);

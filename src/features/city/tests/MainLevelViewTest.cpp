@@ -12,6 +12,7 @@
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "shell/mainui/MainUIChat.h"
+#include "shell/tests/LentChat.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
@@ -480,26 +481,12 @@ TEST_F(MainLevelViewTest, AClearedGeneralFliesToTheCardAsACard) {
     EXPECT_FALSE(fly->activeSelf());
 }
 
-// The mini chat's side as the level map meets it: the anchors lent and taken back.
-class LentChat final : public shell::mainui::IMainUIChat {
-  public:
-    std::vector<engine::Transform*> lent;
-    int takenBack = 0;
-    void InitChannelData() override {}
-    void CreateMiniChat(engine::Ref<engine::Transform>, engine::Ref<engine::Transform>) override {}
-    void ClearMiniChat() override {}
-    void PushMiniChatParent(engine::Ref<engine::Transform> parent) override {
-        lent.push_back(parent.Get());
-    }
-    void PopMiniChatParent() override { ++takenBack; }
-};
-
 // Where the level map's key 100 leads (constant 9025: the conquest map).
 class ConquestStandIn : public QXSceneViewerNoneResponse {};
 
 TEST_F(MainLevelViewTest, TheMiniChatSitsUnderElementHundredWhileTheMapShows) {
-    auto chat = std::make_shared<LentChat>();
-    QXServices::Instance().Regist<shell::mainui::IMainUIChat>(chat);
+    shell::test::ChatStandIn stand;
+    auto& chat = stand.chat;
     auto view = OpenMap();
     ASSERT_TRUE(view);
     auto anchor = view->RefData()->GetEngineElementTransform(MainLevelView::kChatParent);
@@ -512,7 +499,6 @@ TEST_F(MainLevelViewTest, TheMiniChatSitsUnderElementHundredWhileTheMapShows) {
     Stack().ClearAll();
     Frames(3);
     EXPECT_EQ(chat->takenBack, 1);
-    QXServices::Instance().Regist<shell::mainui::IMainUIChat>(nullptr);
 }
 
 TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {

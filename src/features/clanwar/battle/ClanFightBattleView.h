@@ -14,12 +14,12 @@
 
 #include "features/clanwar/battle/ClanFightBattleTroopItem.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
-#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/TroopsAction.h"
 #include "rx/Disposable.h"
+#include "shell/mainui/MiniChatLoan.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -199,7 +199,7 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     bool _loadMapFinish = false;
     int16_t backgroundTextureId = 0;
     engine::Ref<ClanFightMap> map_;
-    MiniChatLoan chat_;
+    shell::mainui::MiniChatLoan chat_;
     std::vector<engine::Ref<engine::Transform>> ignoreLayer_;
     void LoadMap();
     void UpdateAwards();

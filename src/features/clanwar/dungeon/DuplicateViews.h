@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "dispatch/StepTargets.h"
-#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/ClanFightCopyInstance.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightCopyResponse.h"
 #include "rx/Disposable.h"
+#include "shell/mainui/MiniChatLoan.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/toolkit/QXPlayerCard.h"
 
@@ -146,7 +146,7 @@ class DuplicateRoomView : public QXSceneViewerNoneResponse, public dispatch::IDu
   private:
     void onPrepare(int32_t code, int32_t times);
     CopyInstancePtr response_;
-    MiniChatLoan chat_;
+    shell::mainui::MiniChatLoan chat_;
 };
 
 void RegisterDuplicate();

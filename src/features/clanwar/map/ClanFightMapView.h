@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "features/clanwar/map/MiniChatLoan.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "rx/Disposable.h"
+#include "shell/mainui/MiniChatLoan.h"
 #include "state/StateValues.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/toolkit/QXNavigation.h"
@@ -154,7 +154,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     int32_t gotoPointId = 0;
     bool mInited = false;
     bool isTapClose = false;
-    MiniChatLoan chat_;
+    shell::mainui::MiniChatLoan chat_;
     int32_t currentStationPointId = 0;
     bool entered_ = false;
     bool nodesBuilt_ = false;

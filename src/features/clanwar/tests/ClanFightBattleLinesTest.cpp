@@ -19,7 +19,6 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/tests/BattleRecords.h"
 #include "features/clanwar/tests/ElementReads.h"
-#include "features/clanwar/tests/LentChat.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "network/GameCache.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -28,6 +27,7 @@
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/LentChat.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/RouteFeed.h"
@@ -701,7 +701,7 @@ TEST_F(ClanFightBattleLinesTest, APlateUpdateFloatsTheDamageAndTheKillsAndAPlaye
 TEST_F(ClanFightBattleLinesTest, TheBattleHoldsTheMiniChatWhileItShows) {
     for (const bool back : {true, false}) {
         SCOPED_TRACE(back ? "closed by its back key" : "closed by the stack");
-        ChatStandIn stand;
+        shell::test::ChatStandIn stand;
         auto view = Open(TwoLines());
         ASSERT_TRUE(view);
         auto anchor = view->RefData()->GetEngineElementTransform(ClanFightBattleView::kChatMount);

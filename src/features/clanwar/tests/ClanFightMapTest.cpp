@@ -22,7 +22,6 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
-#include "features/clanwar/tests/LentChat.h"
 #include "features/clanwar/texts/WarTexts.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -33,6 +32,7 @@
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/LentChat.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
@@ -882,7 +882,7 @@ TEST_F(ClanFightMapTest, TheMapLendsTheMiniChatItsAnchorWhileItShowsAndTakesItBa
                           {"cached, shown again, then closed", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ChatStandIn stand;
+        shell::test::ChatStandIn stand;
         auto view = Open();
         ASSERT_TRUE(view);
         auto anchor = view->RefData()->GetEngineElementTransform(View::kChatMount);

@@ -18,11 +18,11 @@
 #include "features/clanwar/dungeon/DuplicateViews.h"
 #include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
-#include "features/clanwar/tests/LentChat.h"
 #include "network/GameCache.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
+#include "shell/tests/LentChat.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
@@ -292,7 +292,7 @@ TEST_F(DuplicateTest, TheRoomLendsTheMiniChatItsAnchorUntilThePlayerActsAndTakes
     const Case cases[] = {{"leaving", 3, true}, {"starting", 2, true}, {"inviting", 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ChatStandIn stand;
+        shell::test::ChatStandIn stand;
         auto main = OpenMain();
         ASSERT_TRUE(main);
         auto room = EnterLedRoom(*main);
@@ -325,7 +325,7 @@ TEST_F(DuplicateTest, PreparingGivesTheChatBackOnlyWithAttemptsLeft) {
     const Case cases[] = {{0, 0}, {2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.times);
-        ChatStandIn stand;
+        shell::test::ChatStandIn stand;
         auto room = Open<DuplicateRoomView>(DuplicateRoomView::SceneId);
         ASSERT_TRUE(room);
         auto inst = std::make_shared<msg::ClanFightCopyInstance>();

@@ -1,6 +1,6 @@
 #pragma once
-// The mini chat's side as the clan war's screens meet it: the anchors lent, and how many were
-// taken back. Registered for one test and dropped again.
+// The mini chat's side as a feature's screens meet it: the anchors lent, and how many were taken
+// back. Registered for one test and dropped again.
 #include <memory>
 #include <vector>
 
@@ -8,9 +8,9 @@
 #include "framework/QXServices.h"
 #include "shell/mainui/MainUIChat.h"
 
-namespace qx::features::clanwar::test {
+namespace qx::shell::test {
 
-class LentChat final : public shell::mainui::IMainUIChat {
+class LentChat final : public mainui::IMainUIChat {
   public:
     std::vector<engine::Transform*> lent;
     int takenBack = 0;
@@ -26,10 +26,10 @@ class LentChat final : public shell::mainui::IMainUIChat {
 // Serves a LentChat while it lives.
 struct ChatStandIn {
     std::shared_ptr<LentChat> chat = std::make_shared<LentChat>();
-    ChatStandIn() { QXServices::Instance().Regist<shell::mainui::IMainUIChat>(chat); }
-    ~ChatStandIn() { QXServices::Instance().Regist<shell::mainui::IMainUIChat>(nullptr); }
+    ChatStandIn() { QXServices::Instance().Regist<mainui::IMainUIChat>(chat); }
+    ~ChatStandIn() { QXServices::Instance().Regist<mainui::IMainUIChat>(nullptr); }
     ChatStandIn(const ChatStandIn&) = delete;
     ChatStandIn& operator=(const ChatStandIn&) = delete;
 };
 
-}  // namespace qx::features::clanwar::test
+}  // namespace qx::shell::test

@@ -9,7 +9,7 @@ namespace qx {
 class IQXRefData;
 }
 
-namespace qx::features::clanwar {
+namespace qx::shell::mainui {
 
 class MiniChatLoan {
   public:
@@ -23,4 +23,4 @@ class MiniChatLoan {
     bool lent_ = false;
 };
 
-}  // namespace qx::features::clanwar
+}  // namespace qx::shell::mainui

@@ -1,16 +1,16 @@
-#include "features/clanwar/map/MiniChatLoan.h"
+#include "shell/mainui/MiniChatLoan.h"
 
 #include "app/AppSeams.h"
 #include "framework/IQXRefData.h"
 #include "shell/mainui/MainUIChat.h"
 
-namespace qx::features::clanwar {
+namespace qx::shell::mainui {
 
 void MiniChatLoan::Lend(IQXRefData& table, int32_t anchor) {
     if (lent_) return;
     auto parent = table.GetEngineElementTransform(anchor);
     if (!parent) return;
-    auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat");
+    auto chat = app::Seam<IMainUIChat>("The mini chat");
     if (!chat) return;
     chat->PushMiniChatParent(parent);
     lent_ = true;
@@ -19,8 +19,7 @@ void MiniChatLoan::Lend(IQXRefData& table, int32_t anchor) {
 void MiniChatLoan::TakeBack() {
     if (!lent_) return;
     lent_ = false;
-    if (auto chat = app::Seam<shell::mainui::IMainUIChat>("The mini chat"))
-        chat->PopMiniChatParent();
+    if (auto chat = app::Seam<IMainUIChat>("The mini chat")) chat->PopMiniChatParent();
 }
 
-}  // namespace qx::features::clanwar
+}  // namespace qx::shell::mainui
