@@ -163,13 +163,15 @@ class AppUpdateDialogTest : public SceneFixture {
             state, std::move(info), [this](bool ok) { answers.push_back(ok ? "true" : "false"); },
             kComponent, 99);
     }
+    // The answers come from the loopback server's threads: wait by real time, not a frame count,
+    // so a loaded machine does not run out of frames before they arrive.
     static bool Step(const std::function<bool()>& done) {
-        return testing::StepUntil(
+        return testing::FramesUntil(
             [&] {
                 utility::HttpClient::Instance().Pump();
                 return done();
             },
-            400, kFrame);
+            kFrame);
     }
     engine::Ref<UpdateDialogView> Shown() {
         engine::Ref<UpdateDialogView> view;
