@@ -141,8 +141,8 @@ class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {
         return out;
     }
 
-    // The battle screen, its template's start asking for the lines, then the point's record.
-    Ref<ClanFightBattleView> Open(const PointPtr& point) {
+    // The battle screen, loaded and nothing more.
+    static Ref<ClanFightBattleView> Load() {
         Ref<ClanFightBattleView> got;
         Stack().LoadAsync(
             ClanFightBattleView::SceneId,
@@ -151,6 +151,11 @@ class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {
             },
             false, false);
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        return got;
+    }
+    // The battle screen, its template's start asking for the lines, then the point's record.
+    Ref<ClanFightBattleView> Open(const PointPtr& point) {
+        auto got = Load();
         if (!got) return got;
         got->SetData(kPoint, 2);
         ::qx::testing::StepSeconds(0.2, scenetest::kFrame);
@@ -482,14 +487,7 @@ TEST_F(ClanFightBattleLinesTest, SpecialPointsShowTheirCaptionsHidePartsAndAskTh
         point->set_PointType(c.type);
         point->set_InstanceId(31);
         point->set_Description(std::string("About the point"));
-        Ref<ClanFightBattleView> view;
-        Stack().LoadAsync(
-            ClanFightBattleView::SceneId,
-            [&view](SceneMgr::Viewer v) {
-                view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
-            },
-            false, false);
-        ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+        auto view = Load();
         ASSERT_TRUE(view);
         view->SetDungeonData(point);
         auto& t = *view->RefData();
@@ -547,14 +545,7 @@ TEST_F(ClanFightBattleLinesTest, KeyOneHundredOneTellsTheInvasionOnceOnABarbaria
         auto point = TwoLines();
         point->set_PointType(c.type);
         point->set_InstanceId(31);
-        Ref<ClanFightBattleView> view;
-        Stack().LoadAsync(
-            ClanFightBattleView::SceneId,
-            [&view](SceneMgr::Viewer v) {
-                view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
-            },
-            false, false);
-        ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+        auto view = Load();
         ASSERT_TRUE(view);
         view->SetDungeonData(point);
         view->OnFunction(101);
@@ -599,14 +590,7 @@ TEST_F(ClanFightBattleLinesTest, AStoryClosedAfterItsBattleOpensNothing) {
     auto point = TwoLines();
     point->set_PointType(8);
     point->set_InstanceId(31);
-    Ref<ClanFightBattleView> view;
-    Stack().LoadAsync(
-        ClanFightBattleView::SceneId,
-        [&view](SceneMgr::Viewer v) {
-            view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
-        },
-        false, false);
-    ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+    auto view = Load();
     ASSERT_TRUE(view);
     view->SetDungeonData(point);
     view->OnFunction(101);
@@ -635,14 +619,7 @@ TEST_F(ClanFightBattleLinesTest, ADungeonShowsItsFirstThreeAttackLeadersAndTheDe
     point->set_AttackLeaderList(
         std::make_shared<std::vector<std::shared_ptr<msg::ClanFightPointLeader>>>(
             std::vector{leader(7, "[FF0000]Ann"), leader(8, "Bo")}));
-    Ref<ClanFightBattleView> view;
-    Stack().LoadAsync(
-        ClanFightBattleView::SceneId,
-        [&view](SceneMgr::Viewer v) {
-            view = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(v.Get()));
-        },
-        false, false);
-    ::qx::testing::StepUntil([&] { return static_cast<bool>(view); }, 30, scenetest::kFrame);
+    auto view = Load();
     ASSERT_TRUE(view);
     view->SetDungeonData(point);
     auto& t = *view->RefData();
