@@ -111,12 +111,43 @@ void UseTypes() {
     qx::ResponseProtocolManager::Instance().SetData(std::make_shared<msg::ResponseItemList>(items));
 }
 
+// Wakes the benchmark's thread when an answer is queued, as a frame of the client's main loop
+// would find it, without a thread polling the queue beside the reads on the pinned core.
+class Arrivals final : public qx::IMonitor {
+  public:
+    bool OnMonitorRequest(const qx::RequestWrapper&) override { return true; }
+    bool OnMonitorResponse(const qx::ResponseWrapper&) override {
+        {
+            std::lock_guard lock(lock_);
+            ++count_;
+        }
+        wake_.notify_one();
+        return true;
+    }
+    // Waits for the answer after `seen` answers, at most a few seconds.
+    void Await(uint64_t seen) {
+        std::unique_lock lock(lock_);
+        wake_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ > seen; });
+    }
+    uint64_t Count() {
+        std::lock_guard lock(lock_);
+        return count_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    uint64_t count_ = 0;
+};
+
 // The client and its peer, connected once for the whole run.
 struct ClientSide {
     Peer peer;
     qx::SocketClient& client = qx::SocketClient::instance();
+    std::shared_ptr<Arrivals> arrivals = std::make_shared<Arrivals>();
     ClientSide() {
         UseTypes();
+        qx::NetMgr::Instance().Regist(arrivals);
         auto url = std::make_shared<msg::QXURL>("{0}");
         auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
         address->set_Port(peer.Port());
@@ -139,11 +170,11 @@ void BM_Receive_Client(benchmark::State& state) {
     auto& side = Client();
     auto& net = qx::NetMgr::Instance();
     for (auto _ : state) {
+        const uint64_t seen = side.arrivals->Count();
         side.peer.SendOne(mib);
-        qx::ResponseWrapperPtr answer;
-        while (!(answer = net.Dequeue()))
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        auto login = answer->As<msg::LoginResponse>();
+        side.arrivals->Await(seen);
+        qx::ResponseWrapperPtr answer = net.Dequeue();
+        auto login = answer ? answer->As<msg::LoginResponse>() : nullptr;
         if (!login || !login->get_Server_name() ||
             login->get_Server_name()->size() != NameBytes(mib)) {
             state.SkipWithError("the answer did not arrive whole");

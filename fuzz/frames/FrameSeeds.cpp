@@ -41,6 +41,13 @@ std::string FullResponse() {
     return qx::thrift::Serialize(r);
 }
 
+std::string LongText() {
+    ff::FrameFuzzResponse r;
+    r.set_Leaves(std::make_shared<std::vector<std::shared_ptr<ff::FrameLeaf>>>(
+        std::vector{Leaf(5, std::string(qx::LongTextScanner::kLongText, 'x'))}));
+    return qx::thrift::Serialize(r);
+}
+
 std::string Account() {
     return qx::thrift::Serialize(com::tolvo::messages::AccountResponse("player", "secret"));
 }
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
     const Messages three{{9, full}, {10, full}, {4, Account()}};
     const std::vector<std::pair<std::string, Bytes>> seeds{
         {"plain-one", Seed({64}, {Frame({{9, full}}, false)})},
+        // A name long enough to be received in place, in a list element.
+        {"plain-long-text", Seed({64, 17}, {Frame({{9, LongText()}}, false)})},
         {"gzip-one", Seed({7}, {Frame({{9, full}}, true)})},
         {"plain-three", Seed({1, 6, 13, 64}, {Frame(three, false)})},
         {"gzip-three", Seed({5, 32}, {Frame(three, true)})},

@@ -1,5 +1,6 @@
 // Arbitrary bytes fed to the receive side whole and again in chunks chosen by the input: neither
 // may crash or hang, memory stays bounded by the frame bound, and both give the same responses.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,15 +36,25 @@ void Setup() {
     (void)done;
 }
 
-// Feeds the stream in the given piece sizes (cycled); stops at a rejected frame, as the client
-// then drops the connection.
+// Feeds the stream in the given piece sizes (cycled), into the room of a long text received in
+// place whenever there is one, as the socket client reads; stops at a rejected frame, as the
+// client then drops the connection.
 std::vector<std::string> Run(const uint8_t* data, size_t size, const std::vector<size_t>& pieces) {
     auto& net = qx::NetMgr::Instance();
     net.ClearInData();
     size_t at = 0, k = 0;
     while (at < size) {
-        const size_t n = std::min(size - at, pieces.empty() ? size : pieces[k++ % pieces.size()]);
-        if (!net.AddInData(data, at, n)) break;
+        size_t n = std::min(size - at, pieces.empty() ? size : pieces[k++ % pieces.size()]);
+        uint8_t* room = nullptr;
+        size_t free = 0;
+        if (auto hold = net.InPlaceRoom(room, free); room) {
+            n = std::min(n, free);
+            std::copy_n(data + at, n, room);
+            hold.unlock();
+            if (!net.AddInPlace(n)) break;
+        } else if (!net.AddInData(data, at, n)) {
+            break;
+        }
         at += n;
     }
     std::vector<std::string> out;

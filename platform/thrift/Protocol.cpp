@@ -147,6 +147,15 @@ uint32_t BinaryProtocol::ReadText(std::string& str) {
     if (static_cast<uint32_t>(size) > Available()) {
         throw TProtocolException(TProtocolException::SIZE_LIMIT);
     }
+    if (placed_ && size > 0 && !(string_limit_ > 0 && size > string_limit_)) {
+        uint32_t available = 0;
+        const uint8_t* at = buffer_->borrow(nullptr, &available);
+        if (auto* text = placed_->Take(at, static_cast<std::size_t>(size))) {
+            str = std::move(*text);
+            buffer_->consume(static_cast<uint32_t>(size));
+            return result + static_cast<uint32_t>(size);
+        }
+    }
     return result + readStringBody(str, size);
 }
 

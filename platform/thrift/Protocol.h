@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "thrift/PlacedTexts.h"
 #include "thrift/Record.h"
 
 namespace qx::thrift {
@@ -43,6 +44,10 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
     TMemoryBuffer& Buffer() const { return *buffer_; }
     // The text length limit set on the protocol (0: none).
     int32_t StringLimit() const { return string_limit_; }
+    // Texts of the bytes being read that were received into strings of their own (none: null).
+    // Readers made while it is set take them in place of those bytes.
+    void SetPlaced(PlacedTexts* placed) { placed_ = placed; }
+    PlacedTexts* Placed() const { return placed_; }
 
     // The current nesting depths (libthrift keeps them private: found by probing up to the limit).
     uint32_t InputDepth();
@@ -67,6 +72,7 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
     uint32_t ReadText(std::string& str);
 
     std::shared_ptr<TMemoryBuffer> buffer_;
+    PlacedTexts* placed_ = nullptr;
     uint8_t outOfRange_ = 31;
 };
 

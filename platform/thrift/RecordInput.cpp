@@ -38,6 +38,7 @@ Input::Input(TProtocol* protocol) : protocol_(protocol) {
         buffer_ = &binary->Buffer();
         remaining_ = &BufferAccess::Remaining(*buffer_);
         stringLimit_ = binary->StringLimit();
+        placed_ = binary->Placed();
         Load();
     }
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "thrift/Protocol.h"
@@ -151,24 +152,26 @@ class Input {
     // A text field, or the next text of a list: made from the bytes at once rather than made
     // empty and then assigned.
     uint32_t String(std::optional<std::string>& v) {
-        if (uint32_t n = FastText([&](const char* p, std::size_t size) { v.emplace(p, size); }))
+        if (uint32_t n =
+                FastText([&](auto&&... text) { v.emplace(std::forward<decltype(text)>(text)...); }))
             return n;
         return SlowString(v.emplace());
     }
     uint32_t Binary(std::optional<std::string>& v) {
-        if (uint32_t n = FastText([&](const char* p, std::size_t size) { v.emplace(p, size); }))
+        if (uint32_t n =
+                FastText([&](auto&&... text) { v.emplace(std::forward<decltype(text)>(text)...); }))
             return n;
         return SlowBinary(v.emplace());
     }
     uint32_t String(std::vector<std::string>& list) {
-        if (uint32_t n =
-                FastText([&](const char* p, std::size_t size) { list.emplace_back(p, size); }))
+        if (uint32_t n = FastText(
+                [&](auto&&... text) { list.emplace_back(std::forward<decltype(text)>(text)...); }))
             return n;
         return SlowString(list.emplace_back());
     }
     uint32_t Binary(std::vector<std::string>& list) {
-        if (uint32_t n =
-                FastText([&](const char* p, std::size_t size) { list.emplace_back(p, size); }))
+        if (uint32_t n = FastText(
+                [&](auto&&... text) { list.emplace_back(std::forward<decltype(text)>(text)...); }))
             return n;
         return SlowBinary(list.emplace_back());
     }
@@ -344,7 +347,7 @@ class Input {
     // 0 when the text has to go the protocol's way (a length header counts 4, so 0 means "not
     // read").
     uint32_t FastText(std::string& v) {
-        return FastText([&](const char* p, std::size_t size) { v.assign(p, size); });
+        return FastText([&](auto&&... text) { v.assign(std::forward<decltype(text)>(text)...); });
     }
     template <class Store>
     uint32_t FastText(Store&& store) {
@@ -356,6 +359,14 @@ class Input {
             // The buffer counts text bytes against the message size limit as the protocol does.
             if (*remaining_ < size) return 0;
             *remaining_ -= size;
+            // A text received into a string of its own is taken, not copied from the bytes.
+            if (placed_) [[unlikely]] {
+                if (auto* text = placed_->Take(pos_ + 4, static_cast<std::size_t>(size))) {
+                    store(std::move(*text));
+                    pos_ += 4 + size;
+                    return 4 + static_cast<uint32_t>(size);
+                }
+            }
         }
         store(reinterpret_cast<const char*>(pos_ + 4), static_cast<std::size_t>(size));
         pos_ += 4 + size;
@@ -393,6 +404,7 @@ class Input {
     const uint8_t* pos_ = nullptr;
     const uint8_t* end_ = nullptr;
     long* remaining_ = nullptr;
+    PlacedTexts* placed_ = nullptr;
     int32_t stringLimit_ = 0;
     uint32_t level_ = 0;
     Slab slabs_[kSlabLevels];

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "network/QXIOUtils.h"
+#include "thrift/PlacedTexts.h"
 
 namespace qx {
 
@@ -109,7 +110,17 @@ constexpr size_t kKeptCutterBuffer = size_t(4) << 20;
 constexpr uint32_t kSmallFramesBeforeRelease = 64;
 }  // namespace
 
+void FrameCutter::FillText(const uint8_t*& data, size_t& size) {
+    auto& text = texts_.back().bytes;
+    const size_t n = std::min(size, text.size() - textFilled_);
+    std::memcpy(text.data() + textFilled_, data, n);
+    Placed(n);
+    data += n;
+    size -= n;
+}
+
 void FrameCutter::Append(const uint8_t* data, size_t size) {
+    if (textOpen_) FillText(data, size);
     if (size == 0) return;
     if (head_ == size_) {
         size_ = head_ = 0;
@@ -133,6 +144,27 @@ void FrameCutter::Append(const uint8_t* data, size_t size) {
     size_ += size;
 }
 
+uint8_t* FrameCutter::InPlaceRoom(size_t& room) {
+    if (!textOpen_) {
+        room = 0;
+        return nullptr;
+    }
+    auto& text = texts_.back().bytes;
+    room = text.size() - textFilled_;
+    return reinterpret_cast<uint8_t*>(text.data()) + textFilled_;
+}
+
+void FrameCutter::Placed(size_t size) {
+    if (!textOpen_) return;
+    const auto& text = texts_.back().bytes;
+    size = std::min(size, text.size() - textFilled_);
+    textFilled_ += size;
+    // The frame's bytes under the text stay as they were: the buffer already holds the whole
+    // frame's length, and nothing reads them.
+    size_ += size;
+    if (textFilled_ == text.size()) textOpen_ = false;
+}
+
 void FrameCutter::Reserve(size_t wanted, bool exact) {
     const size_t capacity = exact ? wanted : std::max({wanted, capacity_ * 2, size_t(4096)});
     auto next = std::make_unique_for_overwrite<uint8_t[]>(capacity);
@@ -150,6 +182,31 @@ void FrameCutter::Clear() {
     }
     size_ = head_ = 0;
     smallFrames_ = 0;
+    scanning_ = textOpen_ = false;
+    textFilled_ = 0;
+    texts_.clear();
+    frameTexts_.clear();
+}
+
+void FrameCutter::ScanFrame(size_t frameSize) {
+    const uint8_t* frame = bytes_.get() + head_;
+    if (!scanning_) {
+        scanning_ = true;
+        // A compressed frame's texts only exist once it is inflated.
+        scanner_.Start(frame[4] == 0 ? frameSize : 0, frame[5]);
+    }
+    if (textOpen_) return;
+    size_t at = 0, size = 0;
+    while (scanner_.Scan(frame, Buffered(), at, size) == LongTextScanner::Step::Text) {
+        auto& text = texts_.emplace_back(FrameText{at, thrift::UninitializedText(size)}).bytes;
+        const size_t have = std::min(Buffered() - at, size);
+        std::memcpy(text.data(), frame + at, have);
+        textFilled_ = have;
+        if (have < size) {
+            textOpen_ = true;
+            return;
+        }
+    }
 }
 
 FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_t maxFrame) {
@@ -166,8 +223,13 @@ FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_
         // the announced length (already bounded by maxFrame), not by doubling with a copy each
         // time. Pages the frame never fills are never touched.
         if (capacity_ - head_ < frameSize) Reserve(static_cast<size_t>(frameSize), true);
+        if (frameSize > LongTextScanner::kLongText && buffered >= 6)
+            ScanFrame(static_cast<size_t>(frameSize));
         return Result::NeedMore;
     }
+    // The rest of the walk (all of it for a frame that came in one read), so that which texts a
+    // frame hands out never depends on how its bytes were cut into reads.
+    if (frameSize > LongTextScanner::kLongText) ScanFrame(static_cast<size_t>(frameSize));
     frame = head;
     size = static_cast<size_t>(frameSize);
     head_ += size;
@@ -175,7 +237,175 @@ FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_
         smallFrames_ = 0;
     else if (smallFrames_ < kSmallFramesBeforeRelease)
         ++smallFrames_;
+    frameTexts_.swap(texts_);
+    texts_.clear();
+    scanning_ = textOpen_ = false;
+    textFilled_ = 0;
     return Result::Frame;
+}
+
+namespace {
+namespace wire {
+// The binary protocol's type bytes.
+constexpr uint8_t kBool = 2, kByte = 3, kDouble = 4, kI16 = 6, kI32 = 8, kI64 = 10, kString = 11,
+                  kStruct = 12, kMap = 13, kSet = 14, kList = 15;
+// Bytes of a fixed-width value, 0 for the others.
+constexpr size_t Width(uint8_t type) {
+    switch (type) {
+        case kBool:
+        case kByte:
+            return 1;
+        case kI16:
+            return 2;
+        case kI32:
+            return 4;
+        case kI64:
+        case kDouble:
+            return 8;
+        default:
+            return 0;
+    }
+}
+constexpr bool Known(uint8_t type) {
+    return Width(type) > 0 || type == kString || type == kStruct || type == kMap || type == kSet ||
+           type == kList;
+}
+int32_t Int(const uint8_t* p) { return QXIOUtils::byteArray2Int(p); }
+}  // namespace wire
+}  // namespace
+
+void LongTextScanner::Start(size_t frameSize, unsigned count) {
+    frameSize_ = frameSize;
+    pos_ = 6;
+    bodyEnd_ = 0;
+    messagesLeft_ = count;
+    budget_ = kBudget;
+    depth_ = 0;
+    done_ = frameSize < 6;
+}
+
+LongTextScanner::Step LongTextScanner::Scan(const uint8_t* frame, size_t available, size_t& at,
+                                            size_t& size) {
+    // Only the frame's own bytes count, whatever follows it in the buffer.
+    available = std::min(available, frameSize_);
+    while (!done_) {
+        if (depth_ == 0) {
+            // Between messages: the next one's header, then its record.
+            if (messagesLeft_ == 0 || frameSize_ - pos_ < 6) break;
+            if (available < pos_ + 6) return Step::NeedMore;
+            const int32_t length = wire::Int(frame + pos_ + 2);
+            if (length < 0 || static_cast<size_t>(length) > frameSize_ - pos_ - 6) break;
+            pos_ += 6;
+            bodyEnd_ = pos_ + static_cast<size_t>(length);
+            --messagesLeft_;
+            levels_[depth_++] = Level{};
+            continue;
+        }
+        Level& top = levels_[depth_ - 1];
+        uint8_t type = 0;
+        size_t header = 0;
+        if (top.kind == Kind::Struct) {
+            if (available < pos_ + 1) return Step::NeedMore;
+            type = frame[pos_];
+            if (type == 0) {
+                ++pos_;
+                if (--depth_ == 0) {
+                    // The record's end; bytes after it up to the body's end are not looked at.
+                    if (pos_ > bodyEnd_) break;
+                    pos_ = bodyEnd_;
+                }
+                continue;
+            }
+            if (available < pos_ + 3) return Step::NeedMore;
+            header = 3;
+        } else {
+            if (top.left == 0) {
+                --depth_;
+                continue;
+            }
+            type = top.kind == Kind::Map && top.keyNext ? top.key : top.elem;
+        }
+        if (budget_ == 0) break;
+        const size_t from = pos_;
+        pos_ += header;
+        const Walk walk = Value(type, frame, available, at, size);
+        if (walk == Walk::NeedMore) {
+            // The value is walked again once its header has come.
+            pos_ = from;
+            return Step::NeedMore;
+        }
+        if (walk == Walk::GiveUp || pos_ > bodyEnd_) break;
+        --budget_;
+        if (top.kind != Kind::Struct) {
+            --top.left;
+            if (top.kind == Kind::Map) top.keyNext = !top.keyNext;
+        }
+        if (walk == Walk::Text) return Step::Text;
+    }
+    done_ = true;
+    return Step::Done;
+}
+
+// One value of `type` at pos_: passed over (On), or a long text found (Text), or a struct or
+// collection entered. NeedMore: its header has not all come.
+LongTextScanner::Walk LongTextScanner::Value(uint8_t type, const uint8_t* frame, size_t available,
+                                             size_t& at, size_t& size) {
+    if (const size_t width = wire::Width(type)) {
+        pos_ += width;
+        return Walk::On;
+    }
+    const size_t room = bodyEnd_ - std::min(bodyEnd_, pos_);
+    switch (type) {
+        case wire::kString: {
+            if (available < pos_ + 4) return Walk::NeedMore;
+            const int32_t length = wire::Int(frame + pos_);
+            if (length < 0 || room < 4 || static_cast<size_t>(length) > room - 4)
+                return Walk::GiveUp;
+            pos_ += 4;
+            at = pos_;
+            pos_ += static_cast<size_t>(length);
+            if (static_cast<size_t>(length) < kLongText) return Walk::On;
+            size = static_cast<size_t>(length);
+            return Walk::Text;
+        }
+        case wire::kStruct:
+            if (depth_ == kDepth) return Walk::GiveUp;
+            levels_[depth_++] = Level{};
+            return Walk::On;
+        case wire::kList:
+        case wire::kSet:
+        case wire::kMap: {
+            const bool map = type == wire::kMap;
+            const size_t header = map ? 6 : 5;
+            if (available < pos_ + header) return Walk::NeedMore;
+            const uint8_t key = frame[pos_];
+            const uint8_t elem = frame[pos_ + (map ? 1 : 0)];
+            const int32_t count = wire::Int(frame + pos_ + (map ? 2 : 1));
+            pos_ += header;
+            // A count of zero or less is an empty collection, whatever its types say.
+            if (count <= 0) return Walk::On;
+            const uint64_t values = static_cast<uint64_t>(count) * (map ? 2 : 1);
+            if (!wire::Known(elem) || (map && !wire::Known(key)) || values > room ||
+                depth_ == kDepth)
+                return Walk::GiveUp;
+            const size_t keyWidth = map ? wire::Width(key) : 0;
+            const size_t elemWidth = wire::Width(elem);
+            if (elemWidth > 0 && (!map || keyWidth > 0)) {
+                // Fixed-width values are passed over in one step.
+                pos_ += static_cast<size_t>(count) * (keyWidth + elemWidth);
+                return Walk::On;
+            }
+            Level level;
+            level.kind = map ? Kind::Map : Kind::List;
+            level.key = key;
+            level.elem = elem;
+            level.left = values;
+            levels_[depth_++] = level;
+            return Walk::On;
+        }
+        default:
+            return Walk::GiveUp;
+    }
 }
 
 namespace {

@@ -45,30 +45,96 @@ class RequestFrameWriter {
     size_t count_ = 0;
 };
 
+// Finds, as the bytes of a plain response frame arrive, the texts of its messages that are at
+// least `kLongText` bytes long. It walks each message's record by its wire types alone (no schema),
+// as a reader that skips every field would, and gives up (Done) on anything it cannot walk, or once
+// `kBudget` values have gone by without a long text, so a large frame of many small values costs
+// it next to nothing.
+class LongTextScanner {
+  public:
+    static constexpr size_t kLongText = size_t(64) << 10;
+    static constexpr uint32_t kBudget = 4096;
+    enum class Step { NeedMore, Text, Done };
+    // A frame of `frameSize` bytes (length field included) holding `count` messages.
+    void Start(size_t frameSize, unsigned count);
+    // Walks on over the first `available` bytes of the frame. Text: a long text's bytes start at
+    // offset `at` of the frame and run `size` bytes; the next call goes on after them.
+    Step Scan(const uint8_t* frame, size_t available, size_t& at, size_t& size);
+
+  private:
+    enum class Kind : uint8_t { Struct, List, Map };
+    struct Level {
+        Kind kind = Kind::Struct;
+        uint8_t elem = 0, key = 0;  // for a map, `elem` is the value's type
+        bool keyNext = true;
+        uint64_t left = 0;  // values still to come in a list or map
+    };
+    static constexpr uint32_t kDepth = 64;
+    enum class Walk { On, NeedMore, Text, GiveUp };
+    Walk Value(uint8_t type, const uint8_t* frame, size_t available, size_t& at, size_t& size);
+    size_t pos_ = 0;
+    size_t frameSize_ = 0;
+    size_t bodyEnd_ = 0;
+    unsigned messagesLeft_ = 0;
+    uint32_t budget_ = 0;
+    uint32_t depth_ = 0;
+    bool done_ = true;
+    Level levels_[kDepth];
+};
+
+// A text of a frame received into a string of its own: its bytes start at `offset` of the frame,
+// whose own bytes there hold nothing of meaning.
+struct FrameText {
+    size_t offset = 0;
+    std::string bytes;
+};
+
 // Received bytes, cut into frames. Every read is appended to one buffer; a whole frame is handed
 // out in place, and the consumed front is dropped only once it outweighs what is left, so the
 // cost per read is one append whatever the read size. Once a frame's length has come the buffer
 // is grown to hold all of it at once; a large buffer is kept while large frames keep coming.
+// A long text of a large plain frame is received in place: its bytes go into a string of its own
+// (through Append, or read straight into `InPlaceRoom`), which the decode takes instead of copying
+// the text out of the buffer, so a large answer is written to memory once rather than three times.
+// A large plain frame that comes whole has its long texts moved out of the buffer when it is
+// handed out, so its texts are the same however its bytes were cut into reads.
 class FrameCutter {
   public:
     enum class Result { NeedMore, Frame, Invalid };
     void Append(const uint8_t* data, size_t size);
+    // Where the next bytes of the stream belong when they are the rest of a text received in
+    // place (null and 0 otherwise); `Placed(n)` then counts the n bytes written there.
+    uint8_t* InPlaceRoom(size_t& room);
+    void Placed(size_t size);
     // Frame: `frame` and `size` point at the next whole frame (length field included) inside the
     // buffer, valid until the next Append or Clear. Invalid: the length field cannot describe a
     // frame (below 6 bytes or above `maxFrame`); the caller drops the buffer and the connection.
     Result Next(const uint8_t*& frame, size_t& size, size_t maxFrame);
+    // The texts of the frame Next last handed out that were received in place, in frame order.
+    std::vector<FrameText>& FrameTexts() { return frameTexts_; }
     void Clear();
     size_t Buffered() const { return size_ - head_; }
 
   private:
     // Room for `wanted` bytes from the unconsumed front; exactly that many when `exact`.
     void Reserve(size_t wanted, bool exact = false);
+    // Walks the frame being received for its next long text.
+    void ScanFrame(size_t frameSize);
+    void FillText(const uint8_t*& data, size_t& size);
     std::unique_ptr<uint8_t[]> bytes_;
     size_t capacity_ = 0;
     size_t size_ = 0;
     size_t head_ = 0;
     // Frames in a row that used no more than a quarter of the buffer.
     uint32_t smallFrames_ = 0;
+    // The frame being received: scanned for long texts (only a large plain frame), its texts so
+    // far and how much of the last one has come.
+    LongTextScanner scanner_;
+    bool scanning_ = false;
+    std::vector<FrameText> texts_;
+    size_t textFilled_ = 0;
+    bool textOpen_ = false;
+    std::vector<FrameText> frameTexts_;
 };
 
 // One message of a response frame.

@@ -138,6 +138,26 @@ bool NetMgr::AddInData(const uint8_t* data, size_t offset, size_t length) {
         return true;
     }
     mIn_->Append(data + offset, length);
+    return Drain();
+}
+
+std::unique_lock<std::recursive_mutex> NetMgr::InPlaceRoom(uint8_t*& room, size_t& size) {
+    std::unique_lock lock(inLock_);
+    room = decoding_ || !deferredIn_.empty() ? nullptr : mIn_->InPlaceRoom(size);
+    if (!room) {
+        size = 0;
+        lock.unlock();
+    }
+    return lock;
+}
+
+bool NetMgr::AddInPlace(size_t length) {
+    std::lock_guard lock(inLock_);
+    mIn_->Placed(length);
+    return Drain();
+}
+
+bool NetMgr::Drain() {
     const size_t maxFrame =
         static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 6));
     while (true) {
@@ -162,12 +182,16 @@ bool NetMgr::AddInData(const uint8_t* data, size_t offset, size_t length) {
                     NetMgr& net;
                     ~Done() {
                         net.decoding_ = false;
+                        net.placed_.Clear();
                         if (net.clearAfterDecode_) {
                             net.clearAfterDecode_ = false;
                             net.mIn_->Clear();
                         }
                     }
                 } done{*this};
+                auto& texts = mIn_->FrameTexts();
+                for (auto& text : texts) placed_.Add(frame + text.offset, std::move(text.bytes));
+                texts.clear();
                 decode(frame, size);
                 break;
             }
@@ -296,7 +320,14 @@ void NetMgr::ReadRecord(TBase& record, const uint8_t* body, size_t size) {
         reader_ = std::make_unique<thrift::BinaryProtocol>(body_);
     }
     body_->Observe(body, size);
+    const bool placed = !placed_.Empty();
+    reader_->SetPlaced(placed ? &placed_ : nullptr);
     record.read(reader_.get());
+    // A read that went another way than the bytes' own types lead read bytes under a text
+    // received in place: what it made of them is not the message.
+    if (placed && placed_.Untaken(body, body + size))
+        throw thrift::TProtocolException(thrift::TProtocolException::INVALID_DATA,
+                                         "the record does not read as its bytes are laid out");
 }
 
 void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {

@@ -13,6 +13,7 @@
 
 #include "framework/QXSingleton.h"
 #include "network/Wrappers.h"
+#include "thrift/PlacedTexts.h"
 
 namespace qx {
 
@@ -62,6 +63,12 @@ class NetMgr : public QXSingleton<NetMgr> {
     // Received bytes (receive thread). False when the bytes hold a frame whose length cannot be
     // valid: the buffer is dropped and the caller reconnects.
     bool AddInData(const uint8_t* data, size_t offset, size_t length);
+    // When the next received bytes are the rest of a long text of the frame being received (read
+    // in place, see FrameCutter), `room` and `size` name where they go, and the returned lock holds
+    // the in side while the caller reads into them; else `room` is null and nothing is held.
+    // `AddInPlace(n)` then counts the n bytes read there, as AddInData counts bytes handed in.
+    std::unique_lock<std::recursive_mutex> InPlaceRoom(uint8_t*& room, size_t& size);
+    bool AddInPlace(size_t length);
     // Forgets partly received bytes (each new connection starts clean).
     void ClearInData();
     size_t BufferedInData() const;
@@ -78,6 +85,8 @@ class NetMgr : public QXSingleton<NetMgr> {
 
   private:
     struct FrameReport;
+    // Hands out the whole frames received so far (in lock held).
+    bool Drain();
     void decode(const uint8_t* frame, size_t size);
     void HandleMessage(const ResponseMessage& message, FrameReport& report);
     // The empty record the type table names for `type`, or null with the reason.
@@ -109,6 +118,8 @@ class NetMgr : public QXSingleton<NetMgr> {
     class BodyBuffer;
     std::shared_ptr<BodyBuffer> body_;
     std::unique_ptr<thrift::BinaryProtocol> reader_;
+    // The long texts of the frame being decoded that were received in place.
+    thrift::PlacedTexts placed_;
     std::unique_ptr<RequestDigest> md5_;
 
     mutable std::mutex monitorLock_;

@@ -28,9 +28,9 @@ using asio::ip::tcp;
 namespace {
 
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
-// Reads that may follow one another in one strand pass while each fills the read buffer (1 MiB):
-// other work on the strand (sends, the heartbeat) still gets its turn during a large frame.
-constexpr int kReadsInARow = 64;
+// Bytes that reads may take one after another in one strand pass while each fills what it was
+// given: other work on the strand (sends, the heartbeat) still gets its turn during a large frame.
+constexpr size_t kBytesInARow = size_t(1) << 20;
 
 bool Ready(tcp::socket& socket, short events) {
     pollfd fd{socket.native_handle(), events, 0};
@@ -504,30 +504,50 @@ struct SocketClient::Impl {
     // strand behind what is queued there. An asynchronous read would wait for the reactor's next
     // edge, and a close that has been read once gives none: a read after it would never end.
     void StartReceive() {
+        BeginRead();
+        const uint64_t gen = generation;
+        asio::post(strand, [this, gen] { ReadInARow(gen, false); });
+    }
+
+    void BeginRead() {
         lastestReceiveTime = NetClock::NowMs();
         mIsReceiving = true;
         receiveInFlight = true;
-        const uint64_t gen = generation;
-        asio::post(strand, [this, gen] {
-            // A read that fills the buffer is followed at once by the next, a few in a row: more
-            // is most likely waiting, and the poll and the strand pass between two reads cost
-            // more than a read.
-            for (int i = 0; i < kReadsInARow; ++i) {
-                if (gen != generation || !socket) return;
-                asio::error_code ec;
-                const size_t n = socket->read_some(asio::buffer(receiveBuffer), ec);
-                if (ec == asio::error::would_block || ec == asio::error::try_again) {
-                    receiveInFlight = false;
-                    mIsReceiving = false;
-                    // The bytes were gone after all: nothing read, a later pass polls again. After
-                    // a read in a row the socket is merely empty: wait for the next bytes.
-                    if (i > 0 && mIsConnected) AwaitReadable();
-                    return;
-                }
-                const bool again = n == receiveBuffer.size() && i + 1 < kReadsInARow;
-                if (!EndReceiveData(gen, ec, n, again)) return;
+    }
+
+    // Reads until the socket is empty or kBytesInARow have come: after a read more is most likely
+    // waiting, and a read that finds nothing costs what a poll would. Then waits for the next
+    // bytes. `waited`: the reactor woke this for bytes that a read may have taken already.
+    void ReadInARow(uint64_t gen, bool waited) {
+        for (size_t taken = 0; taken < kBytesInARow;) {
+            if (gen != generation || !socket) return;
+            asio::error_code ec;
+            // The rest of a long text goes straight to its own string; other bytes through the
+            // read buffer.
+            uint8_t* room = nullptr;
+            size_t asked = 0;
+            size_t n = 0;
+            if (auto hold = net->InPlaceRoom(room, asked); room) {
+                asked = std::min(asked, kBytesInARow - taken);
+                n = socket->read_some(asio::buffer(room, asked), ec);
+            } else {
+                room = receiveBuffer.data();
+                n = socket->read_some(asio::buffer(receiveBuffer), ec);
             }
-        });
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                receiveInFlight = false;
+                mIsReceiving = false;
+                // Nothing read after the pass's poll: the bytes were gone after all, a later pass
+                // polls again. After a read, or woken by the reactor, the socket is merely empty:
+                // wait for the next bytes.
+                if ((taken > 0 || waited) && mIsConnected) AwaitReadable();
+                return;
+            }
+            taken += n;
+            if (!EndReceiveData(gen, ec, room, n, room != receiveBuffer.data(),
+                                taken < kBytesInARow))
+                return;
+        }
     }
 
     // Part of a frame has come and the rest stops coming: a receive that makes no progress for the
@@ -547,7 +567,9 @@ struct SocketClient::Impl {
     }
 
     // True when `again` asked for the next read in a row and it may follow.
-    bool EndReceiveData(uint64_t gen, const asio::error_code& ec, size_t n, bool again) {
+    // `data`: where the n bytes were read, the read buffer or (inPlace) a text's own string.
+    bool EndReceiveData(uint64_t gen, const asio::error_code& ec, const uint8_t* data, size_t n,
+                        bool inPlace, bool again) {
         if (gen != generation) return false;
         receiveInFlight = false;
         try {
@@ -567,11 +589,11 @@ struct SocketClient::Impl {
             if (ec) throw std::system_error(ec, "receive");
             nullPackageCount = 0;
             lastestSRTime = NetClock::NowMs();
-            Notify("received", receiveBuffer.data(), n);
-            if (!net->AddInData(receiveBuffer.data(), 0, n)) {
+            Notify("received", data, n);
+            if (!(inPlace ? net->AddInPlace(n) : net->AddInData(data, 0, n))) {
                 // An impossible frame length: the stream cannot be resynchronised. The bytes are
                 // no frame at all, which a person waiting on the retries wants to know at once.
-                Notify("bad frame", receiveBuffer.data(), n);
+                Notify("bad frame", data, n);
                 RetryConnect();
                 return false;
             }
@@ -613,11 +635,10 @@ struct SocketClient::Impl {
                           if (ec || socket != s || !mIsConnected || mIsReceiving || receiveInFlight)
                               return;
                           try {
-                              // A read may have taken the bytes that woke this: then wait on.
-                              if (Ready(*s, POLLIN))
-                                  StartReceive();
-                              else
-                                  AwaitReadable();
+                              // Already on the strand: read at once (a read that finds the bytes
+                              // taken waits on).
+                              BeginRead();
+                              ReadInARow(gen, true);
                           } catch (const std::exception& e) {
                               LogFailure(e);
                               RetryError();

@@ -632,9 +632,10 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
 }
 
 TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
-    // The worker's own pace: a pass every 10 ms, a receive started at most every 20 ms.
-    NetSetting::duration_sleep = 10;
-    NetSetting::duration_receive = 20;
+    constexpr size_t kBytesPerPass = size_t(1) << 20;
+    // A slow worker: a pass every 50 ms, a receive started at most every 100 ms.
+    NetSetting::duration_sleep = 50;
+    NetSetting::duration_receive = 100;
     DevServer server(kSalt);
     const uint16_t port = server.Listen();
     msg::LoginResponse answer(1, 9);
@@ -643,23 +644,27 @@ TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
     server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
         if (r.type == 5) s->Send(frame);
     });
-    std::atomic<size_t> reads{0};
+    std::atomic<size_t> reads{0}, bytes{0};
     auto& client = SocketClient::instance();
-    client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
-        if (event == "received") ++reads;
+    client.SetObserver([&](const std::string& event, const uint8_t*, size_t size) {
+        if (event != "received") return;
+        ++reads;
+        bytes += size;
     });
     client.Connect(Url({{"127.0.0.1", port}}));
     ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
     const uint64_t passesBefore = client.Snapshot().passes;
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 30 s at the least.
+    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 150 s, and even reads of
+    // 1 MiB (the most one strand pass takes) 2.4 s.
     auto rw = Next(milliseconds(30000));
     ASSERT_TRUE(rw);
     const uint64_t passes = client.Snapshot().passes - passesBefore;
     ASSERT_TRUE(rw->As<msg::LoginResponse>());
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(24) << 20);
-    EXPECT_GE(reads.load(), frame.size() / 16384);
-    EXPECT_LT(passes * 8, reads.load()) << passes << " passes for " << reads.load() << " reads";
+    EXPECT_EQ(bytes.load(), frame.size());
+    EXPECT_LT(passes * 2 * kBytesPerPass, frame.size())
+        << passes << " passes for " << reads.load() << " reads";
     client.SetObserver(nullptr);
 }
 
