@@ -236,8 +236,12 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
             }
             // Room for the whole body at once, when it is to be kept.
             const auto length = QXHttpHelperV2::ContentLength(resp);
-            if (file->keeping && length > 0 && static_cast<uint64_t>(length) <= args->keepUpTo)
-                file->data.reserve(static_cast<size_t>(length));
+            if (file->keeping && length > 0) {
+                if (static_cast<uint64_t>(length) <= args->keepUpTo)
+                    file->data.reserve(static_cast<size_t>(length));
+                else
+                    file->keeping = false;  // too long to keep: written in batches
+            }
         }
         if (!file->Add(data, n, args->keepUpTo)) {
             file->failed = true;
@@ -301,9 +305,11 @@ void StartDownload(const std::vector<std::string>& urls, const std::string& path
         },
         [args, report = std::move(report)](bool ok, const HttpRequestPtr& req,
                                            const HttpResponsePtr& resp) {
+            // The bytes go to the caller alone, so they are freed when it lets them go.
+            auto bytes = std::move(args->bytes);
             if (report)
                 report(ok, ok ? args->md5 : std::string(),
-                       ok ? args->bytes : QXHttpHelperV2::KeptBytes(), req, resp);
+                       ok ? std::move(bytes) : QXHttpHelperV2::KeptBytes(), req, resp);
         });
 }
 
