@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
+#include <stop_token>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/QXLConst.h"
@@ -35,7 +40,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-std::vector<uint8_t> Patched(const std::vector<uint8_t>& old, const std::vector<uint8_t>& patch) {
+std::vector<uint8_t> Patched(const std::vector<uint8_t>& old, std::span<const uint8_t> patch) {
     std::istringstream input(std::string(old.begin(), old.end()));
     const std::string patchText(patch.begin(), patch.end());
     std::ostringstream output;
@@ -45,10 +50,17 @@ std::vector<uint8_t> Patched(const std::vector<uint8_t>& old, const std::vector<
     return {s.begin(), s.end()};
 }
 
+std::string MD5Of(std::span<const uint8_t> bytes) {
+    utility::Digests::Security::MD5::Incremental md5;
+    md5.Add(bytes.data(), bytes.size());
+    return md5.Finish();
+}
+
 }  // namespace
 
 BundlePackInstaller::Result BundlePackInstaller::Install(
-    const std::string& packPath, const std::function<void(float)>& onProgress) {
+    const std::string& packPath, const std::function<void(float)>& onProgress,
+    const std::shared_ptr<const std::vector<uint8_t>>& packBytes) {
     const std::string root = QXLConst::DownloadRootPath();
     if (root.empty() || fs::path(root) == fs::path("/"))
         throw ArgumentException("The download root is not set.");
@@ -70,20 +82,42 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
         bool versionFile;
     };
     std::vector<Placed> placed;
-    std::vector<std::string> written;  // flushed with the journal that names them
+    std::vector<std::string> written;  // not flushed yet
     std::map<std::string, InstalledFiles::File> brought;
-    // Staged bytes kept for their digests, up to a bound.
-    std::vector<std::pair<InstalledFiles::File*, std::vector<uint8_t>>> unhashed;
+    // Staged bytes kept for their digests: where they lie in the pack's bytes, or a copy of
+    // their own up to a bound.
+    struct Unhashed {
+        InstalledFiles::File* file;
+        std::vector<uint8_t> owned;
+        std::span<const uint8_t> bytes;
+    };
+    std::vector<Unhashed> unhashed;
     size_t heldBytes = 0;
     std::string version;
     Result result;
     try {
-        std::ifstream in(packPath, std::ios::binary);
-        if (!in) throw IOException("Could not open '" + packPath + "'.");
-        utility::ArchiveReader reader(in);
+        // The bytes the download kept are read in place; else the file is read.
+        std::ifstream in;
+        std::optional<utility::ArchiveReader> source;
+        if (packBytes) {
+            source.emplace(std::span<const uint8_t>(*packBytes));
+        } else {
+            in.open(packPath, std::ios::binary);
+            if (!in) throw IOException("Could not open '" + packPath + "'.");
+            source.emplace(in);
+        }
+        auto& reader = *source;
         const int32_t count = utility::ReadUpdateArchiveHead(reader);
         for (int32_t i = 0; i < count; ++i) {
-            auto entry = utility::ReadUpdateArchiveEntry(reader);
+            utility::ArchiveEntryView entry;
+            std::vector<uint8_t> owned;  // the entry's bytes when read from the file
+            if (packBytes) {
+                entry = utility::ReadUpdateArchiveEntryView(reader);
+            } else {
+                auto read = utility::ReadUpdateArchiveEntry(reader);
+                owned = std::move(read.data);
+                entry = {std::move(read.name), read.isDiff, owned};
+            }
             // Raises for a name that leaves the bundle folder.
             const std::string target = QXLConst::GetABSDownloadPath4(entry.name);
             auto staged = data::JoinInsideRoot(staging.string(), entry.name);
@@ -91,7 +125,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                 throw ArgumentException("The bundle pack names a path outside its folder: " +
                                         entry.name);
             if (SameIgnoringCase(target, manifest)) result.manifestReplaced = true;
-            std::vector<uint8_t> bytes;
+            std::span<const uint8_t> bytes = entry.data;
             if (entry.isDiff) {
                 // The base is the downloaded bundle when the record holds it (and it is still
                 // what the record says), else the package's: a downloaded file the record does
@@ -109,13 +143,12 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name +
                                                     "]: the held bundle is not the patch's base");
                 try {
-                    bytes = Patched(*old, entry.data);
+                    owned = Patched(*old, entry.data);
+                    bytes = owned;
                 } catch (const std::exception& e) {
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name +
                                                     "]: " + e.what());
                 }
-            } else {
-                bytes = std::move(entry.data);
             }
             FileSteps::WriteFileUnsynced(*staged, bytes.data(), bytes.size());
             written.push_back(*staged);
@@ -123,21 +156,39 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             if (versionFile) version.assign(bytes.begin(), bytes.end());
             auto& file = brought[relative(target)];
             file = InstalledFiles::Describe(*staged, relative(target), "");
-            if (heldBytes + bytes.size() <= Max_Held_Bytes) {
+            if (owned.empty()) {
+                unhashed.push_back({&file, {}, bytes});  // in the pack's bytes, held already
+            } else if (heldBytes + bytes.size() <= Max_Held_Bytes) {
                 heldBytes += bytes.size();
-                unhashed.emplace_back(&file, std::move(bytes));
+                auto& kept = unhashed.emplace_back(Unhashed{&file, std::move(owned), {}});
+                kept.bytes = kept.owned;
             } else {
-                file.md5 = utility::Digests::Security::MD5::Get(bytes);
+                file.md5 = MD5Of(bytes);
             }
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }
         if (reader.Remaining() != 0)
             throw FormatException("The bundle pack has bytes after its end.");
-        // Hashed while the disk writes out the staged files.
-        for (auto& [file, bytes] : unhashed)
-            file->md5 = utility::Digests::Security::MD5::Get(bytes);
+        // The record's digests are taken on a second thread while this one waits for the disk
+        // to flush the staged files; the record and the journal are flushed after them.
+        std::exception_ptr hashFailure;
+        std::jthread hasher([&unhashed, &hashFailure](const std::stop_token& stop) {
+            try {
+                for (const auto& u : unhashed) {
+                    if (stop.stop_requested()) return;
+                    u.file->md5 = MD5Of(u.bytes);
+                }
+            } catch (...) {
+                hashFailure = std::current_exception();
+            }
+        });
+        // A flush that raises stops the hashing and joins it as the stack unwinds.
+        FileSteps::SyncFiles(written);
+        hasher.join();
+        if (hashFailure) std::rethrow_exception(hashFailure);
         unhashed.clear();
+        written.clear();
     } catch (...) {
         FileSteps::RemoveAll(staging.string());
         throw;

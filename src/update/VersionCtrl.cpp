@@ -379,7 +379,8 @@ void VersionCtrl::OnDownloadApp() {
     const int run = run_;
     DownloadFile(
         url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url}, target,
-        [this, run, patch, target, package](bool ok, const std::string&, const std::string&) {
+        [this, run, patch, target, package](bool ok, const std::string&, const std::string&,
+                                            const KeptBytes&) {
             if (run != run_) return;
             if (!ok) {
                 AppFailed("the download failed");
@@ -507,7 +508,7 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
     DownloadFile(
         urls, target,
         [this, run, patch, target, whole, old, leftover](bool ok, const std::string&,
-                                                         const std::string& md5) {
+                                                         const std::string& md5, const KeptBytes&) {
             if (run != run_) return;
             if (!ok) {
                 if (patch)
@@ -558,7 +559,7 @@ void VersionCtrl::tryDownloadSingleConfig() {
     const int run = run_;
     DownloadFile(
         PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), confVer), target,
-        [this, run, target](bool ok, const std::string&, const std::string& md5) {
+        [this, run, target](bool ok, const std::string&, const std::string& md5, const KeptBytes&) {
             if (run != run_) return;
             if (ok) InstallConfig(target, md5);
             OnEndCheckConfig();
@@ -606,14 +607,17 @@ struct VersionCtrl::Download {
 
 void VersionCtrl::DownloadFile(
     std::vector<std::string> urls, std::string path,
-    std::function<void(bool ok, const std::string& uri, const std::string& md5)> onDone,
-    std::function<void(int64_t, int64_t, const std::string&)> onDownloading, DownloadLog log) {
+    std::function<void(bool ok, const std::string& uri, const std::string& md5,
+                       const KeptBytes& bytes)>
+        onDone,
+    std::function<void(int64_t, int64_t, const std::string&)> onDownloading, DownloadLog log,
+    size_t keepUpTo) {
     XLogger::Log("downloadFilePath=" + path);
     const bool requests = log != DownloadLog::None;
     if (urls.empty()) {
         XLogger::LogError("No URL for " + path);
         if (requests) SendClientLog(-61, Format(S_HttpError, ""));
-        onDone(false, "", "");
+        onDone(false, "", "", nullptr);
         return;
     }
     std::error_code ec;
@@ -622,11 +626,11 @@ void VersionCtrl::DownloadFile(
     const auto uriOf = [](const utility::HttpRequestPtr& req) {
         return req ? req->CurrentUri : std::string();
     };
-    utility::QXHttpHelperV2::DoHashedDownload(
+    utility::QXHttpHelperV2::DoKeptDownload(
         urls, path,
-        [this, onDone, path, requests, uriOf](bool ok, const std::string&, const std::string& md5,
-                                              const utility::HttpRequestPtr& req,
-                                              const utility::HttpResponsePtr& resp) {
+        [this, onDone, path, requests, uriOf](
+            bool ok, const std::string&, const std::string& md5, const KeptBytes& bytes,
+            const utility::HttpRequestPtr& req, const utility::HttpResponsePtr& resp) {
             const std::string uri = uriOf(req);
             if (ok) {
                 XLogger::LogWarning("download finished [" + uri + "]");
@@ -640,7 +644,7 @@ void VersionCtrl::DownloadFile(
                     (fs::file_size(path, e) == 0 || (resp && resp->StatusCode == 416)))
                     fs::remove(path, e);
             }
-            onDone(ok, uri, md5);
+            onDone(ok, uri, md5, bytes);
         },
         [this, state, onDownloading, log](int64_t done, int64_t total) {
             const auto now = std::chrono::steady_clock::now();
@@ -679,7 +683,8 @@ void VersionCtrl::DownloadFile(
         [this, requests, uriOf](int64_t length, const utility::HttpRequestPtr& req,
                                 const utility::HttpResponsePtr&) {
             if (requests) SendClientLog(-64, Format(S_HttpReceive, uriOf(req), length));
-        });
+        },
+        keepUpTo);
 }
 
 void VersionCtrl::OnEndCheckConfig() {
@@ -767,8 +772,8 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, target, folder, md5, leftover, version](bool ok, const std::string& uri,
-                                                            const std::string& actual) {
+        [this, run, target, folder, md5, leftover, version](
+            bool ok, const std::string& uri, const std::string& actual, const KeptBytes&) {
             if (run != run_) return;
             if (ok) {
                 if (actual != md5) {
@@ -961,7 +966,8 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, urls, target, md5](bool ok, const std::string& uri, const std::string& actual) {
+        [this, run, urls, target, md5](bool ok, const std::string& uri, const std::string& actual,
+                                       const KeptBytes& bytes) {
             if (run != run_) return;
             auto again = [this, urls, target, md5] {
                 RemoveFile(target);
@@ -981,14 +987,14 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
                     return;
                 }
             }
-            InstallBundles(target);
+            InstallBundles(target, bytes);
         },
         [this](int64_t done, int64_t total, const std::string& speed) {
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S3, GetFileSize(done), GetFileSize(total)), 3, speed);
         },
-        DownloadLog::Progress);
+        DownloadLog::Progress, BundlePackInstaller::Max_Pack_Bytes_Held);
 }
 
 void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
@@ -1006,12 +1012,12 @@ void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
         [this] { OnEndCheckBundle(); });
 }
 
-void VersionCtrl::InstallBundles(const std::string& pack) {
+void VersionCtrl::InstallBundles(const std::string& pack, const KeptBytes& bytes) {
     Report(F_ProgressStart, S_T_S32, 32);
     reloadGame = false;
     try {
-        auto result =
-            BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
+        auto result = BundlePackInstaller::Install(
+            pack, [this](float f) { Report(f, S_T_S32, 32); }, bytes);
         reloadGame = result.manifestReplaced;
         ClientLogHelper::SendLog(59, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
                                  SDKInfo::Instance().OpenUserId(),

@@ -125,14 +125,18 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     // What a download tells the client log: nothing (the application package), its requests,
     // answers and failures (-63, -64, -61), or those and its progress by fifths (54 to 58).
     enum class DownloadLog { None, Requests, Progress };
+    // The bytes of a downloaded file, when the download kept them.
+    using KeptBytes = std::shared_ptr<const std::vector<uint8_t>>;
     // Fetches urls into path; keeps what an interrupted attempt left so the next one resumes.
     // onDone gets the address of the last attempt and, when ok, the file's MD5 (taken as it
-    // arrived).
+    // arrived) and, for a file up to keepUpTo long that came whole in one attempt, its bytes.
     void DownloadFile(
         std::vector<std::string> urls, std::string path,
-        std::function<void(bool ok, const std::string& uri, const std::string& md5)> onDone,
+        std::function<void(bool ok, const std::string& uri, const std::string& md5,
+                           const KeptBytes& bytes)>
+            onDone,
         std::function<void(int64_t done, int64_t total, const std::string& speed)> onDownloading,
-        DownloadLog log);
+        DownloadLog log, size_t keepUpTo = 0);
     void DownloadConfig(const std::string& root, const std::string& current,
                         const std::string& confVer, bool patch);
     void tryDownloadSingleConfig();
@@ -146,7 +150,8 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void downloadBundle(const std::string& current);
     void downloadBundleImpl(const std::string& current);
     void DownloadBundlePack(std::vector<std::string> urls, std::string target, std::string md5);
-    void InstallBundles(const std::string& pack);
+    // `bytes`: the pack's, when the download kept them (else it is read from `pack`).
+    void InstallBundles(const std::string& pack, const KeptBytes& bytes);
     // The retry question of a failed bundle download: again, or reload the game.
     void AskAgain(const char* message, std::function<void()> again);
     // Checks, unpacks and loads a whole pack; answers whether the tables were replaced. `md5`

@@ -1,5 +1,6 @@
 #include "utility/ArchiveCodec.h"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -12,19 +13,28 @@ constexpr uint8_t kDefaultProperties[5] = {0x5D, 0x00, 0x00, 0x40, 0x00};
 constexpr uint8_t kFirstInvalidPropertiesByte = 9 * 5 * 5;  // (pb * 5 + lp) * 9 + lc < 225
 }  // namespace
 
-ArchiveReader::ArchiveReader(std::istream& in) : in_(in), remaining_(0) {
-    const auto start = in_.tellg();
+ArchiveReader::ArchiveReader(std::istream& in) : in_(&in), remaining_(0) {
+    const auto start = in_->tellg();
     if (start < 0) throw ArgumentException("Stream must be seekable.", "stream");
-    in_.seekg(0, std::ios::end);
-    const auto end = in_.tellg();
-    in_.seekg(start);
+    in_->seekg(0, std::ios::end);
+    const auto end = in_->tellg();
+    in_->seekg(start);
     remaining_ = end > start ? static_cast<uint64_t>(end - start) : 0;
 }
 
+ArchiveReader::ArchiveReader(std::span<const uint8_t> bytes)
+    : at_(bytes.data()), remaining_(bytes.size()) {}
+
 void ArchiveReader::ReadRaw(void* out, size_t n) {
     if (n > remaining_) throw EndOfStreamException();
-    in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-    if (static_cast<size_t>(in_.gcount()) != n) throw EndOfStreamException();
+    if (!in_) {
+        if (n > 0) std::memcpy(out, at_, n);
+        at_ += n;
+        remaining_ -= n;
+        return;
+    }
+    in_->read(static_cast<char*>(out), static_cast<std::streamsize>(n));
+    if (static_cast<size_t>(in_->gcount()) != n) throw EndOfStreamException();
     remaining_ -= n;
 }
 
@@ -69,6 +79,16 @@ std::vector<uint8_t> ArchiveReader::ReadBytes(int32_t length) {
     std::vector<uint8_t> data(static_cast<size_t>(length));
     if (length > 0) ReadRaw(data.data(), data.size());
     return data;
+}
+
+std::span<const uint8_t> ArchiveReader::ReadView(int32_t length) {
+    if (in_) throw InvalidOperationException("Only a reader over memory gives views.");
+    if (length < 0) throw FormatException("Negative entry length.");
+    if (static_cast<uint64_t>(length) > remaining_) throw EndOfStreamException();
+    const std::span<const uint8_t> view(at_, static_cast<size_t>(length));
+    at_ += length;
+    remaining_ -= static_cast<uint64_t>(length);
+    return view;
 }
 
 int32_t ArchiveReader::ReadCount(int32_t minEntryBytes) {
@@ -134,6 +154,14 @@ ArchiveEntry ReadUpdateArchiveEntry(ArchiveReader& reader) {
     e.name = reader.ReadText();
     e.isDiff = reader.ReadBool();
     e.data = reader.ReadBytes(reader.ReadInt32());
+    return e;
+}
+
+ArchiveEntryView ReadUpdateArchiveEntryView(ArchiveReader& reader) {
+    ArchiveEntryView e;
+    e.name = reader.ReadText();
+    e.isDiff = reader.ReadBool();
+    e.data = reader.ReadView(reader.ReadInt32());
     return e;
 }
 

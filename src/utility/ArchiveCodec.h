@@ -4,6 +4,7 @@
 // are left, so no length or count read from the archive allocates more than is there.
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace qx::utility {
 class ArchiveReader {
   public:
     explicit ArchiveReader(std::istream& in);
+    // Reads archive bytes held in memory; they must outlive the reader and what ReadView gives.
+    explicit ArchiveReader(std::span<const uint8_t> bytes);
 
     // Reads the 5 properties bytes and refuses a first byte of 225 or more.
     void ReadProperties();
@@ -19,13 +22,16 @@ class ArchiveReader {
     int32_t ReadInt32();
     bool ReadBool();
     std::vector<uint8_t> ReadBytes(int32_t length);
+    // The next `length` bytes where they lie, without a copy: only for a reader over memory.
+    std::span<const uint8_t> ReadView(int32_t length);
     // Refuses a count that is negative or larger than the entries the remaining bytes could hold.
     int32_t ReadCount(int32_t minEntryBytes);
     uint64_t Remaining() const { return remaining_; }
 
   private:
     void ReadRaw(void* out, size_t n);
-    std::istream& in_;
+    std::istream* in_ = nullptr;
+    const uint8_t* at_ = nullptr;  // a reader over memory: the next byte
     uint64_t remaining_;
 };
 
@@ -49,6 +55,13 @@ struct ArchiveEntry {
     std::vector<uint8_t> data;
 };
 
+// An update archive's entry read from memory: its data where it lies in the archive.
+struct ArchiveEntryView {
+    std::string name;
+    bool isDiff = false;
+    std::span<const uint8_t> data;
+};
+
 // Reads a whole folder archive; the callback receives each entry as it is read.
 template <class F>
 void ReadFolderArchive(ArchiveReader& reader, F&& onEntry);
@@ -56,6 +69,7 @@ void ReadFolderArchive(ArchiveReader& reader, F&& onEntry);
 // The start of an update archive: properties, header text, two numbers; answers the count.
 int32_t ReadUpdateArchiveHead(ArchiveReader& reader);
 ArchiveEntry ReadUpdateArchiveEntry(ArchiveReader& reader);
+ArchiveEntryView ReadUpdateArchiveEntryView(ArchiveReader& reader);
 
 // Smallest encoded entry of each layout: empty name, (flag), length.
 inline constexpr int32_t kFolderEntryMinBytes = 1 + 4;

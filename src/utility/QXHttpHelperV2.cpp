@@ -82,8 +82,13 @@ struct DownloadArgs {
     QXHttpHelperV2::BeforeSend onBeforeSend;
     QXHttpHelperV2::HeadersReceived onHeadersReceived;
     bool hash = false;
-    std::string md5;  // of the file, once an attempt has made it whole
+    size_t keepUpTo = 0;  // the longest file whose bytes are kept for the caller
+    std::string md5;      // of the file, once an attempt has made it whole
+    QXHttpHelperV2::KeptBytes bytes;
 };
+
+// The chunks reach the file in writes of this size, not one write per chunk.
+constexpr size_t Write_Batch = 256u << 10;
 
 // A resumed request past the end of a complete file gets 416 with the total length: the file
 // is whole (its digest is the caller's to check).
@@ -102,14 +107,54 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     // resumed attempt hashes the part it keeps first, so the digest is the whole file's.
     struct FileState {
         std::unique_ptr<std::ofstream> stream;
-        std::vector<char> buffer;  // the stream's: the chunks reach the file in large writes
-        // Opens the file (the stream before goes first, so its buffer is free again).
-        void Open(const std::string& path, std::ios::openmode mode) {
+        // What came and is not in the file yet; while `keeping`, every byte of the file from its
+        // start (the first `written` of them in the file already).
+        std::vector<uint8_t> data;
+        size_t written = 0;
+        bool keeping = false;
+        bool probed = false;  // a write was made since the file was opened
+        // Opens the file (the stream before goes first); `keep`: its bytes are kept from here.
+        void Open(const std::string& path, std::ios::openmode mode, bool keep) {
             stream.reset();
-            buffer.resize(256 << 10);
+            data.clear();
+            written = 0;
+            keeping = keep;
+            probed = false;
             stream = std::make_unique<std::ofstream>();
-            stream->rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             stream->open(path, std::ios::binary | mode);
+        }
+        // False when the write fails.
+        bool WritePending() {
+            if (data.size() > written)
+                stream->write(reinterpret_cast<const char*>(data.data() + written),
+                              static_cast<std::streamsize>(data.size() - written));
+            if (keeping) {
+                written = data.size();
+            } else {
+                data.clear();
+                written = 0;
+            }
+            return static_cast<bool>(*stream);
+        }
+        bool Add(const uint8_t* bytes, size_t n, size_t keepUpTo) {
+            if (keeping && data.size() + n > keepUpTo) {
+                // Too long to keep: written as it comes, in batches.
+                if (!WritePending()) return false;
+                keeping = false;
+                data = std::vector<uint8_t>();
+                written = 0;
+            }
+            if (!keeping && data.capacity() < Write_Batch) data.reserve(Write_Batch);
+            data.insert(data.end(), bytes, bytes + n);
+            // The first chunk goes to the file at once: a file that cannot be written fails the
+            // transfer before the rest comes.
+            if (probed && data.size() - written < Write_Batch) return true;
+            probed = true;
+            return WritePending();
+        }
+        // A transfer dropped without its end (the client disposed) still leaves what came.
+        ~FileState() {
+            if (stream) WritePending();
         }
         Digests::Security::MD5::Incremental md5;
         bool resumed = false;
@@ -119,12 +164,14 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     auto file = std::make_shared<FileState>();
     auto closeFile = [file] {
         if (file->stream) {
+            if (!file->WritePending()) file->failed = true;
             file->stream->flush();
             if (!*file->stream) file->failed = true;
             file->stream.reset();
         }
     };
     args->md5.clear();
+    args->bytes.reset();
     auto request = HttpRequest::Create(
         uri, HttpMethod::Get, args->options.keepAlive, args->options.disableCache,
         [uri, args, retries, done, closeFile, file](const HttpRequestPtr& req,
@@ -154,6 +201,9 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
                 case HttpState::Finished: {
                     const bool ok = IsOk(req, resp) || IsWholeAlready(*args, *file, resp);
                     if (ok && args->hash) args->md5 = file->md5.Finish();
+                    if (ok && file->keeping)
+                        args->bytes =
+                            std::make_shared<const std::vector<uint8_t>>(std::move(file->data));
                     done(ok, req, resp);
                     return;
                 }
@@ -181,12 +231,19 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
             file->started = true;
             // A server that ignores the range sends the whole body: start the file again.
             if (file->resumed && resp.StatusCode == 200) {
-                file->Open(args->path, std::ios::trunc);
+                file->Open(args->path, std::ios::trunc, args->keepUpTo > 0);
                 file->md5 = Digests::Security::MD5::Incremental();
             }
+            // Room for the whole body at once, when it is to be kept.
+            const auto length = QXHttpHelperV2::ContentLength(resp);
+            if (file->keeping && length > 0) {
+                if (static_cast<uint64_t>(length) <= args->keepUpTo)
+                    file->data.reserve(static_cast<size_t>(length));
+                else
+                    file->keeping = false;  // too long to keep: written in batches
+            }
         }
-        file->stream->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
-        if (!*file->stream) {
+        if (!file->Add(data, n, args->keepUpTo)) {
             file->failed = true;
             return false;
         }
@@ -205,7 +262,9 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
         }
         if (!file->stream) {
             const bool exists = std::filesystem::exists(args->path, ec);
-            file->Open(args->path, exists ? std::ios::app : std::ios::trunc);
+            // The bytes are kept only of a file this attempt makes from its start.
+            file->Open(args->path, exists ? std::ios::app : std::ios::trunc,
+                       args->keepUpTo > 0 && !file->resumed);
             if (!*file->stream)
                 throw IOException("Could not open '" + args->path + "' for writing.");
         }
@@ -222,12 +281,13 @@ int& MaxRetriesStorage() {
 
 // One download over the addresses in turn, each address with its retries; `hashed` also takes
 // the file's digest as it arrives, which the outcome receives (empty on failure).
-using Downloaded = std::function<void(bool ok, const std::string& md5, const HttpRequestPtr&,
-                                      const HttpResponsePtr&)>;
+using Downloaded =
+    std::function<void(bool ok, const std::string& md5, const QXHttpHelperV2::KeptBytes& bytes,
+                       const HttpRequestPtr&, const HttpResponsePtr&)>;
 void StartDownload(const std::vector<std::string>& urls, const std::string& path,
                    QXHttpHelperV2::DownloadProgress onProgress, const Options& options,
                    QXHttpHelperV2::BeforeSend onBeforeSend,
-                   QXHttpHelperV2::HeadersReceived onHeadersReceived, bool hashed,
+                   QXHttpHelperV2::HeadersReceived onHeadersReceived, bool hashed, size_t keepUpTo,
                    Downloaded report) {
     auto args = std::make_shared<DownloadArgs>(DownloadArgs{path,
                                                             std::move(onProgress),
@@ -235,6 +295,8 @@ void StartDownload(const std::vector<std::string>& urls, const std::string& path
                                                             std::move(onBeforeSend),
                                                             std::move(onHeadersReceived),
                                                             hashed,
+                                                            keepUpTo,
+                                                            {},
                                                             {}});
     Start(
         urls,
@@ -243,7 +305,11 @@ void StartDownload(const std::vector<std::string>& urls, const std::string& path
         },
         [args, report = std::move(report)](bool ok, const HttpRequestPtr& req,
                                            const HttpResponsePtr& resp) {
-            if (report) report(ok, ok ? args->md5 : std::string(), req, resp);
+            // The bytes go to the caller alone, so they are freed when it lets them go.
+            auto bytes = std::move(args->bytes);
+            if (report)
+                report(ok, ok ? args->md5 : std::string(),
+                       ok ? std::move(bytes) : QXHttpHelperV2::KeptBytes(), req, resp);
         });
 }
 
@@ -388,9 +454,9 @@ void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std:
                                 HeadersReceived onHeadersReceived) {
     StartDownload(urls, path, std::move(onProgress),
                   Options{maxRetries, keepAlive, disableCache, enableCookie},
-                  std::move(onBeforeSend), std::move(onHeadersReceived), false,
-                  [onFinish, path](bool ok, const std::string&, const HttpRequestPtr& req,
-                                   const HttpResponsePtr& resp) {
+                  std::move(onBeforeSend), std::move(onHeadersReceived), false, 0,
+                  [onFinish, path](bool ok, const std::string&, const KeptBytes&,
+                                   const HttpRequestPtr& req, const HttpResponsePtr& resp) {
                       if (onFinish) onFinish(ok, path, req, resp);
                   });
 }
@@ -402,10 +468,24 @@ void QXHttpHelperV2::DoHashedDownload(const std::vector<std::string>& urls, cons
                                       HeadersReceived onHeadersReceived) {
     StartDownload(urls, path, std::move(onProgress),
                   Options{maxRetries, keepAlive, disableCache, enableCookie},
-                  std::move(onBeforeSend), std::move(onHeadersReceived), true,
-                  [onFinish, path](bool ok, const std::string& md5, const HttpRequestPtr& req,
-                                   const HttpResponsePtr& resp) {
+                  std::move(onBeforeSend), std::move(onHeadersReceived), true, 0,
+                  [onFinish, path](bool ok, const std::string& md5, const KeptBytes&,
+                                   const HttpRequestPtr& req, const HttpResponsePtr& resp) {
                       if (onFinish) onFinish(ok, path, md5, req, resp);
+                  });
+}
+
+void QXHttpHelperV2::DoKeptDownload(const std::vector<std::string>& urls, const std::string& path,
+                                    KeptDownloadCallback onFinish, DownloadProgress onProgress,
+                                    int maxRetries, bool keepAlive, bool disableCache,
+                                    bool enableCookie, BeforeSend onBeforeSend,
+                                    HeadersReceived onHeadersReceived, size_t keepUpTo) {
+    StartDownload(urls, path, std::move(onProgress),
+                  Options{maxRetries, keepAlive, disableCache, enableCookie},
+                  std::move(onBeforeSend), std::move(onHeadersReceived), true, keepUpTo,
+                  [onFinish, path](bool ok, const std::string& md5, const KeptBytes& bytes,
+                                   const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                      if (onFinish) onFinish(ok, path, md5, bytes, req, resp);
                   });
 }
 

@@ -4,6 +4,7 @@
 // the outcome of the last request it made.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ class QXHttpHelperV2 {
     using HashedDownloadCallback =
         std::function<void(bool ok, const std::string& path, const std::string& md5,
                            const HttpRequestPtr&, const HttpResponsePtr&)>;
+    // The bytes of a download that came whole in one attempt, as they came; none for a resumed
+    // file, one longer than the bound asked for, or a failure.
+    using KeptBytes = std::shared_ptr<const std::vector<uint8_t>>;
+    // As HashedDownloadCallback, with the kept bytes.
+    using KeptDownloadCallback =
+        std::function<void(bool ok, const std::string& path, const std::string& md5,
+                           const KeptBytes& bytes, const HttpRequestPtr&, const HttpResponsePtr&)>;
     using DownloadProgress = std::function<void(int64_t downloaded, int64_t total)>;
     using BeforeSend = std::function<void(const HttpRequestPtr&)>;
     using HeadersReceived =
@@ -64,6 +72,13 @@ class QXHttpHelperV2 {
                                  int maxRetries, bool keepAlive, bool disableCache,
                                  bool enableCookie, BeforeSend onBeforeSend,
                                  HeadersReceived onHeadersReceived);
+    // A hashed download that also keeps the bytes of a file up to `keepUpTo` long, so the caller
+    // need not read back the file it has just received.
+    static void DoKeptDownload(const std::vector<std::string>& urls, const std::string& path,
+                               KeptDownloadCallback onFinish, DownloadProgress onProgress,
+                               int maxRetries, bool keepAlive, bool disableCache, bool enableCookie,
+                               BeforeSend onBeforeSend, HeadersReceived onHeadersReceived,
+                               size_t keepUpTo);
 
     // The length the helper reports: the total of "content-range", else "content-length", else 0.
     static int64_t ContentLength(const HttpResponse& response);

@@ -457,6 +457,57 @@ TEST_F(HttpTest, HashedDownloadsGiveTheWholeFilesDigest) {
     }
 }
 
+// The bytes are kept only of a file one attempt made from its start, within the bound; the file
+// on disk and the digest are the same whether they are kept or not.
+TEST_F(HttpTest, KeptDownloadsHoldTheBytesOnlyOfAFileMadeWholeInOneAttempt) {
+    const std::string body = server_.Body();
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string existing;  // partial file before the download
+        size_t keepUpTo;
+        bool kept;
+    } cases[] = {
+        {"fresh", {"/file"}, "", body.size(), true},
+        {"fresh, longer than the bound", {"/file"}, "", body.size() - 1, false},
+        {"resumed with 206", {"/file"}, body.substr(0, 1000), body.size(), false},
+        {"resume answered with 200", {"/whole"}, body.substr(0, 1000), body.size(), true},
+        {"already whole (416)", {"/file"}, body, body.size(), false},
+        {"dropped, resumed at the next address", {"/drop", "/file"}, "", body.size(), false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "download.bin";
+        if (!c.existing.empty()) test::WriteText(path, c.existing);
+        std::vector<std::string> urls;
+        for (const auto& p : c.paths) urls.push_back(server_.Url(p));
+        int count = 0;
+        bool ok = false;
+        std::string md5;
+        QXHttpHelperV2::KeptBytes bytes;
+        QXHttpHelperV2::DoKeptDownload(
+            urls, path,
+            [&](bool ok_, const std::string&, const std::string& md5_,
+                const QXHttpHelperV2::KeptBytes& bytes_, const HttpRequestPtr&,
+                const HttpResponsePtr&) {
+                ++count;
+                ok = ok_;
+                md5 = md5_;
+                bytes = bytes_;
+            },
+            nullptr, 3, true, true, true, nullptr, nullptr, c.keepUpTo);
+        ASSERT_TRUE(PumpUntil([&] { return count > 0; })) << c.what;
+        EXPECT_EQ(count, 1) << c.what;
+        EXPECT_TRUE(ok) << c.what;
+        EXPECT_EQ(test::ReadText(path), body) << c.what;
+        EXPECT_EQ(md5, Digests::Security::MD5::Get(body)) << c.what;
+        ASSERT_EQ(bytes != nullptr, c.kept) << c.what;
+        if (bytes) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), body) << c.what;
+        }
+    }
+}
+
 // A chunk that cannot be written ends the download as failed, once, with no digest: the file is
 // not what came, so it must not pass a digest check.
 TEST_F(HttpTest, ADownloadWhoseWriteFailsIsReportedOnceAsFailed) {

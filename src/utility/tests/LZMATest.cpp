@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -228,6 +229,71 @@ TEST(LZMAUpdateArchive, ReadsTheDocumentedLayoutByteForByte) {
     std::ostringstream written;
     ArchiveWriter(written).WriteText(std::string(200, 'n'));
     EXPECT_EQ(written.str().substr(0, 2), "\xC8\x01");
+}
+
+// An install reads a pack the download holds in memory; it must see what a reader of the file
+// sees, and refuse the same damaged packs.
+TEST(LZMAUpdateArchive, TheReaderOverMemoryReadsWhatTheStreamReaderReads) {
+    const std::string whole = UpdateArchive({{"a.bytes", false, "alpha"},
+                                             {"b.bytes", true, std::string(300, 'p')},
+                                             {"empty.bytes", false, ""}});
+    std::string negative = UpdateArchive({{"n", false, "xyz"}});
+    negative.replace(negative.size() - 7, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string read;  // the entries read, then the rest or "!" and the error's kind
+    } cases[] = {
+        {"whole", whole, "a.bytes=alpha;b.bytes+" + std::string(300, 'p') + ";empty.bytes=;rest 0"},
+        {"cut inside an entry's data", whole.substr(0, whole.size() - 150), "a.bytes=alpha;!end"},
+        {"cut before the first name", whole.substr(0, 30), "!format"},
+        {"cut in the head", whole.substr(0, 8), "!end"},
+        {"negative length", negative, "!format"},
+        {"empty", "", "!end"},
+    };
+    const auto read = [](ArchiveReader& reader, auto&& entry) {
+        std::string seen;
+        try {
+            const int32_t count = ReadUpdateArchiveHead(reader);
+            for (int32_t i = 0; i < count; ++i) seen += entry(reader) + ";";
+            seen += "rest " + std::to_string(reader.Remaining());
+        } catch (const EndOfStreamException&) {
+            seen += "!end";
+        } catch (const FormatException&) {
+            seen += "!format";
+        }
+        return seen;
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.bytes);
+        ArchiveReader fromStream(in);
+        EXPECT_EQ(read(fromStream,
+                       [](ArchiveReader& r) {
+                           const auto e = ReadUpdateArchiveEntry(r);
+                           return e.name + (e.isDiff ? "+" : "=") +
+                                  std::string(e.data.begin(), e.data.end());
+                       }),
+                  c.read)
+            << c.what;
+        const std::vector<uint8_t> held(c.bytes.begin(), c.bytes.end());
+        ArchiveReader fromMemory{std::span<const uint8_t>(held)};
+        EXPECT_EQ(read(fromMemory,
+                       [&held](ArchiveReader& r) {
+                           const auto e = ReadUpdateArchiveEntryView(r);
+                           // A view lies in the held bytes themselves, not in a copy.
+                           const bool inside = e.data.empty() || (e.data.data() >= held.data() &&
+                                                                  e.data.data() + e.data.size() <=
+                                                                      held.data() + held.size());
+                           return e.name + (e.isDiff ? "+" : "=") +
+                                  (inside ? std::string(e.data.begin(), e.data.end())
+                                          : std::string("(a copy)"));
+                       }),
+                  c.read)
+            << c.what;
+    }
+    std::istringstream in(whole);
+    ArchiveReader fromStream(in);
+    EXPECT_THROW(fromStream.ReadView(1), InvalidOperationException);
 }
 
 TEST(LZMAUpdateArchive, WholeFileEntryReplacesALinkInsteadOfWritingThroughIt) {
