@@ -38,6 +38,9 @@ struct State {
     ClientLogSettings settings;
     ClientLogHelper::ContextProvider provider;
     std::optional<std::string> mLocalIpv4;
+    // Found once like the address: every report carries it, and listing the interfaces is a
+    // round trip to the kernel.
+    std::string mPhysicalAddress;
     bool offLogged = false;
 };
 State& S() {
@@ -297,7 +300,11 @@ std::optional<std::string> ClientLogHelper::LocalIPv4Of(
     return std::nullopt;
 }
 
-std::string ClientLogHelper::PhysicalAddress() { return PhysicalAddressOf(NetworkInterfaces()); }
+std::string ClientLogHelper::PhysicalAddress() {
+    auto& cached = S().mPhysicalAddress;
+    if (cached.empty()) cached = PhysicalAddressOf(NetworkInterfaces());
+    return cached;
+}
 
 std::optional<std::string> ClientLogHelper::LocalIPv4() {
     auto& cached = S().mLocalIpv4;
