@@ -50,12 +50,6 @@ std::vector<uint8_t> Patched(const std::vector<uint8_t>& old, std::span<const ui
     return {s.begin(), s.end()};
 }
 
-std::string MD5Of(std::span<const uint8_t> bytes) {
-    utility::Digests::Security::MD5::Incremental md5;
-    md5.Add(bytes.data(), bytes.size());
-    return md5.Finish();
-}
-
 }  // namespace
 
 BundlePackInstaller::Result BundlePackInstaller::Install(
@@ -138,8 +132,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name + "]");
                 std::error_code ec;
                 if (was && fs::is_regular_file(target, ec) &&
-                    utility::Digests::Security::MD5::Get(std::string(old->begin(), old->end())) !=
-                        was->md5)
+                    utility::Digests::Security::MD5::Get(*old) != was->md5)
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name +
                                                     "]: the held bundle is not the patch's base");
                 try {
@@ -163,7 +156,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                 auto& kept = unhashed.emplace_back(Unhashed{&file, std::move(owned), {}});
                 kept.bytes = kept.owned;
             } else {
-                file.md5 = MD5Of(bytes);
+                file.md5 = utility::Digests::Security::MD5::Get(bytes);
             }
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
@@ -177,7 +170,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             try {
                 for (const auto& u : unhashed) {
                     if (stop.stop_requested()) return;
-                    u.file->md5 = MD5Of(u.bytes);
+                    u.file->md5 = utility::Digests::Security::MD5::Get(u.bytes);
                 }
             } catch (...) {
                 hashFailure = std::current_exception();

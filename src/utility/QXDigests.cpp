@@ -157,7 +157,7 @@ std::string Digests::Security::MD5::Get(const std::string& text) {
     return HexOf(Of(EVP_md5(), text.data(), text.size()), false);
 }
 
-std::string Digests::Security::MD5::Get(const std::vector<uint8_t>& bytes) {
+std::string Digests::Security::MD5::Get(std::span<const uint8_t> bytes) {
     return HexOf(Of(EVP_md5(), bytes.data(), bytes.size()), false);
 }
 

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class Digests {
             // Hashes from the current position to the end; the stream stays open.
             static std::string Get(std::istream& stream);
             static std::string Get(const std::string& text);
-            static std::string Get(const std::vector<uint8_t>& bytes);
+            static std::string Get(std::span<const uint8_t> bytes);
             static std::string GetFileHash(const std::string& path);
             // A digest taken piece by piece as the bytes come (a download hashed while it
             // arrives).

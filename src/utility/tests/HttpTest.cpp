@@ -180,6 +180,15 @@ class HttpTest : public ::testing::Test {
         }
         return true;
     }
+    // The file a download case starts from (its partial part, if any) in `dir`, and the case's
+    // addresses on the server.
+    std::string StartFile(const TempDir& dir, const std::string& existing,
+                          const std::vector<std::string>& paths, std::vector<std::string>& urls) {
+        const std::string path = dir / "download.bin";
+        if (!existing.empty()) test::WriteText(path, existing);
+        for (const auto& p : paths) urls.push_back(server_.Url(p));
+        return path;
+    }
     LoopbackServer server_;
 };
 
@@ -433,10 +442,8 @@ TEST_F(HttpTest, HashedDownloadsGiveTheWholeFilesDigest) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const std::string path = dir / "download.bin";
-        if (!c.existing.empty()) test::WriteText(path, c.existing);
         std::vector<std::string> urls;
-        for (const auto& p : c.paths) urls.push_back(server_.Url(p));
+        const std::string path = StartFile(dir, c.existing, c.paths, urls);
         int count = 0;
         bool ok = false;
         std::string md5;
@@ -477,10 +484,8 @@ TEST_F(HttpTest, KeptDownloadsHoldTheBytesOnlyOfAFileMadeWholeInOneAttempt) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const std::string path = dir / "download.bin";
-        if (!c.existing.empty()) test::WriteText(path, c.existing);
         std::vector<std::string> urls;
-        for (const auto& p : c.paths) urls.push_back(server_.Url(p));
+        const std::string path = StartFile(dir, c.existing, c.paths, urls);
         int count = 0;
         bool ok = false;
         std::string md5;
