@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,9 +9,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
-#include <stop_token>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/QXLConst.h"
@@ -22,7 +19,6 @@
 #include "update/InstallJournal.h"
 #include "update/InstalledFiles.h"
 #include "utility/ArchiveCodec.h"
-#include "utility/QXDigests.h"
 #include "utility/QXPatcher.h"
 
 namespace qx {
@@ -30,8 +26,6 @@ namespace qx {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t Max_Held_Bytes = 64u << 20;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -78,15 +72,6 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
     std::vector<Placed> placed;
     std::vector<std::string> written;  // not flushed yet
     std::map<std::string, InstalledFiles::File> brought;
-    // Staged bytes kept for their digests: where they lie in the pack's bytes, or a copy of
-    // their own up to a bound.
-    struct Unhashed {
-        InstalledFiles::File* file;
-        std::vector<uint8_t> owned;
-        std::span<const uint8_t> bytes;
-    };
-    std::vector<Unhashed> unhashed;
-    size_t heldBytes = 0;
     std::string version;
     Result result;
     try {
@@ -131,8 +116,7 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                 if (!old || old->empty())
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name + "]");
                 std::error_code ec;
-                if (was && fs::is_regular_file(target, ec) &&
-                    utility::Digests::Security::MD5::Get(*old) != was->md5)
+                if (was && fs::is_regular_file(target, ec) && !was->Holds(*old))
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name +
                                                     "]: the held bundle is not the patch's base");
                 try {
@@ -147,41 +131,12 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             written.push_back(*staged);
             const bool versionFile = entry.name == QXLConst::ABS_Version_File;
             if (versionFile) version.assign(bytes.begin(), bytes.end());
-            auto& file = brought[relative(target)];
-            file = InstalledFiles::Describe(*staged, relative(target), "");
-            if (owned.empty()) {
-                unhashed.push_back({&file, {}, bytes});  // in the pack's bytes, held already
-            } else if (heldBytes + bytes.size() <= Max_Held_Bytes) {
-                heldBytes += bytes.size();
-                auto& kept = unhashed.emplace_back(Unhashed{&file, std::move(owned), {}});
-                kept.bytes = kept.owned;
-            } else {
-                file.md5 = utility::Digests::Security::MD5::Get(bytes);
-            }
+            brought[relative(target)] = InstalledFiles::Describe(*staged, relative(target), bytes);
             placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }
         if (reader.Remaining() != 0)
             throw FormatException("The bundle pack has bytes after its end.");
-        // The record's digests are taken on a second thread while this one waits for the disk
-        // to flush the staged files; the record and the journal are flushed after them.
-        std::exception_ptr hashFailure;
-        std::jthread hasher([&unhashed, &hashFailure](const std::stop_token& stop) {
-            try {
-                for (const auto& u : unhashed) {
-                    if (stop.stop_requested()) return;
-                    u.file->md5 = utility::Digests::Security::MD5::Get(u.bytes);
-                }
-            } catch (...) {
-                hashFailure = std::current_exception();
-            }
-        });
-        // A flush that raises stops the hashing and joins it as the stack unwinds.
-        FileSteps::SyncFiles(written);
-        hasher.join();
-        if (hashFailure) std::rethrow_exception(hashFailure);
-        unhashed.clear();
-        written.clear();
     } catch (...) {
         FileSteps::RemoveAll(staging.string());
         throw;

@@ -153,8 +153,7 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
             FileSteps::WriteFileUnsynced(*staged, entry.data.data(), entry.data.size());
             written.push_back(*staged);
             const auto name = fs::path(*target).lexically_relative(root).generic_string();
-            record.files.push_back(InstalledFiles::Describe(
-                *staged, name, utility::Digests::Security::MD5::Get(entry.data)));
+            record.files.push_back(InstalledFiles::Describe(*staged, name, entry.data));
             InstallJournal::Move move{fs::path(*staged).lexically_relative(root).generic_string(),
                                       name, true};
             // The index holds the version: it moves in last.
@@ -169,9 +168,9 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         // The pack stays as the base of the next patch; its digest is checked like the rest.
         const auto packName = fs::path(packPath).lexically_relative(root).generic_string();
         if (!packName.empty() && packName.rfind("..", 0) != 0)
-            record.files.push_back(packMD5.empty()
-                                       ? InstalledFiles::Describe(packPath, packName)
-                                       : InstalledFiles::Describe(packPath, packName, packMD5));
+            record.files.push_back(
+                packMD5.empty() ? InstalledFiles::Describe(packPath, packName)
+                                : InstalledFiles::DescribeWithMD5(packPath, packName, packMD5));
         journal.version = record.version = version;
         const std::string recordText = InstalledFiles::Encode(record);
         const std::string recordName = ".installed_conf.json";

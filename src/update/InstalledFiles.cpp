@@ -91,8 +91,12 @@ std::string InstalledFiles::PathOf(const std::string& root, const std::string& k
 
 std::string InstalledFiles::Encode(const Record& record) {
     nlohmann::json files = nlohmann::json::array();
-    for (const auto& f : record.files)
-        files.push_back({{"path", f.path}, {"size", f.size}, {"md5", f.md5}, {"mtime", f.mtime}});
+    for (const auto& f : record.files) {
+        nlohmann::json file{{"path", f.path}, {"size", f.size}, {"mtime", f.mtime}};
+        if (!f.md5.empty()) file["md5"] = f.md5;
+        if (!f.content.empty()) file["content"] = f.content;
+        files.push_back(std::move(file));
+    }
     return nlohmann::json{{"version", record.version}, {"folder", record.folder}, {"files", files}}
         .dump();
 }
@@ -111,8 +115,10 @@ std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& ro
         record.folder = doc.value("folder", std::string());
         for (const auto& f : doc.at("files")) {
             File file{f.at("path").get<std::string>(), f.at("size").get<int64_t>(),
-                      f.at("md5").get<std::string>(), f.at("mtime").get<int64_t>()};
-            if (file.path.empty() || !data::JoinInsideRoot(root, file.path) || file.size < 0)
+                      f.value("md5", std::string()), f.value("content", std::string()),
+                      f.at("mtime").get<int64_t>()};
+            if (file.path.empty() || !data::JoinInsideRoot(root, file.path) || file.size < 0 ||
+                (file.md5.empty() && file.content.empty()))
                 return std::nullopt;
             record.files.push_back(std::move(file));
         }
@@ -125,15 +131,40 @@ std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& ro
 InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name) {
     const auto st = Stat(path);
     if (!st) throw IOException("Could not read '" + path + "'.");
-    return {name, static_cast<int64_t>(st->st_size),
-            utility::Digests::Security::MD5::GetFileHash(path), Nanos(*st)};
+    return {name, static_cast<int64_t>(st->st_size), "",
+            utility::Digests::Content::GetFileHash(path), Nanos(*st)};
 }
 
 InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name,
-                                              std::string md5) {
+                                              std::span<const uint8_t> written) {
+    auto file = DescribeWithMD5(path, name, "");
+    file.content = utility::Digests::Content::Get(written);
+    return file;
+}
+
+InstalledFiles::File InstalledFiles::DescribeWithMD5(const std::string& path,
+                                                     const std::string& name, std::string md5) {
     const auto st = Stat(path);
     if (!st) throw IOException("Could not read '" + path + "'.");
-    return {name, static_cast<int64_t>(st->st_size), std::move(md5), Nanos(*st)};
+    return {name, static_cast<int64_t>(st->st_size), std::move(md5), "", Nanos(*st)};
+}
+
+namespace {
+
+// The one rule for both checks: the content digest when the record holds one, else its MD5.
+// `content` and `md5` take the digest of what is checked.
+template <class Content, class Md5>
+bool SameDigest(const InstalledFiles::File& file, Content content, Md5 md5) {
+    if (!file.content.empty()) return content() == file.content;
+    return !file.md5.empty() && md5() == file.md5;
+}
+
+}  // namespace
+
+bool InstalledFiles::File::Holds(std::span<const uint8_t> bytes) const {
+    return SameDigest(
+        *this, [bytes] { return utility::Digests::Content::Get(bytes); },
+        [bytes] { return utility::Digests::Security::MD5::Get(bytes); });
 }
 
 bool InstalledFiles::Matches(const std::string& root, const File& file) {
@@ -143,7 +174,9 @@ bool InstalledFiles::Matches(const std::string& root, const File& file) {
     if (!st || static_cast<int64_t>(st->st_size) != file.size) return false;
     if (Nanos(*st) == file.mtime) return true;
     try {
-        return utility::Digests::Security::MD5::GetFileHash(*path) == file.md5;
+        return SameDigest(
+            file, [&path] { return utility::Digests::Content::GetFileHash(*path); },
+            [&path] { return utility::Digests::Security::MD5::GetFileHash(*path); });
     } catch (const std::exception&) {
         return false;
     }

@@ -1,12 +1,13 @@
 #pragma once
 // What each install put on disk, and the start-up check of it. Every install writes, as part of
-// its transaction, a record of the files it brought (path under the download root, size, MD5 and
-// the modification time seen when the digest was taken). Each start compares every recorded file
-// with its record: the size always, the digest only when the modification time moved, so a start
-// stays fast. A file that fails is logged once and the installed set it belongs to is dropped, so
-// that the update sequence fetches it again.
+// its transaction, a record of the files it brought (path under the download root, size, digest
+// and the modification time seen when the digest was taken). Each start compares every recorded
+// file with its record: the size always, the digest only when the modification time moved, so a
+// start stays fast. A file that fails is logged once and the installed set it belongs to is
+// dropped, so that the update sequence fetches it again.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,13 @@ class InstalledFiles {
     struct File {
         std::string path;  // relative to the download root, '/' separated
         int64_t size = 0;
+        // One of the two: the MD5 when it was taken as the bytes came (a download) or the record
+        // is older than the content digest; else the content digest (`Digests::Content`).
         std::string md5;
+        std::string content;
         int64_t mtime = 0;  // nanoseconds
+        // Whether the bytes are the ones recorded, by whichever digest the record holds.
+        bool Holds(std::span<const uint8_t> bytes) const;
     };
     struct Record {
         std::string version;
@@ -33,8 +39,11 @@ class InstalledFiles {
     static std::string Encode(const Record& record);
     // `path` as it is on disk now, recorded under `name`; raises when it cannot be read.
     static File Describe(const std::string& path, const std::string& name);
-    // The same with the digest already known (the bytes just written, or hashed as they came).
-    static File Describe(const std::string& path, const std::string& name, std::string md5);
+    // The same with the bytes just written to it (their content digest is taken), or with the
+    // MD5 taken as they came.
+    static File Describe(const std::string& path, const std::string& name,
+                         std::span<const uint8_t> written);
+    static File DescribeWithMD5(const std::string& path, const std::string& name, std::string md5);
     // Whether the file on disk is the one recorded (size, then the digest when its time moved).
     static bool Matches(const std::string& root, const File& file);
 

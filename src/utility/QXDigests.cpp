@@ -1,8 +1,15 @@
 #include "utility/QXDigests.h"
 
 #include <openssl/evp.h>
+#if defined(__x86_64__)
+// The content digest on the widest vector unit the processor has, chosen when first called.
+#include <xxh_x86dispatch.h>
+#else
+#include <xxhash.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <istream>
 
@@ -12,6 +19,19 @@
 namespace qx::utility {
 
 namespace {
+
+// Fetched once: with the algorithm constants OpenSSL 3 looks the algorithm up among its providers
+// at every digest's start.
+enum class Algorithm { Md5, Sha1, Sha256 };
+const EVP_MD* Fetched(Algorithm a) {
+    static const std::array<const EVP_MD*, 3> fetched = {EVP_MD_fetch(nullptr, "MD5", nullptr),
+                                                         EVP_MD_fetch(nullptr, "SHA1", nullptr),
+                                                         EVP_MD_fetch(nullptr, "SHA256", nullptr)};
+    return fetched[static_cast<size_t>(a)];
+}
+const EVP_MD* Md5() { return Fetched(Algorithm::Md5); }
+const EVP_MD* Sha1() { return Fetched(Algorithm::Sha1); }
+const EVP_MD* Sha256() { return Fetched(Algorithm::Sha256); }
 
 struct MdCtxDeleter {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
@@ -69,7 +89,7 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }  // namespace
 
 std::string Digests::GetMD5_32(const std::string& text) {
-    return HexOf(Of(EVP_md5(), text.data(), text.size()), true);
+    return HexOf(Of(Md5(), text.data(), text.size()), true);
 }
 std::string Digests::GetMD5_16(const std::string& text) { return GetMD5_32(text).substr(8, 16); }
 std::string Digests::GetMD5_8(const std::string& text) { return GetMD5_32(text).substr(8, 8); }
@@ -77,7 +97,7 @@ std::string Digests::GetMD5_4(const std::string& text) { return GetMD5_32(text).
 
 std::string Digests::MD5EncryptHash(const std::string& text) {
     std::string out;
-    for (uint8_t b : Of(EVP_md5(), text.data(), text.size())) {
+    for (uint8_t b : Of(Md5(), text.data(), text.size())) {
         if (b < 0x80) {
             out += static_cast<char>(b);
         } else {
@@ -89,11 +109,11 @@ std::string Digests::MD5EncryptHash(const std::string& text) {
 }
 
 std::string Digests::SHA256(const std::string& text) {
-    return base64::Encode(Of(EVP_sha256(), text.data(), text.size()));
+    return base64::Encode(Of(Sha256(), text.data(), text.size()));
 }
 
 std::string Digests::MD5Buffer(const uint8_t* data, size_t start, size_t count) {
-    return HexOf(Of(EVP_md5(), data + start, count), true);
+    return HexOf(Of(Md5(), data + start, count), true);
 }
 
 bool Digests::CheckMD5(const std::string& path) {
@@ -127,15 +147,15 @@ bool Digests::AddMD5(const std::string& path) {
 }
 
 std::string Digests::Security::Hash::Get(const std::string& text) {
-    return HexOf(Of(EVP_sha1(), text.data(), text.size()), false);
+    return HexOf(Of(Sha1(), text.data(), text.size()), false);
 }
 
 std::string Digests::Security::Hash::Get(const std::vector<uint8_t>& bytes) {
-    return HexOf(Of(EVP_sha1(), bytes.data(), bytes.size()), false);
+    return HexOf(Of(Sha1(), bytes.data(), bytes.size()), false);
 }
 
 std::string Digests::Security::Hash::Get(std::unique_ptr<std::istream> stream) {
-    Digest d(EVP_sha1());
+    Digest d(Sha1());
     d.Add(*stream);
     stream.reset();
     return HexOf(d.Finish(), false);
@@ -148,17 +168,17 @@ std::string Digests::Security::Hash::GetFileHash(const std::string& path) {
 }
 
 std::string Digests::Security::MD5::Get(std::istream& stream) {
-    Digest d(EVP_md5());
+    Digest d(Md5());
     d.Add(stream);
     return HexOf(d.Finish(), false);
 }
 
 std::string Digests::Security::MD5::Get(const std::string& text) {
-    return HexOf(Of(EVP_md5(), text.data(), text.size()), false);
+    return HexOf(Of(Md5(), text.data(), text.size()), false);
 }
 
 std::string Digests::Security::MD5::Get(std::span<const uint8_t> bytes) {
-    return HexOf(Of(EVP_md5(), bytes.data(), bytes.size()), false);
+    return HexOf(Of(Md5(), bytes.data(), bytes.size()), false);
 }
 
 std::string Digests::Security::MD5::GetFileHash(const std::string& path) {
@@ -167,8 +187,37 @@ std::string Digests::Security::MD5::GetFileHash(const std::string& path) {
     return Get(in);
 }
 
+namespace {
+
+std::string HexOf(const XXH128_hash_t& h) {
+    // The canonical form: the high half first, each half big-endian.
+    XXH128_canonical_t c;
+    XXH128_canonicalFromHash(&c, h);
+    return HexOf(std::vector<uint8_t>(std::begin(c.digest), std::end(c.digest)), false);
+}
+
+}  // namespace
+
+std::string Digests::Content::Get(std::span<const uint8_t> bytes) {
+    return HexOf(XXH3_128bits(bytes.data(), bytes.size()));
+}
+
+std::string Digests::Content::GetFileHash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOException("Could not open file '" + path + "'.");
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
+                                                                   &XXH3_freeState);
+    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
+        throw InvalidOperationException("The content digest cannot start.");
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        XXH3_128bits_update(state.get(), buf, static_cast<size_t>(in.gcount()));
+    if (in.bad()) throw IOException("Could not read file '" + path + "'.");
+    return HexOf(XXH3_128bits_digest(state.get()));
+}
+
 struct Digests::Security::MD5::Incremental::Impl {
-    Digest digest{EVP_md5()};
+    Digest digest{Md5()};
 };
 
 Digests::Security::MD5::Incremental::Incremental() : impl_(std::make_unique<Impl>()) {}

@@ -1,6 +1,6 @@
 #pragma once
-// Message digests in the client's text forms: MD5, SHA-1 and SHA-256, and self-checking files
-// that end with the upper-case hex MD5 of everything before it.
+// Message digests in the client's text forms: MD5, SHA-1 and SHA-256, a fast content check,
+// and self-checking files that end with the upper-case hex MD5 of everything before it.
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -58,6 +58,14 @@ class Digests {
                 std::unique_ptr<Impl> impl_;
             };
         };
+    };
+
+    // XXH3-128 in lower-case hex: a check of files this client wrote against damage on disk,
+    // not a digest a peer checks, and some fifty times faster than MD5.
+    struct Content {
+        static std::string Get(std::span<const uint8_t> bytes);
+        // Raises IOException for a file that cannot be read.
+        static std::string GetFileHash(const std::string& path);
     };
 
     struct Sign {

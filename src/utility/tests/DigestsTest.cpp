@@ -12,10 +12,11 @@ namespace {
 
 using test::TempDir;
 
-// Answers the hex digest the openssl tool prints for a file.
+// Answers the hex digest the openssl tool (xxhsum for the content digest) prints for a file.
 std::string ToolDigest(const std::string& algo, const std::string& path) {
     const std::string out = path + "." + algo;
-    EXPECT_EQ(test::Run("openssl dgst -" + algo + " -r " + path + " > " + out), 0);
+    const std::string tool = algo == "xxh128" ? "xxhsum -H2 " : "openssl dgst -" + algo + " -r ";
+    EXPECT_EQ(test::Run(tool + path + " > " + out), 0);
     const std::string line = test::ReadText(out);
     return line.substr(0, line.find(' '));
 }
@@ -37,12 +38,16 @@ TEST(Digests, FilesAndStreamsMatchTheTool) {
     TempDir dir;
     for (size_t size : {0u, 1u, 70000u}) {
         const std::string path = dir / ("f" + std::to_string(size));
-        test::WriteBytes(path, test::RandomBytes(size, static_cast<uint32_t>(size)));
+        const auto bytes = test::RandomBytes(size, static_cast<uint32_t>(size));
+        test::WriteBytes(path, bytes);
         EXPECT_EQ(Digests::Security::MD5::GetFileHash(path), ToolDigest("md5", path));
         EXPECT_EQ(Digests::Security::Hash::GetFileHash(path), ToolDigest("sha1", path));
+        EXPECT_EQ(Digests::Content::GetFileHash(path), ToolDigest("xxh128", path));
+        EXPECT_EQ(Digests::Content::Get(bytes), ToolDigest("xxh128", path));
     }
     EXPECT_THROW(Digests::Security::MD5::GetFileHash(dir / "missing"), IOException);
     EXPECT_THROW(Digests::Security::Hash::GetFileHash(dir / "missing"), IOException);
+    EXPECT_THROW(Digests::Content::GetFileHash(dir / "missing"), IOException);
 
     std::istringstream atEnd("consumed");
     atEnd.seekg(0, std::ios::end);

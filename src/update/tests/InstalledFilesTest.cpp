@@ -1,0 +1,97 @@
+// The record's digests: records written before the content digest hold MD5s and must still
+// vouch for their files; new records hold the content digest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "testing/updateserver/Files.h"
+#include "update/InstalledFiles.h"
+#include "utility/QXDigests.h"
+
+namespace qx::updatetest {
+namespace {
+
+namespace fs = std::filesystem;
+using Digests = utility::Digests;
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(InstalledFilesRecord, EitherDigestVouchesForItsFileOnlyWhileTheBytesAreTheSame) {
+    updateserver::ScratchDir dir;
+    const fs::path root = dir.path();
+    const std::string bytes = "bundle bytes";
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    const std::string md5 = Digests::Security::MD5::Get(bytes);
+    const std::string content = Digests::Content::Get(data);
+    ASSERT_NE(md5, content);
+
+    struct Case {
+        const char* name;
+        nlohmann::json digests;  // the digest members of the file's entry
+        bool reads;              // whether the record reads at all
+        bool holds;              // whether the record vouches for the same bytes
+    } cases[] = {
+        {"MD5 (an older record)", {{"md5", md5}}, true, true},
+        {"content digest", {{"content", content}}, true, true},
+        {"both", {{"md5", md5}, {"content", content}}, true, true},
+        {"a wrong MD5", {{"md5", content}}, true, false},
+        {"a wrong content digest beside a right MD5",
+         {{"md5", md5}, {"content", md5}},
+         true,
+         false},
+        {"neither", nlohmann::json::object(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(root / "b.bytes", bytes);
+        nlohmann::json file{{"path", "b.bytes"}, {"size", bytes.size()}, {"mtime", 1}};
+        file.update(c.digests);
+        WriteText(InstalledFiles::PathOf(root.string(), "abs"),
+                  nlohmann::json{{"version", "1.1"}, {"files", {file}}}.dump());
+        const auto record = InstalledFiles::Read(root.string(), "abs");
+        ASSERT_EQ(record.has_value(), c.reads);
+        if (!record) continue;
+        const auto& f = record->files.at(0);
+        EXPECT_EQ(f.Holds(data), c.holds);
+        // The modification time differs from the recorded one, so the digest decides.
+        EXPECT_EQ(InstalledFiles::Matches(root.string(), f), c.holds);
+        WriteText(root / "b.bytes", "bundle bytez");
+        EXPECT_FALSE(InstalledFiles::Matches(root.string(), f));
+        EXPECT_FALSE(f.Holds(std::vector<uint8_t>{'x'}));
+    }
+}
+
+TEST(InstalledFilesRecord, NewRecordsHoldTheContentDigestAndKeepAKnownMD5) {
+    updateserver::ScratchDir dir;
+    const fs::path root = dir.path();
+    WriteText(root / "a", "staged");
+    WriteText(root / "p", "pack");
+    const std::vector<uint8_t> staged{'s', 't', 'a', 'g', 'e', 'd'};
+    InstalledFiles::Record record;
+    record.version = "2";
+    record.files = {InstalledFiles::Describe((root / "a").string(), "a"),
+                    InstalledFiles::Describe((root / "a").string(), "a", staged),
+                    InstalledFiles::DescribeWithMD5((root / "p").string(), "p",
+                                                    Digests::Security::MD5::Get("pack"))};
+    WriteText(InstalledFiles::PathOf(root.string(), "abs"), InstalledFiles::Encode(record));
+    const auto back = InstalledFiles::Read(root.string(), "abs");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->files.size(), 3u);
+    for (const auto& f : back->files) {
+        SCOPED_TRACE(f.path);
+        EXPECT_EQ(f.md5.empty(), f.path == "a");
+        EXPECT_EQ(f.content.empty(), f.path == "p");
+        EXPECT_TRUE(InstalledFiles::Matches(root.string(), f));
+    }
+    EXPECT_EQ(back->files[0].content, Digests::Content::Get(staged));
+    EXPECT_EQ(back->files[1].content, back->files[0].content);
+}
+
+}  // namespace
+}  // namespace qx::updatetest
