@@ -1,7 +1,14 @@
 #include "device/SdkRoot.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <deque>
 #include <filesystem>
@@ -72,12 +79,11 @@ State& state() {
 
 // ---- JSON helpers
 
+// Most texts that come here are no JSON (every argument is tried for the console line), so a
+// failure is an answer, not an exception.
 std::optional<Json> parseObject(std::string_view text) {
-    try {
-        auto j = Json::parse(text);
-        if (j.is_object()) return j;
-    } catch (const Json::exception&) {
-    }
+    auto j = Json::parse(text, nullptr, false);
+    if (j.is_object()) return j;
     return std::nullopt;
 }
 
@@ -439,8 +445,9 @@ std::string doGetExtraValue(int32_t type) {
     }
 }
 
-// A file of the package folder; nullopt for a path outside it or a file that is not there.
-std::optional<fs::path> packageFile(const std::string& path) {
+// A file of the package folder, read; nullopt for a path outside it (through a link too) or a
+// file that is not there. The kernel resolves the path beneath the folder in the one open.
+std::optional<std::string> readPackageFile(const std::string& path) {
     const auto& d = state().defaults;
     const fs::path root =
         fs::path(d.packageDir.empty() ? engine::Application::streamingAssetsPath() : d.packageDir)
@@ -452,21 +459,36 @@ std::optional<fs::path> packageFile(const std::string& path) {
         p = rel;
     }
     if (p.empty() || p.is_absolute() || *p.begin() == "..") return std::nullopt;
-    std::error_code ec;
-    const fs::path canonicalRoot = fs::canonical(root, ec);
-    if (ec) return std::nullopt;
-    const fs::path file = fs::canonical(canonicalRoot / p, ec);
-    if (ec || !fs::is_regular_file(file, ec)) return std::nullopt;
-    // No link may lead out of the package.
-    auto inside = file.lexically_relative(canonicalRoot);
-    if (inside.empty() || *inside.begin() == "..") return std::nullopt;
-    return file;
-}
-
-std::optional<std::string> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const int dir = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return std::nullopt;
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, dir, p.c_str(), &how, sizeof how));
+    ::close(dir);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.emplace(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
+        while (true) {
+            if (got == text->size()) text->resize(got + 4096);  // grew since the stat
+            const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                text.reset();
+                break;
+            }
+            if (n == 0) {
+                text->resize(got);
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 std::string installPath() {
@@ -550,14 +572,12 @@ const std::unordered_map<std::string, Method>& methods() {
                 return Value{std::optional<std::string>(doGetExtraValue(std::get<int32_t>(a[0])))};
             }};
         t["getAssetString"] = {{Kind::Text}, Result::String, [](const std::vector<JavaArg>& a) {
-                                   auto file = packageFile(text(a, 0));
-                                   return Value{file ? readFile(*file) : std::nullopt};
+                                   return Value{readPackageFile(text(a, 0))};
                                }};
         t["getAssetBytes"] = {{Kind::Text}, Result::Bytes, [](const std::vector<JavaArg>& a) {
                                   std::optional<std::vector<uint8_t>> out;
-                                  if (auto file = packageFile(text(a, 0)))
-                                      if (auto data = readFile(*file))
-                                          out.emplace(data->begin(), data->end());
+                                  if (auto data = readPackageFile(text(a, 0)))
+                                      out.emplace(data->begin(), data->end());
                                   return Value{std::move(out)};
                               }};
         t["GetInstallPath"] = {

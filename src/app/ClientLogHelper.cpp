@@ -300,21 +300,34 @@ std::optional<std::string> ClientLogHelper::LocalIPv4Of(
     return std::nullopt;
 }
 
+namespace {
+
+// One listing of the interfaces answers both facts a report carries; each is kept once found.
+void LearnInterfaces() {
+    auto& s = S();
+    const auto interfaces = ClientLogHelper::NetworkInterfaces();
+    if (s.mPhysicalAddress.empty())
+        s.mPhysicalAddress = ClientLogHelper::PhysicalAddressOf(interfaces);
+    if (!s.mLocalIpv4 || s.mLocalIpv4->empty())
+        s.mLocalIpv4 = ClientLogHelper::LocalIPv4Of(interfaces);
+}
+
+}  // namespace
+
 std::string ClientLogHelper::PhysicalAddress() {
-    auto& cached = S().mPhysicalAddress;
-    if (cached.empty()) cached = PhysicalAddressOf(NetworkInterfaces());
-    return cached;
+    if (S().mPhysicalAddress.empty()) LearnInterfaces();
+    return S().mPhysicalAddress;
 }
 
 std::optional<std::string> ClientLogHelper::LocalIPv4() {
-    auto& cached = S().mLocalIpv4;
-    if (!cached || cached->empty()) cached = LocalIPv4Of(NetworkInterfaces());
-    return cached;
+    if (!S().mLocalIpv4 || S().mLocalIpv4->empty()) LearnInterfaces();
+    return S().mLocalIpv4;
 }
 
 std::optional<std::string> ClientLogHelper::IPv4() {
-    const ClientLogContext c = Context();
-    if (c.wanIpv4 && !c.wanIpv4->empty()) return c.wanIpv4;
+    // Only the public address is wanted: the device's other facts are not gathered for it.
+    auto wan = S().provider ? S().provider().wanIpv4 : WANIpv4Checker::WANIpv4();
+    if (wan && !wan->empty()) return wan;
     return LocalIPv4();
 }
 

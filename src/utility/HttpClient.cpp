@@ -18,6 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr long Download_Buffer_Bytes = 256L << 10;
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -333,6 +335,9 @@ void HttpClient::Start(const HttpRequestPtr& request) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    // A streamed body (a download) is read in large pieces: a sixteenth of the reads and
+    // callbacks of the library's default; other answers are small and keep the default.
+    if (request->OnBodyChunk) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, Download_Buffer_Bytes);
     if (request->IsCookiesEnabled) {
         curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share.get());
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
