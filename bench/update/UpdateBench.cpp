@@ -1,12 +1,16 @@
 // The update sequence against the loopback update server: a configuration pack of a few MiB
 // (check, download, digest, unpack, tables read again) and a bundle pack of a few MiB (check,
 // download, digest, install), each beside the bare transfer of the same pack and its bare unpack
-// in the same run. The bare work checks the same digest the client checks (MD5 of the pack), and
-// its unpack writes and flushes with the client's own file steps (every file and folder flushed
-// once, together), as an install that survives a crash must. The counter "overhead" is the
-// client's time over the bare work's.
+// in the same run. The bare transfer writes the pack to a file as it arrives, as a download that
+// can resume must (the client's does), and checks the same digest the client checks (MD5 of the
+// pack); its unpack writes and flushes with the client's own file steps (every file and folder
+// flushed once, together), as an install that survives a crash must. The counter "overhead" is
+// the client's time over the bare work's; "overhead_in_memory" the same over a bare transfer
+// that only holds the pack in memory (its time is "transfer_in_memory_ms").
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -154,24 +158,51 @@ void RunSequence() {
     if (!preloaded) throw std::runtime_error("the update did not reach preload");
 }
 
-std::string Get(Release& r, const std::string& path) {
+// The bare transfer: the body held in memory and, with `file`, written to it as it arrives.
+std::string Get(Release& r, const std::string& path, const fs::path* file) {
     httplib::Client cli("127.0.0.1", r.server->Port());
-    auto res = cli.Get(path.c_str());
-    if (!res || res->status != 200) throw std::runtime_error("GET " + path);
-    return res->body;
+    int fd = -1;
+    if (file) {
+        fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::runtime_error("open " + file->string());
+    }
+    std::string body;
+    size_t inFile = 0;
+    bool wrote = true;
+    // Out from the held body in pieces of at least 256 KiB, as the client writes.
+    auto writeOut = [&](size_t atLeast) {
+        if (fd < 0 || body.size() - inFile < atLeast) return;
+        while (wrote && inFile < body.size()) {
+            const ssize_t w = ::write(fd, body.data() + inFile, body.size() - inFile);
+            if (w <= 0)
+                wrote = false;
+            else
+                inFile += static_cast<size_t>(w);
+        }
+    };
+    auto res = cli.Get(path.c_str(), [&](const char* data, size_t n) {
+        body.append(data, n);
+        writeOut(256 << 10);
+        return wrote;
+    });
+    writeOut(1);
+    if (fd >= 0) ::close(fd);
+    if (!res || res->status != 200 || !wrote) throw std::runtime_error("GET " + path);
+    return body;
 }
 
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Times the client's run and, in the same iteration with the timer paused, the bare transfer with
-// the digest check and the bare unpack of the same pack.
+// Times the client's run and, in the same iteration with the timer paused, the bare transfers
+// (held in memory; written to a file as well) with the digest check and the bare unpack of the
+// same pack.
 template <class Installed, class Bare>
 void Compare(benchmark::State& state, bool withBundles, Installed installed,
              const std::string& packPath, Bare bare) {
     auto& r = TheRelease();
-    double client = 0, transfer = 0, unpack = 0;
+    double client = 0, transfer = 0, inMemory = 0, unpack = 0;
     const std::string expected = qx::utility::Digests::Security::MD5::GetFileHash(
         (r.base / "release" / packPath.substr(1)).string());
     for (auto _ : state) {
@@ -187,16 +218,23 @@ void Compare(benchmark::State& state, bool withBundles, Installed installed,
             state.SkipWithError("the update did not install the new version");
             break;
         }
-        auto t = Clock::now();
-        const std::string bytes = Get(r, packPath);
-        // The check the client makes of the document's digest.
-        if (qx::utility::Digests::Security::MD5::Get(bytes) != expected)
-            throw std::runtime_error("the pack's digest differs from the document's");
-        transfer += Seconds(t);
+        // Each bare transfer makes the check the client makes of the document's digest.
+        auto fetch = [&](const fs::path* file, double& sum) {
+            const auto t = Clock::now();
+            std::string bytes = Get(r, packPath, file);
+            if (qx::utility::Digests::Security::MD5::Get(bytes) != expected)
+                throw std::runtime_error("the pack's digest differs from the document's");
+            sum += Seconds(t);
+            return bytes;
+        };
+        fetch(nullptr, inMemory);
+        const fs::path packFile = r.base / "bare.pack";
+        const std::string bytes = fetch(&packFile, transfer);
         fs::remove_all(r.base / "bare");
-        t = Clock::now();
+        auto t = Clock::now();
         bare(bytes, r.base / "bare");
         unpack += Seconds(t);
+        fs::remove(packFile);
         qx::utility::HttpClient::Instance().OnSingletonDispose();
         state.ResumeTiming();
     }
@@ -204,7 +242,9 @@ void Compare(benchmark::State& state, bool withBundles, Installed installed,
     state.counters["client_ms"] = client / n * 1000;
     state.counters["transfer_ms"] = transfer / n * 1000;
     state.counters["unpack_ms"] = unpack / n * 1000;
+    state.counters["transfer_in_memory_ms"] = inMemory / n * 1000;
     state.counters["overhead"] = transfer + unpack > 0 ? client / (transfer + unpack) : 0;
+    state.counters["overhead_in_memory"] = inMemory + unpack > 0 ? client / (inMemory + unpack) : 0;
 }
 
 void BM_ConfigurationPack(benchmark::State& state) {

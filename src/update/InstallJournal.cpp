@@ -178,9 +178,16 @@ void FileSteps::SyncTree(const std::string& folder) {
 bool FileSteps::Rename(const std::string& from, const std::string& to, std::string* error,
                        bool syncFolder) {
     Step("rename " + from + " -> " + to);
-    std::error_code ec;
-    fs::create_directories(fs::path(to).parent_path(), ec);
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+    // The target's folder is made only when it is missing: most moves go to folders that stand.
+    int rc = ::rename(from.c_str(), to.c_str());
+    if (rc != 0 && errno == ENOENT) {
+        std::error_code ec;
+        if (fs::create_directories(fs::path(to).parent_path(), ec))
+            rc = ::rename(from.c_str(), to.c_str());
+        else
+            errno = ENOENT;
+    }
+    if (rc != 0) {
         if (error) *error = std::strerror(errno);
         return false;
     }
@@ -220,11 +227,14 @@ bool InstallJournal::Apply(const std::string& root) const {
     for (const auto& m : moves) {
         const std::string staged = Inside(root, m.staged), target = Inside(root, m.target);
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(staged, ec))) continue;  // moved already
+        const auto stagedStatus = fs::symlink_status(staged, ec);
+        if (!fs::exists(stagedStatus)) continue;  // moved already
         // A folder replaces a folder, and a folder where a file belongs is in the way: the old
         // one goes first (again, after a stop in between).
-        if ((fs::is_directory(staged, ec) && fs::exists(fs::symlink_status(target, ec))) ||
-            (!fs::is_directory(staged, ec) && fs::is_directory(fs::symlink_status(target, ec))))
+        const bool folder = fs::is_symlink(stagedStatus) ? fs::is_directory(staged, ec)
+                                                         : fs::is_directory(stagedStatus);
+        const auto targetStatus = fs::symlink_status(target, ec);
+        if (folder ? fs::exists(targetStatus) : fs::is_directory(targetStatus))
             FileSteps::RemoveAll(target);
         std::string why;
         if (rename(m, staged, target, &why)) continue;
