@@ -633,9 +633,11 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
 
 TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
     constexpr size_t kBytesPerPass = size_t(1) << 20;
-    // A slow worker: a pass every 50 ms, a receive started at most every 100 ms.
-    NetSetting::duration_sleep = 50;
-    NetSetting::duration_receive = 100;
+    // A slow worker: a pass every 500 ms, a receive started at most every second. Slow enough
+    // that a frame read apart from the passes takes only a few of them even on a loaded machine
+    // under a sanitizer.
+    NetSetting::duration_sleep = 500;
+    NetSetting::duration_receive = 1000;
     DevServer server(kSalt);
     const uint16_t port = server.Listen();
     msg::LoginResponse answer(1, 9);
@@ -655,8 +657,8 @@ TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
     ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
     const uint64_t passesBefore = client.Snapshot().passes;
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 150 s, and even reads of
-    // 1 MiB (the most one strand pass takes) 2.4 s.
+    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 768 s, and even reads of
+    // 1 MiB (the most one strand pass takes) 12 s.
     auto rw = Next(milliseconds(30000));
     ASSERT_TRUE(rw);
     const uint64_t passes = client.Snapshot().passes - passesBefore;
