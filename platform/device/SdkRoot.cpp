@@ -8,19 +8,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <unordered_map>
 #include <variant>
 
+#include "base/FileRead.h"
 #include "base/StaticReset.h"
 #include "device/AndroidServices.h"
 #include "device/JavaMessenger.h"
@@ -469,24 +467,8 @@ std::optional<std::string> readPackageFile(const std::string& path) {
     if (fd < 0) return std::nullopt;
     std::optional<std::string> text;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        text.emplace(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (true) {
-            if (got == text->size()) text->resize(got + 4096);  // grew since the stat
-            const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                text.reset();
-                break;
-            }
-            if (n == 0) {
-                text->resize(got);
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !qx::ReadToEnd(fd, text.emplace()))
+        text.reset();
     ::close(fd);
     return text;
 }

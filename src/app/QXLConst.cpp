@@ -1,15 +1,14 @@
 #include "app/QXLConst.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "base/Exception.h"
+#include "base/FileRead.h"
 #include "base/StaticReset.h"
 #include "data/DownloadPaths.h"
 #include "device/SdkRoot.h"
@@ -74,17 +73,7 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        text.reserve(static_cast<size_t>(st.st_size));
-    // Like a stream, a read that fails ends the text there.
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    ReadToEnd(fd, text);  // like a stream, a read that fails ends the text there
     ::close(fd);
     return text;
 }

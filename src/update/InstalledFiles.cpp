@@ -128,25 +128,39 @@ std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& ro
     }
 }
 
-InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name) {
+namespace {
+
+// Size and modification time of `path` as it is now, recorded under `name`, without a digest.
+InstalledFiles::File Stated(const std::string& path, const std::string& name) {
     const auto st = Stat(path);
     if (!st) throw IOException("Could not read '" + path + "'.");
-    return {name, static_cast<int64_t>(st->st_size), "",
-            utility::Digests::Content::GetFileHash(path), Nanos(*st)};
+    InstalledFiles::File file;
+    file.path = name;
+    file.size = static_cast<int64_t>(st->st_size);
+    file.mtime = Nanos(*st);
+    return file;
+}
+
+}  // namespace
+
+InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name) {
+    auto file = Stated(path, name);
+    file.content = utility::Digests::Content::GetFileHash(path);
+    return file;
 }
 
 InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name,
                                               std::span<const uint8_t> written) {
-    auto file = DescribeWithMD5(path, name, "");
+    auto file = Stated(path, name);
     file.content = utility::Digests::Content::Get(written);
     return file;
 }
 
 InstalledFiles::File InstalledFiles::DescribeWithMD5(const std::string& path,
                                                      const std::string& name, std::string md5) {
-    const auto st = Stat(path);
-    if (!st) throw IOException("Could not read '" + path + "'.");
-    return {name, static_cast<int64_t>(st->st_size), std::move(md5), "", Nanos(*st)};
+    auto file = Stated(path, name);
+    file.md5 = std::move(md5);
+    return file;
 }
 
 namespace {

@@ -33,6 +33,14 @@ const EVP_MD* Md5() { return Fetched(Algorithm::Md5); }
 const EVP_MD* Sha1() { return Fetched(Algorithm::Sha1); }
 const EVP_MD* Sha256() { return Fetched(Algorithm::Sha256); }
 
+// Hands the stream to `add` in pieces of 64 KiB; false when the stream broke.
+template <class Add>
+bool ForEachPiece(std::istream& in, Add add) {
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) add(buf, static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
 struct MdCtxDeleter {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
@@ -45,10 +53,8 @@ class Digest {
     }
     void Add(const void* data, size_t n) { EVP_DigestUpdate(ctx_.get(), data, n); }
     void Add(std::istream& in) {
-        char buf[65536];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0)
-            Add(buf, static_cast<size_t>(in.gcount()));
-        if (in.bad()) throw IOException("Could not read the stream.");
+        if (!ForEachPiece(in, [this](const char* data, size_t n) { Add(data, n); }))
+            throw IOException("Could not read the stream.");
     }
     std::vector<uint8_t> Finish() {
         unsigned char out[EVP_MAX_MD_SIZE];
@@ -209,10 +215,10 @@ std::string Digests::Content::GetFileHash(const std::string& path) {
                                                                    &XXH3_freeState);
     if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
         throw InvalidOperationException("The content digest cannot start.");
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        XXH3_128bits_update(state.get(), buf, static_cast<size_t>(in.gcount()));
-    if (in.bad()) throw IOException("Could not read file '" + path + "'.");
+    if (!ForEachPiece(in, [&state](const char* data, size_t n) {
+            XXH3_128bits_update(state.get(), data, n);
+        }))
+        throw IOException("Could not read file '" + path + "'.");
     return HexOf(XXH3_128bits_digest(state.get()));
 }
 
