@@ -1,4 +1,20 @@
-# Module helpers: one static library per module, one GoogleTest executable beside it.
+# Module helpers: one library per module, one GoogleTest executable beside it.
+
+# Debug builds make every module a shared library: each test program then carries only its own
+# code and debug information instead of a copy of everything it links, which keeps the build
+# folder and the link times small. Optimised builds (the client's release, the benchmarks, the
+# fuzz targets) keep static libraries.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT QX_FUZZ)
+  set(_qx_shared_default ON)
+else()
+  set(_qx_shared_default OFF)
+endif()
+option(QX_SHARED_MODULES "Build the modules as shared libraries" ${_qx_shared_default})
+if(QX_SHARED_MODULES)
+  set(QX_MODULE_TYPE SHARED)
+else()
+  set(QX_MODULE_TYPE STATIC)
+endif()
 
 # Flags for our own code only; third-party headers come in as system includes.
 set(QX_WARNINGS -Wall -Wextra -Werror)
@@ -95,7 +111,7 @@ function(qx_add_module name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
   else()
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} ${QX_MODULE_TYPE} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${QX_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
     qx_apply_sanitizers(${name})
@@ -227,7 +243,7 @@ void RegisterAllFeatures();
 void qx::features::RegisterAllFeatures() {
 @calls@}
 " @ONLY)
-  add_library(qx_features STATIC ${root}/RegisterFeatures.cpp)
+  add_library(qx_features ${QX_MODULE_TYPE} ${root}/RegisterFeatures.cpp)
   target_compile_options(qx_features PRIVATE ${QX_WARNINGS})
   target_include_directories(qx_features PUBLIC ${root})
   foreach(name ${features})
