@@ -14,12 +14,16 @@ class ResetStatics : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { qx::ResetAllStatics(); }
 };
 
-// Tests never write into the real user folder: unless the caller chose one, the user data of
-// this process lives in a temporary folder removed at exit.
+// Tests never write into a user's folder, whatever the caller's environment says: the user data of
+// this process lives in a temporary folder of its own, removed at exit. A script that must hand a
+// test program a folder names it in QX_TEST_USER_DATA_DIR, which no user sets.
 struct UserDataFolder {
     std::string path;
     UserDataFolder() {
-        if (std::getenv("QX_USER_DATA_DIR")) return;
+        if (const char* chosen = std::getenv("QX_TEST_USER_DATA_DIR"); chosen && *chosen) {
+            setenv("QX_USER_DATA_DIR", chosen, 1);
+            return;
+        }
         std::string pattern =
             (std::filesystem::temp_directory_path() / "qx-test-user-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) {

@@ -139,12 +139,11 @@ class FeatureHost : public SceneHost {
 // statics reset, a fresh host started with the feature, `body` run on it, every screen closed and
 // the statics reset again, so that nothing one run leaves reaches the next and memory stays flat.
 // The first run points QX_SOURCE_DIR at `sourceDir` unless set, and the user data at a temporary
-// folder removed at exit.
+// folder removed at exit, whatever the caller's environment names.
 template <class Body>
 void HostedRun(const char* sourceDir, const std::function<void()>& registerFeature, Body&& body) {
     static const bool prepared = [sourceDir] {
         setenv("QX_SOURCE_DIR", sourceDir, 0);
-        if (std::getenv("QX_USER_DATA_DIR")) return true;
         static std::string folder =
             (std::filesystem::temp_directory_path() / "qx-host-user-XXXXXX").string();
         if (mkdtemp(folder.data())) {
