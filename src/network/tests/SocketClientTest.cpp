@@ -881,76 +881,125 @@ class FaultyPeer {
     devserver::SessionPtr cut_;
 };
 
+// Moves the clock on from `t` in steps of 100 ms until `done` holds or `until` is passed. Time-outs
+// then come only from the clock: a loaded machine makes no answer late.
+bool StepUntil(FakeClock& clock, SocketClient& client, int64_t& t, int64_t until,
+               const std::function<bool()>& done) {
+    while (!done()) {
+        if (t >= until) return false;
+        clock.At(client, t += 100);
+    }
+    return true;
+}
+
 TEST_F(SocketClientTest, ALoginLostWithItsFirstConnectionIsSentAgainAndAnsweredOnTheNext) {
+    NetSetting::timeout_receive = 5000;
     // The login is sent once; whatever broke the first connection's answer, the login goes out
     // again on the second connection and its answer is the one the client gets, once.
     for (const auto& c : AllFaults()) {
         SCOPED_TRACE(c.name);
         FaultyPeer peer(c.fault, [](int index) { return index == 0; });
-        auto& client = SocketClient::instance();
+        FakeClock clock;
+        SocketClient client;
         client.Connect(Url({{"127.0.0.1", peer.Port()}}));
         Send(5, std::make_shared<msg::LoginRequest>(1));
         if (c.fault == Fault::ResetMidAnswer) peer.ResetOnceHalfCame();
-        auto rw = Next();
-        ASSERT_TRUE(rw);
+        int64_t t = 0;
+        ResponseWrapperPtr rw;
+        ASSERT_TRUE(StepUntil(clock, client, t, 20000,
+                              [&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }));
         ASSERT_TRUE(rw->As<msg::LoginResponse>());
         EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 101);
-        EXPECT_FALSE(Next(milliseconds(2 * NetSetting::timeout_receive)));
+        // Past two more time-outs: nothing more is sent or answered.
+        clock.At(client, t + 5000);
+        clock.At(client, t + 10000);
+        EXPECT_FALSE(NetMgr::Instance().Dequeue());
         EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1}));
         EXPECT_EQ(peer.Server().Connections(), 2);
         EXPECT_EQ(client.Snapshot().unansweredFrames, 0u);
         EXPECT_TRUE(peer.Server().Errors().empty());
         EXPECT_EQ(host_->relogins.load(), 0);
-        client.Reset();
+        client.Quit();
         NetMgr::Instance().reset();
     }
 }
 
 TEST_F(SocketClientTest,
-       ARequestLostOnEveryConnectionEndsInTheReloginPromptAndTheResetIsLoggedOnce) {
+       ARequestLostOnThreeConnectionsEndsInTheReloginPromptAndTheResetIsLoggedOnce) {
     CaptureLog();
-    FaultyPeer peer(Fault::ResetMidAnswer, [](int) { return true; });
-    auto& client = SocketClient::instance();
+    NetSetting::timeout_receive = 5000;
+    // The first three connections are reset mid-answer; the fourth, the player's retry, is served.
+    FaultyPeer peer(Fault::ResetMidAnswer, [](int index) { return index < 3; });
+    FakeClock clock;
+    SocketClient client;
     client.Connect(Url({{"127.0.0.1", peer.Port()}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    for (int i = 0; i < 3; ++i) peer.ResetOnceHalfCame();
-    ASSERT_TRUE(DevServer::WaitFor([&] { return host_->relogins.load() == 1; }));
+    int64_t t = 0;
+    for (int i = 0; i < 3; ++i) {
+        peer.ResetOnceHalfCame();
+        ASSERT_TRUE(StepUntil(
+            clock, client, t, t + 20000,
+            [&] { return peer.Server().Connections() == i + 2 || host_->relogins.load() > 0; }))
+            << "reset " << i;
+    }
     // Sent on three connections, then the player is asked; nothing goes out after.
-    std::this_thread::sleep_for(milliseconds(2 * NetSetting::timeout_receive));
+    EXPECT_EQ(host_->relogins.load(), 1);
+    clock.At(client, t + 10000);
     EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(peer.Server().Connections(), 3);
     EXPECT_EQ(host_->relogins.load(), 1);
     EXPECT_FALSE(client.Snapshot().hasUrl);
     EXPECT_EQ(log_->Count("reset by peer"), 1u);
     EXPECT_EQ(log_->Count("no answer to a request sent on 3 connections"), 1u);
+    // The retry after the prompt: a new connection and a new login, answered.
+    t += 10000;
+    client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ResponseWrapperPtr rw;
+    ASSERT_TRUE(StepUntil(clock, client, t, t + 4000,
+                          [&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }));
+    ASSERT_TRUE(rw->As<msg::LoginResponse>());
+    EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 103);
+    EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(SocketClientTest, LostRequestsAreSentAgainOnlyOnTheLoginRoad) {
     // In the game a request is not sent twice: the connection is made again, the request is not.
+    NetSetting::timeout_receive = 5000;
     host_->connectedToGame = true;
     FaultyPeer peer(Fault::CloseMidAnswer, [](int index) { return index == 0; });
-    auto& client = SocketClient::instance();
+    FakeClock clock;
+    SocketClient client;
     client.Connect(Url({{"127.0.0.1", peer.Port()}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return peer.Server().Connections() == 2; }));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
-    std::this_thread::sleep_for(milliseconds(2 * NetSetting::timeout_receive));
+    int64_t t = 0;
+    ASSERT_TRUE(StepUntil(clock, client, t, 20000, [&] {
+        return peer.Server().Connections() == 2 && client.IsConnected();
+    }));
+    clock.At(client, t + 5000);
+    clock.At(client, t + 10000);
     EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0}));
+    EXPECT_EQ(peer.Server().Connections(), 2);
     EXPECT_FALSE(NetMgr::Instance().Dequeue());
 }
 
 TEST_F(SocketClientTest, CorruptDataWhileEnteringAsksForTheLoginAgainAndIsNotSentAgain) {
     // The corrupt-data rule's own road: the login is asked again from the main thread; the
     // transport neither drops the connection nor sends the request a second time.
+    NetSetting::timeout_receive = 5000;
     host_->entering = true;
     FaultyPeer peer(Fault::FlippedGzip, [](int index) { return index == 0; });
-    auto& client = SocketClient::instance();
+    FakeClock clock;
+    SocketClient client;
     client.Connect(Url({{"127.0.0.1", peer.Port()}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
     ASSERT_TRUE(DevServer::WaitFor([&] {
         rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
         return host_->resends.load() == 1;
     }));
-    std::this_thread::sleep_for(milliseconds(2 * NetSetting::timeout_receive));
+    clock.At(client, 5000);
+    clock.At(client, 10000);
+    clock.At(client, 15000);
     EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0}));
     EXPECT_EQ(peer.Server().Connections(), 1);
     EXPECT_EQ(client.Snapshot().unansweredFrames, 0u);
