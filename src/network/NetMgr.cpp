@@ -110,6 +110,12 @@ size_t NetMgr::QueuedResponses() const {
 std::string NetMgr::serialize(const TBase& content) { return thrift::Serialize(content); }
 
 FrameBytes NetMgr::encode() {
+    bool wantsAnswer = false;
+    return encode(wantsAnswer);
+}
+
+FrameBytes NetMgr::encode(bool& wantsAnswer) {
+    wantsAnswer = false;
     std::lock_guard lock(requestLock_);
     if (requestQueue_.empty()) return nullptr;
     const std::string salt = NetSetting::EncodeKey();
@@ -120,6 +126,7 @@ FrameBytes NetMgr::encode() {
         try {
             if (!rw->request) throw InvalidOperationException("request record is null");
             writer.Add(rw->requestType, serialize(*rw->request));
+            if (rw->requestType != 1) wantsAnswer = true;
         } catch (const std::exception& e) {
             // Only this request is lost; the others of the frame still go.
             XLogger::LogException(e);
@@ -236,6 +243,8 @@ struct NetMgr::FrameReport {
     std::string firstDrop;
     bool failed = false;
     FrameDecodeError failure;
+    // A message read as its record; one besides heartbeat answers.
+    bool heard = false, answered = false;
 
     void Drop(std::string why) {
         if (dropped++ == 0) firstDrop = std::move(why);
@@ -265,9 +274,11 @@ void NetMgr::decode(const uint8_t* frame, size_t size) {
         [&](const FrameDecodeError& error) {
             report.failed = true;
             report.failure = error;
-            AskResend(error);
+            if (AskResend(error)) report.heard = report.answered = true;
         });
     report.Log();
+    if (report.heard) ++heard_;
+    if (report.answered) ++answers_;
 }
 
 TBasePtr NetMgr::RecordFor(int16_t type, std::string& why) {
@@ -331,9 +342,15 @@ void NetMgr::ReadRecord(TBase& record, const uint8_t* body, size_t size) {
 }
 
 void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {
-    if (m.type == 1) return;
+    if (m.type == 1) {
+        report.heard = true;
+        return;
+    }
     // Scripted tutorial exchanges ignore the server's messages, whole messages at a time.
-    if (IgnoreReqResp()) return;
+    if (IgnoreReqResp()) {
+        report.heard = report.answered = true;
+        return;
+    }
     try {
         std::string why;
         auto record = RecordFor(m.type, why);
@@ -343,6 +360,7 @@ void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {
         }
         ReadRecord(*record, m.body, m.size);
         enqueueResponse(NetPoolHelper::CreateResponse(m.type, std::move(record)));
+        report.heard = report.answered = true;
     } catch (const std::exception& e) {
         report.Drop(e.what());
     }

@@ -58,6 +58,8 @@ class NetMgr : public QXSingleton<NetMgr> {
     // One request frame of at most 255 queued requests, or null when none is queued. A request
     // whose record cannot be written is logged and dropped alone.
     FrameBytes encode();
+    // The same; `wantsAnswer` tells whether the frame holds a request besides heartbeats.
+    FrameBytes encode(bool& wantsAnswer);
     static std::string serialize(const TBase& content);
 
     // Received bytes (receive thread). False when the bytes hold a frame whose length cannot be
@@ -72,6 +74,11 @@ class NetMgr : public QXSingleton<NetMgr> {
     // Forgets partly received bytes (each new connection starts clean).
     void ClearInData();
     size_t BufferedInData() const;
+    // Frames received with at least one message that read as its record: all of them (`Heard`)
+    // and those with a message besides heartbeat answers (`Answers`). A frame that made the login
+    // be asked again after corrupt data counts as both: that road is taken instead.
+    uint64_t Heard() const { return heard_.load(); }
+    uint64_t Answers() const { return answers_.load(); }
     // One gzip-compressed record body fetched outside the socket, queued like a socket response.
     void UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& buffer,
                          const std::function<void(const TBasePtr&)>& onHandle);
@@ -98,6 +105,7 @@ class NetMgr : public QXSingleton<NetMgr> {
     std::atomic<int32_t> sessionId_{0};
     std::atomic<bool> ignoreReqResp_{false};
     std::atomic<size_t> pending_{0};
+    std::atomic<uint64_t> heard_{0}, answers_{0};
 
     mutable std::mutex requestLock_;
     std::deque<RequestWrapperPtr> requestQueue_;

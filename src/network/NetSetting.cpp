@@ -72,6 +72,7 @@ void NetSetting::Restore() {
     timeout_receive = 5000;
     delay_reconnect_base = 3000;
     delay_reconnect_addition = 1000;
+    delay_reconnect_max = 30000;
     duration_send = 20;
     duration_receive = 20;
     duration_heartbeat = 10000;

@@ -19,6 +19,9 @@ struct NetSetting {
     static inline std::atomic<int32_t> timeout_receive{5000};
     static inline std::atomic<int32_t> delay_reconnect_base{3000};
     static inline std::atomic<int32_t> delay_reconnect_addition{1000};
+    // Connections lost one after another before the server answered anything wait before the next
+    // attempt: delay_reconnect_base, doubled each time up to this.
+    static inline std::atomic<int32_t> delay_reconnect_max{30000};
     static inline std::atomic<int32_t> duration_send{20};
     static inline std::atomic<int32_t> duration_receive{20};
     static inline std::atomic<int32_t> duration_heartbeat{10000};

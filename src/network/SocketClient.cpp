@@ -3,14 +3,17 @@
 #include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <limits>
 #include <mutex>
 #include <sstream>
 #include <stop_token>
 #include <thread>
+#include <utility>
 
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
@@ -31,6 +34,8 @@ constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
 // Bytes that reads may take one after another in one strand pass while each fills what it was
 // given: other work on the strand (sends, the heartbeat) still gets its turn during a large frame.
 constexpr size_t kBytesInARow = size_t(1) << 20;
+// Connections a request may go out on without an answer before the player is told.
+constexpr int32_t kMostSends = 3;
 
 bool Ready(tcp::socket& socket, short events) {
     pollfd fd{socket.native_handle(), events, 0};
@@ -40,6 +45,17 @@ bool Ready(tcp::socket& socket, short events) {
 }
 
 void LogFailure(const std::exception& e) { XLogger::LogException(e); }
+
+// A failure that says the connection is gone (reset, broken, closed under a send): the operations
+// that follow on it fail the same way.
+bool IsConnectionGone(const std::exception& e) {
+    const auto* failure = dynamic_cast<const std::system_error*>(&e);
+    if (!failure) return false;
+    const auto& code = failure->code();
+    return code == asio::error::connection_reset || code == asio::error::broken_pipe ||
+           code == asio::error::connection_aborted || code == asio::error::not_connected ||
+           code == asio::error::eof || code == asio::error::shut_down;
+}
 
 // The texts of a large response (up to the frame limit, 32 MiB) are blocks above glibc's default
 // mmap threshold: each was mapped, faulted in page by page while it was copied out of the frame
@@ -83,6 +99,30 @@ struct SocketClient::Impl {
     int32_t errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
     // When a frame that stopped arriving was last given up on.
     int64_t lastStallTime = kLongAgo;
+
+    // On the login road every request is answered: a frame sent there waits for its answer, and
+    // one whose connection is lost first goes out again, first, on the next connection.
+    struct SentFrame {
+        FrameBytes bytes;
+        int32_t sends = 0;
+        bool wantsAnswer = false;
+        int64_t sentAt = 0;
+    };
+    std::deque<SentFrame> unanswered, resend;
+    // Of lastSendData: connections it went out on before, and whether it wants an answer.
+    int32_t pendingSends = 0;
+    bool pendingWantsAnswer = false;
+    // The manager's counts of frames heard and answered, as last looked at.
+    uint64_t heardSeen = 0, answersSeen = 0;
+    // When the last answer given up on was awaited from.
+    int64_t lastAnswerWait = kLongAgo;
+    // Connections lost one after another without a word from the server, and the time before
+    // which the next attempt waits.
+    int32_t lostConnections = 0;
+    int64_t reconnectAt = kLongAgo;
+    // A close or a reset has been logged: the failures after it on the dead connection, and the
+    // same on the next ones, are not logged again until the server has been heard.
+    bool lossLogged = false;
 
     // Flags read from other threads as whole values.
     std::atomic<bool> mIsConnected{false}, mIsSending{false}, mIsReceiving{false},
@@ -262,8 +302,9 @@ struct SocketClient::Impl {
         if (mIsReseting || !isRunning) return;
         if (!net) return;
         const int64_t now = NetClock::NowMs();
+        NoteAnswers();
         if (mIsConnected) {
-            if ((net->NeedSend() || lastSendData) && socket) {
+            if ((net->NeedSend() || lastSendData || !resend.empty()) && socket) {
                 if (!mIsSending && now - lastestSendTime >= NetSetting::duration_send)
                     BeginSendData();
                 else if (mIsSending && now - lastestSendTime >= NetSetting::timeout_send)
@@ -277,6 +318,8 @@ struct SocketClient::Impl {
             if (!mIsConnected) return;
             CheckStalledFrame(now);
             if (!mIsConnected) return;
+            CheckUnanswered(now);
+            if (!mIsConnected) return;
             auto host = NetHost::Get();
             if (now - lastestSRTime >= NetSetting::timeout_reset) {
                 if (host && host->IsConnectedToGameServer()) resetToRelogin();
@@ -285,14 +328,119 @@ struct SocketClient::Impl {
                 lastestSendHeartBeatTime = now;
                 net->Heartbeat();
             }
-        } else if (url && now - lastestConnectTime >= errorRetryConnectDelayTime) {
+        } else if (url && now - lastestConnectTime >= errorRetryConnectDelayTime &&
+                   now >= reconnectAt) {
+            reconnectAt = kLongAgo;
             RetryConnect();
         }
+    }
+
+    bool OnLoginRoad() const {
+        auto host = NetHost::Get();
+        return host && !host->IsConnectedToGameServer();
+    }
+
+    // Frames the manager has read since the last look: a word from the server ends a series of
+    // losses; each answer answers the oldest frame waiting (the server answers in order).
+    void NoteAnswers() {
+        if (!net) return;
+        const uint64_t heard = net->Heard(), answers = net->Answers();
+        if (heard != heardSeen) {
+            heardSeen = heard;
+            lostConnections = 0;
+            lossLogged = false;
+        }
+        // A new manager counts from 0.
+        answersSeen = std::min(answersSeen, answers);
+        for (; answersSeen < answers; ++answersSeen)
+            if (!unanswered.empty()) unanswered.pop_front();
+    }
+
+    // True the first time in a series that a connection is found closed or reset.
+    bool FirstLoss() { return !std::exchange(lossLogged, true); }
+
+    // A failed socket operation: one that says the connection is gone is logged once, the ones
+    // after it on the dead connection (and on the next ones, until the server is heard) are only
+    // counted.
+    void LogOperationFailure(const std::exception& e) {
+        if (!IsConnectionGone(e) || FirstLoss()) LogFailure(e);
+    }
+
+    // A request on the login road whose answer does not come while nothing else comes either: the
+    // connection is taken as stalled, like a frame that stops arriving.
+    void CheckUnanswered(int64_t now) {
+        if (unanswered.empty() || mIsReceiving) return;
+        if (!OnLoginRoad()) {
+            unanswered.clear();
+            return;
+        }
+        // A frame on its way is the stalled-frame rule's.
+        if (net->BufferedInData() > 0) return;
+        const int64_t since = std::max({unanswered.front().sentAt, lastestSRTime, lastAnswerWait});
+        if (now - since < NetSetting::timeout_receive) return;
+        lastAnswerWait = now;
+        XLogger::LogError("Receive Error [no answer for " + std::to_string(now - since) + " ms]");
+        RetryReceive();
+    }
+
+    int64_t ReconnectWait(int32_t losses) const {
+        const int64_t most = std::max<int64_t>(NetSetting::delay_reconnect_max, 0);
+        int64_t wait = std::max<int64_t>(NetSetting::delay_reconnect_base, 0);
+        for (int32_t i = 1; i < losses && wait < most; ++i) wait *= 2;
+        return std::min(wait, most);
+    }
+
+    // A live connection is given up. What it sent without an answer goes out again first on the
+    // next connection; the first loss reconnects at once, each further one before the server says
+    // anything waits longer. False when there is no attempt now (it waits, or the client gave up).
+    bool LoseConnection() {
+        NoteAnswers();
+        if (!KeepUnanswered()) return false;
+        if (++lostConnections < 2) return true;
+        DisconnectNow();
+        reconnectAt = NetClock::NowMs() + ReconnectWait(lostConnections - 1);
+        return false;
+    }
+
+    // False when a request has gone without an answer on kMostSends connections: the player is
+    // asked to log in again.
+    bool KeepUnanswered() {
+        if (unanswered.empty()) return true;
+        std::deque<SentFrame> again;
+        again.swap(unanswered);
+        for (const auto& f : again)
+            if (f.sends >= kMostSends) {
+                XLogger::LogError("Receive Error [no answer to a request sent on " +
+                                  std::to_string(f.sends) + " connections]");
+                resetToRelogin();
+                return false;
+            }
+        // Sent before the pending frame was taken, so they go before it; frames not yet sent
+        // again follow.
+        if (lastSendData) again.push_back({lastSendData, pendingSends, pendingWantsAnswer, 0});
+        for (auto& f : resend) again.push_back(std::move(f));
+        lastSendData = again.front().bytes;
+        pendingSends = again.front().sends;
+        pendingWantsAnswer = again.front().wantsAnswer;
+        again.pop_front();
+        resend = std::move(again);
+        return true;
+    }
+
+    void ForgetSentFrames() {
+        unanswered.clear();
+        resend.clear();
+        pendingSends = 0;
+        pendingWantsAnswer = false;
+        lostConnections = 0;
+        reconnectAt = kLongAgo;
+        lossLogged = false;
     }
 
     // ----- connect -----
 
     void RetryConnect() {
+        if (mIsConnected && !LoseConnection()) return;
         ++retry_count_connect;
         errorRetryConnectDelayTime += NetSetting::delay_reconnect_addition;
         if (retry_count_connect >= NetSetting::retry_max_connect) {
@@ -415,8 +563,15 @@ struct SocketClient::Impl {
 
     void BeginSendData() {
         try {
+            if (!lastSendData && !resend.empty()) {
+                lastSendData = resend.front().bytes;
+                pendingSends = resend.front().sends;
+                pendingWantsAnswer = resend.front().wantsAnswer;
+                resend.pop_front();
+            }
             if (!lastSendData) {
-                lastSendData = net->encode();
+                lastSendData = net->encode(pendingWantsAnswer);
+                pendingSends = 0;
                 if (!lastSendData) return;
             }
             if (!Ready(*socket, POLLOUT)) return;
@@ -428,7 +583,7 @@ struct SocketClient::Impl {
             auto s = socket;
             asio::post(strand, [this, gen, frame, s] { WriteNow(gen, frame, s); });
         } catch (const std::exception& e) {
-            LogFailure(e);
+            LogOperationFailure(e);
             RetryError();
         }
     }
@@ -462,12 +617,18 @@ struct SocketClient::Impl {
         if (gen != generation) return;
         sendInFlight = false;
         if (ec) {
-            LogFailure(std::system_error(ec, "send"));
+            LogOperationFailure(std::system_error(ec, "send"));
             RetryError();
             return;
         }
         Notify("sent", frame->data(), frame->size());
-        if (lastSendData == frame) lastSendData.reset();
+        if (lastSendData == frame) {
+            if (pendingWantsAnswer && OnLoginRoad())
+                unanswered.push_back({frame, pendingSends + 1, true, NetClock::NowMs()});
+            lastSendData.reset();
+            pendingSends = 0;
+            pendingWantsAnswer = false;
+        }
         mIsSending = false;
         retry_count_send = 0;
         retry_count_error = 0;
@@ -495,7 +656,7 @@ struct SocketClient::Impl {
             if (!socket || !Ready(*socket, POLLIN)) return;
             StartReceive();
         } catch (const std::exception& e) {
-            LogFailure(e);
+            LogOperationFailure(e);
             RetryError();
         }
     }
@@ -575,7 +736,7 @@ struct SocketClient::Impl {
         try {
             if (ec == asio::error::eof || (!ec && n == 0)) {
                 const int32_t before = nullPackageCount++;
-                if (before == 0) {
+                if (FirstLoss()) {
                     const size_t buffered = net->BufferedInData();
                     XLogger::LogWarning("Receive Error [the server closed the connection" +
                                         (buffered ? " with " + std::to_string(buffered) +
@@ -590,7 +751,9 @@ struct SocketClient::Impl {
             nullPackageCount = 0;
             lastestSRTime = NetClock::NowMs();
             Notify("received", data, n);
-            if (!(inPlace ? net->AddInPlace(n) : net->AddInData(data, 0, n))) {
+            const bool framed = inPlace ? net->AddInPlace(n) : net->AddInData(data, 0, n);
+            NoteAnswers();
+            if (!framed) {
                 // An impossible frame length: the stream cannot be resynchronised. The bytes are
                 // no frame at all, which a person waiting on the retries wants to know at once.
                 Notify("bad frame", data, n);
@@ -614,7 +777,7 @@ struct SocketClient::Impl {
             else
                 AwaitReadable();
         } catch (const std::exception& e) {
-            LogFailure(e);
+            LogOperationFailure(e);
             RetryError();
         }
         return false;
@@ -640,7 +803,7 @@ struct SocketClient::Impl {
                               BeginRead();
                               ReadInARow(gen, true);
                           } catch (const std::exception& e) {
-                              LogFailure(e);
+                              LogOperationFailure(e);
                               RetryError();
                           }
                       }));
@@ -669,6 +832,7 @@ struct SocketClient::Impl {
         DisconnectNow();
         addressIndex = 0;
         lastSendData.reset();
+        ForgetSentFrames();
         url.reset();
         retry_count_connect = 0;
         retry_count_error = 0;
@@ -719,6 +883,8 @@ void SocketClient::Connect(std::shared_ptr<const QXURL> url) {
         impl_->addressIndex = 0;
         impl_->mIsReseting = false;
         impl_->errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
+        // Requests sent before belong to the endpoint left.
+        impl_->ForgetSentFrames();
         impl_->net = std::move(net);
     });
     impl_->StartWorker();
@@ -757,6 +923,7 @@ void SocketClient::Reset() {
     impl_->OnStrand([&] {
         impl_->DisconnectNow();
         impl_->lastSendData.reset();
+        impl_->ForgetSentFrames();
         impl_->addressIndex = 0;
         impl_->retry_count_connect = 0;
         impl_->retry_count_error = 0;
@@ -795,6 +962,9 @@ SocketClient::State SocketClient::Snapshot() {
         s.mIsConnected = i.mIsConnected;
         s.mIsReseting = i.mIsReseting;
         s.hasPendingFrame = i.lastSendData != nullptr;
+        s.unansweredFrames = i.unanswered.size();
+        s.resendFrames = i.resend.size();
+        s.lostConnections = i.lostConnections;
     });
     s.isRunning = impl_->isRunning;
     s.isQuit = impl_->isQuit;

@@ -44,6 +44,11 @@ class SocketClient {
         bool hasUrl = false, isRunning = false, isQuit = false, mIsConnected = false,
              mIsReseting = false;
         bool workerAlive = false, hasPendingFrame = false;
+        // Frames sent on the login road still awaiting their answer, and frames of a lost
+        // connection still to go out again; connections lost in a row before a word from the
+        // server.
+        size_t unansweredFrames = 0, resendFrames = 0;
+        int32_t lostConnections = 0;
         // Worker passes completed since the client was made.
         uint64_t passes = 0;
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "protocol/QX8_PlayerResponse.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
+#include "rx/MainThreadScheduler.h"
 #include "testing/Waits.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
@@ -751,6 +753,296 @@ TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
         }
         client.Reset();
     }
+}
+
+// ----- connection faults: a peer that misbehaves as a hostile proxy in front of the server does
+// -----
+
+enum class Fault {
+    CloseMidAnswer,
+    ResetMidAnswer,
+    StallMidAnswer,
+    Silent,
+    Garbage,
+    BadLength,
+    FlippedBody,
+    FlippedGzip
+};
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+};
+
+const std::vector<FaultCase>& AllFaults() {
+    static const std::vector<FaultCase> cases = {{"closed mid-answer", Fault::CloseMidAnswer},
+                                                 {"reset mid-answer", Fault::ResetMidAnswer},
+                                                 {"stall mid-answer", Fault::StallMidAnswer},
+                                                 {"no answer at all", Fault::Silent},
+                                                 {"garbage", Fault::Garbage},
+                                                 {"bad length", Fault::BadLength},
+                                                 {"flipped body", Fault::FlippedBody},
+                                                 {"flipped gzip body", Fault::FlippedGzip}};
+    return cases;
+}
+
+std::vector<uint8_t> LoginAnswer(int32_t sessionId, bool gzip = false) {
+    return devserver::ResponseFrame({{5, devserver::RecordBytes(msg::LoginResponse(1, sessionId))}},
+                                    gzip);
+}
+
+// Login answers naming their connection (session 100 + index). Connections for which `faulty`
+// holds answer with `fault` instead; the session of such a connection is kept in `cut` for a reset
+// that the test makes once part of the answer has come.
+class FaultyPeer {
+  public:
+    FaultyPeer(Fault fault, std::function<bool(int)> faulty)
+        : fault_(fault), faulty_(std::move(faulty)), server_(kSalt) {
+        port_ = server_.Listen();
+        server_.SetHandler([this](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+            if (r.type != 5) return;
+            if (!faulty_(s->Index())) {
+                s->Send(LoginAnswer(100 + s->Index()));
+                return;
+            }
+            Misbehave(s);
+        });
+    }
+    DevServer& Server() { return server_; }
+    uint16_t Port() const { return port_; }
+    // Connections on which the login came, in order.
+    std::vector<int> LoginsOn() const {
+        std::vector<int> on;
+        for (const auto& f : server_.Frames())
+            for (const auto& m : f.frame.messages)
+                if (m.type == 5) on.push_back(f.connection);
+        return on;
+    }
+    // Resets the connection that got part of an answer, once the client holds that part.
+    void ResetOnceHalfCame() {
+        ASSERT_TRUE(DevServer::WaitFor([&] {
+            std::lock_guard g(lock_);
+            return cut_ && NetMgr::Instance().BufferedInData() > 0;
+        }));
+        std::lock_guard g(lock_);
+        cut_->Abort();
+        cut_.reset();
+    }
+
+  private:
+    void Misbehave(const devserver::SessionPtr& s) {
+        const auto answer = LoginAnswer(100 + s->Index(), fault_ == Fault::FlippedGzip);
+        const std::vector<uint8_t> half(answer.begin(),
+                                        answer.begin() + static_cast<long>(answer.size() / 2));
+        switch (fault_) {
+            case Fault::CloseMidAnswer:
+                s->Send(half);
+                s->Close();
+                break;
+            case Fault::ResetMidAnswer: {
+                s->Send(half);
+                std::lock_guard g(lock_);
+                cut_ = s;
+                break;
+            }
+            case Fault::StallMidAnswer:
+                s->Send(half);
+                break;
+            case Fault::Silent:
+                break;
+            case Fault::Garbage: {
+                const std::string text = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+                s->Send(std::vector<uint8_t>(text.begin(), text.end()));
+                break;
+            }
+            case Fault::BadLength:
+                s->Send({0, 0, 0, 3, 0, 0, 0, 0});
+                break;
+            case Fault::FlippedBody: {
+                std::string body = devserver::RecordBytes(msg::LoginResponse(1, 100 + s->Index()));
+                for (auto& b : body) b = static_cast<char>(b ^ 0xFF);
+                s->Send(devserver::ResponseFrame({{5, body}}));
+                break;
+            }
+            case Fault::FlippedGzip: {
+                auto frame = answer;
+                for (size_t i = 16; i + 8 < frame.size(); ++i) frame[i] ^= 0x5A;
+                s->Send(frame);
+                break;
+            }
+        }
+    }
+
+    Fault fault_;
+    std::function<bool(int)> faulty_;
+    DevServer server_;
+    uint16_t port_ = 0;
+    std::mutex lock_;
+    devserver::SessionPtr cut_;
+};
+
+// Moves the clock on from `t` in steps of 100 ms until `done` holds or `until` is passed. Time-outs
+// then come only from the clock: a loaded machine makes no answer late.
+bool StepUntil(FakeClock& clock, SocketClient& client, int64_t& t, int64_t until,
+               const std::function<bool()>& done) {
+    while (!done()) {
+        if (t >= until) return false;
+        clock.At(client, t += 100);
+    }
+    return true;
+}
+
+TEST_F(SocketClientTest, ALoginLostWithItsFirstConnectionIsSentAgainAndAnsweredOnTheNext) {
+    NetSetting::timeout_receive = 5000;
+    // The login is sent once; whatever broke the first connection's answer, the login goes out
+    // again on the second connection and its answer is the one the client gets, once.
+    for (const auto& c : AllFaults()) {
+        SCOPED_TRACE(c.name);
+        FaultyPeer peer(c.fault, [](int index) { return index == 0; });
+        FakeClock clock;
+        SocketClient client;
+        client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+        Send(5, std::make_shared<msg::LoginRequest>(1));
+        if (c.fault == Fault::ResetMidAnswer) peer.ResetOnceHalfCame();
+        int64_t t = 0;
+        ResponseWrapperPtr rw;
+        ASSERT_TRUE(StepUntil(clock, client, t, 20000,
+                              [&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }));
+        ASSERT_TRUE(rw->As<msg::LoginResponse>());
+        EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 101);
+        // Past two more time-outs: nothing more is sent or answered.
+        clock.At(client, t + 5000);
+        clock.At(client, t + 10000);
+        EXPECT_FALSE(NetMgr::Instance().Dequeue());
+        EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1}));
+        EXPECT_EQ(peer.Server().Connections(), 2);
+        EXPECT_EQ(client.Snapshot().unansweredFrames, 0u);
+        EXPECT_TRUE(peer.Server().Errors().empty());
+        EXPECT_EQ(host_->relogins.load(), 0);
+        client.Quit();
+        NetMgr::Instance().reset();
+    }
+}
+
+TEST_F(SocketClientTest,
+       ARequestLostOnThreeConnectionsEndsInTheReloginPromptAndTheResetIsLoggedOnce) {
+    CaptureLog();
+    NetSetting::timeout_receive = 5000;
+    // The first three connections are reset mid-answer; the fourth, the player's retry, is served.
+    FaultyPeer peer(Fault::ResetMidAnswer, [](int index) { return index < 3; });
+    FakeClock clock;
+    SocketClient client;
+    client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    int64_t t = 0;
+    for (int i = 0; i < 3; ++i) {
+        peer.ResetOnceHalfCame();
+        ASSERT_TRUE(StepUntil(
+            clock, client, t, t + 20000,
+            [&] { return peer.Server().Connections() == i + 2 || host_->relogins.load() > 0; }))
+            << "reset " << i;
+    }
+    // Sent on three connections, then the player is asked; nothing goes out after.
+    EXPECT_EQ(host_->relogins.load(), 1);
+    clock.At(client, t + 10000);
+    EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(peer.Server().Connections(), 3);
+    EXPECT_EQ(host_->relogins.load(), 1);
+    EXPECT_FALSE(client.Snapshot().hasUrl);
+    EXPECT_EQ(log_->Count("reset by peer"), 1u);
+    EXPECT_EQ(log_->Count("no answer to a request sent on 3 connections"), 1u);
+    // The retry after the prompt: a new connection and a new login, answered.
+    t += 10000;
+    client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ResponseWrapperPtr rw;
+    ASSERT_TRUE(StepUntil(clock, client, t, t + 4000,
+                          [&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }));
+    ASSERT_TRUE(rw->As<msg::LoginResponse>());
+    EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 103);
+    EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(SocketClientTest, LostRequestsAreSentAgainOnlyOnTheLoginRoad) {
+    // In the game a request is not sent twice: the connection is made again, the request is not.
+    NetSetting::timeout_receive = 5000;
+    host_->connectedToGame = true;
+    FaultyPeer peer(Fault::CloseMidAnswer, [](int index) { return index == 0; });
+    FakeClock clock;
+    SocketClient client;
+    client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    int64_t t = 0;
+    ASSERT_TRUE(StepUntil(clock, client, t, 20000, [&] {
+        return peer.Server().Connections() == 2 && client.IsConnected();
+    }));
+    clock.At(client, t + 5000);
+    clock.At(client, t + 10000);
+    EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0}));
+    EXPECT_EQ(peer.Server().Connections(), 2);
+    EXPECT_FALSE(NetMgr::Instance().Dequeue());
+}
+
+TEST_F(SocketClientTest, CorruptDataWhileEnteringAsksForTheLoginAgainAndIsNotSentAgain) {
+    // The corrupt-data rule's own road: the login is asked again from the main thread; the
+    // transport neither drops the connection nor sends the request a second time.
+    NetSetting::timeout_receive = 5000;
+    host_->entering = true;
+    FaultyPeer peer(Fault::FlippedGzip, [](int index) { return index == 0; });
+    FakeClock clock;
+    SocketClient client;
+    client.Connect(Url({{"127.0.0.1", peer.Port()}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ASSERT_TRUE(DevServer::WaitFor([&] {
+        rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
+        return host_->resends.load() == 1;
+    }));
+    clock.At(client, 5000);
+    clock.At(client, 10000);
+    clock.At(client, 15000);
+    EXPECT_EQ(peer.LoginsOn(), (std::vector<int>{0}));
+    EXPECT_EQ(peer.Server().Connections(), 1);
+    EXPECT_EQ(client.Snapshot().unansweredFrames, 0u);
+}
+
+TEST_F(SocketClientTest, ConnectionsClosedOnAcceptBackOffToTheCapAndTheCloseIsLoggedOnce) {
+    CaptureLog();
+    NetSetting::Restore();
+    NetSetting::duration_sleep = 2;
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    server.SetOnAccept([](const devserver::SessionPtr& s) { s->Close(); });
+    FakeClock clock;
+    std::mutex lock;
+    std::vector<int64_t> connects;
+    SocketClient client;
+    client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
+        std::lock_guard g(lock);
+        if (event == "connect") connects.push_back(clock.Elapsed());
+    });
+    auto count = [&] {
+        std::lock_guard g(lock);
+        return static_cast<int32_t>(connects.size());
+    };
+    client.Connect(Url({{"127.0.0.1", port}}));
+    for (int64_t t = 0; t <= 200000; t += 1000) {
+        clock.At(client, t);
+        // Each connection's close is read before the clock moves on.
+        ASSERT_TRUE(DevServer::WaitFor([&] {
+            return client.Snapshot().nullPackageCount == count();
+        })) << "at "
+            << t;
+    }
+    std::lock_guard g(lock);
+    // A close is noticed at the receive time-out (5 s) until the sixth empty read in a row, which
+    // reconnects by itself. The first lost connection is made again at once, each further one
+    // after 3, 6, 12 and 24 s, then after the cap of 30 s.
+    EXPECT_EQ(connects, (std::vector<int64_t>{0, 5000, 13000, 24000, 41000, 70000, 100000, 130000,
+                                              160000, 190000}));
+    EXPECT_LE(std::count_if(connects.begin(), connects.end(), [](int64_t t) { return t < 60000; }),
+              5);
+    EXPECT_EQ(log_->Count("the server closed the connection"), 1u);
+    EXPECT_EQ(host_->relogins.load(), 0);
 }
 
 }  // namespace
