@@ -121,6 +121,8 @@ void QXMain::InitServices() {
         timer = QXTickHelper::Repeat(QXTickHelper::Action(FlushFileLog), 5.0f, 5.0f,
                                      QXTickHelper::Condition());
     }
+    // The repair above ran before any logger stood.
+    FlushDownloadNotes();
 
     if (auto ui = app::Seam<IAppUI>("The player's language"))
         if (auto language = ui->CurrentUseLanguageCode()) {

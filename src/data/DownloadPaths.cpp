@@ -1,6 +1,7 @@
 #include "data/DownloadPaths.h"
 
 #include <filesystem>
+#include <mutex>
 
 namespace qx::data {
 
@@ -29,6 +30,36 @@ bool IsInsideRoot(const std::string& root, const std::string& path) {
     for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p)
         if (p == real.end() || *p != *r) return false;
     return true;
+}
+
+namespace {
+
+struct Unreadable {
+    std::mutex mutex;
+    std::function<void(const std::string&)> handler;
+};
+
+Unreadable& unreadable() {
+    static Unreadable u;
+    return u;
+}
+
+}  // namespace
+
+void SetUnreadableDownloadHandler(std::function<void(const std::string& path)> handler) {
+    auto& u = unreadable();
+    std::lock_guard lock(u.mutex);
+    u.handler = std::move(handler);
+}
+
+void ReportUnreadableDownload(const std::string& path) {
+    std::function<void(const std::string&)> handler;
+    {
+        auto& u = unreadable();
+        std::lock_guard lock(u.mutex);
+        handler = u.handler;
+    }
+    if (handler) handler(path);
 }
 
 }  // namespace qx::data

@@ -7,6 +7,7 @@
 
 #include "base/Exception.h"
 #include "base/Format.h"
+#include "data/DownloadPaths.h"
 #include "data/GameServices.h"
 #include "data/IVersionManager.h"
 #include "data/Sqlite.h"
@@ -316,7 +317,14 @@ QXLocalizationMgr::Lookup QXLocalizationMgr::LookupKey(const std::string& key, s
     if (!sqlQueue) return Lookup::Failed;
     Lookup result = Lookup::Failed;
     sqlQueue->Execute([&](SqliteConnection* connection) {
-        auto value = QueryKey(Open(connection), tableName, key);
+        std::optional<SqliteValue> value;
+        try {
+            value = QueryKey(Open(connection), tableName, key);
+        } catch (const std::exception&) {
+            // A downloaded database that does not answer may be damaged: the update checks it.
+            data::ReportUnreadableDownload(sqlQueue->DBPath());
+            throw;
+        }
         if (!value) {
             RecordMissingContent(MissingKind::Text, key, tableName);
             text = key;
@@ -437,6 +445,7 @@ void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCa
                     if (finish) finish(true);
                 } catch (const std::exception& e) {
                     XLogger::LogException(e);
+                    data::ReportUnreadableDownload(sqlQueue->DBPath());
                     if (finish) finish(false);
                 }
                 return false;

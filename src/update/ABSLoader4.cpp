@@ -7,6 +7,7 @@
 #include "rx/MainThreadScheduler.h"
 #include "update/ABSMgr4.h"
 #include "update/ABSSettings.h"
+#include "update/InstalledFiles.h"
 #include "utility/QXStopWatcher.h"
 #include "utility/QXUtility.h"
 
@@ -155,6 +156,8 @@ void ABSLoader4::LoadFromCachedFile() {
         if (self->_bundle) {
             self->Complete();
         } else {
+            // A downloaded bundle that fails its own check is fetched again.
+            ReportUnreadableDownload(self->_absFilePath);
             self->Error();
         }
         return false;

@@ -7,6 +7,7 @@
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
 #include "thrift/Protocol.h"
+#include "update/InstalledFiles.h"
 #include "utility/QXHttpHelperV2.h"
 
 namespace qx {
@@ -83,6 +84,8 @@ void AppInfoCtrl::TryGetAppInfo() {
             return;
         }
         QXGameInfo::SetAppInfo(info);
+        // The information may have set up the logger the start-up's repair waited for.
+        FlushDownloadNotes();
         self.OnGotAppInfo(true, QXGameInfo::AppInfo());
     });
 }

@@ -171,6 +171,9 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
     journal.moves.push_back({std::string(Staging_Folder) + "/" + recordName, recordName, false});
     for (const auto& p : placed)
         if (p.versionFile) journal.moves.push_back(p.move);
+    // The pack goes with the journal: once the moves are made it is of no more use.
+    if (const auto pack = relative(packPath); !pack.empty() && data::JoinInsideRoot(root, pack))
+        journal.removals.push_back(pack);
     journal.Commit(root, written);
     result.entries = static_cast<int32_t>(placed.size());
     return result;

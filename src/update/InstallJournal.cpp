@@ -41,6 +41,33 @@ int64_t KillAt() {
     return at;
 }
 
+// With the count file given, the steps of earlier processes (the one a restart replaced) count
+// too, so the fault point reaches the installs of a restarted start.
+const char* CountFile() {
+    static const char* path = [] {
+        const char* text = std::getenv(FileSteps::Count_Variable);
+        return (text && *text) ? text : nullptr;
+    }();
+    return path;
+}
+
+int64_t ReadCount(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return n > 0 ? std::strtoll(text, nullptr, 10) : 0;
+}
+
+void WriteCount(const char* path, int64_t n) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string text = std::to_string(n);
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
 // The journal is ours, but it is read back as outside input: bounded, and every path inside
 // the root.
 constexpr std::uintmax_t Max_Journal_Bytes = 4u << 20;
@@ -57,7 +84,13 @@ std::string Inside(const std::string& root, const std::string& relative) {
 }  // namespace
 
 void FileSteps::Step(const std::string& what) {
-    const int64_t n = ++Steps();
+    int64_t n = ++Steps();
+    if (const char* file = CountFile()) {
+        // Read at the first step: what the earlier processes took.
+        static const int64_t before = ReadCount(file);
+        n += before;
+        WriteCount(file, n);
+    }
     if (n == KillAt()) {
         XLogger::LogWarning("Stopping at file step " + std::to_string(n) + ": " + what);
         std::raise(SIGKILL);
@@ -251,11 +284,8 @@ bool InstallJournal::Commit(const std::string& root,
     nlohmann::json moved = nlohmann::json::array();
     for (const auto& m : moves)
         moved.push_back({{"staged", m.staged}, {"target", m.target}, {"fallback", m.fallback}});
-    const nlohmann::json doc = {{"kind", kind},
-                                {"version", version},
-                                {"staging", staging},
-                                {"moves", moved},
-                                {"dataDir", dataDir}};
+    const nlohmann::json doc = {{"kind", kind},   {"version", version}, {"staging", staging},
+                                {"moves", moved}, {"dataDir", dataDir}, {"removals", removals}};
     const std::string text = doc.dump();
     const std::string path = PathOf(root, kind);
     const std::string stagingPath = Inside(root, staging);
@@ -305,6 +335,7 @@ bool InstallJournal::Finish(const std::string& root) const {
         recordedDir = recorded != nullptr;
         std::free(recorded);
     }
+    for (const auto& r : removals) FileSteps::RemoveAll(Inside(root, r), false);
     // The marker is durable already; a journal or staging that comes back after a stop is
     // finished again (every move done) and removed at the next start.
     FileSteps::RemoveAll(PathOf(root, kind), false);
@@ -329,12 +360,15 @@ std::vector<std::string> InstallJournal::Recover(const std::string& root) {
             journal.version = doc.at("version").get<std::string>();
             journal.staging = doc.at("staging").get<std::string>();
             journal.dataDir = doc.value("dataDir", std::string());
+            if (const auto r = doc.find("removals"); r != doc.end())
+                for (const auto& path : *r) journal.removals.push_back(path.get<std::string>());
             for (const auto& m : doc.at("moves"))
                 journal.moves.push_back({m.at("staged").get<std::string>(),
                                          m.at("target").get<std::string>(),
                                          m.value("fallback", false)});
             if (journal.kind != kind) throw FormatException("journal of another kind");
             Inside(root, journal.staging);
+            for (const auto& r : journal.removals) Inside(root, r);
         } catch (const std::exception& e) {
             // Written by one rename, so a journal that does not read was damaged afterwards; the
             // files it named are checked against their records like any other.

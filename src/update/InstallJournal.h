@@ -15,7 +15,8 @@ namespace qx {
 // Every file-system step of an install goes through here: writes are flushed to disk, renames
 // are followed by a flush of the folder. Each step is counted; with QX_UPDATE_KILL_AT_STEP=N in
 // the environment the process kills itself (SIGKILL) on entry of step N, which is how the crash
-// test stops an install at every step.
+// test stops an install at every step. With QX_UPDATE_STEP_COUNT_FILE the count goes on over
+// the processes that share the file.
 class FileSteps {
   public:
     static void Step(const std::string& what);
@@ -41,6 +42,9 @@ class FileSteps {
     // Steps taken by this process (the crash test counts a whole run's steps with it).
     static int64_t Count();
     static constexpr const char* Kill_Variable = "QX_UPDATE_KILL_AT_STEP";
+    // A file that keeps the count across processes: each step adds to what it holds (the
+    // restart after a script install is a new process, and its steps go on from there).
+    static constexpr const char* Count_Variable = "QX_UPDATE_STEP_COUNT_FILE";
 };
 
 struct InstallJournal {
@@ -55,6 +59,9 @@ struct InstallJournal {
     std::vector<Move> moves;  // in order; the version marker is the last one
     // The script folder to record with the native start-up library once the moves are done.
     std::string dataDir;
+    // Files the finished install has no more use for (the pack it came in), relative to the
+    // root: removed with the journal, so that a stop after the moves does not leave them.
+    std::vector<std::string> removals;
 
     static std::string PathOf(const std::string& root, const std::string& kind);
 
@@ -72,7 +79,7 @@ struct InstallJournal {
   private:
     // The moves done (idempotent); false when one failed.
     bool Apply(const std::string& root) const;
-    // The moves, dataDir recorded, the journal and the staging removed.
+    // The moves, dataDir recorded, the removals, the journal and the staging removed.
     bool Finish(const std::string& root) const;
 };
 

@@ -2,15 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "app/AppVersion.h"
 #include "app/QXLConst.h"
+#include "apprecords/VersionItem.h"
+#include "apprecords/VersionItemList.h"
 #include "base/Exception.h"
+#include "base/StaticReset.h"
 #include "data/DownloadPaths.h"
+#include "data/Thriftxtension.h"
 #include "device/NativeStartup.h"
 #include "engine/Application.h"
 #include "framework/XLogger.h"
@@ -48,6 +55,26 @@ void WriteRecord(const std::string& root, const std::string& kind,
 
 bool IsBak(const std::string& path) { return path.rfind("Bak/", 0) == 0; }
 
+// The downloaded files the downloaded table index lists (none when it does not read).
+std::vector<std::string> IndexedFiles(const std::string& root) {
+    std::vector<std::string> files;
+    const auto index = fs::path(root) / VersionManager::Local_Index_Path;
+    std::error_code ec;
+    if (!fs::is_regular_file(index, ec) || fs::file_size(index, ec) > Max_Record_Bytes)
+        return files;
+    try {
+        std::ifstream in(index, std::ios::binary);
+        const auto list = Thriftxtension::ToThrift<VersionManager::VersionItemList>(in);
+        if (!list || !list->get_Items()) return files;
+        for (const auto& item : *list->get_Items())
+            if (item && item->get_LocalPath())
+                if (auto p = data::JoinInsideRoot(root, *item->get_LocalPath()))
+                    files.push_back(*p);
+    } catch (const std::exception&) {
+    }
+    return files;
+}
+
 // The installed set of one kind dropped: the next update sequence brings it again.
 void DropSet(const std::string& root, const std::string& kind,
              const InstalledFiles::Record& record) {
@@ -62,6 +89,10 @@ void DropSet(const std::string& root, const std::string& kind,
         if (auto folder = data::JoinInsideRoot(root, record.folder);
             folder && !record.folder.empty())
             FileSteps::RemoveAll(*folder);
+        // Without a record the folder is the one the start-up library was told of.
+        if (const std::string recorded = device::NativeStartup::RecordedFolder();
+            record.folder.empty() && !recorded.empty() && data::IsInsideRoot(root, recorded))
+            FileSteps::RemoveAll(recorded);
         // The start-up library goes back to the built-in scripts.
         if (const auto* library = device::NativeLibrary::Load("bootstrap"))
             if (auto useDataDir = reinterpret_cast<device::NativeStartup::UseDataDirFn>(
@@ -71,10 +102,34 @@ void DropSet(const std::string& root, const std::string& kind,
         for (const auto& f : record.files)
             if (!IsBak(f.path))
                 if (auto p = data::JoinInsideRoot(root, f.path)) FileSteps::RemoveAll(*p);
+        // Without a record the files are those the downloaded index lists: the tables are read
+        // from the download root whichever index is in use.
+        if (record.files.empty())
+            for (const auto& p : IndexedFiles(root)) FileSteps::RemoveAll(p);
         // Without its index the held configuration is the built-in one, so it is fetched again.
         FileSteps::RemoveAll((fs::path(root) / VersionManager::Local_Index_Path).string());
     }
     FileSteps::RemoveAll(InstalledFiles::PathOf(root, kind));
+}
+
+// Whether downloaded files of the kind are in use: the table index, anything in the bundle
+// folder, a script folder of the download root recorded with the start-up library.
+bool HeldWithoutRecord(const std::string& root, const std::string& kind) {
+    std::error_code ec;
+    if (kind == "conf")
+        return fs::exists(
+            fs::symlink_status(fs::path(root) / VersionManager::Local_Index_Path, ec));
+    if (kind == "abs") {
+        try {
+            const fs::path folder = QXLConst::GetABSDownloadFolder();
+            return fs::exists(fs::symlink_status(folder, ec)) &&
+                   (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec));
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    const std::string recorded = device::NativeStartup::RecordedFolder();
+    return !recorded.empty() && data::IsInsideRoot(root, recorded);
 }
 
 }  // namespace
@@ -95,6 +150,7 @@ std::string InstalledFiles::Encode(const Record& record) {
         nlohmann::json file{{"path", f.path}, {"size", f.size}, {"mtime", f.mtime}};
         if (!f.md5.empty()) file["md5"] = f.md5;
         if (!f.content.empty()) file["content"] = f.content;
+        if (f.damaged) file["damaged"] = true;
         files.push_back(std::move(file));
     }
     return nlohmann::json{{"version", record.version}, {"folder", record.folder}, {"files", files}}
@@ -115,8 +171,8 @@ std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& ro
         record.folder = doc.value("folder", std::string());
         for (const auto& f : doc.at("files")) {
             File file{f.at("path").get<std::string>(), f.at("size").get<int64_t>(),
-                      f.value("md5", std::string()), f.value("content", std::string()),
-                      f.at("mtime").get<int64_t>()};
+                      f.value("md5", std::string()),   f.value("content", std::string()),
+                      f.at("mtime").get<int64_t>(),    f.value("damaged", false)};
             if (file.path.empty() || !data::JoinInsideRoot(root, file.path) || file.size < 0 ||
                 (file.md5.empty() && file.content.empty()))
                 return std::nullopt;
@@ -201,7 +257,15 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
     std::error_code ec;
     for (const char* kind : Kinds) {
         const std::string recordPath = PathOf(root, kind);
-        if (!fs::exists(fs::symlink_status(recordPath, ec))) continue;
+        if (!fs::exists(fs::symlink_status(recordPath, ec))) {
+            // Files that no record vouches for cannot be checked: they are fetched again.
+            if (HeldWithoutRecord(root, kind)) {
+                notes.push_back(std::string("the ") + kind +
+                                " files have no install record; they are dropped");
+                DropSet(root, kind, Record{});
+            }
+            continue;
+        }
         auto record = Read(root, kind);
         if (!record) {
             // Without its record nothing says what the set should be: it is fetched again.
@@ -215,9 +279,11 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
         kept.files.clear();
         bool touched = false;
         for (const auto& f : record->files) {
-            if (!Matches(root, f)) {
-                notes.push_back("damaged download " + f.path + " (" + kind + " " + record->version +
-                                ")");
+            if (f.damaged || !Matches(root, f)) {
+                // A file found damaged when it was read was logged then.
+                if (!f.damaged)
+                    notes.push_back("damaged download " + f.path + " (" + kind + " " +
+                                    record->version + ")");
                 if (IsBak(f.path)) {
                     // Only a patch base: the next update takes the whole pack.
                     if (auto p = data::JoinInsideRoot(root, f.path)) FileSteps::RemoveAll(*p);
@@ -270,8 +336,93 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
     } catch (const std::exception& e) {
         XLogger::LogException(e);
     }
-    for (const auto& n : notes) XLogger::LogWarning("Downloads: " + n);
+    for (const auto& n : notes) NoteDownloads(n);
     return notes;
+}
+
+namespace {
+
+struct Reported {
+    std::mutex mutex;
+    std::set<std::string> paths;       // reported by this process
+    std::vector<std::string> pending;  // lines that found no logger
+};
+
+Reported& reported() {
+    static Reported r;
+    static StaticResetRegistration reset([] {
+        std::lock_guard lock(r.mutex);
+        r.paths.clear();
+        r.pending.clear();
+    });
+    return r;
+}
+
+}  // namespace
+
+void NoteDownloads(const std::string& line) {
+    {
+        auto& r = reported();
+        std::lock_guard lock(r.mutex);
+        r.pending.push_back(line);
+    }
+    FlushDownloadNotes();
+}
+
+void FlushDownloadNotes() {
+    std::vector<std::string> lines;
+    {
+        auto& r = reported();
+        std::lock_guard lock(r.mutex);
+        if (XLogger::IsDisable()) return;
+        lines.swap(r.pending);
+    }
+    for (const auto& line : lines) XLogger::LogWarning("Downloads: " + line);
+}
+
+bool InstalledFiles::ReportUnreadable(const std::string& root, const std::string& path) {
+    try {
+        const std::string name = fs::path(path).lexically_relative(root).generic_string();
+        if (name.empty() || !data::JoinInsideRoot(root, name)) return false;
+        {
+            auto& r = reported();
+            std::lock_guard lock(r.mutex);
+            if (!r.paths.insert(name).second) return false;
+        }
+        for (const char* kind : Kinds) {
+            auto record = Read(root, kind);
+            if (!record) continue;
+            auto it = std::find_if(record->files.begin(), record->files.end(),
+                                   [&name](const File& f) { return f.path == name; });
+            if (it == record->files.end()) continue;
+            // The read's failure is the reason to take the digest, whatever the file's time says.
+            File unstamped = *it;
+            unstamped.mtime = -1;
+            if (Matches(root, unstamped)) {
+                NoteDownloads(name + " does not read, but it is the file the " + kind + " " +
+                              record->version + " install wrote");
+                return false;
+            }
+            NoteDownloads("damaged download " + name + " (" + kind + " " + record->version + ")");
+            it->damaged = true;
+            WriteRecord(root, kind, *record);
+            return true;
+        }
+        NoteDownloads(name + " does not read, and no install record vouches for it");
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    return false;
+}
+
+bool ReportUnreadableDownload(const std::string& path) {
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception&) {
+        return false;  // no downloads at all
+    }
+    return InstalledFiles::ReportUnreadable(root, path);
 }
 
 void RepairDownloadsAtStart() {
@@ -282,22 +433,25 @@ void RepairDownloadsAtStart() {
         XLogger::LogException(e);
         return;
     }
+    // The readers below the update (the language database) tell of damage through the data
+    // layer.
+    data::SetUnreadableDownloadHandler(
+        [](const std::string& path) { ReportUnreadableDownload(path); });
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return;
-    for (const auto& line : InstallJournal::Recover(root))
-        XLogger::LogWarning("Downloads: " + line);
+    for (const auto& line : InstallJournal::Recover(root)) NoteDownloads(line);
     // The start-up library's folder: a file in its place is set aside so the record can be
     // written again; a half-written record is dropped.
     const fs::path bootstrap = fs::path(engine::Application::persistentDataPath()) / "bootstrap";
     if (fs::exists(fs::symlink_status(bootstrap, ec)) && !fs::is_directory(bootstrap, ec)) {
         fs::rename(bootstrap, bootstrap.string() + ".bad", ec);
-        XLogger::LogWarning("Downloads: set aside " + bootstrap.string() + " (not a folder)");
+        NoteDownloads("set aside " + bootstrap.string() + " (not a folder)");
     }
     fs::remove_all(bootstrap / "data_dir.tmp", ec);
     if (const auto record = bootstrap / "data_dir";
         fs::exists(fs::symlink_status(record, ec)) && !fs::is_regular_file(record, ec)) {
         fs::remove_all(record, ec);
-        XLogger::LogWarning("Downloads: dropped " + record.string() + " (not a file)");
+        NoteDownloads("dropped " + record.string() + " (not a file)");
     }
     InstalledFiles::CheckAtStart(root);
 }

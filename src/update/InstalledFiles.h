@@ -23,6 +23,8 @@ class InstalledFiles {
         std::string md5;
         std::string content;
         int64_t mtime = 0;  // nanoseconds
+        // Found damaged when it was read (and logged then): the next start drops its set.
+        bool damaged = false;
         // Whether the bytes are the ones recorded, by whichever digest the record holds.
         bool Holds(std::span<const uint8_t> bytes) const;
     };
@@ -50,7 +52,23 @@ class InstalledFiles {
     // Checks every record under root and the bundle version file, and drops what fails. Answers
     // one line per file found damaged or set aside, each logged once here.
     static std::vector<std::string> CheckAtStart(const std::string& root);
+
+    // A downloaded file under root that failed its own check when it was read (a table that
+    // does not decode, a bundle whose checksum fails). When a record vouches for it and its bytes
+    // are not the recorded ones, it is logged once and marked in the record, so the next start
+    // drops its set and the update fetches it again. A file that is still the one installed is
+    // logged once and left (fetching it again would bring the same bytes). Answers whether it was
+    // found damaged. Never raises.
+    static bool ReportUnreadable(const std::string& root, const std::string& path);
 };
+
+// The same under the current download root, for the readers of downloaded files.
+bool ReportUnreadableDownload(const std::string& path);
+
+// The repair's lines, logged as "Downloads: <line>". The repair runs before any logger stands,
+// so what finds no logger is kept and logged by FlushDownloadNotes once one does.
+void NoteDownloads(const std::string& line);
+void FlushDownloadNotes();
 
 // The start of every process, before anything reads a downloaded file: unfinished installs are
 // finished or removed, then the downloaded files are checked. Logs what it did.

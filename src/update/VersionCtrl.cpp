@@ -180,6 +180,7 @@ void VersionCtrl::OnStart(bool silent) {
     checkScriptVer = startDownloadScript = checkEndScript = false;
     checkBundleRes = startDownloadBundle = checkEndBundle = startPreload = false;
     rebootGame = reloadGame = false;
+    FlushDownloadNotes();
     CheckClientVersion();
     LoadTexts();
     if (isSilent_ || PlaySetting::IsRuntimeMode())

@@ -15,6 +15,7 @@
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "network/TypeTables.h"
+#include "update/InstalledFiles.h"
 
 namespace qx {
 namespace {
@@ -83,6 +84,7 @@ void VersionManager::Load() {
                 } catch (const std::exception& e) {
                     XLogger::LogException(e);
                     index.reset();
+                    ReportUnreadableDownload(path->string());
                 }
             }
     NoteSource(data::SimpleTypeName<VersionItemList>(), from);
@@ -123,6 +125,8 @@ std::shared_ptr<thrift::Record> VersionManager::GetResVersionData(const std::str
                     return record;
                 } catch (const std::exception& e) {
                     XLogger::LogException(e);
+                    // A downloaded table that does not decode is damaged: fetched again.
+                    ReportUnreadableDownload(opened);
                 }
             }
         NoteSource(versionName, std::nullopt);

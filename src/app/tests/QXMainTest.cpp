@@ -32,6 +32,7 @@
 #include "protocol/ProtocolRegistry.h"
 #include "testing/EngineSteps.h"
 #include "tools/client/DefaultLogin.h"
+#include "update/InstalledFiles.h"
 #include "update/VersionManager.h"
 
 namespace qx {
@@ -263,6 +264,31 @@ TEST_F(QXMainTest, TestModeWritesTheFileLogEveryFiveSeconds) {
         for (const auto& entry : fs::directory_iterator(app.Root() / "log"))
             written |= ReadFile(entry.path()).find("a line for the file") != std::string::npos;
     EXPECT_TRUE(written);
+}
+
+// The repair of the downloads runs before the file logger stands; its lines still reach the file.
+TEST_F(QXMainTest, TheDownloadsRepairReachesTheFileLog) {
+    WriteFile(app.Root() / "debug.ini", "true");
+    WriteFile(app.Root() / "Configure/thrift/Spoiled.bytes", "twelve bytes");
+    InstalledFiles::Record record;
+    record.version = "1.0.1";
+    record.files.push_back(
+        InstalledFiles::Describe((app.Root().path() / "Configure/thrift/Spoiled.bytes").string(),
+                                 "Configure/thrift/Spoiled.bytes"));
+    WriteFile(app.Root() / ".installed_conf.json", InstalledFiles::Encode(record));
+    WriteFile(app.Root() / "Configure/thrift/Spoiled.bytes", "short");
+    QXMain::Init();
+    qx::testing::StepSeconds(5.5);
+    int lines = 0;
+    if (fs::is_directory(app.Root() / "log"))
+        for (const auto& entry : fs::directory_iterator(app.Root() / "log")) {
+            const std::string text = ReadFile(entry.path());
+            const std::string line =
+                "Downloads: damaged download Configure/thrift/Spoiled.bytes (conf 1.0.1)";
+            for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+                ++lines;
+        }
+    EXPECT_EQ(lines, 1);
 }
 
 TEST(QXMainSceneTest, ClearSceneDestroysEveryObjectAtOnce) {

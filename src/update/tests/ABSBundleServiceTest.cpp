@@ -11,6 +11,7 @@
 #include "update/ABSBundleService.h"
 #include "update/ABSMgr4.h"
 #include "update/ABSSettings.h"
+#include "update/InstalledFiles.h"
 #include "update/QXLABSLoader.h"
 #include "update/tests/BundleFixture.h"
 
@@ -65,6 +66,12 @@ TEST_F(ABSBundleServiceTest, ADownloadedFirstSceneWinsOverThePackagesOwn) {
     WriteManifest();
     WriteFirst(Streaming(), "PackageScene");
     WriteFirst(Download(), "FirstScene");
+    // As an install leaves it: a record vouches for the downloaded bundle.
+    InstalledFiles::Record record;
+    record.version = "1.0";
+    record.files.push_back(
+        InstalledFiles::Describe((Download() / firstFile).string(), "abs/" + firstFile));
+    WriteFile(app.Root().path() / ".installed_abs.json", InstalledFiles::Encode(record));
     QXMain::Init();
     ASSERT_TRUE(testing::StepUntil(FirstSceneStands, 60, 1.0f / 30));
     for (auto& root : engine::Scene::GetRootGameObjects()) EXPECT_NE(root->name(), "PackageScene");

@@ -22,12 +22,19 @@
 #include "app/QXLConst.h"
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
+#include "bundles/BundleWriter.h"
+#include "data/QXLocalizationMgr.h"
+#include "data/SqliteHelperQueue.h"
 #include "data/Thriftxtension.h"
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "engine/Application.h"
+#include "framework/QXPath.h"
 #include "tables/ConstStringDict.h"
+#include "testing/EngineSteps.h"
 #include "testing/updateserver/Files.h"
+#include "update/ABSMgr4.h"
+#include "update/ABSSettings.h"
 #include "update/InstallJournal.h"
 #include "update/InstalledFiles.h"
 #include "update/tests/VersionCtrlFixture.h"
@@ -43,14 +50,29 @@ using updateserver::PackFile;
 
 constexpr const char* kTablePath = "Configure/thrift/ConstStringDict.bytes";
 constexpr const char* kIndexPath = "Configure/thrift/VersionItemList.bytes";
-constexpr const char* kLanguagePath = "Configure/language/zh.db";
+constexpr const char* kLanguagePath = "Configure/db/SD_English.bytes";
 
 // The child's wiring, passed through its environment.
 constexpr const char* kChildPort = "QX_HEAL_CHILD_PORT";
 constexpr const char* kChildData = "QX_HEAL_CHILD_DATA";
 constexpr const char* kChildPackage = "QX_HEAL_CHILD_PACKAGE";
 constexpr const char* kChildAssets = "QX_HEAL_CHILD_ASSETS";
-constexpr const char* kChildSteps = "QX_HEAL_CHILD_STEPS";
+
+// A language database with one text, as the localisation reads it.
+std::vector<uint8_t> LanguageDatabase() {
+    qx::testing::TempDir dir{"qx-heal-db"};
+    const std::string path = (dir.path() / "SD_English.db").string();
+    {
+        SqliteHelperQueue db(path);
+        db.ExecuteSqlNonQuery("CREATE TABLE language_English (keyStr TEXT, valueStr TEXT)");
+        db.ExecuteSqlNonQuery("INSERT INTO language_English VALUES ('greeting', 'hello')");
+        // Room enough that damage in place lands on more than the header.
+        db.ExecuteSqlNonQuery("CREATE TABLE padding (text TEXT)");
+        db.ExecuteSqlNonQuery("INSERT INTO padding VALUES ('" + std::string(5000, 'p') + "')");
+        db.Close();
+    }
+    return Bytes(ReadFile(path));
+}
 
 // Configuration 1.0.1: its index, one table and a language database.
 std::vector<PackFile> Configuration() {
@@ -64,7 +86,7 @@ std::vector<PackFile> Configuration() {
     msg::ConstStringDict table("1.0.1" + std::string(5000, '.'));
     return {{kIndexPath, Bytes(Thriftxtension::Write(index))},
             {kTablePath, Bytes(Thriftxtension::Write(table))},
-            {kLanguagePath, Noise(6000, 7)}};
+            {kLanguagePath, LanguageDatabase()}};
 }
 
 struct Release {
@@ -73,11 +95,18 @@ struct Release {
                                      {"lib/util.lua", Noise(3000, 8)}};
     std::vector<PackFile> bundles10, bundles11;
     Release() {
-        auto a = Noise(20000, 1), b = Noise(3000, 2);
-        auto a2 = a;
-        for (size_t i = 100; i < 140; ++i) a2[i] ^= 0x5A;
+        // Real bundles: the loader checks what it opens.
+        const auto bundle = [](const std::vector<uint8_t>& text) {
+            return Bytes(bundles::BundleWriter()
+                             .AddText("main", std::string(text.begin(), text.end()))
+                             .Encode());
+        };
+        auto text = Noise(20000, 1);
+        auto a = bundle(text), b = bundle(Noise(3000, 2));
+        for (size_t i = 100; i < 140; ++i) text[i] ^= 0x5A;
         bundles10 = {{"ui/a.bytes", a}, {"b.bytes", b}};
-        bundles11 = {{"ui/a.bytes", a2}, {"b.bytes", b}, {"c.bytes", Bytes("new bundle")}};
+        bundles11 = {
+            {"ui/a.bytes", bundle(text)}, {"b.bytes", b}, {"c.bytes", bundle(Bytes("new"))}};
     }
 };
 
@@ -107,8 +136,15 @@ class HealingClient {
             "http://127.0.0.1:" + std::to_string(port_) + ClientLogHelper::ReportPath;
         URLMgr::SetContext(std::make_shared<ServerURLs>(port_, std::vector<std::string>{}));
         if (log) history += log->All();
-        log = CaptureLog();
-        RepairDownloadsAtStart();
+        log.reset();
+        if (loggerAfterRepair) {
+            // As the client's start-up: nothing listens while the repair runs.
+            RepairDownloadsAtStart();
+            log = CaptureLog();
+        } else {
+            log = CaptureLog();
+            RepairDownloadsAtStart();
+        }
         utility::BaseConfigure::Reset();
         const std::string folder = device::NativeStartup::ScriptFolder();
         if (!folder.empty() && fs::path(folder).filename() == "6") {
@@ -144,6 +180,41 @@ class HealingClient {
         preloaded = l.preloaded;
         return ended && (l.preloaded || restarted);
     }
+    // A downloaded bundle opened by the bundle manager, as the login road opens its screens;
+    // whether it opened.
+    bool OpenBundle(const std::string& name) {
+        auto& settings = ABSPaths::Settings();
+        settings.downloadFolder = (Root() / "abs").string();
+        settings.streamingFolder = (package_ / "abs").string();
+        settings.platformName = "Windows";
+        bool ready = false, delivered = false;
+        std::shared_ptr<ABSTaskItem4> record;
+        ABSMgr4::Instance().Init([&] { ready = true; });
+        if (!qx::testing::StepUntil([&] { return ready; }, 50)) return false;
+        ABSMgr4::Instance().Load(name, 0, ABSMgr4::Handler([&](std::shared_ptr<ABSTaskItem4> r) {
+                                     record = std::move(r);
+                                     delivered = true;
+                                 }));
+        qx::testing::StepUntil([&] { return delivered; }, 200);
+        return record != nullptr;
+    }
+    // A downloaded table read through the version manager; whether it read from the download.
+    bool ReadTable() {
+        auto table = VersionManager::Instance().GetResVersionData<msg::ConstStringDict>(
+            "ConstStringDict", false);
+        return table && table->get_Version() && table->get_Version()->rfind("1.0.1", 0) == 0;
+    }
+    // A text of the downloaded language database; whether it read.
+    bool ReadLanguage() {
+        QXPath::DownloadRootPath() = Root().string();
+        QXPath::StreamingAssetsPath() = package_.string();
+        auto& texts = QXLocalizationMgr::Instance();
+        texts.SetCurrentLanguage(static_cast<int32_t>(SystemLanguage::English));
+        std::string got;
+        texts.TryGetDBText("t#language_English#greeting",
+                           [&got](const std::string& v) { got = v; });
+        return got == "hello";
+    }
     // Every line logged since the client was made.
     std::string Logged() const { return history + (log ? log->All() : ""); }
     // A start as the user sees it: a restart after a script install runs the program again.
@@ -160,22 +231,24 @@ class HealingClient {
     std::shared_ptr<ListedAnswers> dialogs;
     int reloads = 0, exits = 0;
     bool restarted = false, preloaded = false;
+    bool loggerAfterRepair = false;
 
   private:
     fs::path data_, package_, assets_;
     int port_;
 };
 
-// The copy of this program a kill test starts: one start and its sequence (with the restart a
-// script install asks for), then the count of file steps it took, unless the fault point
-// stopped it first.
+// The copy of this program a kill test starts: one start and its sequence. The restart a script
+// install asks for replaces the process as the client's does, and the new image runs this
+// again; the fault point's count goes on in the file both share.
 TEST(SelfHealingChild, OneStart) {
     const char* port = std::getenv(kChildPort);
     if (!port) GTEST_SKIP() << "started by the kill test only";
     HealingClient client(std::getenv(kChildData), std::getenv(kChildPackage),
                          std::getenv(kChildAssets), std::atoi(port));
-    const bool done = client.StartAndRun();
-    std::ofstream(std::getenv(kChildSteps)) << FileSteps::Count();
+    client.Start();
+    device::ProcessControl::SetRealRun(true);
+    const bool done = client.Run() && !client.restarted;
     utility::HttpClient::Instance().OnSingletonDispose();
     EXPECT_TRUE(done) << client.Logged();
 }
@@ -220,7 +293,9 @@ class SelfHealingTest : public ServerFixture {
             const std::string name = it->path().filename().string();
             const std::string ext = it->path().extension().string();
             if (name.rfind(".journal_", 0) == 0 || ext == ".unpack" || ext == ".staged" ||
-                ext == ".tmp" || name == ".conf_unpack" || name == ".abs_unpack")
+                ext == ".tmp" || name == ".conf_unpack" || name == ".abs_unpack" ||
+                // A bundle pack is of no use once its install is done.
+                (it->path().parent_path().filename() == "Bak" && name.rfind("abs_", 0) == 0))
                 leftovers.push_back(it->path().lexically_relative(data.path()).string());
         }
         EXPECT_TRUE(leftovers.empty()) << what << ": " << ::testing::PrintToString(leftovers);
@@ -246,17 +321,19 @@ class SelfHealingTest : public ServerFixture {
         EXPECT_EQ(PackRequests(before), std::vector<std::string>{}) << what << ": not up to date";
         ExpectWhole(what + ", second start");
     }
-    // Runs one start in a copy of this program, stopped at file step `killAt` (0: not stopped);
-    // answers the steps it took when it was not stopped, -1 when it was.
+    // Runs one start in a copy of this program (and the process its restart becomes), stopped
+    // at file step `killAt` (0: not stopped); answers the steps it took when it was not
+    // stopped, -1 when it was.
     int64_t ChildStart(int64_t killAt) {
         const std::string steps = (work.path() / "steps").string();
+        fs::remove(steps);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back(std::string(kChildPort) + "=" + std::to_string(server->Port()));
         env.push_back(std::string(kChildData) + "=" + data.str());
         env.push_back(std::string(kChildPackage) + "=" + package.str());
         env.push_back(std::string(kChildAssets) + "=" + assets.str());
-        env.push_back(std::string(kChildSteps) + "=" + steps);
+        env.push_back(std::string(FileSteps::Count_Variable) + "=" + steps);
         if (killAt > 0)
             env.push_back(std::string(FileSteps::Kill_Variable) + "=" + std::to_string(killAt));
         std::vector<char*> envp;
@@ -419,6 +496,159 @@ TEST_F(SelfHealingTest, ADamagedFileIsRepairedOrSetAsideAndLoggedOnce) {
             }
         }
     }
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Bytes changed where they are, the size and the modification time kept: nothing at the start
+// can tell (the digest is taken only when the time moved).
+void SpoilInPlace(const fs::path& file, size_t at) {
+    const auto time = fs::last_write_time(file);
+    std::string bytes = ReadFile(file);
+    ASSERT_LT(at, bytes.size()) << file;
+    for (size_t i = at; i < bytes.size() && i < at + 8; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::last_write_time(file, time);
+}
+
+class SelfHealingInstalledTest : public SelfHealingTest {
+  protected:
+    void SetUp() override {
+        SelfHealingTest::SetUp();
+        auto client = Client();
+        ASSERT_TRUE(client.StartAndRun()) << client.log->All();
+        ExpectWhole("installed");
+        CopyWithTimes(data.path(), kept);
+    }
+    // The files' times copied too: the records hold them.
+    static void CopyWithTimes(const fs::path& from, const fs::path& to) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& e : fs::recursive_directory_iterator(from))
+            if (e.is_regular_file() && !e.is_symlink())
+                fs::last_write_time(to / e.path().lexically_relative(from), e.last_write_time());
+    }
+    // The installed folder again.
+    void Restore() {
+        fs::remove_all(data.path());
+        CopyWithTimes(kept, data.path());
+    }
+    // A start that downloads nothing and has nothing to repair.
+    void ExpectQuietStart(const std::string& what) {
+        const auto before = server->Requests().size();
+        auto client = Client();
+        ASSERT_TRUE(client.StartAndRun()) << what << "\n" << client.Logged();
+        EXPECT_EQ(PackRequests(before), std::vector<std::string>{}) << what;
+        EXPECT_EQ(Occurrences(client.Logged(), "Downloads: "), 0) << what << "\n"
+                                                                  << client.Logged();
+        ExpectWhole(what + ", quiet start");
+    }
+
+    qx::testing::TempDir keptDir{"qx-heal-kept"};
+    fs::path kept = keptDir.path() / "data";
+};
+
+// A downloaded table or bundle damaged in place is found when it is read: the file is named
+// once, the next start drops its set and the update fetches it again.
+TEST_F(SelfHealingInstalledTest, AFileDamagedInPlaceIsFetchedAgainOnceItsReadFails) {
+    struct Case {
+        std::string file;  // under the download root
+        size_t at;         // where the bytes change
+        bool (HealingClient::*read)();
+    };
+    const Case cases[] = {
+        // The first field's type: the decoder meets an unknown type.
+        {kTablePath, 0, &HealingClient::ReadTable},
+        // Inside the assets: the bundle's checksum fails.
+        {"abs/c.bytes", 20, nullptr},
+        // The database header: the database does not open.
+        {kLanguagePath, 0, &HealingClient::ReadLanguage},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        SpoilInPlace(Root() / c.file, c.at);
+        const std::string bundle = fs::path(c.file).filename().string();
+        const auto read = [&c, &bundle](HealingClient& client) {
+            return c.read ? (client.*c.read)() : client.OpenBundle(bundle);
+        };
+        auto first = Client();
+        ASSERT_TRUE(first.StartAndRun()) << c.file << "\n" << first.Logged();
+        EXPECT_FALSE(read(first)) << c.file << ": the damage went unseen";
+        EXPECT_FALSE(read(first)) << c.file;  // read again: still named once
+        const std::string said = first.Logged();
+        EXPECT_EQ(Occurrences(said, "Downloads: damaged download " + c.file + " ("), 1)
+            << c.file << "\n"
+            << said;
+
+        auto second = Client();
+        ASSERT_TRUE(second.StartAndRun()) << c.file << "\n" << second.Logged();
+        ExpectWhole(c.file + ", the start after the read");
+        EXPECT_TRUE(read(second)) << c.file << "\n" << second.Logged();
+        EXPECT_EQ(Occurrences(second.Logged(), "damaged download"), 0) << second.Logged();
+        EXPECT_EQ(Occurrences(second.Logged(), "Downloads: dropped the "), 1) << second.Logged();
+        ExpectQuietStart(c.file);
+    }
+}
+
+// A read that fails on a file that is still the one installed is not a reason to fetch it:
+// the same bytes would come again.
+TEST_F(SelfHealingInstalledTest, AnUnreadableFileThatIsTheInstalledOneIsLeft) {
+    Restore();
+    auto client = Client();
+    ASSERT_TRUE(client.StartAndRun()) << client.Logged();
+    EXPECT_FALSE(ReportUnreadableDownload((Root() / kTablePath).string()));
+    EXPECT_EQ(Occurrences(client.Logged(), "is the file the conf 1.0.1 install wrote"), 1)
+        << client.Logged();
+    ExpectQuietStart("an intact file reported");
+}
+
+// A set whose record is gone is fetched again, edits with a new time included.
+TEST_F(SelfHealingInstalledTest, ASetWithoutItsRecordIsFetchedAgain) {
+    struct Case {
+        std::string kind;
+        std::string edited;  // under the download root; changed with a new time
+    };
+    const Case cases[] = {
+        {"conf", kTablePath},
+        {"abs", "abs/ui/a.bytes"},
+        {"src", "src/6/main.lua"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        fs::remove(InstalledFiles::PathOf(Root().string(), c.kind));
+        WriteFile(Root() / c.edited, "edited by hand");
+        auto client = Client();
+        ASSERT_TRUE(client.StartAndRun()) << c.kind << "\n" << client.Logged();
+        ExpectWhole(c.kind + " without its record");
+        EXPECT_EQ(Occurrences(client.Logged(),
+                              "Downloads: the " + c.kind + " files have no install record"),
+                  1)
+            << client.Logged();
+        ExpectQuietStart(c.kind + " without its record");
+    }
+}
+
+// The repair runs before any logger stands; its lines are printed once one does.
+TEST_F(SelfHealingInstalledTest, TheRepairIsLoggedOnceALoggerStands) {
+    Restore();
+    WriteFile(Root() / kTablePath, "short");
+    auto client = Client();
+    client.loggerAfterRepair = true;
+    ASSERT_TRUE(client.StartAndRun()) << client.Logged();
+    ExpectWhole("repaired");
+    EXPECT_EQ(Occurrences(client.Logged(), std::string("Downloads: damaged download ") +
+                                               kTablePath + " (conf 1.0.1)"),
+              1)
+        << client.Logged();
+    EXPECT_EQ(Occurrences(client.Logged(), "Downloads: dropped the conf set 1.0.1"), 1)
+        << client.Logged();
 }
 
 }  // namespace
