@@ -19,13 +19,19 @@ snapshot() {
 }
 snapshot >"$work/before"
 
+# One process per test, as CTest runs them.
 status=0
 while (($# >= 2)); do
-    if ! QX_USER_DATA_DIR="$user" "$1" --gtest_filter="$2" >"$work/run.log" 2>&1; then
-        echo "user data: $(basename "$1") --gtest_filter=$2 failed with the user's folder set:"
-        tail -40 "$work/run.log"
-        status=1
-    fi
+    tests="$("$1" --gtest_list_tests --gtest_filter="$2" | awk '
+        /^[^ ]/ { suite = $1 } /^  / { print suite $1 }')"
+    [ -n "$tests" ] || { echo "user data: $(basename "$1") has no test matching $2"; status=1; }
+    for test in $tests; do
+        if ! QX_USER_DATA_DIR="$user" "$1" --gtest_filter="$test" >"$work/run.log" 2>&1; then
+            echo "user data: $(basename "$1") $test failed with the user's folder set:"
+            tail -40 "$work/run.log"
+            status=1
+        fi
+    done
     shift 2
 done
 
