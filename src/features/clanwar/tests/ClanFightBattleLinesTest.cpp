@@ -385,6 +385,35 @@ TEST_F(ClanFightBattleLinesTest, ABlowShowsItsPiecesTakesTheForcesAndAFallRemove
     EXPECT_EQ(C().GetActionSize(), 0u);
 }
 
+TEST_F(ClanFightBattleLinesTest, AnActionHandsItsBuffersToTheSoldiersAndStopsTheRunningAnimation) {
+    auto view = Open(TwoLines());
+    ASSERT_TRUE(view && view->LinesReady());
+    struct Case {
+        bool attacker;
+        int32_t troop, run;
+        std::vector<int32_t> buffers;
+    };
+    const Case cases[] = {{true, 2, 1002, {7, 9}}, {false, 12, 2002, {3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.troop);
+        auto card = view->GetBattleLine(2)->FindRole(C().GetBattleRole(c.troop));
+        ASSERT_TRUE(card);
+        auto run = card->RefData()->ProbeEngineElement<nTweenGroup>(c.run);
+        ASSERT_TRUE(run) << "the side's running animation";
+        EXPECT_TRUE(run->IsPlaying()) << "it runs while the card waits";
+        auto blow = Act(c.troop * 10, c.troop, 1, 2, c.attacker ? 0 : 1, 1000);
+        blow->set_Buffer_ids(std::make_shared<std::vector<int32_t>>(c.buffers));
+        Play(Actions({blow}), 1.5);
+        EXPECT_FALSE(run->IsPlaying()) << "the action stopped it";
+        auto soldiers = card->Soldiers();
+        ASSERT_TRUE(soldiers);
+        EXPECT_EQ(soldiers->Buffers(), c.buffers);
+        // An action without buffers leaves them.
+        Play(Actions({Act(c.troop * 10 + 1, c.troop, 1, 2, c.attacker ? 0 : 1, 1000)}), 1.5);
+        EXPECT_EQ(soldiers->Buffers(), c.buffers);
+    }
+}
+
 TEST_F(ClanFightBattleLinesTest, ADeathToldOnItsOwnFreesItsRoleAndTheQueueGoesOn) {
     auto view = Open(TwoLines());
     ASSERT_TRUE(view && view->LinesReady());
