@@ -15,6 +15,16 @@ std::string DragDropItem::DumpState() const {
     return "dragging";
 }
 
+CallbackList& DragDropItem::AnyDragStart() {
+    static CallbackList list;
+    return list;
+}
+
+CallbackList& DragDropItem::AnyDragEnd() {
+    static CallbackList list;
+    return list;
+}
+
 void DragDropItem::VisitFields(engine::FieldVisitor& v) {
     Control::VisitFields(v);
     v.Field("dragThreshold", dragThreshold);
@@ -106,6 +116,7 @@ void DragDropItem::StartDrag() {
     over_ = {};
     OnDragDropStart();
     if (onDragStart) onDragStart();
+    AnyDragStart().Call(&gameObject());
     // The item catches up with the pointer that moved to start it.
     if (dragging_) Follow();
 }
@@ -137,6 +148,7 @@ void DragDropItem::FinishDrag(bool dropped) {
     }
     OnDragDropEnd(surface);
     if (onDragEnd) onDragEnd(surface);
+    AnyDragEnd().Call(&gameObject());
 }
 
 void DragDropItem::PutBack() {

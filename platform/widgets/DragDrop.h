@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "widgets/Callbacks.h"
 #include "widgets/Controls.h"
 
 namespace widgets {
@@ -45,6 +46,11 @@ class DragDropItem : public Control {
     engine::Ref<engine::GameObject> surface() const { return over_; }
     // Ends a drag in progress without a drop.
     void Cancel();
+
+    // Told of every item's drag start and end (after the item's own functions), for screens that
+    // hide what a dragged item would cover. Listeners remove themselves by the id Add gave.
+    static CallbackList& AnyDragStart();
+    static CallbackList& AnyDragEnd();
 
     // "drag", "dragging" or "dragging over NAME".
     std::string DumpState() const override;

@@ -153,8 +153,8 @@ std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int
 // A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
 // guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up
 // (and enters, for the 3D display), the troop on the line and the guard fire at each other, the
-// guard falls, the troop drives on to site 3 (sites count from 1); then the point falls (no
-// guards, no defenders).
+// guard falls, the troop drives on to site 2 (sites count from 0, the fighting one); then the
+// point falls (no guards, no defenders).
 std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     auto p = SeededPoint(k);
     using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
@@ -163,12 +163,12 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     attack->insert_or_assign(
         0, std::make_shared<Troops>(Troops{FightTroop(1, "Troop 1", true, 0, 0, 0, user)}));
     attack->insert_or_assign(
-        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 1, 0, user)}));
+        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 0, 0, user)}));
     auto defend = std::make_shared<Lines>();
     defend->insert_or_assign(
         0, std::make_shared<Troops>(Troops{FightTroop(12, "Guards", false, 0, 0, 2, 0)}));
     defend->insert_or_assign(
-        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 1, 2, 0)}));
+        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 0, 2, 0)}));
     p->set_AttackTroopsMap(attack);
     p->set_DefendTroopsMap(defend);
     p->set_FightLineNum(1);
@@ -182,9 +182,9 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     actions.set_RespType(ClanwarWorld::kActions);
     actions.set_Point_id(p->get_Point_id());
     actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
-        std::vector{FightAction(1, 1, 0, 100, 1, 2), FightAction(2, 1, 4, 100, 1, 2),
-                    FightAction(3, 2, 1, 80, 1, 1, 11), FightAction(4, 11, 1, 0, 1, 1, 2),
-                    FightAction(5, 11, 10, 0, 1, 1), FightAction(6, 2, 0, 80, 1, 3)}));
+        std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 1, 4, 100, 1, 1),
+                    FightAction(3, 2, 1, 80, 1, 0, 11), FightAction(4, 11, 1, 0, 1, 0, 2),
+                    FightAction(5, 11, 10, 0, 1, 0), FightAction(6, 2, 0, 80, 1, 2)}));
     // Then the point falls: its guards are gone and no defender is left.
     auto fallen = std::make_shared<msg::ClanFightPointResponse>(p->get_Point_id());
     fallen->set_Npc_num(0);

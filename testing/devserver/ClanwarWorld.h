@@ -47,10 +47,11 @@ class ClanwarWorld final : public FeatureWorld {
                             kLeave = 15, kMark = 19, kActions = 21, kDonate = 38,
                             kSaveFormations = 3, kEmptyFormations = 37, kEvents = 9;
     // The troop lists: kind 2 the role's troops, 20 the clan's troops (the role's and two
-    // clan-mates'), 4 sends picked troops to a point, 5 calls one back, 17 revives fallen ones;
+    // clan-mates'), 4 sends picked troops to a point, 16 sends those picked from the clan's
+    // troops out of a point (the garrison's 13) to it, 5 calls one back, 17 revives fallen ones;
     // each answered with 353 of its kind.
     static constexpr int8_t kOwnTroops = 2, kSendTroops = 4, kRecallTroop = 5, kRevive = 17,
-                            kClanTroops = 20;
+                            kClanTroops = 20, kSendClanOut = 16;
     // The first-capture award of point 8 (its icon on the map): kind 28 asks for it, 30 claims it
     // once; both answered with 353 of their kind carrying the award.
     static constexpr int8_t kAskAward = 28, kClaimAward = 30;
@@ -122,11 +123,12 @@ class ClanwarWorld final : public FeatureWorld {
     // captain's clan: he takes it, one fight used; 4 allows one more; 5 keeps the defence), each
     // answered with 390 of its kind; 227 kind 1 stations the captain, 2 takes him off his point,
     // 3 dismisses a stationed player, 12 withdraws the guards, 14 offers the role's ready troops
-    // to guard (392 kind 14) and 15 makes the picked ones the guards (392 kind 10).
+    // to guard (392 kind 14) and 15 makes the picked ones the guards (392 kind 10); 13 offers the
+    // role's ready troops to go out of a point of the map (392 kind 13, picked as 189 kind 16).
     static constexpr int8_t kPointOffices = 0, kFightHeld = 1, kFightVacant = 2, kMoreFights = 4,
                             kKeepDefence = 5;
     static constexpr int8_t kStation = 1, kUnstation = 2, kDismiss = 3, kWithdraw = 12,
-                            kOfferGuards = 14, kPickGuards = 15;
+                            kOfferGuards = 14, kPickGuards = 15, kOfferClanOut = 13;
     static constexpr int32_t kSeatFights = 3;
     static constexpr const char* kNoFights = "No seat fights are left today.";
     struct Garrison {

@@ -112,7 +112,7 @@ bool ClanwarWorld::onTroopList(const std::string& role, const msg::QX8_ClanFight
         return true;
     }
     if (kind != kOwnTroops && kind != kSendTroops && kind != kRecallTroop && kind != kRevive &&
-        kind != kClanTroops)
+        kind != kClanTroops && kind != kSendClanOut)
         return false;
     msg::QX8_ClanFightMapResponse answer;
     answer.set_RespType(kind);
@@ -140,7 +140,8 @@ bool ClanwarWorld::onTroopList(const std::string& role, const msg::QX8_ClanFight
             answer.set_TroopsList(list);
             break;
         }
-        case kSendTroops: {
+        case kSendTroops:
+        case kSendClanOut: {
             const int32_t point = asked.get_Point_id() - kFirstPoint;
             if (point < 0 || point >= kPoints) {
                 reply({WarningRecord(kNoPoint)});

@@ -268,7 +268,7 @@ bool ClanwarWorld::onOfficials(const std::string& role, const ParsedRequest& req
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
     if (kind != kStation && kind != kUnstation && kind != kDismiss && kind != kWithdraw &&
-        kind != kOfferGuards && kind != kPickGuards)
+        kind != kOfferGuards && kind != kPickGuards && kind != kOfferClanOut)
         return false;
     const int32_t point = asked->get_Point_id();
     // Only the captain's base has a garrison here.
@@ -317,6 +317,14 @@ bool ClanwarWorld::onOfficials(const std::string& role, const ParsedRequest& req
                     std::find(garrison.guards.begin(), garrison.guards.end(), t->get_TroopsId()) ==
                         garrison.guards.end())
                     ready->push_back(t);
+            answer.set_Troops(ready);
+            break;
+        }
+        case kOfferClanOut: {
+            if (point < kFirstPoint || point >= kFirstPoint + kPoints) return refuse();
+            auto ready = std::make_shared<Troops>();
+            for (const auto& t : troops)
+                if (t->get_State() == 3 || t->get_State() == kReady) ready->push_back(t);
             answer.set_Troops(ready);
             break;
         }

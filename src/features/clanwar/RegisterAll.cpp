@@ -1,6 +1,7 @@
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/battle/ClanFightFlagItem.h"
 #include "features/clanwar/battle/ClanFightSoliders.h"
 #include "features/clanwar/court/ClanFightKingsView.h"
 #include "features/clanwar/court/ClanFightLeaderView.h"
@@ -46,6 +47,7 @@ void Register() {
     RegisterSoliders();
     RegisterBattleView();
     RegisterBattleResult();
+    RegisterFlagItem();
 }
 }  // namespace fight
 

@@ -81,7 +81,7 @@ std::vector<TroopPtr> ClanFightBattleLineView::Slots(const std::vector<TroopPtr>
     // Each troop on the slot of its site; those without a free one of their own fill the rest.
     for (const auto& t : list) {
         if (!t) continue;
-        const int32_t slot = SlotOf(t->get_Fight_index());
+        const int32_t slot = t->get_Fight_index();
         if (slot >= 0 && slot < kSlots && !slots[static_cast<size_t>(slot)])
             slots[static_cast<size_t>(slot)] = t;
         else
@@ -104,7 +104,7 @@ void ClanFightBattleLineView::update(bool attacker, const std::vector<TroopPtr>&
         if (slots[k] && ClanFightCtrl::HasInstance())
             if (auto role = ClanFightCtrl::Instance().GetBattleRole(slots[k]->get_InstanceId())) {
                 role->lineId = static_cast<uint8_t>(Index);
-                role->index = static_cast<int32_t>(k) + 1;
+                role->index = static_cast<int32_t>(k);
             }
     }
     CheckLoopFight();
@@ -131,7 +131,7 @@ Card ClanFightBattleLineView::FindRole(const RolePtr& role) const {
 
 Card ClanFightBattleLineView::AddRole(const ActionPtr& action) {
     if (!action || !action->role) return {};
-    auto card = GetRole(action->role->isAttacker, SlotOf(action->updateIndex));
+    auto card = GetRole(action->role->isAttacker, action->updateIndex);
     if (!card) return {};
     card->role = action->role;
     card->SetQXThriftData(action->role->data);
@@ -142,7 +142,7 @@ Card ClanFightBattleLineView::AddRole(const ActionPtr& action) {
 
 void ClanFightBattleLineView::RemoveRole(const ActionPtr& action, Done callback) {
     if (action && action->role)
-        if (auto card = GetRole(action->role->isAttacker, SlotOf(action->role->index)))
+        if (auto card = GetRole(action->role->isAttacker, action->role->index))
             if (ClanFightCtrl::IsEqual(card->QXThriftData(), action->role->data)) card->Unbind();
     if (callback) callback();
 }

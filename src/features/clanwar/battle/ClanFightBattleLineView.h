@@ -49,9 +49,8 @@ class ClanFightBattleLineView : public QXRefBehaviour {
     // The next decorative exchange, kLoopDelay after `striker`'s blow (one pending per line).
     void ScheduleLoop(ClanFightBattleTroopItem* striker);
 
-    // Sites count from 1, as on the 3D display: site k is slot k - 1.
-    static int32_t SlotOf(int32_t site) { return site - 1; }
-    // The troops of a list on the three slots, by their sites where free.
+    // The troops of a list on the three slots (a troop's site is its slot, from 0), by their
+    // sites where free.
     static std::vector<TroopPtr> Slots(const std::vector<TroopPtr>& list);
 
     int32_t Round() const { return round; }

@@ -4,6 +4,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/clanwar/battle/ClanFightFlagItem.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -29,6 +30,7 @@ void ClanFightBattleResultView::_OnInit() {
     const auto& r = QXThriftData();
     auto table = RefData();
     if (!r || !table) return;
+    showFlag(r->get_Clan_id());
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_PointName().value_or("")));
     const int32_t shown = Outcome(*r);
     for (int32_t id : {kHeld, kTaken, kCleared}) Ext::SetVisiable(*table, id, id == shown);
@@ -42,6 +44,21 @@ void ClanFightBattleResultView::_OnInit() {
                   : 1;
     const std::string* text = ConstDict::Instance().GetStringDictValue(kResultTexts, key);
     Ext::SetText(*table, shown, text ? *text : std::string());
+}
+
+void ClanFightBattleResultView::showFlag(int32_t clanId) {
+    auto table = RefData();
+    // The flag is raised once: its animation removes it.
+    auto flag = table ? table->ProbeEngineElement<ClanFightFlagItem>(kFlag)
+                      : engine::Ref<ClanFightFlagItem>();
+    if (!flag) return;
+    if (clanId < 1) {
+        flag->gameObject().SetActive(false);
+        return;
+    }
+    flag->gameObject().SetActive(true);
+    flag->SetClanId(clanId);
+    flag->PlayAnim();
 }
 
 void ClanFightBattleResultView::_OnFunction(int key) {

@@ -13,8 +13,9 @@ class ClanFightBattleResultView
   public:
     using Record = com::tolvo::messages::ClanFightPointResponse;
     static constexpr int32_t SceneId = 68080, BattleSceneId = 68071;
-    // Elements: the point's name, the picture, the three outcomes.
-    static constexpr int32_t kName = 1, kPicture = 2, kHeld = 4, kTaken = 5, kCleared = 6;
+    // Elements: the point's name, the picture, the three outcomes, the holder's flag.
+    static constexpr int32_t kName = 1, kPicture = 2, kHeld = 4, kTaken = 5, kCleared = 6,
+                             kFlag = 7;
     static constexpr int32_t kResultTexts = 22802, kTakenImage = 90012, kClearedImage = 90013;
     static constexpr int32_t kImagePriority = 50;
     static constexpr int32_t kClose = 1;
@@ -30,6 +31,7 @@ class ClanFightBattleResultView
     void _OnInit() override;
 
   private:
+    void showFlag(int32_t clanId);
     bool _isClanGuidWar = false;
 };
 

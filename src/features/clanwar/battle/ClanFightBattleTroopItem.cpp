@@ -243,6 +243,12 @@ void ClanFightBattleTroopItem::Play(const ActionPtr& action, Done callback) {
     if (!action) return;
     role = action->role;
     if (const auto& source = action->source) {
+        // The queue cards show no soldiers.
+        auto table = RefData();
+        if (source->__isset.buffer_ids && source->get_Buffer_ids() && table &&
+            table->Exist(IsAttacker ? kAttackerSoldiers : kDefenderSoldiers))
+            if (auto soldiers = Soldiers())
+                soldiers->HandleBuffer(*source->get_Buffer_ids(), QXFBufferType::Normal);
         const auto& r = QXThriftData();
         if (r && source->__isset.tatolFighting &&
             source->get_TatolFighting() != r->get_TatolFighting()) {

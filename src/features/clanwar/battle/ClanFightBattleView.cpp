@@ -533,8 +533,7 @@ TroopPtr ClanFightBattleView::GetRoleInFightLine(bool isAttacker, uint8_t lineId
         return ClanFightCtrl::Instance().RoleAt(isAttacker, lineId, index);
     }
     auto line = GetBattleLine(lineId);
-    auto card = line ? line->GetRole(isAttacker, ClanFightBattleLineView::SlotOf(index))
-                     : Ref<ClanFightBattleTroopItem>();
+    auto card = line ? line->GetRole(isAttacker, index) : Ref<ClanFightBattleTroopItem>();
     return card ? card->QXThriftData() : nullptr;
 }
 
@@ -964,6 +963,10 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
             break;
         case 201:
             OpenOwnTroops();
+            break;
+        case 102:
+        case 202:
+            ctrl.OnOpenClanOutTeamList(pointId);
             break;
         case 103:
         case 203:

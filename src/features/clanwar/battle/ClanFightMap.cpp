@@ -127,8 +127,8 @@ Ref<engine::Transform> ClanFightMap::Site(int32_t lineId, int32_t siteId) {
     if (!table) return {};
     auto line = table->GetEngineElementSceneObject(lineId);
     auto lineTable = line ? line->GetComponent<QXRefData>() : Ref<QXRefData>();
-    if (!lineTable) return {};
-    return lineTable->GetEngineElementTransform(siteId);
+    if (!lineTable || siteId < 0) return {};
+    return lineTable->GetEngineElementTransform(siteId + 1);
 }
 
 void ClanFightMap::PlaceOver(const Ref<ClanFightBattleTroopItem>& cap, engine::Vector3 world) {

@@ -70,6 +70,8 @@ class ClanFightMap : public QXRefBehaviour {
 
   private:
     TankEntity* find(int32_t troopId);
+    // Sites count from 0, as the fight lines' slots; element ids start at 1, so site k is
+    // element k + 1 of its line's table.
     engine::Ref<engine::Transform> Site(int32_t lineId, int32_t siteId);
     void PlaceOver(const engine::Ref<ClanFightBattleTroopItem>& cap, engine::Vector3 world);
     void ReleaseEntry(TankEntity& entry, bool recoverTank);

@@ -32,6 +32,10 @@ void ClanFightSoliders::LoadRole(int32_t tankModelId) {
                 }
                 if (auto turn = model->GetComponent<battle::presentation::effects::tazo_rotate>())
                     turn->set_enabled(true);
+                // Buffers told before the model came.
+                if (!self->buffers_.empty())
+                    if (auto role = self->leader())
+                        role->HandleBuffer(self->buffers_, self->bufferType_);
             }),
         {}, kPriority, true, false);
 }
@@ -50,6 +54,21 @@ void ClanFightSoliders::SetHPProgress(float val, bool isInit) {
 }
 
 void ClanFightSoliders::SetRoleSize(int32_t size, bool) { roleSize = size; }
+
+engine::Ref<IQXFAIRole> ClanFightSoliders::leader() const {
+    auto table = const_cast<ClanFightSoliders*>(this)->RefData();
+    auto anchor = table ? table->ProbeEngineElement<engine::Transform>(kAnchor)
+                        : engine::Ref<engine::Transform>();
+    if (!anchor || anchor->childCount() == 0) return {};
+    return anchor->GetChild(0)->gameObject().GetComponent<IQXFAIRole>();
+}
+
+void ClanFightSoliders::HandleBuffer(const std::vector<int32_t>& bufferIds,
+                                     QXFBufferType bufferType) {
+    buffers_ = bufferIds;
+    bufferType_ = bufferType;
+    if (auto role = leader()) role->HandleBuffer(bufferIds, bufferType);
+}
 
 void RegisterSoliders() {
     // The tank models turn by the battle's own effect behaviour.

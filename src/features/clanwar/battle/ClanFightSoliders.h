@@ -1,8 +1,10 @@
 #pragma once
 // A troop's model display: its tank model turning under element 100, and how many of its
 // soldiers stand by its remaining strength. Nothing adds soldier models to it, so only the tank
-// shows; the strength still decides the number that should stand.
+// shows; the strength still decides the number that should stand. Buffers go to the leader: the
+// model, when it is a battle role.
 #include <cstdint>
+#include <vector>
 
 #include "framework/QXBaseBehaviour.h"
 #include "ui/toolkit/QXRoleSeams.h"
@@ -25,11 +27,17 @@ class ClanFightSoliders : public QXRefBehaviour {
     // may carry.
     void PlayMotion(QXFMotionState state) { motion_ = state; }
     QXFMotionState Motion() const { return motion_; }
+    // Keeps the buffers of that kind and hands them to the model's role, when it is one.
+    void HandleBuffer(const std::vector<int32_t>& bufferIds, QXFBufferType bufferType);
+    const std::vector<int32_t>& Buffers() const { return buffers_; }
 
   private:
     int32_t roleSize = 0;
     int32_t modelId_ = 0;
     QXFMotionState motion_ = QXFMotionState::Idle;
+    std::vector<int32_t> buffers_;
+    QXFBufferType bufferType_ = QXFBufferType::Normal;
+    engine::Ref<IQXFAIRole> leader() const;
 };
 
 void RegisterSoliders();

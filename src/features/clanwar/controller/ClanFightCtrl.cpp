@@ -549,6 +549,10 @@ void ClanFightCtrl::OnOpenClanInArmyList() {
         });
 }
 
+void ClanFightCtrl::OnOpenClanOutTeamList(int32_t pointId) {
+    RequestFactory::SendQX8_ClanFightGarrisonRequest(ClanOutGarrisonKind, pointId, 0, nullptr);
+}
+
 void ClanFightCtrl::OpenClanDungeonView() {
     SceneMgr::Instance().LoadAsync(DungeonScene, nullptr, false, false);
 }

@@ -220,6 +220,10 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // The clan's troops inside (68073).
     static constexpr int32_t ClanInTroopListScene = 68073;
     void OnOpenClanInArmyList();
+    // Asks for the clan's troops that may go out of a point (garrison 227 kind 13); the garrison
+    // controller opens the picker with its answer.
+    static constexpr int8_t ClanOutGarrisonKind = 13;
+    void OnOpenClanOutTeamList(int32_t pointId);
 
     // ---- screens opened over the map
     static constexpr int32_t BattleScene = 68071, FirstAwardScene = 68082, DungeonScene = 68090;

@@ -34,6 +34,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
+#include "widgets/DragDrop.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
@@ -138,7 +139,30 @@ bool ClanFightMapView::LevelTooLow() const {
 void ClanFightMapView::_OnAwake() {
     QXSceneViewerNoneResponse::_OnAwake();
     currentStationPointId = Attribute(ClanFightCtrl::StationedPointAttribute);
+    Ref<ClanFightMapView> self(this);
+    guideListener_ =
+        shell::tutorial::GuideManager::Instance().AddGuideIdListener([self](int32_t guideId) {
+            if (self) self->GuideChange(guideId);
+        });
+    // A dragged item would cover the station tip's own part: it hides while the drag lasts.
+    dragStart_ = widgets::DragDropItem::AnyDragStart().Add([self] {
+        if (self) self->HideTips({});
+    });
+    dragEnd_ = widgets::DragDropItem::AnyDragEnd().Add([self] {
+        if (self) self->ShowTips({});
+    });
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
+}
+
+void ClanFightMapView::GuideChange(int32_t guideId) {
+    if (auto table = RefData(); table && table->Exist(kGuideObject))
+        SetShown(*table, kGuideObject, guideId > kGuideShown);
+}
+
+void ClanFightMapView::removeDragTips() {
+    if (dragStart_) widgets::DragDropItem::AnyDragStart().Remove(dragStart_);
+    if (dragEnd_) widgets::DragDropItem::AnyDragEnd().Remove(dragEnd_);
+    dragStart_ = dragEnd_ = 0;
 }
 
 void ClanFightMapView::_OnStart() {
@@ -151,9 +175,7 @@ void ClanFightMapView::_OnStart() {
         guideSkip_ = true;
         Enter();
     }
-    if (auto table = RefData(); table && table->Exist(kGuideObject))
-        SetShown(*table, kGuideObject,
-                 shell::tutorial::GuideManager::Instance().LastestGuidId() > kGuideShown);
+    shell::tutorial::GuideManager::Instance().Check();
     OnInitUI();
 }
 
@@ -337,6 +359,7 @@ void ClanFightMapView::SkipGuide() {
     ShowSkipButton(false);
     chat_.TakeBack();
     if (auto table = RefData(); table && table->Exist(kAvatar)) SetShown(*table, kAvatar, false);
+    removeDragTips();
     Leave();
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
     SceneMgr::Instance().Remove(GuideSceneId, false, true);
@@ -359,6 +382,10 @@ void ClanFightMapView::_OnDestroy() {
     IsSelfMoving() = false;
     chat_.TakeBack();
     if (nodeRoutine_) nodeRoutine_->Dispose();
+    removeDragTips();
+    if (guideListener_)
+        shell::tutorial::GuideManager::Instance().RemoveGuideIdListener(guideListener_);
+    guideListener_ = 0;
     if (entered_ && ClanFightCtrl::HasInstance() && ClanFightCtrl::Instance().IsGuidWar() &&
         GameEventManager::HasInstance())
         ShowSkipButton(false);
@@ -640,6 +667,14 @@ void ClanFightMapView::OpenScreen(int32_t sceneId) {
     SceneMgr::Instance().LoadAsync(sceneId, nullptr, false, false);
 }
 
+void ClanFightMapView::stationGoto(int32_t textKey) {
+    std::string text = ConstDict::Instance().Get(textKey);
+    const std::string station = std::to_string(Attribute(ClanFightCtrl::StationedPointAttribute));
+    for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at))
+        text.replace(at, 3, station), at += station.size();
+    if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+}
+
 void ClanFightMapView::_OnFunction(int keyCode) {
     QXSceneViewerNoneResponse::_OnFunction(keyCode);
     if (LevelTooLow()) {
@@ -648,15 +683,15 @@ void ClanFightMapView::_OnFunction(int keyCode) {
     }
     auto& ctrl = ClanFightCtrl::Instance();
     switch (keyCode) {
-        case 100: {
-            std::string text = ConstDict::Instance().Get(kTeamListGoto);
-            const std::string station =
-                std::to_string(Attribute(ClanFightCtrl::StationedPointAttribute));
-            for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at))
-                text.replace(at, 3, station), at += station.size();
-            if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+        case 100:
+            stationGoto(kTeamListGoto);
             break;
-        }
+        case 110:
+            stationGoto(kClanOutGoto);
+            break;
+        case 111:
+            OpenScreen(kAnimScene);
+            break;
         case 101:
             OpenScreen(68076);
             break;

@@ -62,7 +62,10 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
                              kLinkedFunction = 68070702;
     // Constants.
     static constexpr int32_t kMinLevel = 41002, kLevelHint = 22753, kLinkedPoints = 22749,
-                             kNoLeaderHint = 22744, kTeamListGoto = 9019, kGuideEndGoto = 9024;
+                             kNoLeaderHint = 22744, kTeamListGoto = 9019, kGuideEndGoto = 9024,
+                             kClanOutGoto = 9027;
+    // The war's banner (the animation screen).
+    static constexpr int32_t kAnimScene = 68100;
     static constexpr int32_t kGuideShown = 11680;
     static constexpr int8_t kBarGroup = 30;
     static constexpr int kNodesPerFrame = 10;
@@ -77,6 +80,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void HideMenu();
     void ShowTips(engine::Ref<engine::GameObject> obj);
     void HideTips(engine::Ref<engine::GameObject> obj);
+    // Element 1 shows past guide 11680; told at the start and at every change of the guide id.
+    void GuideChange(int32_t guideId);
     void LevelTip();
     void OpenCloud() {}
     // The guided war's end: its last step (the avatar marches from point 38 to point 3 first) and
@@ -160,6 +165,11 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     bool nodesBuilt_ = false;
     bool pointUpdates_ = false;
     bool guideSkip_ = false;
+    int32_t guideListener_ = 0;
+    int dragStart_ = 0, dragEnd_ = 0;
+    void removeDragTips();
+    // Runs a goto text with "{0}" replaced by the player's station.
+    void stationGoto(int32_t textKey);
     bool guideEnded_ = false;
     rx::DisposablePtr nodeRoutine_;
     engine::Ref<engine::Transform> Anchor(int32_t pointId);

@@ -36,6 +36,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
@@ -62,8 +63,8 @@ std::shared_ptr<msg::TroopsAction> Act(int32_t id, int32_t troop, int8_t type, i
     return MakeAction(id, troop, type, line, site, forces);
 }
 
-// Two lines, no 3D display: attacker 1 (the player's) on line 1, site 1, and 2 on line 2, site
-// 1; 3 waiting; defender 11 on line 1, site 1, defender 12 on line 2, site 2.
+// Two lines, no 3D display: attacker 1 (the player's) on line 1, site 0, and 2 on line 2, site
+// 0; 3 waiting; defender 11 on line 1, site 0, defender 12 on line 2, site 1.
 PointPtr TwoLines(int32_t npc = 0) {
     auto p = std::make_shared<msg::ClanFightPointResponse>(kPoint);
     p->set_PointName(std::string("Ford"));
@@ -78,11 +79,11 @@ PointPtr TwoLines(int32_t npc = 0) {
     };
     auto attack = std::make_shared<Lines>();
     attack->insert_or_assign(0, list({Troop(3, true, 0, 0)}));
-    attack->insert_or_assign(1, list({Troop(1, true, 1, 1, kSelf)}));
-    attack->insert_or_assign(2, list({Troop(2, true, 2, 1)}));
+    attack->insert_or_assign(1, list({Troop(1, true, 1, 0, kSelf)}));
+    attack->insert_or_assign(2, list({Troop(2, true, 2, 0)}));
     auto defend = std::make_shared<Lines>();
-    defend->insert_or_assign(1, list({Troop(11, false, 1, 1)}));
-    defend->insert_or_assign(2, list({Troop(12, false, 2, 2)}));
+    defend->insert_or_assign(1, list({Troop(11, false, 1, 0)}));
+    defend->insert_or_assign(2, list({Troop(12, false, 2, 1)}));
     p->set_AttackTroopsMap(attack);
     p->set_DefendTroopsMap(defend);
     return p;
@@ -204,9 +205,10 @@ TEST_F(ClanFightBattleLinesTest, TheTemplateStartsTheLinesWhichTakeThePointsTroo
     EXPECT_FALSE(Slot(view, 1, true, 1)->IsFightPosition);
     ASSERT_EQ(view->Attackers().size(), 1u);
     EXPECT_EQ(view->Attackers()[0]->get_TroopsId(), 3);
-    // The feed asks the cards who stands on a site (sites count from 1).
-    ASSERT_TRUE(view->GetRoleInFightLine(false, 2, 2));
-    EXPECT_EQ(view->GetRoleInFightLine(false, 2, 2)->get_TroopsId(), 12);
+    // The feed asks the cards who stands on a site (sites are the slots, from 0).
+    ASSERT_TRUE(view->GetRoleInFightLine(false, 2, 1));
+    EXPECT_EQ(view->GetRoleInFightLine(false, 2, 1)->get_TroopsId(), 12);
+    EXPECT_FALSE(view->GetRoleInFightLine(false, 2, -1));
     EXPECT_FALSE(view->GetRoleInFightLine(false, 2, 3));
     EXPECT_FALSE(view->GetRoleInFightLine(true, 4, 1));
 }
@@ -280,7 +282,7 @@ TEST_F(ClanFightBattleLinesTest, APointWithoutFightLinesPlaysHeadlessUntilItsLin
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->LinesStarted());
     EXPECT_FALSE(view->LinesBuilt());
-    Play(Actions({Act(1, 3, 0, 1, 2)}), 0.2);
+    Play(Actions({Act(1, 3, 0, 1, 1)}), 0.2);
     EXPECT_EQ(view->ActionsPlayed(), 1);
     EXPECT_TRUE(view->Attackers().empty()) << "played headless: it moved up";
     C().Handle(Opened(TwoLines()));
@@ -291,29 +293,56 @@ TEST_F(ClanFightBattleLinesTest, APointWithoutFightLinesPlaysHeadlessUntilItsLin
 TEST_F(ClanFightBattleLinesTest, ActionsMoveTroopsFromTheQueueAlongAndBetweenLines) {
     auto view = Open(TwoLines());
     ASSERT_TRUE(view && view->LinesReady());
-    // 3 walks from the queue onto line 1, site 2; 2 changes to line 1, site 3; 3 changes to
-    // line 2, site 1, which 2 left; 2 steps along its line to site 2.
-    Play(Actions({Act(1, 3, 0, 1, 2)}), 2);
+    // 3 walks from the queue onto line 1, site 1; 2 changes to line 1, site 2; 3 changes to
+    // line 2, site 0, which 2 left; 2 steps along its line to site 1.
+    Play(Actions({Act(1, 3, 0, 1, 1)}), 2);
     EXPECT_TRUE(view->Attackers().empty()) << "it left the queue";
     EXPECT_EQ(TroopAt(view, 1, true, 1), 3);
     auto role3 = C().GetBattleRole(3);
     ASSERT_TRUE(role3);
     EXPECT_EQ(role3->lineId, 1);
-    EXPECT_EQ(role3->index, 2);
+    EXPECT_EQ(role3->index, 1);
     EXPECT_FALSE(role3->isBusy());
-    Play(Actions({Act(2, 2, 0, 1, 3)}), 3);
+    Play(Actions({Act(2, 2, 0, 1, 2)}), 3);
     EXPECT_EQ(TroopAt(view, 2, true, 0), 0) << "it left line 2";
     EXPECT_EQ(TroopAt(view, 1, true, 2), 2);
-    Play(Actions({Act(3, 3, 0, 2, 1)}), 3);
+    Play(Actions({Act(3, 3, 0, 2, 0)}), 3);
     EXPECT_EQ(TroopAt(view, 1, true, 1), 0);
     EXPECT_EQ(TroopAt(view, 2, true, 0), 3);
     // A move within the line.
-    Play(Actions({Act(4, 2, 0, 1, 2)}), 3);
+    Play(Actions({Act(4, 2, 0, 1, 1)}), 3);
     EXPECT_EQ(TroopAt(view, 1, true, 2), 0);
     EXPECT_EQ(TroopAt(view, 1, true, 1), 2);
     EXPECT_EQ(C().GetActionSize(), 0u);
     EXPECT_EQ(view->ActionsPlayed(), 4);
     EXPECT_EQ(Sent(), Requests{}) << "nothing started over";
+}
+
+TEST_F(ClanFightBattleLinesTest, AMoveOutOfTheQueueToSiteZeroEntersTheFightingSlot) {
+    // Line 2's attackers' fighting slot free: 3 walks from the queue onto it.
+    auto point = TwoLines();
+    point->get_AttackTroopsMap()->erase(2);
+    auto view = Open(point);
+    ASSERT_TRUE(view && view->LinesReady());
+    ASSERT_EQ(TroopAt(view, 2, true, 0), 0);
+    auto card = Slot(view, 2, true, 0);
+    ASSERT_TRUE(card);
+    auto group =
+        card->RefData()->ProbeEngineElement<nTweenGroup>(ClanFightBattleTroopItem::kEnterAnim);
+    ASSERT_TRUE(group) << "the attacker card's enter animation";
+    ASSERT_FALSE(group->mStarted);
+    C().Handle(Actions({Act(1, 3, 0, 2, 0)}));
+    Frames(3);
+    EXPECT_TRUE(group->mStarted) << "it walks in";
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    EXPECT_TRUE(view->Attackers().empty()) << "it left the queue";
+    EXPECT_EQ(TroopAt(view, 2, true, 0), 3);
+    auto role = C().GetBattleRole(3);
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->lineId, 2);
+    EXPECT_EQ(role->index, 0);
+    EXPECT_FALSE(role->isBusy());
+    EXPECT_EQ(Sent(), Requests{}) << "its card was found: nothing started over";
 }
 
 TEST_F(ClanFightBattleLinesTest, ABlowShowsItsPiecesTakesTheForcesAndAFallRemovesTheTroop) {
@@ -323,11 +352,11 @@ TEST_F(ClanFightBattleLinesTest, ABlowShowsItsPiecesTakesTheForcesAndAFallRemove
     auto card = Slot(view, 2, true, 0);
     ASSERT_TRUE(card);
     // The same forces: no pieces.
-    Play(Actions({Act(1, 2, 1, 2, 1, 1000)}), 1.5);
+    Play(Actions({Act(1, 2, 1, 2, 0, 1000)}), 1.5);
     EXPECT_EQ(card->FloatsSpawned(), 0);
     EXPECT_FALSE(C().GetBattleRole(2)->isBusy());
     // A real blow: two to five pieces, then the forces and the kill number.
-    auto blow = Act(2, 2, 1, 2, 1, 600);
+    auto blow = Act(2, 2, 1, 2, 0, 600);
     blow->set_Contribute(7);
     blow->set_KillNum(1);
     Play(Actions({blow}), 3);
@@ -339,14 +368,14 @@ TEST_F(ClanFightBattleLinesTest, ABlowShowsItsPiecesTakesTheForcesAndAFallRemove
     // The player's own troop shows its contribution too.
     auto own = Slot(view, 1, true, 0);
     const int32_t ownBefore = own->FloatsSpawned();
-    auto ownBlow = Act(3, 1, 1, 1, 1, 900);
+    auto ownBlow = Act(3, 1, 1, 1, 0, 900);
     ownBlow->set_Contribute(7);
     Play(Actions({ownBlow}), 3);
     EXPECT_GE(own->FloatsSpawned() - ownBefore, 2 + 1);
     // A blow to 0 on an enemy: no contribution, the death, the troop and its role gone.
     auto enemy = Slot(view, 2, false, 1);
     ASSERT_TRUE(enemy);
-    auto fall = Act(4, 12, 1, 2, 2, 0);
+    auto fall = Act(4, 12, 1, 2, 1, 0);
     fall->set_Contribute(9);
     Play(Actions({fall}), 4);
     EXPECT_EQ(TroopAt(view, 2, false, 1), 0);
@@ -356,13 +385,42 @@ TEST_F(ClanFightBattleLinesTest, ABlowShowsItsPiecesTakesTheForcesAndAFallRemove
     EXPECT_EQ(C().GetActionSize(), 0u);
 }
 
+TEST_F(ClanFightBattleLinesTest, AnActionHandsItsBuffersToTheSoldiersAndStopsTheRunningAnimation) {
+    auto view = Open(TwoLines());
+    ASSERT_TRUE(view && view->LinesReady());
+    struct Case {
+        bool attacker;
+        int32_t troop, run;
+        std::vector<int32_t> buffers;
+    };
+    const Case cases[] = {{true, 2, 1002, {7, 9}}, {false, 12, 2002, {3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.troop);
+        auto card = view->GetBattleLine(2)->FindRole(C().GetBattleRole(c.troop));
+        ASSERT_TRUE(card);
+        auto run = card->RefData()->ProbeEngineElement<nTweenGroup>(c.run);
+        ASSERT_TRUE(run) << "the side's running animation";
+        EXPECT_TRUE(run->IsPlaying()) << "it runs while the card waits";
+        auto blow = Act(c.troop * 10, c.troop, 1, 2, c.attacker ? 0 : 1, 1000);
+        blow->set_Buffer_ids(std::make_shared<std::vector<int32_t>>(c.buffers));
+        Play(Actions({blow}), 1.5);
+        EXPECT_FALSE(run->IsPlaying()) << "the action stopped it";
+        auto soldiers = card->Soldiers();
+        ASSERT_TRUE(soldiers);
+        EXPECT_EQ(soldiers->Buffers(), c.buffers);
+        // An action without buffers leaves them.
+        Play(Actions({Act(c.troop * 10 + 1, c.troop, 1, 2, c.attacker ? 0 : 1, 1000)}), 1.5);
+        EXPECT_EQ(soldiers->Buffers(), c.buffers);
+    }
+}
+
 TEST_F(ClanFightBattleLinesTest, ADeathToldOnItsOwnFreesItsRoleAndTheQueueGoesOn) {
     auto view = Open(TwoLines());
     ASSERT_TRUE(view && view->LinesReady());
     auto soldiers = Slot(view, 2, false, 1)->Soldiers();
     // 12 dies by an action of its own, then moves (already gone: dropped), then 2 moves: none
     // waits for ever behind the death.
-    C().Handle(Actions({Act(1, 12, 10, 2, 2), Act(2, 12, 0, 2, 3), Act(3, 2, 0, 2, 2)}));
+    C().Handle(Actions({Act(1, 12, 10, 2, 1), Act(2, 12, 0, 2, 2), Act(3, 2, 0, 2, 1)}));
     // The defenders' total drops as soon as the troop has fallen.
     ::qx::testing::StepSeconds(0.6, scenetest::kFrame);
     auto defendTotal =
@@ -384,14 +442,14 @@ TEST_F(ClanFightBattleLinesTest, AResetHoldsThePlayUntilThePointsRecordComesAgai
     auto view = Open(TwoLines());
     ASSERT_TRUE(view && view->LinesReady());
     // A troop the battle does not know: the presentation starts over.
-    Play(Actions({Act(1, 77, 0, 1, 2)}), 0.5);
+    Play(Actions({Act(1, 77, 0, 1, 1)}), 0.5);
     EXPECT_TRUE(view->Reseting());
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitBattle, kPoint},
                                 {ClanFightCtrl::EnterBattle, kPoint}}));
     EXPECT_EQ(TroopAt(view, 1, true, 0), 0) << "the lines are emptied";
     EXPECT_TRUE(view->Attackers().empty());
     // Fight events meanwhile start nothing.
-    C().Handle(Actions({Act(2, 1, 0, 1, 2)}));
+    C().Handle(Actions({Act(2, 1, 0, 1, 1)}));
     ::qx::testing::StepSeconds(1, scenetest::kFrame);
     EXPECT_TRUE(view->Reseting());
     // The point's record ends the reset: the lines stand again and the queue plays.
@@ -399,7 +457,7 @@ TEST_F(ClanFightBattleLinesTest, AResetHoldsThePlayUntilThePointsRecordComesAgai
     EXPECT_FALSE(view->Reseting());
     EXPECT_EQ(TroopAt(view, 1, true, 0), 1);
     ASSERT_EQ(view->Attackers().size(), 1u);
-    Play(Actions({Act(3, 1, 0, 1, 2)}), 3);
+    Play(Actions({Act(3, 1, 0, 1, 1)}), 3);
     EXPECT_EQ(TroopAt(view, 1, true, 1), 1);
     EXPECT_EQ(C().GetActionSize(), 0u);
 }
@@ -422,7 +480,7 @@ TEST_F(ClanFightBattleLinesTest, TheTwoFightersTradeDecorativeBlowsInTurn) {
     ::qx::testing::StepSeconds(3.5, scenetest::kFrame);
     EXPECT_GE(line->Exchanges(), first + 2);
     EXPECT_GT(attacker->FloatsSpawned() + defender->FloatsSpawned(), 0);
-    // Line 2's defender stands on site 2: nobody fights there.
+    // Line 2's defender stands on site 1: nobody fights there.
     EXPECT_EQ(view->GetBattleLine(2)->Exchanges(), 0);
 
     struct Case {

@@ -45,8 +45,9 @@ std::shared_ptr<msg::TroopsAction> Act(int32_t id, int32_t troop, int8_t type, i
     return a;
 }
 
-// Two lines on display 1 (sites count from 1): attackers 1 (line 1, site 1) and 2 (line 2, site
-// 2), 3 waiting; the defender 11 on line 2, site 1, and a neutral guard 12 on line 1, site 1.
+// Two lines on display 1 (sites count from 0; site k is element k + 1 of its line's table):
+// attackers 1 (line 1, site 0) and 2 (line 2, site 1), 3 waiting; the defender 11 on line 2,
+// site 0, and a neutral guard 12 on line 1, site 0.
 PointPtr TwoLines() {
     auto p = std::make_shared<msg::ClanFightPointResponse>(kPoint);
     p->set_PointName(std::string("Ford"));
@@ -61,14 +62,14 @@ PointPtr TwoLines() {
     attack->insert_or_assign(
         0, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(3, true, 0, 0)}));
     attack->insert_or_assign(
-        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(1, true, 1, 1)}));
+        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(1, true, 1, 0)}));
     attack->insert_or_assign(
-        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(2, true, 2, 2)}));
+        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(2, true, 2, 1)}));
     auto defend = std::make_shared<Lines>();
     defend->insert_or_assign(
-        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(12, false, 1, 1, 2)}));
+        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(12, false, 1, 0, 2)}));
     defend->insert_or_assign(
-        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(11, false, 2, 1)}));
+        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(11, false, 2, 0)}));
     p->set_AttackTroopsMap(attack);
     p->set_DefendTroopsMap(defend);
     return p;
@@ -149,10 +150,10 @@ TEST_F(ClanFightMapDisplayTest, TheLineTroopsBecomeTanksOnTheirSitesWithPlatesOv
     const int game = engine::LayerMask::NameToLayer("Game");
     ASSERT_GT(game, 0);
     struct Case {
-        int32_t troop, line, site;
+        int32_t troop, line, element;
         bool plateShown;
     };
-    // Two lines are addressed through elements 201 and 202.
+    // Two lines are addressed through elements 201 and 202; site k is the line's element k + 1.
     const Case cases[] = {
         {1, 201, 1, true}, {2, 202, 2, true}, {12, 201, 1, false}, {11, 202, 1, true}};
     ASSERT_EQ(map->Tanks().size(), 4u) << "the waiting troop has no tank";
@@ -160,7 +161,7 @@ TEST_F(ClanFightMapDisplayTest, TheLineTroopsBecomeTanksOnTheirSitesWithPlatesOv
         SCOPED_TRACE(c.troop);
         auto tank = TankOf(view, c.troop);
         ASSERT_TRUE(tank);
-        EXPECT_LT(Distance(tank->transform().position(), Site(view, c.line, c.site)->position()),
+        EXPECT_LT(Distance(tank->transform().position(), Site(view, c.line, c.element)->position()),
                   1e-3);
         EXPECT_EQ(tank->gameObject().layer(), game);
         EXPECT_NEAR(tank->transform().localScale().x, 0.5f, 1e-4) << "float element 444";
@@ -181,10 +182,10 @@ TEST_F(ClanFightMapDisplayTest, ActionsMoveFireSendBackAndBringInTanks) {
     ASSERT_TRUE(view);
     auto map = view->Map();
     ASSERT_TRUE(map);
-    // The waiting troop 3 enters line 1 at site 3; 2 drives to site 3 of line 2; 1 fires at the
-    // guard; 11 fires at a troop that has no tank.
-    C().Handle(Actions({Act(1, 3, 4, 1, 3), Act(2, 2, 0, 2, 3), Act(3, 1, 1, 1, 1, 12, 700),
-                        Act(4, 11, 1, 2, 1, 99, 300)}));
+    // The waiting troop 3 enters line 1 at site 2 (element 3); 2 drives to site 2 of line 2; 1
+    // fires at the guard; 11 fires at a troop that has no tank.
+    C().Handle(Actions({Act(1, 3, 4, 1, 2), Act(2, 2, 0, 2, 2), Act(3, 1, 1, 1, 0, 12, 700),
+                        Act(4, 11, 1, 2, 0, 99, 300)}));
     ASSERT_TRUE(TankOf(view, 3));
     EXPECT_LT(Distance(TankOf(view, 3)->transform().position(), Site(view, 201, 3)->position()),
               1e-3);
@@ -215,7 +216,7 @@ TEST_F(ClanFightMapDisplayTest, ActionsMoveFireSendBackAndBringInTanks) {
 
     // A shooter left with no forces dies: its entry goes at once, its tank after its death.
     auto dying = TankOf(view, 11);
-    C().Handle(Actions({Act(6, 11, 1, 2, 1, 1, 0)}));
+    C().Handle(Actions({Act(6, 11, 1, 2, 0, 1, 0)}));
     ::qx::testing::StepSeconds(0.3, scenetest::kFrame);
     EXPECT_FALSE(map->Find(11));
     ASSERT_TRUE(dying);
@@ -229,7 +230,7 @@ TEST_F(ClanFightMapDisplayTest, ClosingTheScreenFreesEffectsAndReturnsTheTanks) 
     ASSERT_TRUE(view);
     auto map = view->Map();
     ASSERT_TRUE(map);
-    C().Handle(Actions({Act(1, 1, 1, 1, 1, 11, 900)}));
+    C().Handle(Actions({Act(1, 1, 1, 1, 0, 11, 900)}));
     ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
     ASSERT_GT(map->EffectCount(), 0u);
     auto tank = TankOf(view, 1);

@@ -16,13 +16,16 @@
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/battle/ClanFightFlagItem.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
+#include "features/clanwar/map/ClanFightHelpTag.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "features/clanwar/texts/WarTexts.h"
+#include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanPointUpdateInfo.h"
@@ -33,14 +36,18 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "shell/tests/LentChat.h"
+#include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "utility/QXPrefs.h"
+#include "widgets/DragDrop.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -183,12 +190,111 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
     // The bar holds the map's function group, the highest id first.
     std::vector<std::string> bar;
     for (const auto& b : view->Bar()) bar.push_back(b->gameObject().name());
-    EXPECT_EQ(bar, (std::vector<std::string>{"Function68070202", "Function68070101",
-                                             "Function68070100"}));
+    EXPECT_EQ(bar,
+              (std::vector<std::string>{"Function68070202", "Function68070111", "Function68070110",
+                                        "Function68070101", "Function68070100"}));
     Stack().ClearAll();
     Frames();
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
     EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+}
+
+TEST_F(ClanFightMapTest, TheGuideMarkFollowsTheGuideIdAndADragHidesTheStationTipsPart) {
+    auto& guide = shell::tutorial::GuideManager::Instance();
+    const int32_t before = guide.LastestGuidId();
+    guide.SetLastestGuidId(View::kGuideShown + 5);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    const auto mark = [&view] {
+        return view->RefData()->GetEngineElementSceneObject(View::kGuideObject)->activeSelf();
+    };
+    EXPECT_TRUE(mark()) << "told the guide id at the start";
+    for (int32_t id : {View::kGuideShown, View::kGuideShown + 1, 11000}) {
+        guide.SetLastestGuidId(id);
+        EXPECT_EQ(mark(), id > View::kGuideShown) << id;
+    }
+
+    // The station tip shows; a dragged item hides its part 3 while the drag lasts.
+    auto tip = view->RefData()->GetEngineElementSceneObject(View::kStationTip);
+    ASSERT_TRUE(tip);
+    tip->SetActive(true);
+    const auto part = [&tip] {
+        return tip->GetComponent<QXRefData>()->GetEngineElementSceneObject(3)->activeSelf();
+    };
+    ASSERT_TRUE(part());
+    auto dragged = engine::GameObject::Create("Dragged");
+    auto item = dragged->AddComponent<widgets::DragDropItem>();
+    item->OnTouchPress(true);
+    item->OnTouchDrag({40, 0});
+    ASSERT_TRUE(item->isDragging());
+    EXPECT_FALSE(part());
+    item->OnTouchPress(false);
+    EXPECT_TRUE(part());
+    // A hidden tip is left alone.
+    tip->SetActive(false);
+    item->OnTouchPress(true);
+    item->OnTouchDrag({40, 0});
+    item->OnTouchPress(false);
+    tip->SetActive(true);
+    EXPECT_TRUE(part());
+
+    // Closed, the map stops listening to both.
+    Stack().ClearAll();
+    Frames();
+    EXPECT_TRUE(widgets::DragDropItem::AnyDragStart().empty());
+    EXPECT_TRUE(widgets::DragDropItem::AnyDragEnd().empty());
+    guide.SetLastestGuidId(before);
+    engine::Destroy(engine::Ref<engine::Object>(dragged.Get()));
+}
+
+TEST_F(ClanFightMapTest, TheBarOpensTheClanTroopsOutOfTheStationAndTheWarsBanner) {
+    using List = ClanFightTroopListView;
+    loader->Add(List::SceneId, uitest::ContentTemplate(List::SceneId));
+    loader->Add(View::kAnimScene, uitest::ContentTemplate(View::kAnimScene));
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Sent();
+    const auto row = [&view](const std::string& name) {
+        for (const auto& b : view->Bar())
+            if (b->gameObject().name() == name) return b;
+        return Ref<ClanFightMapMenuItem>();
+    };
+    // The clan's troops out of the station: the list in its ClanOut use asks for that point's.
+    ASSERT_TRUE(row("Function68070110"));
+    row("Function68070110")->OnFunction();
+    Ref<List> list;
+    ::qx::testing::StepUntil(
+        [&] {
+            list = SceneMgr::Instance().Get<List>(List::SceneId);
+            return list && list->Styled();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Style(), ClanFightTroopListStyle::ClanOut);
+    EXPECT_EQ(list->PointId(), 105);
+    EXPECT_EQ(Sent(), (Requests{{List::AskClan, 105}}));
+    list->OnBack();
+    Frames(5);
+
+    // The banner plays its animation and closes a second after a press.
+    ASSERT_TRUE(row("Function68070111"));
+    row("Function68070111")->OnFunction();
+    Ref<ClanFightAnimView> anim;
+    ::qx::testing::StepUntil(
+        [&] {
+            anim = SceneMgr::Instance().Get<ClanFightAnimView>(View::kAnimScene);
+            return static_cast<bool>(anim);
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(anim);
+    anim->OnFunction(1);
+    ::qx::testing::StepSeconds(0.8, scenetest::kFrame);
+    EXPECT_TRUE(SceneMgr::Instance().Contain(View::kAnimScene)) << "not before the second";
+    ::qx::testing::StepSeconds(0.4, scenetest::kFrame);
+    EXPECT_FALSE(SceneMgr::Instance().Contain(View::kAnimScene));
+    EXPECT_TRUE(SceneMgr::Instance().Contain(View::SceneId));
 }
 
 TEST_F(ClanFightMapTest, AMapClosedBeforeItsNodesAreBuiltNeverEntersTheWar) {
@@ -536,6 +642,62 @@ TEST_F(ClanFightMapTest, TheResultShowsWhichWayThePointWentAndClosingItEndsAFini
         Stack().Remove(68071, true, true);
         Frames(3);
     }
+}
+
+TEST_F(ClanFightMapTest, TheResultRaisesTheHoldersFlagOnceAndTheFlagRemovesItself) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    const auto open = [this](int32_t clan) {
+        Ref<Result> result;
+        Stack().LoadAsync<Result>(Result::SceneId, [&](Ref<Result> v) { result = v; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(result); }, 30, scenetest::kFrame);
+        if (result) result->SetQXThriftData(Point(104, clan));
+        return result;
+    };
+    struct Case {
+        int32_t clan;
+        const char* sprite;  // the animated flags: ConstDict 100023 under the clan + 10
+    };
+    for (const Case& c : {Case{3, "9350"}, Case{1, "9150"}}) {
+        SCOPED_TRACE(c.clan);
+        auto result = open(c.clan);
+        ASSERT_TRUE(result);
+        auto flag = result->RefData()->ProbeEngineElement<ClanFightFlagItem>(Result::kFlag);
+        ASSERT_TRUE(flag);
+        EXPECT_TRUE(flag->gameObject().activeSelf());
+        EXPECT_EQ(Ext::GetSpriteName(*flag->RefData(), ClanFightFlagItem::kFlag), c.sprite);
+        // Played without a finish action, it still goes when its animation ends.
+        ::qx::testing::StepSeconds(1, scenetest::kFrame);
+        EXPECT_FALSE(flag) << "removed itself";
+        EXPECT_FALSE(result->RefData()->ProbeEngineElement<ClanFightFlagItem>(Result::kFlag));
+        result->OnBack();
+        Frames(3);
+    }
+    // No holder: no flag; a finish action runs after the flag went.
+    auto result = open(0);
+    ASSERT_TRUE(result);
+    auto flag = result->RefData()->ProbeEngineElement<ClanFightFlagItem>(Result::kFlag);
+    ASSERT_TRUE(flag);
+    EXPECT_FALSE(flag->gameObject().activeSelf());
+    flag->gameObject().SetActive(true);
+    bool finished = false;
+    flag->PlayAnim([&finished] { finished = true; });
+    ::qx::testing::StepSeconds(1, scenetest::kFrame);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(flag);
+    result->OnBack();
+    Frames(3);
+
+    // Without a tween group at element 2 nothing plays and the widget stays.
+    auto bare = engine::GameObject::Create("BareFlag");
+    bare->AddComponent<QXRefData>();
+    auto plain = bare->AddComponent<ClanFightFlagItem>();
+    finished = false;
+    plain->PlayAnim([&finished] { finished = true; });
+    ::qx::testing::StepSeconds(1, scenetest::kFrame);
+    EXPECT_TRUE(plain);
+    EXPECT_FALSE(finished);
+    engine::Destroy(engine::Ref<engine::Object>(bare.Get()));
 }
 
 TEST_F(ClanFightMapTest, InTheGuidedWarTheResultIsFilledOnce) {

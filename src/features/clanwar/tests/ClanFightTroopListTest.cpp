@@ -11,6 +11,7 @@
 #include "app/QXUserInfo.h"
 #include "data/ConstDict.h"
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/tests/CaptainClan.h"
@@ -104,7 +105,9 @@ class ClanFightTroopListTest : public shell::test::FeatureScreenFixture {
         FeatureScreenFixture::TearDown();
     }
     void RegisterFeature() override { RegisterAll(); }
-    std::vector<int32_t> Templates() const override { return {View::SceneId, View::ClanInSceneId}; }
+    std::vector<int32_t> Templates() const override {
+        return {View::SceneId, View::ClanInSceneId, ClanFightCtrl::BattleScene};
+    }
     static ClanFightCtrl& C() { return ClanFightCtrl::Instance(); }
     // The world's war: the map and the captain's troops, the player in the captain's clan.
     void Enter(ClanwarWorld& world) {
@@ -409,6 +412,56 @@ TEST_F(ClanFightTroopListTest, GarrisonAnswersOpenTheLeadersPickerForTheirPoint)
             EXPECT_EQ(*g->get_TroopsList(), (std::vector<int32_t>{31}));
         }
         EXPECT_FALSE(SceneMgr::Instance().Contain(View::SceneId));
+    }
+    ClanFightGarrisonCtrl::Instance().OnExitClanMap();
+}
+
+TEST_F(ClanFightTroopListTest, TheBattlesClanKeysPickTheClansTroopsOutOfThePointAndSendThem) {
+    ClanFightGarrisonCtrl::Instance().OnEnterClanMap();
+    constexpr int32_t kBattlePoint = ClanwarWorld::kFirstPoint + 4;
+    for (int key : {102, 202}) {
+        SCOPED_TRACE(key);
+        ClanwarWorld world;
+        Enter(world);
+        C().OnEnterPoint(kBattlePoint, 2);
+        auto battle = WaitFor<ClanFightBattleView>(
+            ClanFightCtrl::BattleScene,
+            [](ClanFightBattleView& v) { return v.PointId() == kBattlePoint; });
+        ASSERT_TRUE(battle);
+        Serve(world, devserver::LoginRoad::kCaptainRole);
+        feed::DropRequests();
+        battle->OnFunction(key);
+        const auto asked = Serve(world, devserver::LoginRoad::kCaptainRole);
+        ASSERT_FALSE(asked.empty());
+        auto g = std::dynamic_pointer_cast<msg::QX8_ClanFightGarrisonRequest>(asked[0]->request);
+        ASSERT_TRUE(g) << "the garrison's request";
+        EXPECT_EQ(g->get_ReqType(), ClanFightCtrl::ClanOutGarrisonKind);
+        EXPECT_EQ(g->get_Point_id(), kBattlePoint);
+        EXPECT_EQ(refusals, 0);
+        // Its answer opens the point leader's picker over the battle with the ready troops.
+        auto picker = Wait();
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->Style(), Style::PointLeaderOut);
+        EXPECT_EQ(picker->PointId(), kBattlePoint);
+        const auto rows = Shown(picker);
+        ASSERT_FALSE(rows.empty());
+        ASSERT_FALSE(rows[0].empty());
+        const int32_t picked = rows[0][0];
+        ASSERT_GT(picked, 0) << "a troop, no add slot";
+        CardOf(picker, picked)->OnFunction(1);
+        picker->OnFunction(1);
+        Frames(3);
+        const auto sent = Serve(world, devserver::LoginRoad::kCaptainRole);
+        EXPECT_EQ(WarRequests(sent),
+                  (std::vector<Sent>{{View::PickOnPoint, kBattlePoint, 0, {picked}}}));
+        EXPECT_EQ(refusals, 0);
+        auto troop = C().GetTroop(picked);
+        ASSERT_TRUE(troop);
+        EXPECT_EQ(troop->get_Point_id(), kBattlePoint) << "the world sent it there";
+        EXPECT_EQ(troop->get_State(), ClanwarWorld::kMarching);
+        EXPECT_FALSE(SceneMgr::Instance().Contain(View::SceneId));
+        battle->OnBack();
+        Frames(5);
     }
     ClanFightGarrisonCtrl::Instance().OnExitClanMap();
 }

@@ -9,6 +9,8 @@
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/WarCost.h"
 #include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/texts/WarTexts.h"
+#include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "requests/CityRequests.h"
@@ -351,12 +353,22 @@ void ClanFightTroopListView::SetStyle(ClanFightTroopListStyle value) {
     registerEvents(true);
 }
 
+void ClanFightTroopListView::HandleGotoMsg(const std::string& msg) {
+    QXSceneViewerNoneResponse::HandleGotoMsg(msg);
+    // The message names the list's point (the map bar's clan troops out of the station).
+    if (auto point = ParsePointId(msg))
+        gotoPoint_ = *point;
+    else
+        XLogger::LogWarning("the troop list was given no point id: " + msg, "clanwar");
+}
+
 void ClanFightTroopListView::HandleGotoExtraEvent(int32_t extraId) {
     QXSceneViewerNoneResponse::HandleGotoExtraEvent(extraId);
     // A goto opens the list with its use as the extra id (the map bar's own-troops overview).
     if (extraId >= static_cast<int32_t>(S::Self) &&
         extraId <= static_cast<int32_t>(S::PointLeaderOut))
         SetStyle(static_cast<S>(extraId));
+    if (gotoPoint_ != 0) SetPointId(gotoPoint_);
 }
 
 void ClanFightTroopListView::SetPointId(int32_t value) {
@@ -369,7 +381,8 @@ void ClanFightTroopListView::SetPointId(int32_t value) {
     } else if (mStyle == S::Self) {
         Send(AskOwn, 0, 0, nullptr);
     } else if (mStyle == S::ClanOut) {
-        Send(AskClan, 0, 0, nullptr);
+        // The clan's troops out of that point.
+        Send(AskClan, value, 0, nullptr);
     }
 }
 

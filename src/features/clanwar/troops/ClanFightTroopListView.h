@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,7 @@ class ClanFightTroopListView : public QXSceneViewerNoneResponse {
     void _OnDestroy() override;
     void _OnFunction(int key) override;
     void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
+    void HandleGotoMsg(const std::string& msg) override;
     void HandleGotoExtraEvent(int32_t extraId) override;
 
   private:
@@ -153,6 +155,8 @@ class ClanFightTroopListView : public QXSceneViewerNoneResponse {
     bool registered_ = false;
     bool costAdded_ = false;
     int32_t pointId = 0;
+    // A goto's point (its message), set once the goto's use is.
+    int32_t gotoPoint_ = 0;
     std::vector<engine::Ref<ClanFightTroopGroup>> items;
     std::vector<engine::Ref<ClanFightTroopItem>> selects;
     std::vector<int32_t> deadTroopIds;
