@@ -353,9 +353,9 @@ TEST_F(LordViewerTest, AnAnswerDuringAQuickSequenceEndsThePendingSteps) {
         bool tip;
     };
     const Case cases[] = {
-        {"a short plain fill", Page::kLevelItems, 2, 3, 5, false},
+        {"a short plain fill", Page::kLevelItems, 1, 2, 5, false},
         {"a full plain fill", Page::kLevelItems, 10, 10, 5, true},
-        {"a short quick answer", Page::kQuick, 2, 3, 5, false},
+        {"a short quick answer", Page::kQuick, 1, 2, 5, false},
         {"a second full quick answer", Page::kQuick, 10, 10, 6, false},
     };
     for (const auto& c : cases) {
