@@ -1,7 +1,7 @@
 // The convoy map's one-second tick as the client runs it (the built content, the real screen
-// stack): 500 convoys known to the escort controller, the 50 markers the map shows each
+// stack): 500 convoys known to the escort controller, the 51 markers the map shows each
 // advancing along its line, and the map's own second with a talk turn; beside a bare loop moving
-// the same 50 markers to the same places. The goal: the tick within twice the bare loop and under
+// the same 51 markers to the same places. The goal: the tick within twice the bare loop and under
 // 0.1 ms.
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,8 @@
 #include "network/GameEventManager.h"
 
 #include <algorithm>
+#include <any>
+#include <string>
 
 #include "framework/XLogger.h"
 
@@ -75,7 +77,15 @@ bool GameEventManager::Run(int32_t id, const InputPtr& input, const GameEventCal
         std::shared_ptr<Entry> entry = *pos;
         last = entry->sequence;
         ran = true;
-        OutPtr out = entry->handler ? entry->handler(input) : nullptr;
+        // One handler reading a parameter as the wrong type must not cost the others the event.
+        OutPtr out;
+        try {
+            out = entry->handler ? entry->handler(input) : nullptr;
+        } catch (const std::bad_any_cast& e) {
+            XLogger::LogError("Game event " + std::to_string(id) +
+                              ": a handler read a parameter of another type (" + e.what() + ")");
+            continue;
+        }
         if (callBack) callBack(out);
     }
     return ran;

@@ -36,12 +36,6 @@ LATER_CONTENT=(
 )
 # Screen parts that no template has yet: "entry|the fix".
 TEMPLATE_FIXES=(
-    "element #200 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
-    "element #201 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
-    "element #202 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
-    "element #300 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
-    "element #301 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
-    "element #302 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
 )
 # Tables that code reads when present and goes on without: "table NAME|what goes on without it".
 OPTIONAL_TABLES=(

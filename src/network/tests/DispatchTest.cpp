@@ -13,6 +13,7 @@
 #include "network/GameCache.h"
 #include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
+#include "network/tests/NetTestSupport.h"
 #include "protocol/LoginResponse.h"
 #include "protocol/ServerResponse.h"
 #include "thrift/RecordInfo.h"
@@ -327,6 +328,47 @@ TEST(GameEventManagerTest, HandlersAddedAfterARemovalDuringADispatchStillRun) {
         bus.ClearAll();
     }
     EXPECT_TRUE(PassesWithoutQuarantine());
+}
+
+TEST(GameEventManagerTest, AHandlerReadingTheWrongTypeIsLoggedAndTheOthersStillRun) {
+    struct Case {
+        const char* name;
+        bool once;
+    };
+    for (const Case& c : {Case{"Dispatch", false}, Case{"DispatchOnce", true}}) {
+        auto capture = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(capture);
+        std::vector<std::string> log, outs;
+        auto a = MakeListener("a", log), c2 = MakeListener("c", log);
+        auto wrongOwner = std::make_shared<int>(0);
+        // Reads the integer parameter as a text, as a handler written for another event would.
+        GameEventHandler wrong(
+            std::weak_ptr<const void>(wrongOwner),
+            [&](const InputPtr& in) -> OutPtr {
+                log.push_back("wrong:" + in->GetParam<std::string>(0));
+                return nullptr;
+            },
+            wrongOwner.get());
+        auto& bus = GameEventManager::Instance();
+        const int id = GameEventConst::ADD_HINT;
+        bus.Register(id, HandlerOf(a));
+        bus.Register(id, wrong);
+        bus.Register(id, HandlerOf(c2));
+        const auto collect = [&](const OutPtr& out) {
+            outs.push_back(out ? out->GetParam<std::string>(0) : "none");
+        };
+        EXPECT_TRUE(c.once ? bus.DispatchOnce(id, Input(7), collect)
+                           : bus.Dispatch(id, Input(7), collect))
+            << c.name;
+        EXPECT_EQ(log, (std::vector<std::string>{"a:7", "c:7"})) << c.name;
+        EXPECT_EQ(outs, (std::vector<std::string>{"a", "c"})) << c.name;
+        EXPECT_EQ(capture->Count("Game event " + std::to_string(id) +
+                                 ": a handler read a parameter of another type"),
+                  1u)
+            << c.name;
+        XLogger::Unregist(capture);
+        bus.ClearAll();
+    }
 }
 
 TEST(GameCacheTest, ClearKeepsTheWelfareTextAndTheConstant) {

@@ -87,6 +87,8 @@ void RegistGotoServices() {
     services.Regist<IGotoSceneStack>(std::static_pointer_cast<IGotoSceneStack>(stack));
     services.Regist<ISceneGotoRunner>(std::static_pointer_cast<ISceneGotoRunner>(stack));
     services.Regist<IGotoGuide>(std::make_shared<SceneGotoGuide>());
+    // Served, not only the runner's fallback: the confirmation's link asks for it by name.
+    services.Regist<IGotoActions>(std::make_shared<GotoPlatformActions>());
     RegistDialogService();
 }
 

@@ -20,7 +20,8 @@ class SceneMgrGotoStack final : public IGotoSceneStack, public ISceneGotoRunner 
 };
 
 // Registers the stack side of goto lists (IGotoSceneStack, ISceneGotoRunner), the function-button
-// presses by guide id (IGotoGuide) and the dialog queue as the application's dialog service.
+// presses by guide id (IGotoGuide), the platform actions (IGotoActions) and the dialog queue as
+// the application's dialog service.
 void RegistGotoServices();
 
 }  // namespace qx

@@ -204,8 +204,8 @@ void EscortMapView::Clip(Item& item) {
 void EscortMapView::AddPlayer(const EscortCtrl::Troops& record) {
     auto t = RefData();
     if (!record || !t || record->get_TroopsNum() == 0) return;
-    // Up to the limit, not one past it.
-    if (static_cast<int32_t>(players.size()) >= EscortCtrl::Instance().MaxShowPlayer()) return;
+    // The count is taken before adding: the limit standing still lets one more in.
+    if (static_cast<int32_t>(players.size()) > EscortCtrl::Instance().MaxShowPlayer()) return;
     auto marker = QXRefDataBaseExtension::Instantiate<EscortPlayerItem>(*t, kMarkers, kConvoy);
     if (!marker) return;
     Ref<EscortMapView> self(this);

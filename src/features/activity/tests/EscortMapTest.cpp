@@ -155,10 +155,24 @@ TEST_F(EscortMapTest, TheTroopStripHoldsNoneToFiveWhateverTheRecordSays) {
     }
 }
 
-TEST_F(EscortMapTest, TheMapHoldsAtMostTheShownLimitAndNoConvoyWithoutTroops) {
+// The limit is checked against the markers already standing: with the limit standing one more
+// comes, with one past it none does.
+TEST_F(EscortMapTest, TheMapTakesOneConvoyPastTheShownLimitAndNoConvoyWithoutTroops) {
     OpenMap();
-    for (int32_t u = 1; u <= 60; ++u) EscortCtrl::Instance().UpdatePlayer(Convoy(1000 + u, 1));
-    EXPECT_EQ(static_cast<int32_t>(view->players.size()), EscortCtrl::Instance().MaxShowPlayer());
+    const int32_t limit = EscortCtrl::Instance().MaxShowPlayer();
+    int32_t user = 1000;
+    while (static_cast<int32_t>(view->players.size()) < limit - 1)
+        EscortCtrl::Instance().UpdatePlayer(Convoy(++user, 1));
+    struct Case {
+        int32_t standing;
+        bool added;
+    };
+    for (const auto& c : {Case{limit - 1, true}, Case{limit, true}, Case{limit + 1, false}}) {
+        SCOPED_TRACE(c.standing);
+        ASSERT_EQ(static_cast<int32_t>(view->players.size()), c.standing);
+        EscortCtrl::Instance().UpdatePlayer(Convoy(++user, 1));
+        EXPECT_EQ(view->players.count(user), c.added ? 1u : 0u);
+    }
     EscortCtrl::Instance().UpdatePlayer(Convoy(5000, 0));
     EXPECT_EQ(view->players.count(5000), 0u);
 }

@@ -212,6 +212,11 @@ void SoliderTrainDialog::SetData(const TrainType& type, const std::vector<TrainI
     auto table = RefData();
     if (!table || !type) return;
     auto& t = *table;
+    // A new answer ends a quick sequence still playing: its pending step would read the new
+    // items with the old counter and raise the level a second time.
+    if (quick_) quick_->Dispose();
+    quick_.reset();
+    IsQuickUpdating = false;
     Ext::SetVisiable(t, kTip, false);
     RemoveAllTmpObjs();
     Datas = items;
@@ -306,20 +311,20 @@ void SoliderTrainDialog::quickStep(size_t i) {
         return;
     }
     Ref<SoliderTrainDialog> self(this);
-    quick_ =
-        QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
-                                                   [self, i] {
-                                                       if (!self) return;
-                                                       auto item = self->Item(i);
-                                                       if (item)
-                                                           item->SetData(self->Datas[i], false);
-                                                       self->moveMark(i, true);
-                                                       const auto& d = self->Datas[i];
-                                                       if (d && d->get_State() == 0)
-                                                           self->holdCosts(d, true);
-                                                       self->quickStep(i + 1);
-                                                   }),
-                              kQuickStep, this);
+    quick_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                        [self, i] {
+                                                            if (!self) return;
+                                                            if (i < self->Datas.size()) {
+                                                                const auto d = self->Datas[i];
+                                                                if (auto item = self->Item(i))
+                                                                    item->SetData(d, false);
+                                                                self->moveMark(i, true);
+                                                                if (d && d->get_State() == 0)
+                                                                    self->holdCosts(d, true);
+                                                            }
+                                                            self->quickStep(i + 1);
+                                                        }),
+                                   kQuickStep, this);
 }
 
 void SoliderTrainDialog::UpdateData(const TrainItemRecord& updated) {

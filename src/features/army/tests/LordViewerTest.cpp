@@ -342,6 +342,53 @@ TEST_F(LordViewerTest, QuickTrainingPlaysItsStepsAndTheAttributeDialogChecksItsT
     Feed(Items(Page::kLevelItems, ItemsOf(1)));
 }
 
+// An answer that comes while a quick sequence plays ends it: a short list is not read past
+// its end, and the level rises once, by the sequence that finishes.
+TEST_F(LordViewerTest, AnAnswerDuringAQuickSequenceEndsThePendingSteps) {
+    struct Case {
+        const char* name;
+        int8_t kind;
+        int trained, count;
+        int32_t level;
+        bool tip;
+    };
+    const Case cases[] = {
+        {"a short plain fill", Page::kLevelItems, 1, 2, 5, false},
+        {"a full plain fill", Page::kLevelItems, 10, 10, 5, true},
+        {"a short quick answer", Page::kQuick, 1, 2, 5, false},
+        {"a second full quick answer", Page::kQuick, 10, 10, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto viewer = OpenViewer();
+        ASSERT_TRUE(viewer);
+        viewer->OnSwitchPage(6);
+        auto page = TrainPageOf(*viewer);
+        ASSERT_TRUE(page);
+        page->OnClickSoliderTrainItem(TypeOf(3, 5, 10));
+        Feed(Items(Page::kLevelItems, ItemsOf(4)));
+        ASSERT_TRUE(page->trainDialog);
+        auto& dialog = *page->trainDialog;
+        Feed(Items(Page::kQuick, ItemsOf(10)));
+        Frames(static_cast<int>(0.6f / scenetest::kFrame));
+        ASSERT_TRUE(dialog.IsQuickUpdating) << "the first sequence is still playing";
+        Feed(Items(c.kind, ItemsOf(c.trained, c.count)));
+        Frames(static_cast<int>(4.f / scenetest::kFrame));
+        EXPECT_FALSE(dialog.IsQuickUpdating);
+        EXPECT_EQ(dialog.Data->get_Level(), c.level);
+        EXPECT_EQ(Shown(dialog, Dialog::kTip), c.tip);
+        // The items show the new answer, not the steps of the old one.
+        for (int k = 0; k < c.count; ++k) {
+            auto item = dialog.Item(static_cast<size_t>(k));
+            ASSERT_TRUE(item && item->Data);
+            EXPECT_EQ(item->Trained(), k < c.trained) << k;
+        }
+        Trains();
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
 std::shared_ptr<msg::QX8_FightDrumAllResponse> DrumOf(int8_t kind, int32_t level, int32_t maxLevel,
                                                       size_t ladder) {
     auto r = std::make_shared<msg::QX8_FightDrumAllResponse>();

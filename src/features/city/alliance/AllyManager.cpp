@@ -10,6 +10,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXDialogItem.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::city {
 
@@ -221,8 +222,8 @@ OutPtr AllyManager::InitiateAlly(const InputPtr& input) {
     auto user =
         input ? input->GetParam<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>(0) : nullptr;
     if (!user) return nullptr;
-    const auto text =
-        Format(ConstDict::Instance().Get(kInviteText), user->get_User_name().value_or(""));
+    const auto text = Format(ConstDict::Instance().Get(kInviteText),
+                             widgets::EscapeMarkup(user->get_User_name().value_or("")));
     Confirm(text, [user] {
         auto& self = AllyManager::Instance();
         if (self.OnOnClosePlayerListView) {

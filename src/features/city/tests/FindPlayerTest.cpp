@@ -13,6 +13,7 @@
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -197,6 +198,35 @@ TEST_F(FindPlayerTest, TheNameEntrySearchesOnceAndRefusesShortNames) {
     entry->OnFunction(Entry::kCloseKey);
     Frames(3);
     EXPECT_FALSE(Stack().Contain(Entry::SceneId));
+}
+
+// The invited player's name shows as it is: markup in it colours nothing and closes nothing.
+TEST_F(FindPlayerTest, TheInvitationShowsAHostileNameLiterally) {
+    loader->Add(DialogView::SceneId, uitest::ContentTemplate(DialogView::SceneId));
+    auto& allies = AllyManager::Instance();
+    allies.Start();
+    for (const std::string name : {"[FF0000]x", "[-]", "[url=http://x.test]Mira[/url]"}) {
+        SCOPED_TRACE(name);
+        auto member = Member(kAlly, name);
+        member->set_Dungeon_id(kRegion);
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::INITIATE_ALLY_REQUEST,
+            std::make_shared<InputEventParam>(std::vector<std::any>{member}));
+        ::qx::testing::StepUntil([&] { return Stack().Contain(DialogView::SceneId); }, 30,
+                                 scenetest::kFrame);
+        Frames(2);
+        auto dialog = Stack().Get<DialogView>(DialogView::SceneId);
+        ASSERT_TRUE(dialog);
+        const auto text = Ext::GetText(*dialog->RefData(), DialogView::kText);
+        const auto shown = widgets::StripMarkup(text);
+        EXPECT_NE(shown.find(name), std::string::npos) << shown;
+        for (const auto& run : widgets::ParseMarkup(text, engine::Color{1, 1, 1, 1}))
+            EXPECT_EQ(run.url, "");
+        dialog->OnFunction(DialogView::kCancelKey);
+        Frames(3);
+        Drain();
+    }
+    allies.Destroy();
 }
 
 TEST_F(FindPlayerTest, AnInvitationIsConfirmedInTheAllianceDialog) {

@@ -16,6 +16,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -101,7 +102,7 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     const auto& worn = slot ? slot->get_Wuqi() : nullptr;
     const auto* d = worn ? worn->get_Detail().get() : nullptr;
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
-    Ext::SetText(*table, kName, d ? d->get_Name().value_or("") : "");
+    Ext::SetText(*table, kName, d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "");
     if (base) {
         if (!d)
             Ext::SetText(*base, 1, constants.Get(kNoPiece));
@@ -131,7 +132,8 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     buildCosts();
     if (gems && slot->get_WuqiGem()) {
         Ext::SetText(*gems, 1,
-                     TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
+                     TryFormat(constants.Get(kSetFormat),
+                               widgets::EscapeMarkup(slot->get_Gem_name().value_or(""))));
         Ext::SetSpriteName(*gems, 2, slot->get_Gem_icon());
         Ref<EquipFeatureCombinePanel> self(this);
         for (const auto& [g, gem] : *slot->get_WuqiGem()) {

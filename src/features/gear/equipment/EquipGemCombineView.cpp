@@ -21,6 +21,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -69,7 +70,9 @@ void GemItem::Init(const EquipBagEntry& stack) {
     if (!table || !stack) return;
     const auto* d = stack->get_Detail().get();
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
-    Ext::SetText(*table, kName, d ? Coloured(d->get_Trait(), d->get_Name().value_or("")) : "");
+    Ext::SetText(
+        *table, kName,
+        d ? Coloured(d->get_Trait(), widgets::EscapeMarkup(d->get_Name().value_or(""))) : "");
     Ext::SetText(*table, kCount, std::to_string(stack->get_Num()));
     Lines(*table, d && d->get_AttributeMap1() ? d->get_AttributeMap1().get() : nullptr);
     Ext::SetSpriteName(
@@ -81,7 +84,9 @@ void GemItem::Init(const msg::QX8_WuQiDetailResponse& gem) {
     auto table = RefData();
     if (!table) return;
     Ext::SetSpriteName(*table, kIcon, gem.get_Next_iconID());
-    Ext::SetText(*table, kName, Coloured(gem.get_Next_trait(), gem.get_Next_name().value_or("")));
+    Ext::SetText(
+        *table, kName,
+        Coloured(gem.get_Next_trait(), widgets::EscapeMarkup(gem.get_Next_name().value_or(""))));
     Lines(*table, gem.get_NextAttributeMap().get());
     Ext::SetSpriteName(
         *table, kFrame,
@@ -255,13 +260,14 @@ void EquipGemCombineView::OnFunction(int32_t code) {
         return;
     }
     Ref<EquipGemCombineView> self(this);
-    DialogMgr::Instance().OpenDialog(TryFormat(constants.Get(kConfirmText), all.count,
-                                               d ? d->get_Name().value_or("") : "", all.cost),
-                                     Callback<void(bool)>(Token(),
-                                                          [self](bool ok) {
-                                                              if (ok && self) self->Affirm();
-                                                          }),
-                                     false, kDialog, kDialogPriority);
+    DialogMgr::Instance().OpenDialog(
+        TryFormat(constants.Get(kConfirmText), all.count,
+                  d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "", all.cost),
+        Callback<void(bool)>(Token(),
+                             [self](bool ok) {
+                                 if (ok && self) self->Affirm();
+                             }),
+        false, kDialog, kDialogPriority);
 }
 
 void EquipGemCombineView::Affirm() {

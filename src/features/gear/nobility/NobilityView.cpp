@@ -19,6 +19,7 @@
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -95,7 +96,7 @@ void NobilityColumns::FillNobilityData(const RankList& nobilityList, size_t v) {
     const int32_t base = v == 0 ? kCurrent : kNext;
     auto& cells = v == 0 ? currentSalarys : nextSalarys;
     Ext::SetSpriteName(*table, base, screenForm_ ? rank.get_Badge_icon() : rank.get_Icon());
-    Ext::SetText(*table, base + 1, rank.get_Name().value_or(""));
+    Ext::SetText(*table, base + 1, widgets::EscapeMarkup(rank.get_Name().value_or("")));
     if (const auto& awards = rank.get_AwardList()) {
         Resources items;
         for (const auto& a : *awards)

@@ -22,6 +22,7 @@
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -105,7 +106,7 @@ void TechniqueItem3::UpdateData(bool) {
     Ext::SetSpriteName(
         *table, kFrame,
         ConstDict::Instance().GetI32DictValue(kQualityFrames, material->get_Trait(), 0));
-    Ext::SetText(*table, kName, material->get_Name().value_or(""));
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(material->get_Name().value_or("")));
     Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
     const std::string lines = Join(GetAttributes(), "");
     Ext::SetText(*table, kAttributes, lines.empty() ? lines : lines.substr(1));
@@ -157,7 +158,7 @@ void TechniqueItem4::Init(const Ref<TechniqueItem3>& cell) {
     if (!table || !material) return;
     const bool inactive = part->get_PartState() == 0;
     const bool held = inactive && cell->IsBagHold;
-    Ext::SetText(*table, kName, material->get_Name().value_or(""));
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(material->get_Name().value_or("")));
     Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
     Ext::SetSpriteName(*table, kIcon, std::to_string(material->get_IconID()));
     Ext::SetSpriteGray(*table, kIcon, inactive);
@@ -189,7 +190,7 @@ void TechniqueItem2::Init(const TechniqueChildPtr& child, int32_t techniqueId) {
     Response = child;
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kName, child->get_ChildName().value_or(""));
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(child->get_ChildName().value_or("")));
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("child-" + std::to_string(child->get_ChildId()));
     const auto& parts = Items(child->get_ArtificePartList());
@@ -323,7 +324,7 @@ void TechniqueOpertaionPanel::Init(const TechniquePtr& technique) {
     auto table = RefData();
     if (!table) return;
     pId = technique->get_Id();
-    Ext::SetText(*table, kName, technique->get_Name().value_or(""));
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(technique->get_Name().value_or("")));
     if (!technique->get_ArtificeChildList()) return;
     const auto materials = Materials();
     std::vector<TechniqueChildPtr> ready, waiting, complete;

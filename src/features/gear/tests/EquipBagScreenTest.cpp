@@ -9,6 +9,7 @@
 
 #include "features/gear/equipment/EquipBagView.h"
 #include "features/gear/equipment/EquipDecomposeView.h"
+#include "features/gear/equipment/EquipRules.h"
 #include "features/gear/tests/EquipPageFixture.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -111,6 +113,30 @@ class EquipBagScreenTest : public EquipPageTest {
         Answer(merge);
     }
 };
+
+// A name from the server shows as it is, in the one colour of its quality: markup in it neither
+// colours nor closes anything.
+TEST_F(EquipBagScreenTest, TheQualityLineShowsAServerNameLiterally) {
+    for (const std::string name :
+         {"Blade", "[FF0000]x", "[-]", "a[[b", "[url=http://x.test]y[/url]", "[b]bold"}) {
+        SCOPED_TRACE(name);
+        auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        d->set_Name(name);
+        d->set_Trait(3);
+        auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
+        e->set_Detail(d);
+        const std::string line = EquipQualityName(e);
+        EXPECT_EQ(widgets::StripMarkup(line), name);
+        const auto runs = widgets::ParseMarkup(line, engine::Color{1, 1, 1, 1});
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].url, "");
+        EXPECT_FALSE(runs[0].bold);
+        const auto* quality = ConstDict::Instance().GetStringDictValue(kQualityNames, 3);
+        ASSERT_TRUE(quality);
+        EXPECT_EQ(runs[0].color,
+                  widgets::ParseMarkup("[" + *quality + "]x", engine::Color{1, 1, 1, 1})[0].color);
+    }
+}
 
 TEST_F(EquipBagScreenTest, EachTabListsItsKindAndTheFragmentDotsReachTheRowsAndTheTab) {
     auto view = Open();

@@ -1,8 +1,10 @@
 // The HUD's parts that reach beyond the city screen: the help row of the world map's city
 // component, the mini chat and the change effects of its attribute counters. The HUD is the
-// content's template with a counter, a mini-chat host, the help-row marker and the effect
-// template added, as a HUD that carries them would have.
+// content's template, with its own counters and effect template, and a mini-chat host and the
+// help-row marker added, as a HUD that carries them would have.
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,23 +47,9 @@ std::string HudTemplate() {
         e.push_back({{"id", QXMainUI::kWorldHelpMarker}, {"elementType", 1}, {"intVal", 1}});
         e.push_back(
             {{"id", QXMainUI::kMiniChat}, {"elementType", 200}, {"uObj", {{"$ref", "chat"}}}});
-        e.push_back({{"id", 200}, {"elementType", 200}, {"uObj", {{"$ref", "gold"}}}});
-        e.push_back({{"id", QXMainUI::kChangeEffect},
-                     {"elementType", 200},
-                     {"uObj", {{"$ref", "effect"}}}});
     }
     hud["children"].push_back(nlohmann::json::parse(R"({"name": "MiniChat", "id": "chat",
         "children": [{"name": "ChatBox"}]})"));
-    hud["children"].push_back(nlohmann::json::parse(R"({"name": "Gold", "components": [
-        {"type": "QXRefData", "fields": {"elements": [
-            {"id": 13, "elementType": 200, "uObj": {"$ref": "goldAnchor"}}]}},
-        {"type": "QXPlayerAttributeItem", "id": "gold"}],
-        "children": [{"name": "Anchor", "id": "goldAnchor"}]})"));
-    hud["children"].push_back(nlohmann::json::parse(R"({"name": "ChangeEffect", "id": "fx",
-        "components": [{"type": "nTweenGroup", "id": "effect", "fields": {"tweens": [
-            {"groupId": 1, "nStyle": 1, "target": {"$ref": "fx"},
-             "tweener": {"duration": 0.2, "from": {"x": 1.5, "y": 1.5, "z": 1},
-                         "to": {"x": 1, "y": 1, "z": 1}}}]}}]})"));
     return hud.dump();
 }
 
@@ -169,13 +157,24 @@ TEST_F(MainCityWorldTest, ACounterWhoseLimitChangesPlaysItsOwnCopyOfTheEffect) {
     auto hud = EnterShown();
     ASSERT_TRUE(hud);
     Frames(2);  // the HUD's first shown frame
+    // Each of the content's six counters holds a copy of its own under its anchor.
+    std::set<const engine::GameObject*> copies;
+    for (int id : QXMainUI::kEffectCounters) {
+        SCOPED_TRACE(id);
+        auto c = hud->RefData()->GetEngineElement<QXPlayerAttributeItem>(id);
+        ASSERT_TRUE(c);
+        auto copy = hud->ChangeEffect(id);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->transform().parent(),
+                  c->RefData()->GetEngineElementTransform(QXMainUI::kCounterAnchor).Get());
+        copies.insert(&copy->gameObject());
+    }
+    EXPECT_EQ(copies.size(), std::size(QXMainUI::kEffectCounters));
     auto counter = hud->RefData()->GetEngineElement<QXPlayerAttributeItem>(200);
     ASSERT_TRUE(counter);
     auto effect = hud->ChangeEffect(200);
     ASSERT_TRUE(effect);
-    EXPECT_FALSE(hud->ChangeEffect(201)) << "no counter at 201";
     auto* anchor = counter->RefData()->GetEngineElementTransform(QXMainUI::kCounterAnchor).Get();
-    EXPECT_EQ(effect->transform().parent(), anchor);
     auto& fx = effect->gameObject();
     fx.transform().set_localScale({1, 1, 1});
 

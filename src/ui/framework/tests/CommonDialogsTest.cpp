@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "device/AndroidServices.h"
 #include "network/GameCache.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
@@ -213,6 +214,40 @@ TEST_F(CommonDialogsTest, OkActsByRequestType) {
         EXPECT_EQ(GameCache::IsOnclickImproveOrAwark, c.requestType == 1 || c.requestType == 2);
         GameCache::IsOnclickImproveOrAwark = false;
     }
+}
+
+// The goto services as the client registers them, with no recording stand-in: the link of a
+// confirmation reaches the system browser.
+TEST_F(CommonDialogsTest, TheRegisteredGotoServicesOpenAConfirmationsLinkInTheBrowser) {
+    RegistGotoServices();
+    struct Case {
+        int8_t requestType;
+        std::string content;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {20, "Notes at http://x.test/notes today", {"http://x.test/notes today"}},
+        {-1, "http://x.test/a", {"http://x.test/a"}},
+        {20, "no link here", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const size_t before = device::Activity::StartedActivities().size();
+        auto record = Confirm(c.requestType);
+        record->set_Content(c.content);
+        Queue(record);
+        ASSERT_TRUE(Shown<DialogViewScript>());
+        ASSERT_TRUE(SimulatedInput::Click("#10"));
+        ASSERT_TRUE(WaitClosed());
+        const auto started = device::Activity::StartedActivities();
+        std::vector<std::string> opened;
+        for (size_t k = before; k < started.size(); ++k) {
+            EXPECT_EQ(started[k].action, device::Intent::ACTION_VIEW);
+            opened.push_back(started[k].data);
+        }
+        EXPECT_EQ(opened, c.opened);
+    }
+    EXPECT_TRUE(web->calls.empty());
 }
 
 TEST_F(CommonDialogsTest, TheTickedCheckBoxGoesWithTheRequest) {
