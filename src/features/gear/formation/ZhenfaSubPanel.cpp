@@ -151,7 +151,8 @@ void ZhenfaSubPanel::FillRightPanelData(const FormationPtr& data, bool isInit) {
                     card->SetClickEvent([self](QXGeneralCard&) {
                         if (self) self->editorTeam();
                     });
-                    card->SetGeneral(g, false);
+                    // Bound every fill, the same general too: the row shows his values now.
+                    card->SetQXThriftData(g);
                     if (auto w = card->gameObject().GetComponent<widgets::Widget>())
                         w->set_elementId("formation-general-" +
                                          std::to_string(g->get_General_id()));

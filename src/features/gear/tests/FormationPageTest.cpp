@@ -346,6 +346,28 @@ TEST_F(FormationPageTest, TheSidePanelShowsTheFormationAndItsTeamRow) {
     EXPECT_EQ(Text(t, 107), "Fish Scale");
 }
 
+TEST_F(FormationPageTest, ARefilledRowShowsTheGeneralsValuesNowOnTheSameIcon) {
+    struct AsTheRealCard {
+        AsTheRealCard() { TestGeneralCard::keepsShownGeneral = true; }
+        ~AsTheRealCard() { TestGeneralCard::keepsShownGeneral = false; }
+    } asTheRealCard;
+    auto page = Open();
+    ASSERT_TRUE(page);
+    auto panel = Select(*page, 0);
+    ASSERT_TRUE(panel);
+    auto icon = panel->ShownIcons().front()->GetComponent<TestGeneralCard>();
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->GeneralId(), 1001);
+    const int binds = icon->binds;
+    // The same formation again fills the same pooled icon with the same general: it is bound
+    // again, so the card draws the general's values of now.
+    EXPECT_EQ(Select(*page, 0), panel);
+    Frames(4);
+    ASSERT_EQ(panel->ShownIcons().front()->GetComponent<TestGeneralCard>(), icon);
+    EXPECT_EQ(icon->binds, binds + 1);
+    EXPECT_EQ(icon->QXThriftData(), GeneralMgr::Instance().GetGeneralResponse(1001));
+}
+
 TEST_F(FormationPageTest, AnUpgradeCountsTheBonusesAndExperienceAndFloatsTheGains) {
     auto page = Open();
     ASSERT_TRUE(page);

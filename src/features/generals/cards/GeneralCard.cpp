@@ -9,6 +9,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/StateSeams.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::generals {
 
@@ -335,16 +336,25 @@ void QXGeneralAbstractItem::SetState(int32_t state) {
         return;
     }
     if (table->Exist(kNotRecruited)) Ext::SetVisiable(*table, kNotRecruited, false);
-    if (Writable(kRecruited)) Ext::SetVisiable(*table, kRecruited, true);
+    if (!Writable(kRecruited)) return;
+    Ext::SetVisiable(*table, kRecruited, true);
+    const auto& record = QXThriftData();
+    if (!record) return;
+    auto general = GeneralMgr::Instance().Get(record->get_General_id());
+    if (!general) return;
+    // One cell per weapon slot, each following its slot from now on.
+    for (int32_t i = 0; i < QXGeneralItem::WeaponCount; ++i)
+        if (auto cell = table->ProbeEngineElement<QXGeneralInventoryItem>(kFirstWeapon + i))
+            cell->SetItem(general, i);
 }
 
 void QXGeneralAbstractItem::SetGeneralSoulProgress(int32_t progress) {
     auto table = RefData();
     if (!table) return;
-    if (table->Exist(kSoulBar))
+    if (Writable(kSoulBar))
         Ext::SetSliderValue(*table, kSoulBar, static_cast<float>(progress) / kSoulFull);
-    if (table->Exist(kSoulComplete)) Ext::SetVisiable(*table, kSoulComplete, progress > 999);
-    if (!table->Exist(kSoulCount)) return;
+    if (Writable(kSoulComplete)) Ext::SetVisiable(*table, kSoulComplete, progress > 999);
+    if (!Writable(kSoulCount)) return;
     Ext::SetVisiable(*table, kSoulCount, progress > 0);
     const auto& record = QXThriftData();
     if (!record || !record->get_ItemResource()) return;
@@ -521,6 +531,9 @@ void QXGeneralAbstractItem::OnPoolPush() {
             show(id, false);
         show(kName2, true);
         show(kSecondPortrait, true);
+        // A pooled card may come back under another list: the forwarder finds it again.
+        if (auto drag = table->ProbeEngineElement<widgets::DragScrollView>(kDragForwarder))
+            drag->scrollView = nullptr;
     }
     SetScale(1.f);
     currentMode = NormalMode;

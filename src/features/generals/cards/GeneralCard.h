@@ -24,6 +24,7 @@ class QXGeneralAbstractItem : public QXGeneralCard,
     static constexpr int32_t kPortrait = 1, kName = 2, kFrame = 3, kLevel = 4, kCategory = 5;
     static constexpr int32_t kStars = 7, kPips = 8, kFightOp = 9, kTroops = 11, kIntro = 17;
     static constexpr int32_t kStateSprite = 18, kScaleNode = 20, kClickArea = 21;
+    static constexpr int32_t kDragForwarder = 22;
     static constexpr int32_t kOfficial = 23, kMedal = 25, kMedalLevel = 26;
     static constexpr int32_t kNotRecruited = 40, kSoulBar = 41, kSoulComplete = 42;
     static constexpr int32_t kSoulCount = 43, kRecruited = 50, kFirstWeapon = 51, kName2 = 60;

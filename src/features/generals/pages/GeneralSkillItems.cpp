@@ -284,6 +284,13 @@ void QX8GeneralSkillItem::UpGradeSkillPlayEffect() {
     }
 }
 
+void QX8GeneralSkillItem::ResetInputState() {
+    // A hold under way ends without sending: its levels were never asked for.
+    totalLevel = 0;
+    books::StopLongPress(RefData().Raw(), kLongPress);
+    if (QXThriftData()) SetSkillId(mSkillId);
+}
+
 void QX8GeneralSkillItem::ResetData() {
     if (auto table = RefData(); table && table->Exist(kEffect))
         Ext::SetVisiable(*table, kEffect, false);
@@ -411,20 +418,34 @@ void QXGeneralSkillPageComp::_OnInit() {
     const auto& data = QXThriftData();
     if (!data) return;
     QX8GeneralSkillItem::IsShowTip = false;
-    auto update = [this](const std::shared_ptr<SkillRow>& skill) {
-        if (!skill) return;
-        for (auto& row : items) {
-            if (!row || !row->QXThriftData() ||
-                row->QXThriftData()->get_Skill_id() != skill->get_Skill_id())
-                continue;
-            if (row->QXThriftData()->get_Skill_level() != skill->get_Skill_level())
-                row->UpGradeSkillPlayEffect();
-            row->SetQXThriftData(skill);
-        }
-    };
     if (data->get_RespType() == kListAnswer && data->get_ListResponse())
-        for (const auto& s : *data->get_ListResponse()) update(s);
-    if (const auto& one = data->get_GeneralSkill()) update(one);
+        for (const auto& skill : *data->get_ListResponse()) {
+            if (!skill) continue;
+            for (auto& row : items) {
+                if (!row || !row->QXThriftData() ||
+                    row->QXThriftData()->get_Skill_id() != skill->get_Skill_id())
+                    continue;
+                if (row->QXThriftData()->get_Skill_level() != skill->get_Skill_level())
+                    row->UpGradeSkillPlayEffect();
+                row->SetQXThriftData(skill);
+            }
+        }
+    if (const auto& one = data->get_GeneralSkill()) {
+        for (auto& row : items)
+            if (row && row->QXThriftData() &&
+                row->QXThriftData()->get_Skill_id() == one->get_Skill_id()) {
+                row->SetQXThriftData(one);
+                break;
+            }
+        // Every row again, in list order: one skill's change moves the others' requirements
+        // and the one trait message of the list.
+        QX8GeneralSkillItem::IsShowTip = false;
+        for (auto& row : items)
+            if (row && row->QXThriftData()) row->SetQXThriftData(row->QXThriftData());
+    }
+    if (data->get_RespType() == kInputReset)
+        for (auto& row : items)
+            if (row) row->ResetInputState();
 }
 
 void QXGeneralSkillPageComp::OnFunction(int32_t keyCode) {

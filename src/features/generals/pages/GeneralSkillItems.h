@@ -77,6 +77,8 @@ class QX8GeneralSkillItem : public QXRefThriftBehaviour<SkillRow> {
     void OnClickActivity();
     void OnClickItem();
     void UpGradeSkillPlayEffect();
+    // Drops the press and the levels counted but not sent, back to the bound record's level.
+    void ResetInputState();
     void ResetData();
 
   protected:
@@ -107,7 +109,7 @@ class QXGeneralSkillPageComp
   public:
     static constexpr int32_t kRows = 1, kAnim = 500, kRowTemplate = 160002001;
     static constexpr int16_t kAnswer = 311;
-    static constexpr int8_t kListAnswer = 3;
+    static constexpr int8_t kListAnswer = 3, kInputReset = 2;
 
     GeneralRecordPtr General;
     bool isShowItemButton = true;

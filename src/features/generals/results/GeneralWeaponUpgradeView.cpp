@@ -180,12 +180,8 @@ void GeneralWeaponUpgradeView::release() {
 }
 
 void GeneralWeaponUpgradeView::OnBack() {
-    if (dispatch_) {
-        release();
-    } else {
-        // Left with the back key on another general's star: nothing frozen waits on it.
-        released_ = true;
-    }
+    // Without dispatch the end is told once, when the screen goes.
+    if (dispatch_) release();
     QXSceneViewerNoneResponse::OnBack();
 }
 

@@ -11,8 +11,14 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "protocol/GeneralStarResponse.h"
+#include "protocol/WeaponBagResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals::test {
@@ -20,6 +26,32 @@ namespace {
 
 using Card = QXGeneralHalfImageItem;
 using A = ::qx::GeneralAttribute;
+
+// A general whose next star needs `required` weapons, the first `worn` of them on his body.
+std::shared_ptr<msg::QX8_GeneralResponse> Armed(const GeneralShape& shape, int32_t required,
+                                                int32_t worn) {
+    auto g = General(shape);
+    auto star = std::make_shared<msg::GeneralStarResponse>(shape.id, 6, int8_t{0}, 0, 1);
+    auto needs = std::make_shared<std::vector<std::shared_ptr<msg::WeaponDetailResponse>>>();
+    auto onBody = std::make_shared<std::vector<std::shared_ptr<msg::WeaponBagResponse>>>();
+    for (int32_t i = 0; i < required; ++i) {
+        const int32_t id = 501 + i;
+        auto detail = std::make_shared<msg::WeaponDetailResponse>(
+            id, "W" + std::to_string(id), 6, int8_t{2}, int8_t{1}, id, 0, 1, "worn", id);
+        if (i < worn) {
+            detail->set_State(2);
+            auto instance = std::make_shared<msg::WeaponBagResponse>(9000 + id, 1, id, shape.id,
+                                                                     int16_t{0}, int8_t{0});
+            instance->set_Detail(detail);
+            onBody->push_back(instance);
+        }
+        needs->push_back(detail);
+    }
+    star->set_RequiredWeapon(needs);
+    g->set_GeneralStarWeapon(star);
+    g->set_WeaponOnBody(onBody);
+    return g;
+}
 
 class GeneralCardTest : public GeneralsFixture {
   protected:
@@ -188,6 +220,76 @@ TEST_F(GeneralCardTest, BindingTheShownGeneralAgainDoesNotRedrawButARefreshDoes)
     GeneralMgr::Instance().Update(changed);
     card->RefreshAttribute();
     EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "55");
+}
+
+TEST_F(GeneralCardTest, ARecruitedCardFillsOneCellPerWeaponSlotUnlessItsGroupIsHidden) {
+    auto list = std::make_shared<GeneralMgr::RecordList>();
+    list->push_back(Armed({1001}, 2, 1));
+    GeneralMgr::Instance().Init(list);
+    auto item = GeneralMgr::Instance().Get(1001);
+    ASSERT_TRUE(item);
+    auto cell = [this](int32_t i) {
+        return card->RefData()->ProbeEngineElement<QXGeneralInventoryItem>(
+            QXGeneralAbstractItem::kFirstWeapon + i);
+    };
+    auto look = [&](int32_t i) {
+        return cell(i)->RefData()->ProbeEngineElement<ItemData6>(QXGeneralInventoryItem::kCell);
+    };
+    for (int32_t i = 0; i < QXGeneralItem::WeaponCount; ++i) ASSERT_TRUE(cell(i) && look(i)) << i;
+
+    // The big card leaves the recruited group alone: no cell follows a slot.
+    card->SetMode(QXGeneralCard::BigCardMode);
+    card->SetGeneralId(1001, false);
+    for (int32_t i = 0; i < QXGeneralItem::WeaponCount; ++i) EXPECT_EQ(cell(i)->Item(), nullptr);
+
+    card->OnPoolPush();
+    card->SetMode(QXGeneralCard::GeneralListMode);
+    card->SetGeneralId(1001, false);
+    for (int32_t i = 0; i < QXGeneralItem::WeaponCount; ++i)
+        EXPECT_EQ(cell(i)->Item(), item->Weapons()[static_cast<size_t>(i)].get()) << i;
+    ASSERT_TRUE(look(0)->Response() && look(1)->Response());
+    EXPECT_FALSE(look(0)->IsGray()) << "worn";
+    EXPECT_TRUE(look(1)->IsGray()) << "needed, not worn";
+    EXPECT_FALSE(look(2)->Response()) << "a slot without a weapon leaves its cell";
+
+    // The cells follow their slots: the second worn is grey no more.
+    item->Weapons()[1]->SetState(GeneralWeaponItemState::Wear);
+    EXPECT_FALSE(look(1)->IsGray());
+}
+
+TEST_F(GeneralCardTest, TheSoulPartsAreLeftAloneWhereTheModeHidesThem) {
+    Mirror({{1001, 1}});
+    auto bar = [this] {
+        return card->RefData()->ProbeEngineElement<widgets::ProgressBar>(
+            QXGeneralAbstractItem::kSoulBar);
+    };
+    auto shown = [this](int32_t id) {
+        return QXRefDataExtension::GetVisiable(*card->RefData(), id);
+    };
+    ASSERT_TRUE(bar());
+    card->SetMode(QXGeneralCard::BigCardMode);
+    card->SetGeneralId(1001, true);
+    Push(1001, static_cast<int16_t>(A::generalSoulProgress), 1000);
+    EXPECT_EQ(card->GeneralSoulProgress(), 1000) << "stored";
+    EXPECT_FLOAT_EQ(bar()->value(), 0.f) << "the bar is not written";
+    EXPECT_FALSE(shown(QXGeneralAbstractItem::kSoulComplete)) << "nor the complete mark";
+
+    card->OnPoolPush();
+    card->SetMode(QXGeneralCard::GeneralListMode);
+    card->SetGeneralId(1001, true);
+    Push(1001, static_cast<int16_t>(A::generalSoulProgress), 1000);
+    EXPECT_FLOAT_EQ(bar()->value(), 1.f);
+    EXPECT_TRUE(shown(QXGeneralAbstractItem::kSoulComplete));
+}
+
+TEST_F(GeneralCardTest, APoolResetLetsTheDragForwarderFindItsNextList) {
+    auto drag = card->RefData()->ProbeEngineElement<widgets::DragScrollView>(
+        QXGeneralAbstractItem::kDragForwarder);
+    ASSERT_TRUE(drag);
+    auto list = root->AddComponent<widgets::ScrollView>();
+    drag->scrollView = list;
+    card->OnPoolPush();
+    EXPECT_FALSE(drag->scrollView);
 }
 
 TEST_F(GeneralCardTest, AnIdTheMirrorDoesNotHoldBindsNothing) {

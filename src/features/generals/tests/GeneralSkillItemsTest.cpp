@@ -256,5 +256,56 @@ TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers)
     EXPECT_EQ(sent[0]->get_General_id(), 1001);
 }
 
+TEST_F(GeneralSkillItemsTest, ASingleSkillAnswerRedrawsEveryRowAndAResetAnswerDropsAHold) {
+    Mirror({{.id = 1001}});
+    Push(1001, 23, 40);
+    auto general = GeneralMgr::Instance().GetGeneralResponse(1001);
+    general->set_ListResponse(std::make_shared<std::vector<std::shared_ptr<SkillRow>>>(
+        std::vector<std::shared_ptr<SkillRow>>{Skill(1, 1, true), Skill(2, 0, false),
+                                               Skill(3, 0, false)}));
+    auto host = engine::GameObject::Create("Host");
+    host->transform().SetParent(&root->transform(), false);
+    auto rows = engine::GameObject::Create("Rows");
+    rows->transform().SetParent(&host->transform(), false);
+    qx::test::AddElement(host, QXGeneralSkillPageComp::kRows, rows);
+    auto page = host->AddComponent<QXGeneralSkillPageComp>();
+    page->SetGeneral(general);
+    Frames(4);
+    ASSERT_EQ(page->items.size(), 3u);
+    auto requirement = [&](int i) {
+        return QXRefDataExtension::GetText(*page->items[i]->RefData(), Row::kRequirement);
+    };
+    const std::string drawn = requirement(2);
+    using Answer = com::tolvo::messages::QX8_GeneralSkillAllResponse;
+    struct Case {
+        const char* name;
+        int32_t skillId;
+        int32_t newLevel;
+    };
+    for (const Case& c : {Case{"a row's skill", 1, 3}, Case{"a skill no row shows", 99, 5}}) {
+        SCOPED_TRACE(c.name);
+        QXRefDataExtension::SetText(*page->items[2]->RefData(), Row::kRequirement, "stale");
+        auto answer = std::make_shared<Answer>(static_cast<int8_t>(1));
+        answer->set_GeneralSkill(Skill(c.skillId, c.newLevel, true));
+        page->SetQXThriftData(answer);
+        EXPECT_EQ(requirement(2), drawn) << "every row is drawn again";
+    }
+    EXPECT_EQ(page->items[0]->QXThriftData()->get_Skill_level(), 3) << "the matching row took it";
+
+    // A hold under way on the first row: the reset answer ends it and nothing is sent.
+    Money(100000);
+    auto row = page->items[0];
+    row->ResetGeneralData();
+    row->OnHandleLongPress(2);
+    ASSERT_GT(row->totalLevel, 0);
+    page->SetQXThriftData(std::make_shared<Answer>(QXGeneralSkillPageComp::kInputReset));
+    EXPECT_EQ(row->totalLevel, 0);
+    EXPECT_EQ(row->upgradeLevel, 3) << "back to the level the server holds";
+    row->OnHandleRelease(2);
+    Frames(30);
+    EXPECT_EQ(row->skillLevel, 3);
+    EXPECT_TRUE(Levels().empty());
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test

@@ -2,6 +2,7 @@
 // never pile up), the fetter icon by recruitment state, the fragment tip and the information strip.
 #include <gtest/gtest.h>
 
+#include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "features/generals/widgets/GeneralSmallWidgets.h"
 #include "protocol/QX8_GeneralAdvanceInfoResponse.h"
@@ -19,22 +20,8 @@ using Tip = QX8GeneralUpgradeStarSuccessTip;
 using Ext = QXRefDataExtension;
 constexpr int32_t kTipTemplate = 160002005;
 
-// The fetter icon's layout: icon, level, name, star table and its star.
-const char* kIconJson = R"({"name": "FetterIcon", "layer": 5,
-  "components": [
-    {"type": "QXRefData", "fields": {"elements": [
-      {"id": 1, "elementType": 200, "uObj": {"$ref": "icon"}},
-      {"id": 2, "elementType": 200, "uObj": {"$ref": "level"}},
-      {"id": 3, "elementType": 200, "uObj": {"$ref": "name"}},
-      {"id": 4, "elementType": 200, "uObj": {"$ref": "stars"}},
-      {"id": 5, "elementType": 200, "uObj": {"$ref": "star"}}]}},
-    {"type": "QX8FetterGernneralIcon"}],
-  "children": [
-    {"name": "Icon", "id": "icon", "components": [{"type": "Sprite"}]},
-    {"name": "Level", "id": "level", "components": [{"type": "Label"}]},
-    {"name": "Name", "id": "name", "components": [{"type": "Label"}]},
-    {"name": "Stars", "id": "stars", "components": [{"type": "Table"}]},
-    {"name": "Star", "id": "star", "active": false, "components": [{"type": "Sprite"}]}]})";
+// The small widgets' own component templates.
+constexpr int32_t kFetterIcon = 160002008, kInfoStrip = 160002009, kFragmentTip = 160002010;
 
 std::shared_ptr<msg::QX8_GeneralResponse> Shaped(int32_t id, int32_t state, int32_t star,
                                                  int16_t level, int64_t fight) {
@@ -52,8 +39,8 @@ class GeneralSmallWidgetsTest : public GeneralsFixture {
 
     void SetUp() override {
         GeneralsFixture::SetUp();
-        loader->Add(kTipTemplate, uitest::ContentTemplate(kTipTemplate));
-        loader->Add(1, kIconJson);
+        for (int32_t id : {kTipTemplate, kFetterIcon, kInfoStrip, kFragmentTip})
+            loader->Add(id, uitest::ContentTemplate(id));
         root = engine::GameObject::Create("Root");
     }
     void TearDown() override {
@@ -135,7 +122,7 @@ TEST_F(GeneralSmallWidgetsTest, TheSuccessTipComparesBothRecordsAndItsStarsNever
 }
 
 TEST_F(GeneralSmallWidgetsTest, TheFetterIconShowsLevelAndStarsOnlyForARecruitedGeneral) {
-    auto icon = Load<QX8FetterGernneralIcon>(1);
+    auto icon = Load<QX8FetterGernneralIcon>(kFetterIcon);
     ASSERT_TRUE(icon);
     auto table = icon->RefData();
     struct Case {
@@ -158,21 +145,7 @@ TEST_F(GeneralSmallWidgetsTest, TheFetterIconShowsLevelAndStarsOnlyForARecruited
 }
 
 TEST_F(GeneralSmallWidgetsTest, TheStripAndTheFragmentTipFollowTheirGeneral) {
-    const char* strip = R"({"name": "Strip", "layer": 5,
-      "components": [
-        {"type": "QXRefData", "fields": {"elements": [
-          {"id": 1, "elementType": 200, "uObj": {"$ref": "name"}},
-          {"id": 4, "elementType": 200, "uObj": {"$ref": "level"}},
-          {"id": 6, "elementType": 200, "uObj": {"$ref": "marks"}}]}},
-        {"type": "GeneralInfoView"}, {"type": "QX8GeneralFragementTip"}],
-      "children": [
-        {"name": "Name", "id": "name", "components": [{"type": "Label"}]},
-        {"name": "Level", "id": "level", "components": [{"type": "Label"}]},
-        {"name": "Marks", "id": "marks", "components": [{"type": "Table"}],
-         "children": [{"name": "A", "components": [{"type": "Sprite"}]},
-                      {"name": "B", "components": [{"type": "Sprite"}]}]}]})";
-    loader->Add(2, strip);
-    auto view = Load<GeneralInfoView>(2);
+    auto view = Load<GeneralInfoView>(kInfoStrip);
     ASSERT_TRUE(view);
     auto g = Shaped(1002, 0, 4, 33, 0);
     g->set_Trait(3);
@@ -185,12 +158,16 @@ TEST_F(GeneralSmallWidgetsTest, TheStripAndTheFragmentTipFollowTheirGeneral) {
     EXPECT_EQ(ActiveChildren(*table, GeneralInfoView::kMarks), 0u)
         << "a quality without a mark count shows none";
 
-    auto tip = view->gameObject().GetComponent<QX8GeneralFragementTip>();
+    auto stars = table->ProbeEngineElement<QXGeneralPoints>(GeneralInfoView::kStars);
+    ASSERT_TRUE(stars);
+    EXPECT_EQ(stars->SimpleLevel(), 4);
+
+    auto tip = Load<QX8GeneralFragementTip>(kFragmentTip);
     ASSERT_TRUE(tip);
     tip->SetData(g);
     EXPECT_EQ(tip->General, g);
     tip->OnBack();
-    EXPECT_FALSE(view->gameObject().activeSelf());
+    EXPECT_FALSE(tip->gameObject().activeSelf());
 }
 
 }  // namespace

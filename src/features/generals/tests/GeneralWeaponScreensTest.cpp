@@ -12,6 +12,8 @@
 #include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
@@ -228,6 +230,37 @@ TEST_F(GeneralWeaponScreensTest, TheResultFillsItsCardsRowsAndSkillAMomentAfterO
     frame = table->ProbeEngineElement<widgets::Sprite>(Result::kFrame);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->height(), table->GetElement<int32_t>(Result::kShortHeight));
+}
+
+TEST_F(GeneralWeaponScreensTest, TheResultTellsItsEndOnceWithOrWithoutDispatch) {
+    std::vector<int32_t> heard;
+    auto token = std::make_shared<int>(0);
+    GameEventHandler ear{std::weak_ptr<const void>(token), [&heard](const InputPtr& in) -> OutPtr {
+                             if (in) heard.push_back(in->GetParam<int32_t>(0));
+                             return nullptr;
+                         }};
+    GameEventManager::Instance().Register(GameEventConst::General_Frozen, ear, false);
+    auto* service = QXServices::Instance().GetService<dispatch::IGeneralWeaponUpgradeView>().get();
+    ASSERT_TRUE(service);
+    for (const bool dispatch : {true, false}) {
+        SCOPED_TRACE(dispatch);
+        heard.clear();
+        service->Open(std::make_shared<msg::GeneralStarResponse>(1001, 7, int8_t{0}, 0, 1),
+                      dispatch);
+        Frames(15);
+        engine::Ref<Result> view(
+            dynamic_cast<Result*>(SceneMgr::Instance().Get(Result::SceneId).Get()));
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(heard.empty()) << "nothing before it closes";
+        view->OnBack();
+        if (dispatch) {
+            EXPECT_EQ(heard, std::vector<int32_t>{2}) << "told at the back key";
+        }
+        Frames(5);
+        EXPECT_FALSE(IsOpen(Result::SceneId));
+        EXPECT_EQ(heard, std::vector<int32_t>{2}) << "told once in all";
+    }
+    GameEventManager::Instance().UnRegister(GameEventConst::General_Frozen, ear);
 }
 
 }  // namespace
