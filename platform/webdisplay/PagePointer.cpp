@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Markup.h"
 #include "widgets/Pointer.h"
 
 namespace webdisplay {
@@ -17,8 +19,19 @@ widgets::TouchResult On(const engine::Ref<engine::GameObject>& go) {
     return r;
 }
 
+// The object's name, and the caption a person read on it (its first shown label, its own or a
+// child's) when there is one, so that the log says what was clicked as the page showed it.
 std::string Named(const char* what, const engine::Ref<engine::GameObject>& go) {
-    return std::string(what) + " " + (go ? go->name() : std::string("(gone)"));
+    if (!go) return std::string(what) + " (gone)";
+    std::string line = std::string(what) + " " + go->name();
+    for (const auto& label : go->GetComponentsInChildren<widgets::Label>()) {
+        if (!label) continue;
+        const std::string caption = widgets::StripMarkup(label->text());
+        if (caption.empty()) continue;
+        line += " \"" + caption + "\"";
+        break;
+    }
+    return line;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/OrderedMap.h"
 #include "protocol/AccountResponse.h"
 #include "protocol/CDTimeListResponse.h"
+#include "protocol/CDTimeRequest.h"
 #include "protocol/CDTimeResponse.h"
 #include "protocol/ConstructResponse.h"
 #include "protocol/EnterGameRequest.h"
@@ -456,12 +457,15 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         msg::QuestListResponse quests(0, ListOf<msg::QuestResponse>({quest}));
         msg::SystemAnnouncesResponse announces;
         announces.set_Content("Welcome to the loopback server.");
-        // Two operation buttons of the main city's event column.
-        auto event = [](int32_t id, const char* name, int32_t priority) {
+        // Two operation buttons of the main city's event column, each with the goto its press
+        // runs: the first-recharge offer with its opening request, the seven-day targets of
+        // notice 12 on their panel.
+        auto event = [](int32_t id, const char* name, int32_t priority, const char* cmd) {
             auto e = std::make_shared<msg::OprationNotifyResponse>();
             e->set_Id(id);
             e->set_Type(21);
             e->set_Icon(300500);
+            e->set_Cmd(std::string(cmd));
             e->set_FuncName(std::string(name));
             e->set_Priority(priority);
             return e;
@@ -469,7 +473,11 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         msg::OprationNotifyListResponse operations;
         operations.set_RespType(0);
         operations.set_OprationNotifyList(ListOf<msg::OprationNotifyResponse>(
-            {event(4001, "First recharge", 1), event(4002, "Seven days", 2)}));
+            {event(
+                 4001, "First recharge", 1,
+                 R"({"Items":[{"Sid":97116,"Request":"{\"RequestType\":199,\"Request\":\"{\\\"ReqType\\\":0}\"}"}]})"),
+             event(4002, "Seven days", 2,
+                   R"({"Items":[{"Sid":97216,"Msg":"Seven days,12","ExtraId":97217}]})")}));
         msg::OprationIdListResponse done(std::make_shared<std::vector<int32_t>>(
             std::vector<int32_t>{kOprationId - 1, kOprationId}));
         s->Send(ResponseFrame({{38, RecordBytes(attributes)},
@@ -541,6 +549,16 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                     {std::make_shared<msg::ConstructResponse>(1, "Town hall", 5, "", 1200, 0),
                      std::make_shared<msg::ConstructResponse>(2, "Barracks", 3, "", 800, 60)}));
                 s->Send(ResponseFrame({{24, RecordBytes(city)}}));
+            }
+            break;
+        case 28:
+            // A cooldown the client counted down to its end: the server's own state of it, run
+            // out and usable (the entry's two, by name; another id as a bare one).
+            if (auto asked = ReadRequest<msg::CDTimeRequest>(request); expect(asked != nullptr)) {
+                const int32_t id = asked->get_Id();
+                const char* name = id == 1 ? "Build" : id == 2 ? "Train" : "";
+                msg::CDTimeResponse done(id, id, 0, true, name, "Ready", 0, 0, 0);
+                s->Send(ResponseFrame({{31, RecordBytes(done)}}));
             }
             break;
         case GuideSteps::kRequestType: {

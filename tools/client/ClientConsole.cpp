@@ -13,11 +13,14 @@
 #include "engine/Time.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
+#include "shell/tutorial/GuideScenes.h"
+#include "tools/client/MainCityView.h"
 #include "tools/client/StartupScreens.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
+#include "ui/framework/SceneTemplateManager.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Widget.h"
@@ -28,6 +31,8 @@ namespace {
 
 // The escape key's code: the back button of a phone arrives as it.
 constexpr int32_t kBackKey = 27;
+constexpr const char* kLessonDialog = "GameStart/Screens/GuideDialog";
+constexpr const char* kLessonPointer = "GameStart/Screens/GuideFunction";
 
 std::vector<std::string> Indented(const std::string& dump) {
     return StartupScreens::IndentedLines(dump);
@@ -71,6 +76,40 @@ std::string HeldLocks() {
         if (widgets::UICamera::inputLocked(lock))
             held += (held.empty() ? "" : ", ") + std::string(name);
     return held.empty() ? "" : " (" + held + ")";
+}
+
+// The lesson's dialog ignores taps while a line slides in: a tap then would be lost.
+bool LessonAnimating() {
+    auto dialog = widgets::SimulatedInput::Find(kLessonDialog);
+    auto scene = dialog ? dialog->GetComponent<GuideDialogScene>() : nullptr;
+    return scene && (scene->isPlayingAnimation || scene->CalledNext());
+}
+
+// A lesson screen (its dialog or its pointer) stands.
+bool LessonShown() {
+    return widgets::SimulatedInput::Find(kLessonDialog) ||
+           widgets::SimulatedInput::Find(kLessonPointer);
+}
+
+// The first screen a list names that the scene table has no row of (the runner's own actions,
+// such as the recharge, are no screens).
+std::optional<int32_t> UnknownScreen(const QXGotoCmdList& list) {
+    if (!list.get_Items()) return std::nullopt;
+    for (const auto& cmd : *list.get_Items()) {
+        if (!cmd || !cmd->__isset.sid) continue;
+        const int32_t sid = cmd->get_Sid();
+        switch (sid) {
+            case GotoAction::Recharge:
+            case GotoAction::OpenWeb:
+            case GotoAction::ExitGame:
+            case GotoAction::OpenUrl:
+            case GotoAction::SdkUI:
+                continue;
+            default:
+                if (!SceneTemplateManager::Instance().Contains(sid)) return sid;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -229,11 +268,30 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
     return true;
 }
 
+void ClientConsole::AwaitInput(const std::string& target) {
+    // A lesson's step opens its screen a moment after the last one closed: that long after a
+    // lesson screen stood, a missing target may still come.
+    constexpr int kLessonGap = 45;
+    int sinceLesson = LessonShown() ? 0 : kLessonGap;
+    for (int i = 0; i < kSettleFrames; ++i) {
+        // The system lock stands while a lesson's screen loads over the city.
+        const bool locked =
+            widgets::UICamera::inputLocked(widgets::InputLock::Guide) || LessonAnimating() ||
+            (widgets::UICamera::inputLocked(widgets::InputLock::System) && LessonShown());
+        const bool coming = !widgets::SimulatedInput::Find(target) &&
+                            (Loading() || !Pending().empty() || sinceLesson < kLessonGap);
+        if (!locked && !coming) return;
+        if (hooks_.frame) hooks_.frame();
+        sinceLesson = LessonShown() ? 0 : sinceLesson + 1;
+    }
+}
+
 void ClientConsole::Touch(const ConsoleCommand& command) {
     using Kind = ConsoleCommand::Kind;
     const char* verb = command.kind == Kind::Press  ? "press"
                        : command.kind == Kind::Type ? "type"
                                                     : "longpress";
+    AwaitInput(command.target);
     auto target = widgets::SimulatedInput::Find(command.target);
     if (!target) {
         Say(std::string("error: ") + verb + " " + command.target +
@@ -298,6 +356,7 @@ void ClientConsole::Wait(double seconds) {
 }
 
 void ClientConsole::Hold(const ConsoleCommand& command) {
+    AwaitInput(command.target);
     auto target = widgets::SimulatedInput::Find(command.target);
     if (!target) {
         Say("error: hold " + command.target + ": no such element or object on screen");
@@ -326,6 +385,7 @@ void ClientConsole::Hold(const ConsoleCommand& command) {
 }
 
 void ClientConsole::Drag(const ConsoleCommand& command) {
+    AwaitInput(command.target);
     auto target = widgets::SimulatedInput::Find(command.target);
     if (!target) {
         Say("error: drag " + command.target + ": no such element or object on screen");
@@ -374,6 +434,12 @@ void ClientConsole::Goto(const std::string& list) {
         list.front() == '{' ? GotoCodec::Parse(list) : GotoCodec::ParseEnciphered(list);
     if (!parsed) {
         Say("error: goto: the list was refused: " + parsed.error);
+        return;
+    }
+    // A screen the scene table does not know would load nothing and say nothing: refused here.
+    if (const auto missing = UnknownScreen(*parsed.list)) {
+        Say("error: goto: screen " + std::to_string(*missing) +
+            " does not exist (the scene table has no row of it); nothing of the list ran");
         return;
     }
     auto finished = std::make_shared<bool>(false);
@@ -428,7 +494,9 @@ std::string ClientConsole::ScreensLine() {
     if (!SceneMgr::HasInstance()) return "screens: (no screen stack)";
     auto& scenes = SceneMgr::Instance();
     const auto open = scenes.OpenScreens();
-    if (open.empty()) return "screens: (none)";
+    // The HUD is no screen of the stack, yet it is where the player stands.
+    if (open.empty())
+        return MainCity().shown ? "screens: (none: the main city)" : "screens: (none)";
     std::string line = "screens:";
     for (int32_t id : open) {
         line += " " + std::to_string(id);

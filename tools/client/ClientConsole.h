@@ -89,6 +89,10 @@ class ClientConsole {
         if (hooks_.print) hooks_.print(line);
     }
     void Touch(const ConsoleCommand& command);
+    // Before a touch: frames while the tutorial holds the input, or while the target is not
+    // there yet and a screen is still coming (a lesson's next step opens a moment after the
+    // last one), `kSettleFrames` at most; so piped lines meet the lesson as a person would.
+    void AwaitInput(const std::string& target);
     // The escape key pressed and released over two frames: the notice overlay hands it to the
     // game manager, which asks the top screen's back-key state.
     void Back();

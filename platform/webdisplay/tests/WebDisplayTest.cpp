@@ -460,7 +460,8 @@ TEST_F(Screen, LocksAndClippingStopThePointerAndTheKeys) {
     widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, false);
 
     // Pressed, then locked: the release gets through, the click does not.
-    EXPECT_EQ(pointer.Apply({K::Down, 100, 50, {}}), "press Login");
+    // The log names the caption the page showed on it, its markup left out.
+    EXPECT_EQ(pointer.Apply({K::Down, 100, 50, {}}), "press Login \"Sign in\"");
     widgets::UICamera::SetInputLocked(true);
     EXPECT_EQ(pointer.Apply({K::Up, 100, 50, {}}), "input locked");
     EXPECT_EQ(heard, "press release ");

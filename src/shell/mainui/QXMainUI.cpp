@@ -107,6 +107,9 @@ void QXMainUI::_OnAwake() {
 
 void QXMainUI::Init() {
     CreateButtons();
+    // Until a map screen names its kind, the return button goes where the default kind's goes:
+    // its bare row opens nothing.
+    if (auto button = GetFunc(kReturnFunction)) button->UpdateData(ReturnFunction(mapType_));
     canCheck_ = false;
     runTime_ = 0;
     if (!helpRowTimer_) {
@@ -497,12 +500,22 @@ OutPtr QXMainUI::ChangeReturnIcon(const InputPtr& input) {
     return nullptr;
 }
 
+int32_t QXMainUI::ReturnFunction(QXMapType type) {
+    switch (type) {
+        case QXMapType::Multiple:
+            return FunctionManager::NoReturn;
+        case QXMapType::Single:
+            return FunctionManager::DungeonCity;
+        case QXMapType::World:
+            return FunctionManager::ConquestMap;
+        default:
+            return 0;
+    }
+}
+
 void QXMainUI::ChangeReturnIcon(QXMapType type) {
     mapType_ = type;
-    int32_t back = 0;
-    if (type == QXMapType::Multiple) back = FunctionManager::NoReturn;
-    if (type == QXMapType::Single) back = FunctionManager::DungeonCity;
-    if (type == QXMapType::World) back = FunctionManager::ConquestMap;
+    const int32_t back = ReturnFunction(type);
     MultipleBuildHintButton();
     ButtonAdjust(0);
     // Other map kinds have no return function: the button keeps what it opens.

@@ -75,6 +75,8 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void UpdateFunctionButton(const FunctionItemPtr& record);
 
     engine::Ref<QXMainMenuItem> GetFunc(int32_t id) const;
+    // The function the return button runs on a map of that kind (0: none).
+    static int32_t ReturnFunction(QXMapType type);
     void _OnFunction(int keyEvent) override;
     void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
     void ButtonsDataRequest();

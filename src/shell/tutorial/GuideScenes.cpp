@@ -262,6 +262,9 @@ void GuideDialogScene::showContent(bool left) {
                  guidetext::Encode(currentDialogItem.RoleName));
     Ext::SetText(*table, left ? kLeftText : kRightText,
                  guidetext::Encode(currentDialogItem.DialogContent));
+    // The side that went quiet says nothing more: its old line would lie under the new one.
+    Ext::SetText(*table, left ? kRightName : kLeftName, "");
+    Ext::SetText(*table, left ? kRightText : kLeftText, "");
 }
 
 void GuideDialogScene::OnFunction() {

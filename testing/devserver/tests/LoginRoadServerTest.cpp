@@ -13,6 +13,8 @@
 #include "network/FrameCodec.h"
 #include "network/QXIOUtils.h"
 #include "protocol/AccountResponse.h"
+#include "protocol/CDTimeRequest.h"
+#include "protocol/CDTimeResponse.h"
 #include "protocol/EnterGameRequest.h"
 #include "protocol/LoginRequest.h"
 #include "protocol/LoginResponse.h"
@@ -434,6 +436,32 @@ TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
     EXPECT_EQ(road.Unanswered(), std::vector<int16_t>{901});
     EXPECT_EQ(road.Received(), (std::vector<int16_t>{56, 56, 56, 56, 901}));
     EXPECT_EQ(road.ReceivedKinds(), (std::vector<std::optional<int8_t>>{1, 0, 0, 0, 0}));
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// A cooldown the client counted down to its end is answered with the server's state of it: run
+// out and usable, under the id asked about.
+TEST(LoginRoadServer, ACooldownThatRanOutIsAnsweredUsable) {
+    LoginRoad road(kSalt, Options());
+    RawPeer peer(road.GamePort());
+    peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
+    ASSERT_EQ(peer.Receive(7).size(), 7u);
+    struct Case {
+        int32_t id;
+        const char* name;
+    };
+    for (const Case& c : {Case{1, "Build"}, Case{2, "Train"}, Case{77, ""}}) {
+        SCOPED_TRACE(c.id);
+        peer.Send(5150, 28, msg::CDTimeRequest(2, c.id));
+        const auto answer = peer.Receive(1);
+        ASSERT_EQ(Types(answer), std::vector<int16_t>{31});
+        const auto cooldown = Body<msg::CDTimeResponse>(answer[0]);
+        EXPECT_EQ(cooldown.get_Id(), c.id);
+        EXPECT_EQ(cooldown.get_CdTime(), 0);
+        EXPECT_TRUE(cooldown.get_IsCanUse());
+        EXPECT_EQ(cooldown.get_Name().value_or(""), c.name);
+    }
+    EXPECT_TRUE(road.Unanswered().empty());
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
 }
 

@@ -422,7 +422,8 @@ try:
         if row is None:
             return True
         if "cmd" not in row:
-            return shows("MessageDialog")
+            # The return button opens the city map of the default map kind, under the HUD.
+            return shows("MessageDialog") or shows("DungeonCity")
         if '"Sid"' in row["cmd"]:
             return shows("CustomerService") or not drawn(name)
         return True
@@ -459,6 +460,11 @@ try:
                 # The gold button's recharge function opens it too; only 1010's two ways count.
                 if way:
                     left[way] += 1
+            elif shows("DungeonCity"):
+                # The city map keeps the HUD over it: Escape leaves it.
+                shot(f"screen-{name}")
+                press_key("Escape", 27)
+                until(f"{name}: the city map stays", lambda: not shows("DungeonCity"))
             elif not drawn(name):
                 # Another screen covers the city: Escape leaves it.
                 shot(f"screen-{name}")

@@ -122,10 +122,11 @@ for text in "screen commands {\"Items\":[{\"Request\"" "       type 158, body " 
 done
 grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"
 # The road ends on the main city, under the first tutorial step's dialog, with its button bar
-# from the function table and the server's operation pushes.
+# from the function table and the server's operation pushes; the return button carries the
+# dungeon city (111) of the default map kind, no map having named its kind yet.
 grep -q "^screen 65001 shows:$" "$work/client.out" || fail "--login: the first tutorial step's dialog did not show"
 for text in "main city shows:" "main city buttons:" "  group 20 (#1020): 1001 " "  group 21 (#1021): 4001 " \
-    "  group 99 (#1099): 100001 "; do
+    "  group 99 (#1099): 111 "; do
     grep -qF -- "$text" "$work/client.out" || fail "--login: the main city's lines hold no '$text'"
 done
 grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*response 24\|" <<<"$road" ||
@@ -161,16 +162,19 @@ prompt_session() {
 # and at the end its HUD shows.
 message_ok="GameStart/Screens/DialogHost/Mount/MessageDialog/Ok"
 tap="GameStart/Screens/GuideDialog/Tap"
-walk=("wait 1" "dump 65001" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
+walk=("wait 1" "dump 65001" "back" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
     "press Function1001" "wait 0.2" "press $message_ok" "wait 2" "screens"
     "press Function1002" "wait 0.2" "press $message_ok" "wait 2" "screens"
     "wait 1" "press $tap" "wait 2" "screens")
 city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
-# A function whose row names a screen to open is left by `back`; the others say "not open yet".
+# A function whose row names a screen to open is left by `back`, as are the return button (the
+# city map of the default map kind) and the server's operation buttons, whose pushes carry their
+# gotos; the others say "not open yet".
 mapfile -t city_screens < <(python3 -c '
 import json, sys
 rows = json.load(open(sys.argv[1]))["rows"]
 print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/tables/FunctionItemList.json")
+city_screens+=(100001 4001 4002)
 opens_screen() { local s; for s in "${city_screens[@]}"; do [[ $s == "$1" ]] && return 0; done; return 1; }
 not_built=0
 for f in "${city_functions[@]}"; do
@@ -210,6 +214,12 @@ bare="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | se
 stayed="$(awk -v bare="$bare" '/^> press Function/ { if (prev != "" && last != bare) bad = bad " " prev; prev = $3 }
     /^screens: / { last = $0 } END { if (last != bare) bad = bad " " prev; print bad }' <<<"$after_lesson")"
 [[ -n "$bare" && -z "${stayed// /}" ]] || fail "city walk: a screen stayed open after:$stayed (bare city: '$bare')"
+# The return button opens the city map; the server's first-recharge and seven-day buttons their
+# screens, from the gotos their pushes carry.
+for opened in 68010 97116 97216; do
+    grep -qE "^screens: ([0-9]+ )*$opened \(top\)$" <<<"$after_lesson" ||
+        fail "city walk: no button opened screen $opened: $after_lesson"
+done
 [[ "$(grep -c '^dialog 50002002: This function is not open yet\.$' <<<"$after_lesson")" -ge "$not_built" ]] ||
     fail "city walk: the $not_built functions not built did not say so"
 [[ "$(grep -c '^pressed "Ok"$' <<<"$after_lesson")" -ge "$not_built" ]] || fail "city walk: the messages were not answered by OK"
@@ -235,7 +245,8 @@ long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
 prompt_session 60 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
     "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" "trace on" "press $city_button" \
     "wait 1" "trace off" "screens" "back" "screens" "dump scene" "wait 1" \
-    "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump")
+    "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" \
+    'goto {"Items": [{"sid": 12345}]}' "quit" "dump")
 [[ $status -eq 0 ]] || fail "interactive: status $status"
 for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
     "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
@@ -244,7 +255,8 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
     "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "60042 (top)" \
     "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" \
     "> dump scene" "scene:" "> goto {\"Items\": [{\"sid\": 60042}]}" \
-    "goto list " "> quit" "bye"; do
+    "goto list " "error: goto: screen 12345 does not exist (the scene table has no row of it); nothing of the list ran" \
+    "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
 # The press waits until the screen it opened stands.
@@ -262,7 +274,7 @@ entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 20 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 21 ]] || fail "interactive: a line after quit was run: $session"
 # The back key closes the function's screen (its row leaves the back key to the screen).
 grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
 sed -n '/^> back$/,/^> dump scene$/p' <<<"$session" | grep '^screens: ' | tail -1 |

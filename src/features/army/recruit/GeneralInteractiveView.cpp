@@ -132,6 +132,8 @@ void RegisterRecruitHost() {
     engine::ComponentTypes::RegisterOnce<GeneralInteractiveView>("GeneralInteractiveView");
     QXTriggerDelegate::Register<GeneralInteractiveView>("OnFunction",
                                                         &GeneralInteractiveView::OnFunction);
+    QXTriggerDelegate::Register<GeneralInteractiveView>("OnClose",
+                                                        &GeneralInteractiveView::OnClose);
 }
 
 }  // namespace qx::features::army

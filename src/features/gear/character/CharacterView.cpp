@@ -11,6 +11,7 @@
 #include "framework/XLogger.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -208,6 +209,7 @@ void CharacterPageCosts::Hide() {
 
 void RegisterCharacterView() {
     engine::ComponentTypes::RegisterOnce<CharacterView>("CharacterView");
+    QXTriggerDelegate::Register<CharacterView>("OnClose", &CharacterView::OnClose);
 }
 
 }  // namespace qx::features::gear

@@ -525,6 +525,7 @@ void RegisterGeneralDetail() {
                                                        &GeneralInfomationView::OnFunction);
     QXTriggerDelegate::Register<GeneralInfomationView>("AnimationTrainDelay",
                                                        &GeneralInfomationView::AnimationTrainDelay);
+    QXTriggerDelegate::Register<GeneralInfomationView>("OnClose", &GeneralInfomationView::OnClose);
 }
 
 }  // namespace qx::features::generals

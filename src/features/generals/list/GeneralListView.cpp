@@ -319,6 +319,7 @@ void QXGeneralListView::UpdateGeneralAttribute(const AttributeValue& val,
 void RegisterGeneralList() {
     engine::ComponentTypes::RegisterOnce<QXGeneralListView>("QXGeneralListView");
     QXTriggerDelegate::Register<QXGeneralListView>("OnFunction", &QXGeneralListView::OnFunction);
+    QXTriggerDelegate::Register<QXGeneralListView>("OnClose", &QXGeneralListView::OnClose);
     QXTriggerDelegate::Register<QXGeneralListView>("OnClickSelectClan",
                                                    &QXGeneralListView::OnClickSelectClan);
 }

@@ -23,7 +23,10 @@ TEST_F(MainCityTest, EnteringBuildsTheBarsFromTheFunctionTableHiddenUntilAScreen
     Frames(2);
     // Larger function ids first, as the bar's own order asks.
     EXPECT_EQ(BarIds(*hud, 20), (Ids{1010, 1009, 1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001}));
-    EXPECT_EQ(BarIds(*hud, 99), (Ids{100001}));
+    // The return button (row 100001, whose own row opens nothing) goes where the default map
+    // kind's does until a map names its kind: the dungeon city.
+    EXPECT_EQ(BarIds(*hud, 99), (Ids{FunctionManager::DungeonCity}));
+    EXPECT_TRUE(hud->GetFunc(QXMainUI::kReturnFunction));
     EXPECT_EQ(BarIds(*hud, 22),
               (Ids{973020, 97218, 97216, 97213, 97212, 97211, 97210, 97202, 97201, 3002, 3001}));
     // Every button with a guide id registered under it.
