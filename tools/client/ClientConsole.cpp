@@ -18,6 +18,9 @@
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Widget.h"
@@ -200,6 +203,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
             return true;
         case Kind::DumpScene:
             DumpScene();
+            return true;
+        case Kind::Check:
+            Check();
             return true;
         case Kind::Hold:
             Hold(command);
@@ -403,6 +409,19 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
     const auto lines = Indented(widgets::DumpScreen());
     if (lines.empty()) Say("  (nothing)");
     for (const auto& line : lines) Say(line);
+}
+
+void ClientConsole::Check() {
+    webdisplay::CheckOptions options;
+    options.screen = "(none)";
+    if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
+        options.screen = std::to_string(SceneMgr::Instance().TopSceneId());
+    for (const auto& cell : engine::FindObjectsOfType<ItemData6>())
+        if (cell->Response() && cell->gameObject().activeInHierarchy())
+            options.itemCells.insert(cell->gameObject().GetInstanceID());
+    const auto findings = webdisplay::CheckScreen(webdisplay::CaptureView(), options);
+    for (const auto& f : findings) Say("finding: " + f.Line());
+    Say("check: " + std::to_string(findings.size()) + " findings");
 }
 
 void ClientConsole::DumpScene() {

@@ -99,6 +99,7 @@ class ClientConsole {
     void Goto(const std::string& list);
     void Dump(const std::optional<int32_t>& id);
     void DumpScene();
+    void Check();
     // Frames until `seconds` of `clock` passed, capped when the clock stands still.
     void FramesFor(double seconds, const std::function<double()>& clock);
     // After a touch: a screen that is still loading once the settling gave up, and the stack,
