@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <regex>
 
@@ -17,6 +18,8 @@ constexpr float kSlack = 1.5f;
 constexpr float kOverlap = 0.25f;
 // A sprite covers a text when it hides this much of it.
 constexpr float kCover = 0.5f;
+// A window covers at least this share of the stage.
+constexpr float kWindow = 0.05f;
 // A sprite at least this opaque hides what is under it.
 constexpr float kOpaque = 0.9f;
 
@@ -51,7 +54,8 @@ struct Item {
     ViewRect body;  // the rectangle (a label's: its text) before the clip
     bool text = false;
     float textWidth = 0;
-    size_t rank = 0;  // in draw order
+    size_t rank = 0;      // in draw order
+    bool behind = false;  // under a window drawn over it
 };
 
 // Where the page puts a label's lines: a block as wide as its widest line and as high as its
@@ -94,6 +98,14 @@ ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
 bool Inside(const ViewRect& a, const ViewRect& b) {
     return a.x0 >= b.x0 - kSlack && a.x1 <= b.x1 + kSlack && a.y0 >= b.y0 - kSlack &&
            a.y1 <= b.y1 + kSlack;
+}
+
+// Where it comes in the draw order: camera depth / panel depth / depth in the panel.
+std::string DrawKey(const ViewNode& n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g/%d/%d", static_cast<double>(n.cameraDepth), n.panelDepth,
+                  n.drawDepth);
+    return buf;
 }
 
 std::string Hex(char32_t c) {
@@ -158,6 +170,28 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         return it.drawn && n.collider == 1 && n.kind != "Widget" &&
                Area(Meet(n.rect, stage)) < 0.9f * stageArea;
     };
+    // What lies under a window (a large sprite that takes the touches, like a dialog or a pop-up
+    // list over its page, drawn later and not holding it) is covered by design: not looked at.
+    std::vector<size_t> windows;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        // A backdrop over (nearly) the whole stage is one too: another screen drawn over it.
+        if (it.drawn && Art(nodes[i]) && nodes[i].alpha >= kOpaque &&
+            ((nodes[i].collider == 1 && Area(it.seen) >= kWindow * stageArea) ||
+             Area(Meet(it.seen, stage)) >= 0.9f * stageArea))
+            windows.push_back(i);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Item& it = items[i];
+        if (!it.drawn) continue;
+        for (size_t w : windows) {
+            if (items[w].rank <= it.rank || above(i, w)) continue;
+            if (Area(Meet(it.seen, items[w].seen)) >= kCover * Area(it.seen)) {
+                it.behind = true;
+                break;
+            }
+        }
+    }
 
     std::vector<Finding> out;
     auto add = [&](size_t i, std::string kind, std::string detail) {
@@ -183,7 +217,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             }
             if (!missing.empty()) add(i, "no glyph", missing);
             // Under an opaque sprite or texture drawn after it.
-            for (size_t k = it.rank + 1; k < order.size(); ++k) {
+            for (size_t k = it.rank + 1; k < order.size() && !it.behind; ++k) {
                 const Item& cover = items[order[k]];
                 const ViewNode& c = *cover.node;
                 if (!cover.drawn || !Art(c) || c.alpha < kOpaque) continue;
@@ -192,16 +226,16 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&
                     Area(it.seen) > 0) {
                     add(i, "covered",
-                        "by " + cover.path + " (depth " + std::to_string(c.panelDepth) + "/" +
-                            std::to_string(c.depth) + " over " + std::to_string(n.panelDepth) +
-                            "/" + std::to_string(n.depth) + ")");
+                        "by " + cover.path + " (drawn at " + DrawKey(c) + " over " + DrawKey(n) +
+                            ")");
                     break;
                 }
             }
             // Over another text.
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
-                if (!other.drawn || !other.text || above(j, i)) continue;
+                if (!other.drawn || !other.text || above(j, i) || it.behind || other.behind)
+                    continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
                     add(i, "label over label", other.path);
@@ -242,7 +276,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             if (!shows) add(i, "button without caption or icon", "");
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
-                if (!button(other) || above(j, i)) continue;
+                if (!button(other) || above(j, i) || it.behind || other.behind) continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
                     add(i, "button over button", other.path);

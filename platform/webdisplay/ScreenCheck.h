@@ -40,6 +40,9 @@ std::vector<size_t> DrawOrder(const ViewState& state);
 // - "outside the stage", "outside its clip": partly beyond the screen or a clipping panel that
 //   does not scroll (a widget that spans the whole screen, like a backdrop, is none);
 // - "wider than its button", "wider than its frame": a caption measured with the page's fonts;
+// What lies under a window (a large sprite with an enabled collider drawn over it, a dialog over
+// its page; or a backdrop over the whole stage, another screen) is covered by design and has no
+// "covered" or "over" findings.
 // - "markup": a tag shown as text; "no glyph": a character none of the page's fonts holds;
 // - "button without caption or icon"; "item cell without icon".
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);

@@ -127,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Node("Change", 0, -40, SpriteC("back", 160, 50, 0) + "," + Collider(160, 50),
                            Node("Label", 0, 0, LabelC("Change", 150, 30, 0)))),
              {}},
+        Case{"clean: a page's caption and button under a dialog that takes the touches",
+             Node("Page", 0, 0, PanelC(1),
+                  Node("Ok", 0, 0, SpriteC("back", 160, 50, 1) + "," + Collider(160, 50),
+                       Node("Label", 0, 0, LabelC("Change", 150, 30, 2)))) +
+                 "," +
+                 Node("Dialog", 0, 0, PanelC(2),
+                      Node("Back", 0, 0, SpriteC("back", 500, 300, 1) + "," + Collider(500, 300),
+                           Node("Title", 0, 0, LabelC("Refine", 150, 30, 2)))),
+             {}},
+        Case{"clean: a page's caption under the next screen's backdrop",
+             Node("Page", 0, 0, PanelC(1), Node("Label", 0, 0, LabelC("Change", 150, 30, 2))) +
+                 "," +
+                 Node("Next", 0, 0, PanelC(2), Node("Back", 0, 0, SpriteC("back", 1280, 720, 1))),
+             {}},
         Case{"a caption under a sibling's sprite of a higher depth",
              Node("Left", 0, 0, SpriteC("back", 200, 100, 1),
                   Node("Label", 0, 0, LabelC("Refine", 150, 30, 0))) +
