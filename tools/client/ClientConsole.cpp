@@ -411,7 +411,7 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
     for (const auto& line : lines) Say(line);
 }
 
-void ClientConsole::Check() {
+std::vector<std::string> ScreenCheckLines() {
     webdisplay::CheckOptions options;
     options.screen = "(none)";
     if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
@@ -420,8 +420,14 @@ void ClientConsole::Check() {
         if (cell->Response() && cell->gameObject().activeInHierarchy())
             options.itemCells.insert(cell->gameObject().GetInstanceID());
     const auto findings = webdisplay::CheckScreen(webdisplay::CaptureView(), options);
-    for (const auto& f : findings) Say("finding: " + f.Line());
-    Say("check: " + std::to_string(findings.size()) + " findings");
+    std::vector<std::string> lines;
+    for (const auto& f : findings) lines.push_back("finding: " + f.Line());
+    lines.push_back("check: " + std::to_string(findings.size()) + " findings");
+    return lines;
+}
+
+void ClientConsole::Check() {
+    for (const auto& line : ScreenCheckLines()) Say(line);
 }
 
 void ClientConsole::DumpScene() {

@@ -50,6 +50,10 @@ class InputLines {
     size_t refusedSoFar_ = 0;
 };
 
+// The screen check on what shows now (webdisplay/ScreenCheck.h), named by the top screen's id:
+// one "finding: ..." line each, then "check: N findings".
+std::vector<std::string> ScreenCheckLines();
+
 class ClientConsole {
   public:
     struct Hooks {
