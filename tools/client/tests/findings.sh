@@ -8,7 +8,9 @@ check_findings() {
         key="${line#finding: }"
         # The screen, the path and the kind: the detail (sizes, the other widget) may vary.
         key="$(awk -F' [|] ' '{ print $1 " | " $2 " | " $3 }' <<<"$key")"
-        if ! grep -v '^#' "$known" | grep -qxF -- "$key"; then
+        # Whole lines only (a comment is never a key); no pipe, which pipefail would fail on the
+        # first grep's broken pipe once the second has its match.
+        if ! grep -qxF -- "$key" "$known"; then
             echo "FAIL: ${line}"
             unknown=$((unknown + 1))
         fi
