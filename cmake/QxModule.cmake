@@ -253,8 +253,9 @@ void qx::features::RegisterAllFeatures() {
 endfunction()
 
 # qx_add_feature_walk(<name> <walk file>): the CTest qx_walk_<name>, the real client against the
-# dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh);
-# what it printed stays in <build>/walks/<name>.
+# dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh),
+# and qx_walk_<name>_1600x720 on a wide screen; what they printed stays in <build>/walks/<name>
+# and <build>/walks/<name>_1600x720.
 # SERIAL: the walk runs with no other test beside it.
 function(qx_add_feature_walk name walk)
   cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
@@ -262,12 +263,20 @@ function(qx_add_feature_walk name walk)
     return()
   endif()
   get_filename_component(walk ${walk} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  add_test(NAME qx_walk_${name}
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
-                   $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
-                   ${CMAKE_BINARY_DIR}/walks/${name} ${walk})
-  set_tests_properties(qx_walk_${name} PROPERTIES TIMEOUT 300)
-  if(arg_SERIAL)
-    set_tests_properties(qx_walk_${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  # Each walk at the usual screen and at a wide phone's, the screen check on every screen.
+  foreach(size 1280x720 1600x720)
+    set(run ${name})
+    if(NOT size STREQUAL "1280x720")
+      set(run ${name}_${size})
+    endif()
+    set(test qx_walk_${run})
+    add_test(NAME ${test}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
+                     $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
+                     ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300)
+    if(arg_SERIAL)
+      set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endfunction()

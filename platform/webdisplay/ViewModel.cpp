@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/TextMetrics.h"
 #include "widgets/Widget.h"
@@ -48,6 +50,7 @@ ViewRect Intersect(const ViewRect& a, const ViewRect& b) {
 // What the clipping panels above it leave of the screen; the chain is walked once per object.
 struct Clip {
     bool on = false;
+    bool scrolls = false;
     ViewRect rect;
 };
 
@@ -67,6 +70,7 @@ struct Parts {
     widgets::Texture* texture = nullptr;
     widgets::Panel* panel = nullptr;
     widgets::BoxCollider* collider = nullptr;
+    bool scroll = false;
     std::vector<ControlPart> controls;
 };
 
@@ -77,6 +81,7 @@ void FindParts(const engine::GameObject& go, Parts& p) {
     p.texture = nullptr;
     p.panel = nullptr;
     p.collider = nullptr;
+    p.scroll = false;
     p.controls.clear();
     for (const auto& component : go.ComponentsRaw()) {
         if (!component || !component->IsAlive()) continue;
@@ -92,6 +97,8 @@ void FindParts(const engine::GameObject& go, Parts& p) {
             if (!p.panel) p.panel = panel;
         } else if (auto* collider = dynamic_cast<widgets::BoxCollider*>(b)) {
             if (!p.collider) p.collider = collider;
+        } else if (dynamic_cast<widgets::ScrollView*>(b)) {
+            p.scroll = true;
         }
     }
     if (!p.widget) return;
@@ -384,8 +391,9 @@ struct Alphas {
 // active below it holds a widget, panel or control (the dump's rule, widgets::ShowsInDump, read
 // from the bottom up so that each object is looked at once). Answers whether it stayed.
 // `still`: none of the object's parents moved since the frame before.
+// `over`: the draw depth of the nearest enabled widget above it in its panel (none: INT_MIN).
 bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widgets::Panel* panel,
-          Alphas alphas, bool still) {
+          Alphas alphas, bool still, int over) {
     if (!go.activeInHierarchy()) return false;
     bool fresh = false;
     Entry& e = EntryOf(walk, go, fresh);
@@ -407,11 +415,13 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
     }
     if (parts.panel) {
         panel = parts.panel;
+        over = std::numeric_limits<int>::min();
         if (parts.panel->enabled() && parts.panel->clips()) {
             const engine::Vector2 c = panel->finalClipCenter(), half = panel->clipSize * 0.5f;
             const ViewRect own = WorldRect(go.transform(), c - half, c + half);
             clip.rect = clip.on ? Intersect(clip.rect, own) : own;
             clip.on = true;
+            clip.scrolls = clip.scrolls || parts.scroll;
         }
     }
     const size_t at = walk.count;
@@ -422,16 +432,21 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
         n.indent = indent;
         n.layer = go.layer();
         n.name = go.name();
-        if (parts.widget && parts.widget->enabled())
+        if (parts.widget && parts.widget->enabled()) {
             ReadWidget(go, e, widgetAlpha, panel, walk.images, n);
+            n.drawDepth = std::max(n.depth, over);
+            over = n.drawDepth;
+        }
         n.clipped = clip.on;
         if (clip.on) n.clip = clip.rect;
+        n.scrolled = clip.scrolls;
         ReadControls(parts, n, controls);
         if (parts.collider) n.collider = parts.collider->enabled() ? 1 : 2;
     }
     bool shows = parts.widget || parts.panel || !parts.controls.empty();
     for (engine::Transform* child : go.transform().ChildrenRaw())
-        shows = Read(walk, child->gameObject(), indent + 1, clip, panel, below, still) || shows;
+        shows =
+            Read(walk, child->gameObject(), indent + 1, clip, panel, below, still, over) || shows;
     if (!shows) {
         walk.count = at;
         return false;
@@ -665,7 +680,14 @@ void WriteNode(Writer& w, const ViewNode& n) {
     if (n.collider) w.Key("collider").Bool(n.collider == 1);
     if (box) w.Key("color").String(Hex(n.r, n.g, n.b));
     if (!n.controls.empty()) w.Key("controls").String(n.controls);
-    if (box) w.Key("depth").Ints(n.panelDepth, n.depth);
+    if (box) {
+        // The draw order's keys, compared in turn: camera, panel, depth in the panel.
+        w.Key("depth").Open('[');
+        w.Number(n.cameraDepth);
+        w.Int(n.panelDepth);
+        w.Int(n.drawDepth);
+        w.Close(']');
+    }
     if (box && n.effect != widgets::Effect::None) {
         w.Key("effect").Open('{');
         if (n.effectColor.a < 1) w.Key("a").Rounded(n.effectColor.a);
@@ -742,11 +764,24 @@ void ViewReader::Capture(ViewState& state) {
                    widgets::UICamera::inputLocked(widgets::InputLock::Network),
                    widgets::UICamera::inputLocked(widgets::InputLock::Guide)};
     state.images.clear();
+    // The cameras draw in depth order, each the layers of its culling mask.
+    std::array<float, 32> layerDepth{};
+    std::array<bool, 32> drawn{};
+    for (const auto& camera : engine::Camera::allCameras()) {
+        for (int layer = 0; layer < 32; ++layer) {
+            if (!(static_cast<uint32_t>(camera->cullingMask) & (1u << layer))) continue;
+            if (!drawn[layer] || camera->depth >= layerDepth[layer])
+                layerDepth[layer] = camera->depth;
+            drawn[layer] = true;
+        }
+    }
     cache.met.clear();
     Walk walk{cache.entries, state.nodes, 0, state.images, cache.frame, cache.last, cache.met};
     for (auto& root : engine::Scene::GetRootGameObjects())
-        Read(walk, *root, 0, {}, nullptr, {}, true);
+        Read(walk, *root, 0, {}, nullptr, {}, true, std::numeric_limits<int>::min());
     state.nodes.resize(walk.count);
+    for (ViewNode& n : state.nodes)
+        if (n.layer >= 0 && n.layer < 32) n.cameraDepth = layerDepth[static_cast<size_t>(n.layer)];
     std::swap(cache.last, cache.met);
     // Objects that went (or are hidden) leave their entries once they are the greater part.
     if (cache.entries.size() > 2 * cache.last.size() + 64)

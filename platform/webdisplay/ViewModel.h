@@ -32,10 +32,18 @@ struct ViewNode {
     ViewRect rect;
     float pivotX = 0.5f, pivotY = 0.5f;    // (0,0) bottom left .. (1,1) top right
     float r = 1, g = 1, b = 1, alpha = 1;  // the colour and the final alpha
+    // The depth of the camera that draws its layer (the last of those whose culling mask holds
+    // it; 0 when none does): each screen has its own camera, drawn in camera depth order.
+    float cameraDepth = 0;
     int panelDepth = 0, depth = 0;
+    // The depth it draws at among its panel's widgets: its own, raised to that of the widget it
+    // lies under in the tree (up to its panel), so that a child draws over its parent widget.
+    int drawDepth = 0;
     // The intersection of the clipping panels' regions above it (the object's own included).
     bool clipped = false;
     ViewRect clip;
+    // One of those panels scrolls (a ScrollView on it): its content is cut by design.
+    bool scrolled = false;
     // Labels: the styled runs of the shown text and the size it was laid out at; its lines'
     // spacing and effect. The text is aligned to the pivot's side.
     std::vector<widgets::TextRun> runs;

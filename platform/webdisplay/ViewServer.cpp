@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "webdisplay/PageFonts.h"
+
 namespace webdisplay {
 
 namespace {
@@ -44,6 +46,7 @@ struct ViewServer::Shared {
     httplib::Server server;
     std::string token, host, origin;
     std::map<std::string, PageFile> files;
+    std::map<std::string, std::string> fonts;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -194,6 +197,14 @@ void ViewServer::Start(uint16_t port) {
     }
     if (ec || !shared_->files.count("index.html"))
         throw std::runtime_error("the page's files are not in '" + pageDir_ + "'");
+    // The fonts the page draws with, so that it draws the same wherever it is opened.
+    for (const PageFont& font : PageFonts()) {
+        std::ifstream in(font.path, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        shared_->fonts[font.name] = bytes.str();
+    }
 
     auto& s = *shared_;
     s.token = token_;
@@ -243,6 +254,15 @@ void ViewServer::Start(uint16_t port) {
                          return;
                      }
                      res.set_content(*bytes, type);
+                 });
+    s.server.Get(R"(/[0-9a-f]+/font/([A-Za-z0-9_.-]+))",
+                 [raw](const httplib::Request& req, httplib::Response& res) {
+                     auto it = raw->fonts.find(req.matches[1]);
+                     if (it == raw->fonts.end()) {
+                         res.status = 404;
+                         return;
+                     }
+                     res.set_content(it->second, "font/ttf");
                  });
     s.server.Get(R"(/[0-9a-f]+/([A-Za-z0-9_.-]*))",
                  [raw](const httplib::Request& req, httplib::Response& res) {

@@ -23,6 +23,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
     static const std::map<std::string, Verb, std::less<>> verbs = {
         {"dump", {Kind::Dump, 0, 1, "dump [SCREEN|scene]"}},
         {"screens", {Kind::Screens, 0, 0, "screens"}},
+        {"check", {Kind::Check, 0, 0, "check"}},
         {"press", {Kind::Press, 1, 1, "press TARGET"}},
         {"click", {Kind::Press, 1, 1, "click TARGET"}},
         {"type", {Kind::Type, 2, 2, "type TARGET TEXT"}},
@@ -183,6 +184,7 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
         case Kind::DumpScene:
         case Kind::Goto:
         case Kind::Screens:
+        case Kind::Check:
         case Kind::Back:
         case Kind::Help:
         case Kind::Quit:
@@ -197,6 +199,8 @@ std::string ConsoleHelp() {
            "GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010):\n"
            "  dump [SCREEN]     what is on screen, or one screen of the stack\n"
            "  dump scene        the 3D objects of the scene (roles, tanks, models)\n"
+           "  check             the screen looked over for texts and buttons a player\n"
+           "                    cannot read: one 'finding:' line each\n"
            "  screens           the screens of the stack, bottom to top\n"
            "  press TARGET      click it (also: click)\n"
            "  type TARGET TEXT  click the input field there and type; quote text with blanks,\n"

@@ -3,6 +3,9 @@
 //   dump [SCREEN]          what is on screen (or one screen of the stack), as the screen dump
 //   dump scene             the scene's 3D objects (roles, tanks, models), as the scene dump
 //   screens                the screens of the stack, bottom to top
+//   check                  the screen as the web page draws it, looked over for what keeps it
+//                          from being read: one line "finding: SCREEN | PATH | KIND | DETAIL"
+//                          each (webdisplay/ScreenCheck.h), then "check: N findings"
 //   press TARGET           a click on an element ("#id") or an object path
 //                          from the root, as the dump names the objects
 //                          ("GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010")
@@ -32,6 +35,7 @@ struct ConsoleCommand {
         Dump,
         DumpScene,
         Screens,
+        Check,
         Press,
         Type,
         LongPress,

@@ -21,6 +21,9 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "ui/framework/SceneTemplateManager.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Widget.h"
@@ -239,6 +242,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
             return true;
         case Kind::DumpScene:
             DumpScene();
+            return true;
+        case Kind::Check:
+            Check();
             return true;
         case Kind::Hold:
             Hold(command);
@@ -469,6 +475,25 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
     const auto lines = Indented(widgets::DumpScreen());
     if (lines.empty()) Say("  (nothing)");
     for (const auto& line : lines) Say(line);
+}
+
+std::vector<std::string> ScreenCheckLines() {
+    webdisplay::CheckOptions options;
+    options.screen = "(none)";
+    if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
+        options.screen = std::to_string(SceneMgr::Instance().TopSceneId());
+    for (const auto& cell : engine::FindObjectsOfType<ItemData6>())
+        if (cell->Response() && cell->gameObject().activeInHierarchy())
+            options.itemCells.insert(cell->gameObject().GetInstanceID());
+    const auto findings = webdisplay::CheckScreen(webdisplay::CaptureView(), options);
+    std::vector<std::string> lines;
+    for (const auto& f : findings) lines.push_back("finding: " + f.Line());
+    lines.push_back("check: " + std::to_string(findings.size()) + " findings");
+    return lines;
+}
+
+void ClientConsole::Check() {
+    for (const auto& line : ScreenCheckLines()) Say(line);
 }
 
 void ClientConsole::DumpScene() {

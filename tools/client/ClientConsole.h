@@ -50,6 +50,10 @@ class InputLines {
     size_t refusedSoFar_ = 0;
 };
 
+// The screen check on what shows now (webdisplay/ScreenCheck.h), named by the top screen's id:
+// one "finding: ..." line each, then "check: N findings".
+std::vector<std::string> ScreenCheckLines();
+
 class ClientConsole {
   public:
     struct Hooks {
@@ -103,6 +107,7 @@ class ClientConsole {
     void Goto(const std::string& list);
     void Dump(const std::optional<int32_t>& id);
     void DumpScene();
+    void Check();
     // Frames until `seconds` of `clock` passed, capped when the clock stands still.
     void FramesFor(double seconds, const std::function<double()>& clock);
     // After a touch: a screen that is still loading once the settling gave up, and the stack,

@@ -112,6 +112,24 @@ Endpoint ParseEndpoint(const std::string& text) {
     return endpoint;
 }
 
+// "1600x720": a screen from 320 x 240 to 7680 x 4320.
+std::pair<int, int> ParseScreen(const std::string& text) {
+    const size_t x = text.find('x');
+    auto number = [&](const std::string& digits, int low, int high) {
+        if (digits.empty() || digits.size() > 4 ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](unsigned char c) { return std::isdigit(c); }))
+            throw UsageError("--screen: '" + text + "' is not WIDTHxHEIGHT, as in 1600x720");
+        const int v = std::stoi(digits);
+        if (v < low || v > high)
+            throw UsageError("--screen: '" + text + "' is outside 320x240 to 7680x4320");
+        return v;
+    };
+    if (x == std::string::npos)
+        throw UsageError("--screen: '" + text + "' is not WIDTHxHEIGHT, as in 1600x720");
+    return {number(text.substr(0, x), 320, 7680), number(text.substr(x + 1), 240, 4320)};
+}
+
 Options ParseCommandLine(int argc, const char* const* argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -148,6 +166,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         } else if (auto seed = value("--seed")) {
             if (options.seed) throw UsageError("--seed is given twice");
             options.seed = ParseSeed(*seed);
+        } else if (auto screen = value("--screen")) {
+            if (options.screen) throw UsageError("--screen is given twice");
+            options.screen = ParseScreen(*screen);
         } else if (auto content = value("--content")) {
             if (content->empty()) throw UsageError("--content needs a folder");
             options.contentDir = *content;
@@ -157,8 +178,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     }
     if (options.seed && !options.replay) throw UsageError("--seed goes with --replay");
     // A replay plays a file alone: no server, no screens to serve.
-    if (options.replay && (!options.login.empty() || options.update || options.settingsFile ||
-                           options.interactive || options.view || options.missingSeams))
+    if (options.replay &&
+        (!options.login.empty() || options.update || options.settingsFile || options.interactive ||
+         options.view || options.missingSeams || options.screen))
         throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
@@ -350,6 +372,7 @@ std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
            "                 [--content DIR] [--interactive] [--view] [--missing-seams]\n"
+           "                 [--screen WxH]\n"
            "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
@@ -385,6 +408,8 @@ std::string Usage() {
            "                     is signed in by the login screen, as in the game) and ends on\n"
            "                     Ctrl-C (with --interactive, as the prompt ends). A restart of\n"
            "                     the client after an update keeps the page's address.\n"
+           "  --screen WxH       the screen's size in pixels (default 1280x720), such as\n"
+           "                     1600x720 for a wide phone.\n"
            "  --missing-seams    at exit, print one line 'missing seam: NAME' for every service\n"
            "                     interface that code looked up while none was registered.\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"

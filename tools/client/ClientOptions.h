@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::client {
@@ -31,15 +32,16 @@ Endpoint ParseEndpoint(const std::string& text);
 
 struct Options {
     bool help = false;
-    std::vector<Endpoint> login;              // every --login, in order
-    std::optional<Endpoint> update;           // --update
-    std::optional<std::string> settingsFile;  // --settings
-    std::optional<std::string> contentDir;    // --content
-    bool interactive = false;                 // --interactive
-    bool view = false;                        // --view
-    bool missingSeams = false;                // --missing-seams
-    std::optional<std::string> replay;        // --replay: a recorded fight's file
-    std::optional<uint32_t> seed;             // --seed, with --replay only
+    std::vector<Endpoint> login;                // every --login, in order
+    std::optional<Endpoint> update;             // --update
+    std::optional<std::string> settingsFile;    // --settings
+    std::optional<std::string> contentDir;      // --content
+    bool interactive = false;                   // --interactive
+    bool view = false;                          // --view
+    bool missingSeams = false;                  // --missing-seams
+    std::optional<std::string> replay;          // --replay: a recorded fight's file
+    std::optional<uint32_t> seed;               // --seed, with --replay only
+    std::optional<std::pair<int, int>> screen;  // --screen WIDTHxHEIGHT
 };
 
 // Throws UsageError.

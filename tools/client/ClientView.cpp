@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "tools/client/ClientConsole.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
 #include "ui/framework/QXKeyBinding.h"
@@ -141,6 +142,7 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
         if (shownFor < kShownFrames) continue;
         if (auto lines = MainCityLines())
             for (const auto& line : *lines) print_(line);
+        for (const auto& line : ScreenCheckLines()) print_(line);
         entered = true;
     }
     print_("view: stopped");

@@ -28,6 +28,7 @@
 #include "device/ProcessControl.h"
 #include "device/SdkPeer.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Loop.h"
 #include "framework/MissingContent.h"
 #include "framework/QXServices.h"
@@ -409,6 +410,8 @@ int main(int argc, char** argv) {
             loginListed = PickLoginAddress(source);
             road->Attach();
         };
+        if (options.screen)
+            engine::Screen::SetResolution(options.screen->first, options.screen->second);
         startup = std::make_unique<client::ClientStartup>(std::move(config));
         startup->Prepare();
         // A restart after a script install runs this program again with the same arguments.

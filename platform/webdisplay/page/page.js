@@ -332,14 +332,19 @@
     document.body.dataset.debug = on ? "on" : "off";
   }
 
-  // Panel depth, then widget depth, then the tree's order: later draws on top.
+  // The camera that draws the widget's layer, its panel's depth, then the depth it draws at in
+  // the panel (its own, raised to its parent widget's: a child draws over its parent), then the
+  // tree's order: later draws on top.
   function stack() {
     const drawn = order.filter((id) => boxes.has(id));
     const rank = new Map(order.map((id, i) => [id, i]));
-    drawn.sort((a, b) => {
-      const da = nodes.get(a).depth, db = nodes.get(b).depth;
-      return da[0] - db[0] || da[1] - db[1] || rank.get(a) - rank.get(b);
-    });
+    const before = (da, db) => {
+      for (let i = 0; i < Math.max(da.length, db.length); i++)
+        if ((da[i] || 0) !== (db[i] || 0)) return (da[i] || 0) - (db[i] || 0);
+      return 0;
+    };
+    drawn.sort((a, b) => before(nodes.get(a).depth, nodes.get(b).depth) ||
+                         rank.get(a) - rank.get(b));
     drawn.forEach((id, i) => {
       const el = boxes.get(id);
       if (el.style.zIndex !== String(i + 1)) el.style.zIndex = String(i + 1);

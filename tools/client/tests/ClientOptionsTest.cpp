@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testing/TempDir.h"
 #include "tools/client/ClientOptions.h"
@@ -119,6 +121,22 @@ TEST_F(SettingsFileTest, AFolderIsRefusedAndAMissingFileOnlyWhenGiven) {
     const auto settings = ReadSettingsFile((dir.path() / "none.conf").string(), false);
     EXPECT_FALSE(settings.login);
     EXPECT_FALSE(settings.update);
+}
+
+// The screen's size: WIDTHxHEIGHT within the sizes a device has, once, and not with a replay.
+TEST(CommandLineTest, TheScreenSizeIsReadAndBadOnesAreRefused) {
+    auto parse = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "qx_client");
+        return ParseCommandLine(static_cast<int>(args.size()), args.data());
+    };
+    EXPECT_FALSE(parse({}).screen);
+    EXPECT_EQ(parse({"--screen", "1600x720"}).screen, std::make_pair(1600, 720));
+    EXPECT_EQ(parse({"--screen=320x240"}).screen, std::make_pair(320, 240));
+    for (const char* bad : {"1600", "x720", "1600x", "1600X720", "-1600x720", "1600x720x1",
+                            "319x720", "1600x4321", "99999x720", "16 00x720"})
+        EXPECT_THROW(parse({"--screen", bad}), UsageError) << bad;
+    EXPECT_THROW(parse({"--screen", "1600x720", "--screen", "1280x720"}), UsageError);
+    EXPECT_THROW(parse({"--replay", "f.gz", "--screen", "1600x720"}), UsageError);
 }
 
 }  // namespace

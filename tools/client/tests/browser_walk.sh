@@ -72,7 +72,10 @@ kill -TERM "$viewer"
 wait "$viewer"
 client_status=$?
 viewer=""
-for text in "view: click" "view: typed into" "main city shows:" "view: the back key" "view: stopped"; do
+# The screen check ran on the main city the browser reached; what it found is known.
+source "$here/findings.sh"
+check_findings "$work/client.out" "$here/known_findings.txt" || status=1
+for text in "view: click" "view: typed into" "main city shows:" "check: " "view: the back key" "view: stopped"; do
     grep -qF -- "$text" "$work/client.out" || {
         echo "FAIL: the client's output holds no '$text'"
         status=1

@@ -11,13 +11,18 @@
 # logs in as instead of the captain: "account = NAME" with "password = ..."); any other "#"
 # line is a comment. The client names at its end every service it looked for and did not find ("missing
 # seam: NAME"), which "#expect no-output" can rule out.
+# The screen check ("check") runs on the first screen and after every line that may open one;
+# a finding not in known_findings.txt beside this script fails the walk.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
-# Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
+# Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE [WIDTHxHEIGHT]
 set -uo pipefail
 client="$1"
 devserver="$2"
 out="$3"
 walk="$4"
+screen="${5:-1280x720}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/findings.sh"
 [[ -f "$walk" ]] || {
     echo "FAIL: no walk file $walk"
     exit 1
@@ -53,11 +58,12 @@ fi
 sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.
 grep -v '^#' "$walk" |
+    awk 'NR == 1 { print "check" } { print } $1 ~ /^(press|click|back|goto|drag|longpress|type|hold)$/ { print "check" }' |
     timeout 200 "$client" --update 127.0.0.1:1 --settings "$out/client.conf" --interactive \
-        --missing-seams \
+        --missing-seams --screen "$screen" \
         >"$out/session.out" 2>"$out/client.err"
 status=$?
-echo "--- the walk $(basename "$walk"): status $status"
+echo "--- the walk $(basename "$walk") at $screen: status $status"
 [[ $status -eq 0 ]] || fail "the client ended with status $status"
 grep -q 'entered the game server: login road complete' "$out/session.out" ||
     fail "the login road did not complete"
@@ -88,6 +94,10 @@ while IFS= read -r expectation; do
     *) fail "unknown expectation: $expectation" ;;
     esac
 done < <(grep '^#expect ' "$walk")
+
+grep -q '^check: ' <<<"$session" || fail "the screen check did not run"
+check_findings "$out/session.out" "$here/known_findings.txt" ||
+    fail "findings of the screen check that known_findings.txt does not list (above)"
 
 if [[ $failures -ne 0 ]]; then
     echo "--- the session:"

@@ -1,0 +1,297 @@
+#include "webdisplay/ScreenCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <regex>
+
+#include "webdisplay/PageFonts.h"
+
+namespace webdisplay {
+
+namespace {
+
+// Less than this much of a pixel over an edge is rounding, not a cut.
+constexpr float kSlack = 1.5f;
+// Two things are on one spot when they share this much of the smaller one.
+constexpr float kOverlap = 0.25f;
+// A sprite covers a text when it hides this much of it.
+constexpr float kCover = 0.5f;
+// A window covers at least this share of the stage.
+constexpr float kWindow = 0.05f;
+// A sprite at least this opaque hides what is under it.
+constexpr float kOpaque = 0.9f;
+
+float Area(const ViewRect& r) { return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0); }
+
+ViewRect Meet(const ViewRect& a, const ViewRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool Art(const ViewNode& n) {
+    return (n.kind == "Sprite" && n.found && !n.image.empty()) ||
+           (n.kind == "Texture" && !n.image.empty());
+}
+
+// The shown text, its lines joined by line breaks.
+std::string Text(const ViewNode& n) {
+    std::string t;
+    for (const auto& run : n.runs) t += run.text;
+    return t;
+}
+
+bool Blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; });
+}
+
+struct Item {
+    const ViewNode* node = nullptr;
+    std::string path;
+    int parent = -1;  // the index of the parent's node
+    bool drawn = false;
+    ViewRect seen;  // the rectangle (a label's: its text) left by the clip
+    ViewRect body;  // the rectangle (a label's: its text) before the clip
+    bool text = false;
+    float textWidth = 0;
+    size_t rank = 0;      // in draw order
+    bool behind = false;  // under a window drawn over it
+};
+
+// Where the page puts a label's lines: a block as wide as its widest line and as high as its
+// lines, on the pivot's side of the label's rectangle.
+ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
+    std::vector<float> lines(1, 0.0f);
+    for (const auto& run : n.runs) {
+        size_t from = 0;
+        while (true) {
+            const size_t nl = run.text.find('\n', from);
+            lines.back() += fonts.Width(std::string_view(run.text).substr(from, nl - from),
+                                        static_cast<float>(n.fontSize), run.bold);
+            if (nl == std::string::npos) break;
+            lines.push_back(0);
+            from = nl + 1;
+        }
+    }
+    width = *std::max_element(lines.begin(), lines.end());
+    const float height =
+        static_cast<float>(lines.size()) * static_cast<float>(n.fontSize + n.spacingY);
+    const ViewRect& r = n.rect;
+    ViewRect box;
+    if (n.pivotX < 0.25f)
+        box.x0 = r.x0;
+    else if (n.pivotX > 0.75f)
+        box.x0 = r.x1 - width;
+    else
+        box.x0 = (r.x0 + r.x1 - width) / 2;
+    box.x1 = box.x0 + width;
+    if (n.pivotY < 0.25f)
+        box.y0 = r.y0;
+    else if (n.pivotY > 0.75f)
+        box.y0 = r.y1 - height;
+    else
+        box.y0 = (r.y0 + r.y1 - height) / 2;
+    box.y1 = box.y0 + height;
+    return box;
+}
+
+bool Inside(const ViewRect& a, const ViewRect& b) {
+    return a.x0 >= b.x0 - kSlack && a.x1 <= b.x1 + kSlack && a.y0 >= b.y0 - kSlack &&
+           a.y1 <= b.y1 + kSlack;
+}
+
+// Where it comes in the draw order: camera depth / panel depth / depth in the panel.
+std::string DrawKey(const ViewNode& n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g/%d/%d", static_cast<double>(n.cameraDepth), n.panelDepth,
+                  n.drawDepth);
+    return buf;
+}
+
+std::string Hex(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+}  // namespace
+
+std::string Finding::Key() const { return screen + " | " + path + " | " + kind; }
+
+std::string Finding::Line() const { return detail.empty() ? Key() : Key() + " | " + detail; }
+
+std::vector<size_t> DrawOrder(const ViewState& state) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < state.nodes.size(); ++i)
+        if (state.nodes[i].box) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const ViewNode &x = state.nodes[a], &y = state.nodes[b];
+        if (x.cameraDepth != y.cameraDepth) return x.cameraDepth < y.cameraDepth;
+        if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
+        return x.drawDepth < y.drawDepth;
+    });
+    return order;
+}
+
+std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options) {
+    const FontBook& fonts = options.fonts ? *options.fonts : FontBook::Page();
+    const auto& nodes = state.nodes;
+    std::vector<Item> items(nodes.size());
+    std::vector<int> stack;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ViewNode& n = nodes[i];
+        Item& it = items[i];
+        it.node = &n;
+        stack.resize(static_cast<size_t>(std::max(0, n.indent)));
+        it.parent = stack.empty() ? -1 : stack.back();
+        it.path =
+            it.parent < 0 ? n.name : items[static_cast<size_t>(it.parent)].path + "/" + n.name;
+        stack.push_back(static_cast<int>(i));
+        it.drawn = n.box && n.alpha > 0.01f;
+        if (!it.drawn) continue;
+        it.text = !n.runs.empty() && !Blank(Text(n));
+        it.body = it.text ? TextBox(n, fonts, it.textWidth) : n.rect;
+        it.seen = n.clipped ? Meet(it.body, n.clip) : it.body;
+        if (Area(it.seen) <= 0) it.drawn = false;
+    }
+    const std::vector<size_t> order = DrawOrder(state);
+    for (size_t k = 0; k < order.size(); ++k) items[order[k]].rank = k;
+
+    auto above = [&](size_t a, size_t b) {  // a is b or lies under it in the tree
+        for (int p = static_cast<int>(a); p >= 0; p = items[static_cast<size_t>(p)].parent)
+            if (static_cast<size_t>(p) == b) return true;
+        return false;
+    };
+    const ViewRect stage{-state.width / 2.0f, -state.height / 2.0f, state.width / 2.0f,
+                         state.height / 2.0f};
+    const float stageArea = Area(stage);
+    auto button = [&](const Item& it) {
+        const ViewNode& n = *it.node;
+        return it.drawn && n.collider == 1 && n.kind != "Widget" &&
+               Area(Meet(n.rect, stage)) < 0.9f * stageArea;
+    };
+    // What lies under a window (a large sprite that takes the touches, like a dialog or a pop-up
+    // list over its page, drawn later and not holding it) is covered by design: not looked at.
+    std::vector<size_t> windows;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        // A backdrop over (nearly) the whole stage is one too: another screen drawn over it.
+        if (it.drawn && Art(nodes[i]) && nodes[i].alpha >= kOpaque &&
+            ((nodes[i].collider == 1 && Area(it.seen) >= kWindow * stageArea) ||
+             Area(Meet(it.seen, stage)) >= 0.9f * stageArea))
+            windows.push_back(i);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Item& it = items[i];
+        if (!it.drawn) continue;
+        for (size_t w : windows) {
+            if (items[w].rank <= it.rank || above(i, w)) continue;
+            if (Area(Meet(it.seen, items[w].seen)) >= kCover * Area(it.seen)) {
+                it.behind = true;
+                break;
+            }
+        }
+    }
+
+    std::vector<Finding> out;
+    auto add = [&](size_t i, std::string kind, std::string detail) {
+        out.push_back({options.screen, items[i].path, std::move(kind), std::move(detail)});
+    };
+    static const std::regex kTag(
+        R"(\[/?[A-Za-z][A-Za-z0-9]*(=[^\]]*)?\]|\[[0-9A-Fa-f]{6}\]|\[-\])");
+
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        const ViewNode& n = nodes[i];
+        if (!it.drawn) continue;
+        // Texts the page cannot show as meant.
+        if (it.text) {
+            const std::string text = Text(n);
+            std::smatch m;
+            if (std::regex_search(text, m, kTag)) add(i, "markup", m.str());
+            std::string missing;
+            for (char32_t c : CodePoints(text)) {
+                if (c < 0x20 || fonts.Covers(c)) continue;
+                if (missing.find(Hex(c)) == std::string::npos)
+                    missing += (missing.empty() ? "" : " ") + Hex(c);
+            }
+            if (!missing.empty()) add(i, "no glyph", missing);
+            // Under an opaque sprite or texture drawn after it.
+            for (size_t k = it.rank + 1; k < order.size() && !it.behind; ++k) {
+                const Item& cover = items[order[k]];
+                const ViewNode& c = *cover.node;
+                if (!cover.drawn || !Art(c) || c.alpha < kOpaque) continue;
+                if (c.kind == "Sprite" && c.type == widgets::SpriteType::Filled && c.fill < 1)
+                    continue;
+                if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&
+                    Area(it.seen) > 0) {
+                    add(i, "covered",
+                        "by " + cover.path + " (drawn at " + DrawKey(c) + " over " + DrawKey(n) +
+                            ")");
+                    break;
+                }
+            }
+            // Over another text.
+            for (size_t j = i + 1; j < nodes.size(); ++j) {
+                const Item& other = items[j];
+                if (!other.drawn || !other.text || above(j, i) || it.behind || other.behind)
+                    continue;
+                const float shared = Area(Meet(it.seen, other.seen));
+                if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
+                    add(i, "label over label", other.path);
+            }
+            // Wider than the button or frame it is the caption of.
+            for (int p = it.parent; p >= 0; p = items[static_cast<size_t>(p)].parent) {
+                const Item& holder = items[static_cast<size_t>(p)];
+                const ViewNode& h = *holder.node;
+                if (!h.box) continue;
+                const bool isButton = h.collider == 1;
+                const bool isFrame = h.kind == "Sprite" && h.type == widgets::SpriteType::Sliced;
+                if (!isButton && !isFrame) break;
+                const float room = h.rect.x1 - h.rect.x0;
+                const float cx = (n.rect.x0 + n.rect.x1) / 2, cy = (n.rect.y0 + n.rect.y1) / 2;
+                if (cx < h.rect.x0 || cx > h.rect.x1 || cy < h.rect.y0 || cy > h.rect.y1) break;
+                if (it.textWidth > room + kSlack)
+                    add(i, isButton ? "wider than its button" : "wider than its frame",
+                        std::to_string(static_cast<int>(std::ceil(it.textWidth))) + " > " +
+                            std::to_string(static_cast<int>(room)) + " (" + holder.path + ")");
+                break;
+            }
+        }
+        // Partly beyond the screen or a clipping panel that does not scroll.
+        if (n.kind != "Widget") {
+            const ViewRect& b = it.body;
+            const bool spans =
+                (b.x0 <= stage.x0 && b.x1 >= stage.x1) || (b.y0 <= stage.y0 && b.y1 >= stage.y1);
+            if (!spans && Area(Meet(b, stage)) > 0 && !Inside(b, stage))
+                add(i, "outside the stage", "");
+            else if (n.clipped && !n.scrolled && Area(Meet(b, n.clip)) > 0 && !Inside(b, n.clip))
+                add(i, "outside its clip", "");
+        }
+        // A button that shows nothing to press.
+        if (button(it)) {
+            bool shows = Art(n);
+            for (size_t j = i + 1; j < nodes.size() && !shows && nodes[j].indent > n.indent; ++j)
+                shows = items[j].drawn && (items[j].text || Art(nodes[j]));
+            if (!shows) add(i, "button without caption or icon", "");
+            for (size_t j = i + 1; j < nodes.size(); ++j) {
+                const Item& other = items[j];
+                if (!button(other) || above(j, i) || it.behind || other.behind) continue;
+                const float shared = Area(Meet(it.seen, other.seen));
+                if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
+                    add(i, "button over button", other.path);
+            }
+        }
+    }
+    // Item cells bound to a record show their icon.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!options.itemCells.count(nodes[i].id)) continue;
+        bool icon = false;
+        for (size_t j = i + 1; j < nodes.size() && nodes[j].indent > nodes[i].indent && !icon; ++j)
+            icon = nodes[j].name == "Icon" && items[j].drawn && Art(nodes[j]);
+        if (!icon) add(i, "item cell without icon", "");
+    }
+    return out;
+}
+
+}  // namespace webdisplay

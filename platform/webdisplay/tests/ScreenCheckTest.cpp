@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "engine/Template.h"
+#include "webdisplay/PageFonts.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
+#include "widgets/tests/UITestSupport.h"
+
+namespace {
+
+// A 4 x 2 PNG: the atlas image every sprite of the screens below is cut from.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00"
+    "\x00\x02\x08\x06\x00\x00\x00\x7f\xa8\x7d\x63\x00\x00\x00\x14\x49\x44\x41\x54\x78\xda\x63"
+    "\xf8\xcf\xc0\xf0\x1f\x84\xa1\xd4\x7f\x06\x74\x01\x00\x07\x29\x0f\xf1\x27\xda\x74\xa6\x00"
+    "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    77);
+
+// Children of a screen "S" under a UI root of 1280 x 720 with an atlas "Art" holding the sprites
+// "back" and "icon", given an image.
+std::string Screen(const std::string& children) {
+    return R"({"name": "S", "layer": 5, "components": [
+      {"type": "Atlas", "id": "art", "fields": {"sprites": [
+        {"name": "back", "width": 2, "height": 2}, {"name": "icon", "x": 2, "width": 2, "height": 2}]}}],
+      "children": [)" +
+           children + "]}";
+}
+
+std::string Node(const std::string& name, int x, int y, const std::string& components,
+                 const std::string& children = "") {
+    std::string s = R"({"name": ")" + name + R"(", "layer": 5, "position": [)" + std::to_string(x) +
+                    ", " + std::to_string(y) + R"(, 0], "components": [)" + components + "]";
+    if (!children.empty()) s += R"(, "children": [)" + children + "]";
+    return s + "}";
+}
+
+std::string LabelC(const std::string& text, int w, int h, int depth, int size = 20) {
+    return R"({"type": "Label", "fields": {"text": ")" + text + R"(", "width": )" +
+           std::to_string(w) + R"(, "height": )" + std::to_string(h) + R"(, "depth": )" +
+           std::to_string(depth) + R"(, "fontSize": )" + std::to_string(size) + "}}";
+}
+
+std::string SpriteC(const std::string& name, int w, int h, int depth, int type = 0) {
+    return R"({"type": "Sprite", "fields": {"atlas": {"$ref": "art"}, "spriteName": ")" + name +
+           R"(", "width": )" + std::to_string(w) + R"(, "height": )" + std::to_string(h) +
+           R"(, "depth": )" + std::to_string(depth) + R"(, "type": )" + std::to_string(type) + "}}";
+}
+
+std::string Collider(int w, int h) {
+    return R"({"type": "BoxCollider", "fields": {"size": [)" + std::to_string(w) + ", " +
+           std::to_string(h) + "]}}";
+}
+
+std::string PanelC(int depth, int clipW = 0, int clipH = 0) {
+    std::string f = R"({"type": "Panel", "fields": {"depth": )" + std::to_string(depth);
+    if (clipW)
+        f += R"(, "clipping": 1, "clipSize": [)" + std::to_string(clipW) + ", " +
+             std::to_string(clipH) + "]";
+    return f + "}}";
+}
+
+struct Case {
+    const char* what;
+    std::string children;
+    // The findings' "path | kind", in order; none for a clean screen.
+    std::vector<std::string> found;
+    bool itemCell = false;  // the object "Cell" is an item cell bound to a record
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+};
+
+class ScreenCheck : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override { widgets::RegisterComponents(); }
+};
+
+TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
+    const Case& c = GetParam();
+    auto root = widgets::testsupport::MakeUIRoot();
+    auto tpl = engine::Template::Parse(Screen(c.children), c.what);
+    auto screen = tpl->Instantiate(&root->transform());
+    auto atlas = screen->GetComponent<widgets::Atlas>();
+    auto texture = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(texture->LoadImage(kPng));
+    atlas->texture = texture;
+    engine::Loop::Step(1.0f / 30);
+
+    const webdisplay::ViewState state = webdisplay::CaptureView();
+    webdisplay::CheckOptions options;
+    options.screen = "Test";
+    if (c.itemCell)
+        for (const auto& n : state.nodes)
+            if (n.name == "Cell") options.itemCells.insert(n.id);
+    std::vector<std::string> found;
+    for (const auto& f : webdisplay::CheckScreen(state, options)) {
+        EXPECT_EQ(f.screen, "Test");
+        found.push_back(f.path + " | " + f.kind);
+    }
+    EXPECT_EQ(found, c.found);
+    engine::DestroyImmediate(engine::Ref<engine::Object>(root.Get()));
+}
+
+const std::string kAt = "UIRoot/S/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenCheck,
+    ::testing::Values(
+        Case{"clean: a button with its caption, a label on a back drawn before it",
+             Node("Back", 0, 0, SpriteC("back", 400, 200, 1, 1),
+                  Node("Title", 0, 60, LabelC("Forge", 200, 30, 2)) + "," +
+                      Node("Ok", 0, -40, SpriteC("back", 160, 50, 3) + "," + Collider(160, 50),
+                           Node("Caption", 0, 0, LabelC("OK", 150, 30, 4)))),
+             {}},
+        Case{"clean: captions of depth 0 draw over the sprite of depth 7 they lie under",
+             Node("Body", 0, 0, SpriteC("back", 400, 200, 7, 1),
+                  Node("Name", 0, 60, LabelC("Steel blade", 200, 30, 0)) + "," +
+                      Node("Change", 0, -40, SpriteC("back", 160, 50, 0) + "," + Collider(160, 50),
+                           Node("Label", 0, 0, LabelC("Change", 150, 30, 0)))),
+             {}},
+        Case{"clean: a page's caption and button under a dialog that takes the touches",
+             Node("Page", 0, 0, PanelC(1),
+                  Node("Ok", 0, 0, SpriteC("back", 160, 50, 1) + "," + Collider(160, 50),
+                       Node("Label", 0, 0, LabelC("Change", 150, 30, 2)))) +
+                 "," +
+                 Node("Dialog", 0, 0, PanelC(2),
+                      Node("Back", 0, 0, SpriteC("back", 500, 300, 1) + "," + Collider(500, 300),
+                           Node("Title", 0, 0, LabelC("Refine", 150, 30, 2)))),
+             {}},
+        Case{"clean: a page's caption under the next screen's backdrop",
+             Node("Page", 0, 0, PanelC(1), Node("Label", 0, 0, LabelC("Change", 150, 30, 2))) +
+                 "," +
+                 Node("Next", 0, 0, PanelC(2), Node("Back", 0, 0, SpriteC("back", 1280, 720, 1))),
+             {}},
+        Case{"a caption under a sibling's sprite of a higher depth",
+             Node("Left", 0, 0, SpriteC("back", 200, 100, 1),
+                  Node("Label", 0, 0, LabelC("Refine", 150, 30, 0))) +
+                 "," + Node("Right", 0, 0, SpriteC("back", 200, 100, 5)),
+             {kAt + "Left/Label | covered"}},
+        Case{"a label under a sprite drawn after it",
+             Node("Title", 0, 0, LabelC("Change", 200, 30, 2)) + "," +
+                 Node("Cover", 0, 0, SpriteC("back", 300, 100, 5)),
+             {kAt + "Title | covered"}},
+        Case{"a label under a sprite of a panel drawn after its own",
+             Node("Low", 0, 0, PanelC(1), Node("Title", 0, 0, LabelC("Take off", 200, 30, 50))) +
+                 "," +
+                 Node("High", 0, 0, PanelC(2), Node("Cover", 0, 0, SpriteC("back", 300, 100, 1))),
+             {kAt + "Low/Title | covered"}},
+        Case{"a label over another",
+             Node("One", 0, 0, LabelC("First line", 200, 30, 2)) + "," +
+                 Node("Two", 4, 2, LabelC("Second line", 200, 30, 3)),
+             {kAt + "One | label over label"}},
+        Case{"a button over another",
+             Node("A", 0, 0, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60)) + "," +
+                 Node("B", 20, 0, SpriteC("icon", 100, 60, 3) + "," + Collider(100, 60)),
+             {kAt + "A | button over button"}},
+        Case{"a sprite partly beyond the stage's right edge",
+             Node("Coin", 620, 0, SpriteC("icon", 80, 40, 2)),
+             {kAt + "Coin | outside the stage"}},
+        Case{"a label cut by its clipping panel",
+             Node("Box", 0, 0, PanelC(1, 200, 100),
+                  Node("Money", 90, 0, LabelC("Money 150/0", 120, 30, 2))),
+             {kAt + "Box/Money | outside its clip"}},
+        Case{"a caption wider than its button",
+             Node("Grow", 0, 0, SpriteC("back", 60, 40, 2) + "," + Collider(60, 40),
+                  Node("Caption", 0, 0, LabelC("Strengthen", 60, 30, 3))),
+             {kAt + "Grow/Caption | wider than its button"}},
+        Case{"a caption wider than its sliced frame",
+             Node("Frame", 0, 0, SpriteC("back", 50, 40, 2, 1),
+                  Node("Caption", 0, 0, LabelC("Change password", 50, 30, 3))),
+             {kAt + "Frame/Caption | wider than its frame"}},
+        Case{"a markup tag shown as text",
+             Node("Task", 0, 0, LabelC("[sub]Talk to the smith[/sub]", 400, 30, 2)),
+             {kAt + "Task | markup"}},
+        Case{"a character none of the page's fonts holds",
+             Node("Note", 0, 0, LabelC("\uE123", 100, 30, 2)),
+             {kAt + "Note | no glyph"}},
+        Case{"a button with neither caption nor icon",
+             Node("Empty", 0, 0, SpriteC("nothing", 80, 40, 2) + "," + Collider(80, 40)),
+             {kAt + "Empty | button without caption or icon"}},
+        Case{"an item cell bound to a record without its icon",
+             Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
+                  Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2))),
+             {kAt + "Cell | item cell without icon"},
+             true},
+        Case{"an item cell bound to a record with its icon",
+             Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
+                  Node("Icon", 0, 0, SpriteC("icon", 84, 84, 2))),
+             {},
+             true}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        return "Screen" + std::to_string(info.index);
+    });
+
+// Each screen has a camera for its layer: a later screen whose camera draws first lies under.
+TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
+    auto screen = [](const char* name, int layer, float depth) {
+        auto go = engine::GameObject::Create(name);
+        go->set_layer(layer);
+        auto camera = go->AddComponent<engine::Camera>();
+        camera->depth = depth;
+        camera->cullingMask = 1 << layer;
+        return go;
+    };
+    auto child = [](const engine::Ref<engine::GameObject>& parent, const char* name) {
+        auto go = engine::GameObject::Create(name);
+        go->set_layer(parent->layer());
+        go->transform().SetParent(&parent->transform());
+        return go;
+    };
+    auto hud = screen("Hud", 8, 40);
+    auto label = child(hud, "Name")->AddComponent<widgets::Label>();
+    label->set_text("Forge");
+    label->set_width(100);
+    label->set_height(30);
+    auto map = screen("Map", 9, 36);
+    auto atlas = map->AddComponent<widgets::Atlas>();
+    widgets::SpriteData back;
+    back.name = "back";
+    back.width = 2;
+    back.height = 2;
+    atlas->sprites = {back};
+    auto texture = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(texture->LoadImage(kPng));
+    atlas->texture = texture;
+    auto ground = child(map, "Ground")->AddComponent<widgets::Sprite>();
+    ground->set_atlas(atlas);
+    ground->set_spriteName("back");
+    ground->set_width(400);
+    ground->set_height(300);
+    engine::Loop::Step(1.0f / 30);
+
+    auto kinds = [] {
+        std::vector<std::string> found;
+        for (const auto& f : webdisplay::CheckScreen(webdisplay::CaptureView(), {}))
+            found.push_back(f.path + " | " + f.kind);
+        return found;
+    };
+    EXPECT_EQ(kinds(), std::vector<std::string>{});
+    map->GetComponent<engine::Camera>()->depth = 44;
+    EXPECT_EQ(kinds(), std::vector<std::string>{"Hud/Name | covered"});
+}
+
+TEST(PageFontsTest, CoverTheContentsMarksAndMeasureLikeTheirFaces) {
+    auto& fonts = webdisplay::FontBook::Page();
+    ASSERT_EQ(fonts.faces(), webdisplay::PageFonts().size());
+    // Latin from the sans face, fullwidth marks and CJK from the fallback, none for a private use.
+    for (char32_t c : {U'A', U'\uFF08', U'\uFF09', U'\uFF1A', U'\u4E2D'})
+        EXPECT_TRUE(fonts.Covers(c)) << static_cast<unsigned>(c);
+    EXPECT_FALSE(fonts.Covers(U'\uE123'));
+    // Proportional: two W are wider than two i, bold wider than regular, and widths scale.
+    EXPECT_GT(fonts.Width("WW", 20, false), fonts.Width("ii", 20, false));
+    EXPECT_GT(fonts.Width("Strengthen", 20, true), fonts.Width("Strengthen", 20, false));
+    EXPECT_FLOAT_EQ(fonts.Width("Growth", 40, false), 2 * fonts.Width("Growth", 20, false));
+    // A fullwidth bracket is about an em wide.
+    EXPECT_NEAR(fonts.Width("\uFF08", 20, false), 20, 2);
+}
+
+TEST(PageFontsTest, CodePointsOfMalformedTextAreReplaced) {
+    EXPECT_EQ(webdisplay::CodePoints("a\xC3\xA9\xEF\xBC\x88"), U"a\u00E9\uFF08");
+    EXPECT_EQ(webdisplay::CodePoints("\xC3"), U"\uFFFD");
+    EXPECT_EQ(webdisplay::CodePoints("\xFF"
+                                     "b"),
+              U"\uFFFD"
+              "b");
+}
+
+}  // namespace
