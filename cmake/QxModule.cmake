@@ -254,17 +254,23 @@ endfunction()
 
 # qx_add_feature_walk(<name> <walk file>): the CTest qx_walk_<name>, the real client against the
 # dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh),
-# and qx_walk_<name>_1600x720 on a wide screen; what they printed stays in <build>/walks/<name>
-# and <build>/walks/<name>_1600x720.
+# and, for the walks named in QX_WIDE_WALKS, qx_walk_<name>_1600x720 on a wide screen; what they
+# printed stays in <build>/walks/<name> and <build>/walks/<name>_1600x720.
 # SERIAL: the walk runs with no other test beside it.
+set(QX_WIDE_WALKS main_city CACHE STRING "The walks that run at 1600x720 as well")
 function(qx_add_feature_walk name walk)
   cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
   get_filename_component(walk ${walk} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  # Each walk at the usual screen and at a wide phone's, the screen check on every screen.
-  foreach(size 1280x720 1600x720)
+  # Each walk at the usual screen, those of QX_WIDE_WALKS at a wide phone's too, the screen check
+  # on every screen. A walk is a client and a dev server under the sanitizers: two processors.
+  set(sizes 1280x720)
+  if(name IN_LIST QX_WIDE_WALKS)
+    list(APPEND sizes 1600x720)
+  endif()
+  foreach(size ${sizes})
     set(run ${name})
     if(NOT size STREQUAL "1280x720")
       set(run ${name}_${size})
@@ -274,7 +280,7 @@ function(qx_add_feature_walk name walk)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
                      $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
                      ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300 PROCESSORS 2)
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
     endif()

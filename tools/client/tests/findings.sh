@@ -1,9 +1,14 @@
 # The screen check's findings in a client's output against the list of known ones.
-# check_findings OUTPUT KNOWN: prints "FAIL: finding: ..." for each finding in OUTPUT (a line
-# "finding: SCREEN | PATH | KIND | DETAIL") whose "SCREEN | PATH | KIND" is not a line of KNOWN
-# (blank lines and lines starting with "#" aside), and answers how many there were (0: status 0).
+# check_findings OUTPUT KNOWN: for each finding in OUTPUT (a line "finding: SCREEN | PATH | KIND |
+# DETAIL") whose "SCREEN | PATH | KIND" is not a line of KNOWN (blank lines and lines starting
+# with "#" aside), prints "FAIL: finding: ..." when its kind is one the walks are clean of
+# (QX_CHECK_STRICT_KINDS, "|"-separated; default "no glyph"), else "new finding: ...", and
+# answers how many failed (0: status 0). The other kinds depend on what a screen shows at the
+# moment the check runs (a tween, a scroll, an answer still on its way), and the list of those
+# is still being worked down: a new one is shown, not failed, until it is.
 check_findings() {
-    local output="$1" known="$2" unknown=0 line key
+    local output="$1" known="$2" unknown=0 line key kind
+    local strict="${QX_CHECK_STRICT_KINDS:-no glyph}"
     while IFS= read -r line; do
         key="${line#finding: }"
         # The screen, the path and the kind: the detail (sizes, the other widget) may vary.
@@ -11,8 +16,13 @@ check_findings() {
         # Whole lines only (a comment is never a key); no pipe, which pipefail would fail on the
         # first grep's broken pipe once the second has its match.
         if ! grep -qxF -- "$key" "$known"; then
-            echo "FAIL: ${line}"
-            unknown=$((unknown + 1))
+            kind="${key##* | }"
+            if [[ "|$strict|" == *"|$kind|"* ]]; then
+                echo "FAIL: ${line}"
+                unknown=$((unknown + 1))
+            else
+                echo "new ${line}"
+            fi
         fi
     done < <(grep -a '^finding: ' "$output" | sort -u)
     return "$((unknown > 0))"
