@@ -312,6 +312,24 @@ sed "s/\"port\": 41700/\"port\": $port/" "$content_source/tables/QXURLItemList.j
     >"$work/downloaded/tables/QXURLItemList.json"
 "$contentbuild" --content "$work/downloaded" --out "$QX_USER_DATA_DIR/downloads" >/dev/null ||
     fail "the downloaded tables could not be built"
+# As an install leaves them: a set without its install record is dropped at start.
+python3 - "$QX_USER_DATA_DIR/downloads" <<'RECORD' || fail "the downloaded tables' record could not be written"
+import hashlib, json, os, sys
+root = sys.argv[1]
+files = []
+for folder, _, names in os.walk(root):
+    for name in names:
+        path = os.path.join(folder, name)
+        relative = os.path.relpath(path, root)
+        if relative.startswith(".installed_"):
+            continue
+        with open(path, "rb") as f:
+            md5 = hashlib.md5(f.read()).hexdigest().upper()
+        st = os.stat(path)
+        files.append({"path": relative, "size": st.st_size, "mtime": st.st_mtime_ns, "md5": md5})
+with open(os.path.join(root, ".installed_conf.json"), "w") as f:
+    json.dump({"version": "1.0.0", "folder": "", "files": files}, f)
+RECORD
 expect_road "a downloaded URL table"
 grep -q "login server: 127.0.0.1:$port (from the URL table's endpoint set 200)" "$work/client.out" ||
     fail "downloaded URL table: the login address is not the downloaded table's"
