@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "base/JsonInteger.h"
 #include "utility/QXSerialize.h"
 
 namespace {
@@ -13,8 +14,11 @@ struct Typed {
     int32_t count = 0;
     std::map<std::string, std::string> names;
 };
+// As every reader of outside JSON: an integer through the checked conversion, so 3e9 or a
+// 130-digit number is refused as bad input (nlohmann's own get_to converts it with undefined
+// behaviour).
 void from_json(const nlohmann::ordered_json& j, Typed& t) {
-    j.at("count").get_to(t.count);
+    t.count = qx::JsonInteger<int32_t>(j.at("count"), "count");
     j.at("names").get_to(t.names);
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Exception.h"
+#include "base/OwnedPaths.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
@@ -40,20 +41,39 @@ struct Fd {
 
 std::string errorText() { return std::strerror(errno); }
 
+// The most the file may hold: a few account values need far less.
+constexpr size_t kFileLimit = 1 << 20;
+
+// What cannot be read as the store is set aside as credentials.json.bad; the store starts empty.
+Entries setAside(const fs::path& path, const std::string& why) {
+    std::string failed;
+    if (qx::SetAside(path.string(), &failed))
+        engine::Debug::LogWarning("Credential store: " + path.string() + " " + why +
+                                  "; set aside, starting empty");
+    else
+        engine::Debug::LogWarning("Credential store: " + path.string() + " " + why +
+                                  "; it could not be set aside (" + failed + "), starting empty");
+    return {};
+}
+
 Entries load() {
     const fs::path path = filePath();
-    Fd f{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    // Not blocking: a FIFO in the file's place is not waited on.
+    Fd f{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (f.fd < 0) {
+        // A link is not followed; the next write replaces it.
         if (errno != ENOENT)
             engine::Debug::LogWarning("Credential store: cannot open " + path.string() + ": " +
                                       errorText());
         return {};
     }
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        engine::Debug::LogWarning("Credential store: " + path.string() + " is not a plain file");
-        return {};
-    }
+    if (::fstat(f.fd, &st) != 0)
+        return setAside(path, std::string("cannot be looked at (") + errorText() + ")");
+    if (!S_ISREG(st.st_mode))
+        return setAside(path, S_ISDIR(st.st_mode) ? "is a folder" : "is not a plain file");
+    if (static_cast<unsigned long long>(st.st_size) > kFileLimit)
+        return setAside(path, "is larger than " + std::to_string(kFileLimit) + " bytes");
     if ((st.st_mode & 077) != 0) {
         engine::Debug::LogWarning("Credential store: " + path.string() +
                                   " was open to other users; narrowed to the owner");
@@ -62,19 +82,20 @@ Entries load() {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(f.fd, buffer, sizeof buffer)) > 0)
+    while (text.size() <= kFileLimit && (n = ::read(f.fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return setAside(path, std::string("cannot be read (") + errorText() + ")");
         text.append(buffer, static_cast<size_t>(n));
+    }
+    if (text.size() > kFileLimit)
+        return setAside(path, "is larger than " + std::to_string(kFileLimit) + " bytes");
     Entries entries;
     try {
         auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("not an object");
         for (auto& [k, v] : j.items()) entries[k] = v.get<std::string>();
     } catch (const std::exception&) {
-        std::error_code ec;
-        fs::rename(path, fs::path(path.string() + ".bad"), ec);
-        engine::Debug::LogWarning("Credential store: " + path.string() +
-                                  " could not be read; set aside, starting empty");
-        return {};
+        return setAside(path, "could not be read");
     }
     return entries;
 }

@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "base/FileRead.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "device/AndroidServices.h"
 #include "device/JavaMessenger.h"
@@ -672,7 +673,11 @@ SdkDefaults SdkDefaults::FromJson(std::string_view json) {
         if (!ok)
             throw qx::FormatException(std::string("the SDK default ") + key +
                                       " has the wrong kind");
-        field = it->template get<T>();
+        // An integer past the field's width raises, never cut.
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>)
+            field = it->template get<T>();
+        else
+            field = qx::JsonInteger<T>(*it, std::string("the SDK default ") + key);
     };
     take("ClientType", d.clientType);
     take("Publisher", d.publisher);

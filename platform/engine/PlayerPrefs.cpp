@@ -4,11 +4,13 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
 
 #include "base/Exception.h"
+#include "base/FileRead.h"
+#include "base/JsonInteger.h"
 #include "base/OrderedMap.h"
+#include "base/OwnedPaths.h"
 #include "base/StaticReset.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -38,6 +40,9 @@ qx::StaticResetRegistration resetPrefs([] {
     p.values.clear();
 });
 
+// The most the file may hold; the preferences of a phone game need far less.
+constexpr size_t kFileLimit = 16 << 20;
+
 void LoadLocked(PrefsState& p) {
     fs::path file = PlayerPrefs::FilePath();
     if (p.loaded && p.loadedFrom == file.string()) return;
@@ -46,21 +51,24 @@ void LoadLocked(PrefsState& p) {
     p.loadedFrom = file.string();
     p.values.clear();
     p.dirty = false;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Only a regular file within the bound is read: a folder, a FIFO, a device or a larger file
+    // in its place is damage like text that does not read.
+    const auto read = qx::ReadRegularFile(file.string(), kFileLimit);
+    if (read.result == qx::FileRead::Missing) return;
     try {
-        auto doc = nlohmann::ordered_json::parse(text.str());
+        if (read.result != qx::FileRead::Read)
+            throw std::runtime_error(qx::FileReadProblem(read, kFileLimit));
+        auto doc = nlohmann::ordered_json::parse(read.text);
         if (!doc.is_object()) throw std::runtime_error("the root is not an object");
         for (auto& [key, entry] : doc.items()) {
             if (!entry.is_object() || entry.size() != 1) continue;
             auto first = entry.begin();
             const std::string type = first.key();
             const auto& v = first.value();
+            // An integer past 32 bits is skipped like an entry of an unknown kind, never cut.
             if (type == "int" && v.is_number_integer()) {
-                p.values.insert_or_assign(key, Value(v.get<int32_t>()));
+                if (auto i = qx::JsonIntegerIf<int32_t>(v))
+                    p.values.insert_or_assign(key, Value(*i));
             } else if (type == "float" && v.is_number()) {
                 p.values.insert_or_assign(key, Value(v.get<float>()));
             } else if (type == "string" && v.is_string()) {
@@ -69,7 +77,7 @@ void LoadLocked(PrefsState& p) {
         }
     } catch (const std::exception& e) {
         p.values.clear();
-        fs::rename(file, fs::path(file.string() + ".bad"), ec);
+        qx::SetAside(file.string());
         Debug::LogError("Preferences file " + file.string() + " is damaged (" + e.what() +
                         "); starting empty.");
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/JsonInteger.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Layers.h"
 #include "engine/Template.h"
@@ -118,7 +119,9 @@ void ReadNode(const Json& j, TemplateNode& n, const std::string& parentPath,
             n.active = v.get<bool>();
         } else if (key == "layer") {
             if (v.is_number_integer()) {
-                n.layer = v.get<int>();
+                const auto layer = qx::JsonIntegerIf<int>(v);
+                if (!layer) Fail(tname, path, "the layer " + v.dump() + " is out of range");
+                n.layer = *layer;
             } else if (v.is_string()) {
                 n.layer = LayerMask::NameToLayer(v.get<std::string>());
                 if (n.layer < 0)

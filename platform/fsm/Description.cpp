@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/JsonInteger.h"
 #include "fsm/ActionTypes.h"
 
 namespace fsm {
@@ -31,9 +32,9 @@ Value ScalarFromJson(const Json& j, VarType kind, const std::string& file,
     switch (kind) {
         case VarType::Int: {
             if (!j.is_number_integer()) Fail(file, path, "expected an integer");
-            auto v = j.get<int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) Fail(file, path, "integer out of range");
-            return Value(static_cast<int>(v));
+            const auto v = qx::JsonIntegerIf<int32_t>(j);
+            if (!v) Fail(file, path, "integer out of range");
+            return Value(static_cast<int>(*v));
         }
         case VarType::Float:
             return Value(NumberAsFloat(j, file, path));

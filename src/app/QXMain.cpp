@@ -6,6 +6,7 @@
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
+#include "app/UserDataFolder.h"
 #include "app/sdk/QXGameSdkMonitor.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
@@ -97,7 +98,9 @@ void QXMain::InitServices() {
     auto& services = QXServices::Instance();
     // The first scene template carries the game manager by its name.
     GameMgr::RegisterComponentType();
-    // Before anything reads a downloaded file: unfinished installs finished, damage dropped.
+    // Before anything reads or writes below it: the download root stands as a folder (anything
+    // else in its place set aside); then unfinished installs are finished, damage dropped.
+    PrepareUserDataAtStart();
     RepairDownloadsAtStart();
     // The version manager first: the constant dictionary reads its table through it.
     VersionManager::Install();

@@ -7,6 +7,7 @@
 
 #include "base/Exception.h"
 #include "base/Format.h"
+#include "base/OwnedPaths.h"
 #include "data/DownloadPaths.h"
 #include "data/GameServices.h"
 #include "data/IVersionManager.h"
@@ -228,7 +229,13 @@ void QXLocalizationMgr::OnSingletonInit() {
 void QXLocalizationMgr::OnSingletonReset() {
     QXSingleton<QXLocalizationMgr>::OnSingletonReset();
     Load();
-    buildSqlliteQueue();
+    // A reset runs among every singleton's (the update's preload, the return to login): a
+    // database that cannot be had is logged, and the texts answer their keys, as without one.
+    try {
+        buildSqlliteQueue();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
 }
 
 void QXLocalizationMgr::Load() {
@@ -295,7 +302,13 @@ void QXLocalizationMgr::buildSqlliteQueue() {
         fs::rename(pending, path, ec);
     }
     if (!fs::exists(path, ec)) {
-        fs::create_directories(fs::path(path).parent_path(), ec);
+        // The folder is the client's own: anything else on the way (a file where a folder
+        // belongs) is set aside and the folder made.
+        const fs::path folder = fs::path(path).parent_path();
+        if (!QXPath::DownloadRootPath().empty())
+            for (const auto& note : EnsureOwnedFolder(QXPath::DownloadRootPath(), folder.string()))
+                XLogger::LogWarning("Language database: " + note);
+        fs::create_directories(folder, ec);
         auto bytes = GetStreamingAssetBytes(packaged);
         if (!bytes) throw ArgumentNullException("Value cannot be null.", "bytes");
         // Written beside and moved in, so an interrupted copy never passes for a database.
@@ -306,7 +319,8 @@ void QXLocalizationMgr::buildSqlliteQueue() {
                       static_cast<std::streamsize>(bytes->size()));
             if (!out) throw IOException("Could not write " + path);
         }
-        fs::rename(partial, path);
+        fs::rename(partial, path, ec);
+        if (ec) throw IOException("Could not write " + path + ": " + ec.message());
     }
     sqlQueue = std::make_unique<SqliteHelperQueue>(path, SqliteOpenMode::ReadOnlyDefensive);
     tableName = "language_" + name;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -91,16 +92,7 @@ std::optional<OrderedMap<int32_t, V>> MapFromJson(const nlohmann::ordered_json& 
 }
 
 // A 32-bit integer value: a fraction or a number outside the range is an error, never a cut.
-int32_t Int32Of(const nlohmann::ordered_json& v) {
-    if (v.is_number_integer()) {
-        const bool inRange = v.is_number_unsigned()
-                                 ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
-                                 : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
-        if (inRange) return static_cast<int32_t>(v.get<int64_t>());
-        throw nlohmann::ordered_json::out_of_range::create(406, "value out of 32-bit range", &v);
-    }
-    throw nlohmann::ordered_json::type_error::create(302, "value is not an integer", &v);
-}
+int32_t Int32Of(const nlohmann::ordered_json& v) { return JsonInteger<int32_t>(v, "i32Dict"); }
 
 struct DbState {
     std::optional<PrefsData> data;

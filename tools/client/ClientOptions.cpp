@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include "base/FileRead.h"
 #include "engine/Application.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -81,6 +81,9 @@ std::string Endpoint::ToString() const {
 Endpoint ParseEndpoint(const std::string& text) {
     Endpoint endpoint;
     std::string portText;
+    // A list where one address belongs: said as such, before its colons read as IPv6.
+    if (text.find(',') != std::string::npos)
+        throw UsageError("'" + text + "' is a list; one address goes here, HOST:PORT");
     if (!text.empty() && text.front() == '[') {
         const auto close = text.find(']');
         if (close == std::string::npos)
@@ -152,9 +155,15 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--missing-seams") {
             options.missingSeams = true;
         } else if (auto login = value("--login")) {
+            if (login->find(',') != std::string::npos)
+                throw UsageError("--login takes one address, HOST:PORT, not a list: '" + *login +
+                                 "'; give --login once for each address");
             options.login.push_back(ParseEndpoint(*login));
         } else if (auto update = value("--update")) {
             if (options.update) throw UsageError("--update is given twice");
+            if (update->find(',') != std::string::npos)
+                throw UsageError("--update takes one address, HOST:PORT, not a list: '" + *update +
+                                 "'");
             options.update = ParseEndpoint(*update);
         } else if (auto settings = value("--settings")) {
             if (settings->empty()) throw UsageError("--settings needs a file name");
@@ -342,18 +351,14 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
 }
 
 Settings ReadSettingsFile(const std::string& path, bool mustExist) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) {
-        if (mustExist) throw UsageError("settings file '" + path + "' does not exist");
-        return {};
-    }
-    if (std::filesystem::is_directory(path, ignored))
-        throw UsageError("settings file '" + path + "' is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("settings file '" + path + "' cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSettings(text.str(), path);
+    // Only a regular file within the bound is read (a link to one too): a folder, a device
+    // (/dev/zero, /dev/urandom), a FIFO or a file over the bound is refused, never read.
+    const auto read = ReadRegularFile(path, kSettingsFileLimit);
+    if (read.result == FileRead::Missing && !mustExist) return {};
+    if (read.result != FileRead::Read)
+        throw UsageError("settings file '" + path + "' " +
+                         FileReadProblem(read, kSettingsFileLimit));
+    return ParseSettings(read.text, path);
 }
 
 std::string DefaultSettingsPath() {
@@ -391,7 +396,8 @@ std::string Usage() {
            DefaultSettingsPath() +
            ",\n"
            "                     read when it exists; the folder is $QX_USER_DATA_DIR, else\n"
-           "                     $HOME/.local/share/qx-client).\n"
+           "                     $HOME/.local/share/qx-client); a regular file of at most\n"
+           "                     1 MiB.\n"
            "  --content DIR      the built-in content: the table files and their index\n"
            "                     Configure/thrift/VersionItemList (default: " +
            DefaultContentDir() +

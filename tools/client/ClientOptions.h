@@ -1,6 +1,7 @@
 #pragma once
 // The client's command line and its settings file: where the login server is, where the built-in
 // content lies.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -65,7 +66,11 @@ struct Settings {
 // "payment_notices", one HOST:PORT, the test payment backend the paid orders are reported to.
 // Throws UsageError naming the file and line (never quoting a password).
 Settings ParseSettings(const std::string& text, const std::string& fileName);
-// Reads and parses the file; a missing file is an error only when `mustExist`.
+// The most a settings file may hold: some lines of key = value need far less.
+constexpr size_t kSettingsFileLimit = 1 << 20;
+// Reads and parses the file; a missing file is an error only when `mustExist`. Only a regular
+// file (or a link to one) of at most kSettingsFileLimit bytes is read: anything else (a folder,
+// a device, a FIFO, a larger file) is refused with UsageError without being read.
 Settings ReadSettingsFile(const std::string& path, bool mustExist);
 
 // <user data folder>/client.conf.

@@ -110,6 +110,34 @@ TEST_F(Credentials, AWideOpenFileIsNarrowedAndADamagedOneSetAside) {
     EXPECT_EQ(ReadAll(target), R"({"k":"from the link"})");
 }
 
+// Anything but a plain file in the file's place (a folder, a FIFO, a file past the bound) is set
+// aside as credentials.json.bad, replacing an earlier one, and the store starts empty; a FIFO
+// is never waited on.
+TEST_F(Credentials, AFolderOrAFifoInTheFilesPlaceIsSetAside) {
+    const fs::path file = dir_ / "credentials.json";
+    const fs::path bad = file.string() + ".bad";
+    fs::create_directories(file / "inside");
+    std::ofstream(file / "inside" / "note") << "kept";
+    EXPECT_EQ(CredentialStore::Get("k"), std::nullopt);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadAll(bad / "inside" / "note"), "kept");
+    CredentialStore::Set("k", "v");
+    EXPECT_EQ(CredentialStore::Get("k"), "v");
+
+    // A FIFO: the folder set aside before makes room for it.
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(CredentialStore::Get("k"), std::nullopt);
+    EXPECT_EQ(fs::symlink_status(bad).type(), fs::file_type::fifo);
+    CredentialStore::Set("k", "v2");
+    EXPECT_EQ(CredentialStore::Get("k"), "v2");
+
+    std::ofstream(file, std::ios::trunc) << R"({"k":")" << std::string(2 << 20, 'x') << R"("})";
+    EXPECT_EQ(CredentialStore::Get("k"), std::nullopt);
+    EXPECT_TRUE(fs::is_regular_file(bad));
+    EXPECT_FALSE(fs::exists(file));
+}
+
 using Startup = UserFolder;
 
 TEST_F(Startup, TheScriptFolderIsUsedFromTheNextStartOn) {

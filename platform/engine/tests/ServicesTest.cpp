@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,54 @@ TEST(PlayerPrefs, UnsavedChangesAreLostAndADamagedFileIsSetAside) {
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
     EXPECT_TRUE(fs::exists(dir.path() / "playerprefs.json.bad"));
     EXPECT_EQ(engine::Debug::Messages(engine::LogType::Error).size(), 1u);
+}
+
+// A folder, a FIFO or a link to a device in the file's place is damage too: set aside (replacing
+// an earlier one, whatever it was), never waited on or read without end; the saves go on.
+TEST(PlayerPrefs, AFolderAFifoOrADeviceInTheFilesPlaceIsSetAside) {
+    TempDir dir("qx-prefs-kinds");
+    const auto file = dir.path() / "playerprefs.json";
+    const auto bad = dir.path() / "playerprefs.json.bad";
+    auto start = [&] {
+        qx::ResetAllStatics();
+        engine::Application::SetPersistentDataPath(dir.path().string());
+    };
+    fs::create_directories(file / "inside");
+    start();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(fs::is_directory(bad / "inside"));
+    PlayerPrefs::SetInt("a", 1);
+    EXPECT_NO_THROW(PlayerPrefs::Save());
+
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    start();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(fs::symlink_status(bad).type(), fs::file_type::fifo);
+    PlayerPrefs::SetInt("a", 2);
+    EXPECT_NO_THROW(PlayerPrefs::Save());
+
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    start();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(fs::is_symlink(bad));
+    PlayerPrefs::SetInt("a", 3);
+    EXPECT_NO_THROW(PlayerPrefs::Save());
+    start();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 3);
+}
+
+// An integer past 32 bits is skipped like an entry of an unknown kind, never cut.
+TEST(PlayerPrefs, AnIntegerPast32BitsIsSkipped) {
+    TempDir dir("qx-prefs-wide");
+    std::ofstream(dir.path() / "playerprefs.json")
+        << R"({"wide":{"int":4294967297},"low":{"int":-2147483649},"ok":{"int":-7}})";
+    qx::ResetAllStatics();
+    engine::Application::SetPersistentDataPath(dir.path().string());
+    EXPECT_FALSE(PlayerPrefs::HasKey("wide"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("low"));
+    EXPECT_EQ(PlayerPrefs::GetInt("ok"), -7);
 }
 
 TEST(PlayerPrefs, TextThatIsNotUtf8DoesNotStopTheOthersBeingSaved) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/Time.h"
@@ -55,9 +56,10 @@ std::optional<std::string> Text(const nlohmann::json& object, const char* key) {
 std::string TextOr(const nlohmann::json& object, const char* key) {
     return Text(object, key).value_or("");
 }
+// An integer member, 0 when it is missing or null; raises FormatException for anything else (a
+// text, a fraction, a number outside 32 bits), which refuses the reply.
 int32_t IntOr(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+    return JsonIntegerMember<int32_t>(object, key).value_or(0);
 }
 }  // namespace
 
@@ -76,12 +78,17 @@ std::optional<LocationResponseBody> LocationResponseBody::Parse(const std::strin
     auto y = Text(*point, "y");
     if (!city || !x || !y) return std::nullopt;
     LocationResponseBody body;
+    try {
+        body.status = IntOr(root, "status");
+        body.content.address_detail.city_code = IntOr(*detail, "city_code");
+    } catch (const FormatException& e) {
+        XLogger::LogWarning(std::string("Location look-up: the reply does not read: ") + e.what());
+        return std::nullopt;
+    }
     body.address = TextOr(root, "address");
-    body.status = IntOr(root, "status");
     body.content.address = TextOr(*content, "address");
     auto& d = body.content.address_detail;
     d.city = *city;
-    d.city_code = IntOr(*detail, "city_code");
     d.district = TextOr(*detail, "district");
     d.province = TextOr(*detail, "province");
     d.street = TextOr(*detail, "street");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/Time.h"
@@ -14,11 +15,12 @@
 namespace qx {
 
 namespace {
+// A figure of the report: an integer, or a text of one; anything else (a fraction, a number
+// outside 64 bits, which the parser keeps as a float) reads as 0.
 int64_t JsonInt(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) return 0;
-    if (it->is_number_integer()) return it->get<int64_t>();
-    if (it->is_number_float()) return static_cast<int64_t>(it->get<double>());
+    if (it->is_number()) return JsonIntegerIf<int64_t>(*it).value_or(0);
     if (it->is_string()) {
         try {
             size_t used = 0;

@@ -10,6 +10,7 @@
 #include "app/QXUserInfo.h"
 #include "app/sdk/SdkURLs.h"
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "data/ConstDict.h"
 #include "engine/Application.h"
 #include "framework/QXServices.h"
@@ -59,14 +60,13 @@ std::optional<SDKData> ReadSDKData(const std::string& text) {
     }
     SDKData d;
     try {
-        auto integer = [&](const char* key, std::optional<int64_t>& out, int64_t lo, int64_t hi) {
-            auto at = j.find(key);
-            if (at == j.end() || at->is_null()) return;
-            if (!at->is_number_integer())
-                throw FormatException(std::string(key) + " is no integer");
-            const int64_t v = at->get<int64_t>();
-            if (v < lo || v > hi) throw FormatException(std::string(key) + " is out of range");
-            out = v;
+        // An integer of the field's width; anything else raises FormatException.
+        auto integer = [&](const char* key, std::optional<int64_t>& out, bool narrow) {
+            if (narrow) {
+                if (auto v = JsonIntegerMember<int8_t>(j, key)) out = *v;
+            } else if (auto v = JsonIntegerMember<int32_t>(j, key)) {
+                out = *v;
+            }
         };
         auto flag = [&](const char* key, bool& out) {
             auto at = j.find(key);
@@ -80,11 +80,11 @@ std::optional<SDKData> ReadSDKData(const std::string& text) {
             if (!at->is_string()) throw FormatException(std::string(key) + " is no text");
             out = at->get<std::string>();
         };
-        integer("ClientType", d.ClientType, INT8_MIN, INT8_MAX);
-        integer("Publisher", d.Publisher, INT32_MIN, INT32_MAX);
-        integer("LoginType", d.LoginType, INT32_MIN, INT32_MAX);
-        integer("PayType", d.PayType, INT32_MIN, INT32_MAX);
-        integer("LoginReqType", d.LoginReqType, INT32_MIN, INT32_MAX);
+        integer("ClientType", d.ClientType, true);
+        integer("Publisher", d.Publisher, false);
+        integer("LoginType", d.LoginType, false);
+        integer("PayType", d.PayType, false);
+        integer("LoginReqType", d.LoginReqType, false);
         flag("UseSdkLogin", d.UseSdkLogin);
         flag("UseSdkExitUI", d.UseSdkExitUI);
         flag("UseSdkMonitor", d.UseSdkMonitor);

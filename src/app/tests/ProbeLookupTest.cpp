@@ -175,6 +175,13 @@ TEST_F(LocationTest, ABadReplyLeavesTheLocationUnknown) {
         {"not json", "<html>hello</html>"},
         {"no point", R"({"content":{"address_detail":{"city":"X"}}})"},
         {"no city", R"({"content":{"address_detail":{},"point":{"x":"1","y":"2"}}})"},
+        // A number that is no 32-bit integer is bad input, never converted.
+        {"a status of 3e9",
+         std::string(kLocationReply)
+             .replace(std::string(kLocationReply).find("\"status\":0"), 10, "\"status\":3e9")},
+        {"a city code past 32 bits",
+         std::string(kLocationReply)
+             .replace(std::string(kLocationReply).find("340"), 3, "4294967296")},
     };
     for (const auto& c : cases) {
         peer.Reply("/loc", c.reply);

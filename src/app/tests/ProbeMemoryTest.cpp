@@ -135,6 +135,10 @@ TEST_F(MemoryMonitorTest, ReportsAreReadFromTheirJsonAndTheMonitorLeavesTheHubOn
         {R"({"max":4096,"used":"1024"})", std::pair<int64_t, int64_t>{4096, 1024}},
         {R"({"used":7})", std::pair<int64_t, int64_t>{0, 7}},
         {R"({"max":"a lot"})", std::pair<int64_t, int64_t>{0, 0}},
+        // Numbers that are no 64-bit integer read as 0, never converted.
+        {R"({"max":6e23,"used":18446744073709551615})", std::pair<int64_t, int64_t>{0, 0}},
+        {R"({"max":1e2,"used":9223372036854775807})",
+         std::pair<int64_t, int64_t>{0, 9223372036854775807}},
         {"[1,2]", std::nullopt},
         {"not json", std::nullopt},
     };

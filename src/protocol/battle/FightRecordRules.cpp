@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/JsonInteger.h"
 #include "protocol/ChildFamousGeneral.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FightActionResponse.h"
@@ -140,12 +141,13 @@ std::optional<MapLevelBossTalk> ParseMapLevelBossTalk(const std::string& jsonDat
     const auto json = nlohmann::json::parse(jsonData, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return std::nullopt;
     MapLevelBossTalk talk;
-    auto number = [&](const char* key) -> int64_t {
-        auto it = json.find(key);
-        return it != json.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-    };
-    talk.bossGeneralIcon = static_cast<int32_t>(number("bossGeneralIcon"));
-    talk.addVisitNum = static_cast<int8_t>(number("addVisitNum"));
+    // A number that is no integer of the field's width is bad input: the talk is refused.
+    try {
+        talk.bossGeneralIcon = JsonIntegerMember<int32_t>(json, "bossGeneralIcon").value_or(0);
+        talk.addVisitNum = JsonIntegerMember<int8_t>(json, "addVisitNum").value_or(0);
+    } catch (const FormatException&) {
+        return std::nullopt;
+    }
     if (auto it = json.find("bossGeneralTalk"); it != json.end() && it->is_string()) {
         talk.bossGeneralTalk = it->get<std::string>();
     }

@@ -76,7 +76,8 @@ struct MapLevelBossTalk {
     // The game event carries the visit count as a signed byte, so it wraps (300 becomes 44).
     int8_t addVisitNum = 0;
 };
-// Null when the text is not a JSON object.
+// Null when the text is not a JSON object, or a number in it is no integer of its field's width
+// (32 bits for the icon, 8 for the visits).
 std::optional<MapLevelBossTalk> ParseMapLevelBossTalk(const std::string& jsonData);
 
 }  // namespace qx::protocol

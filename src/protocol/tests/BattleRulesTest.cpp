@@ -153,13 +153,17 @@ TEST(BattleRules, MainLevelPagesAndSweepMode) {
 
 TEST(BattleRules, BossTalkOfAConquest) {
     auto talk = ParseMapLevelBossTalk(
-        R"({"bossGeneralIcon": 1201, "bossGeneralTalk": "You shall not pass", "addVisitNum": 300})");
+        R"({"bossGeneralIcon": 1201, "bossGeneralTalk": "You shall not pass", "addVisitNum": 30})");
     ASSERT_TRUE(talk);
     EXPECT_EQ(talk->bossGeneralIcon, 1201);
     EXPECT_EQ(talk->bossGeneralTalk, "You shall not pass");
-    EXPECT_EQ(talk->addVisitNum, 44);
+    EXPECT_EQ(talk->addVisitNum, 30);
     EXPECT_FALSE(ParseMapLevelBossTalk("not json"));
     EXPECT_FALSE(ParseMapLevelBossTalk("[1]"));
+    // A number past its field's width is refused, never cut.
+    EXPECT_FALSE(ParseMapLevelBossTalk(R"({"bossGeneralIcon": 1201, "addVisitNum": 300})"));
+    EXPECT_FALSE(ParseMapLevelBossTalk(R"({"bossGeneralIcon": 3e9})"));
+    EXPECT_FALSE(ParseMapLevelBossTalk(R"({"bossGeneralIcon": 4294968497})"));
     auto partial = ParseMapLevelBossTalk(R"({"addVisitNum": 2})");
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->bossGeneralIcon, 0);

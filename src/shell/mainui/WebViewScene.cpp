@@ -1,7 +1,9 @@
 #include "shell/mainui/WebViewScene.h"
 
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
+#include "base/JsonInteger.h"
 #include "engine/ComponentTypes.h"
 #include "framework/XLogger.h"
 #include "ui/framework/GotoRunner.h"
@@ -13,10 +15,16 @@ namespace qx {
 namespace {
 using Ext = QXRefDataExtension;
 
+// A member into its field; a number that is no integer of the field's width raises, as does a
+// member of another kind.
 template <class T>
 void Take(const nlohmann::json& j, const char* key, T& out) {
     auto it = j.find(key);
-    if (it != j.end() && !it->is_null()) out = it->get<T>();
+    if (it == j.end() || it->is_null()) return;
+    if constexpr (std::is_integral_v<T>)
+        out = JsonInteger<T>(*it, key);
+    else
+        out = it->get<T>();
 }
 }  // namespace
 

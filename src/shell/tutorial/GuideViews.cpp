@@ -7,6 +7,7 @@
 #include "app/QXGameInfo.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "data/ConstDict.h"
 #include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
@@ -170,9 +171,10 @@ std::optional<GuideFeatureView::GFItem> GuideFeatureView::Read(const std::string
         GFItem item;
         item.title = j.value("title", std::string());
         item.message = j.value("message", std::string());
-        item.image = j.value("image", 0);
-        item.progress = j.value("progress", 0);
-        item.maxValue = j.value("maxValue", 0);
+        // 32-bit integers: any other number (3e9, 1.5) is refused, never converted.
+        item.image = JsonIntegerMember<int32_t>(j, "image").value_or(0);
+        item.progress = JsonIntegerMember<int32_t>(j, "progress").value_or(0);
+        item.maxValue = JsonIntegerMember<int32_t>(j, "maxValue").value_or(0);
         if (j.contains("resource") && j["resource"].is_object()) {
             item.resource = std::make_shared<msg::QX8_ResourceResponse>();
             FillRecordFromJson(*item.resource, j["resource"].dump());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/JsonInteger.h"
 #include "framework/XLogger.h"
 #include "thrift/Members.h"
 
@@ -39,11 +40,9 @@ std::shared_ptr<thrift::Record> MakeRecord(const thrift::RecordInfo& info, const
 void FillValue(const ValueRef& ref, const json& value, const std::string& where);
 
 int64_t IntegerOf(const thrift::TypeDesc& type, const json& value, const std::string& where) {
-    if (!value.is_number_integer()) Wrong(where, type, value);
-    if (value.is_number_unsigned() &&
-        value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-        Wrong(where, type, value);
-    return value.get<int64_t>();
+    const auto integer = JsonIntegerIf<int64_t>(value);
+    if (!integer) Wrong(where, type, value);
+    return *integer;
 }
 
 ValueRef PutKey(const ValueRef& map, const std::string& key, const std::string& where) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "base/JsonInteger.h"
 #include "data/ConstDict.h"
 #include "utility/QXCiphers.h"
 
@@ -85,16 +86,7 @@ Json ParseStrictJson(std::string_view text) {
 
 int32_t WholeNumber(const Json& value, const std::string& where) {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            auto v = value.get<uint64_t>();
-            if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-                return static_cast<int32_t>(v);
-        } else {
-            auto v = value.get<int64_t>();
-            if (v >= std::numeric_limits<int32_t>::min() &&
-                v <= std::numeric_limits<int32_t>::max())
-                return static_cast<int32_t>(v);
-        }
+        if (auto v = JsonIntegerIf<int32_t>(value)) return *v;
         throw Malformed(where + ": out of the 32-bit range");
     }
     if (value.is_string()) {

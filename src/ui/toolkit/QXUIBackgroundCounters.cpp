@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
@@ -69,13 +70,12 @@ int32_t AttributeType(int32_t id) {
     return id;
 }
 
-// A 32-bit field of the record's JSON form, under its field name or its accessor name.
+// A 32-bit field of the record's JSON form, under its field name or its accessor name; a value
+// that is no integer in the 32-bit range raises FormatException.
 std::optional<int32_t> JsonField(const nlohmann::ordered_json& json, const char* field,
                                  const char* accessor) {
-    for (const char* key : {field, accessor}) {
-        auto it = json.find(key);
-        if (it != json.end() && !it->is_null()) return it->get<int32_t>();
-    }
+    for (const char* key : {field, accessor})
+        if (auto value = JsonIntegerMember<int32_t>(json, key)) return value;
     return std::nullopt;
 }
 

@@ -1,9 +1,13 @@
 // The settings file as the client reads it from disk: good files, and bad ones refused with a
-// message that names the file and line and quotes nothing but printable text.
+// message that names the file and line and quotes nothing but printable text; the command line's
+// addresses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +141,86 @@ TEST(CommandLineTest, TheScreenSizeIsReadAndBadOnesAreRefused) {
         EXPECT_THROW(parse({"--screen", bad}), UsageError) << bad;
     EXPECT_THROW(parse({"--screen", "1600x720", "--screen", "1280x720"}), UsageError);
     EXPECT_THROW(parse({"--replay", "f.gz", "--screen", "1600x720"}), UsageError);
+}
+
+// Only a regular file within the bound is read: a device, a FIFO, a link to a device or a file
+// over the bound is refused at once with the settings error, as a folder is, whether the file was
+// named with --settings or is the user data folder's client.conf.
+TEST_F(SettingsFileTest, NothingButARegularFileWithinTheBoundIsRead) {
+    const auto fifo = dir.path() / "fifo.conf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto zeroLink = dir.path() / "client.conf";
+    fs::create_symlink("/dev/zero", zeroLink);
+    const std::string kNotRegular = "is not a regular file (a device, a FIFO or a socket)";
+    const auto large = dir.path() / "large.conf";
+    std::ofstream(large, std::ios::binary)
+        << std::string(kSettingsFileLimit, '#') << "\nlogin = 127.0.0.1:1\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", kNotRegular},
+        {"/dev/urandom", kNotRegular},
+        {fifo.string(), kNotRegular},
+        {zeroLink.string(), kNotRegular},
+        {large.string(), "is larger than 1048576 bytes"},
+    };
+    for (const auto& [path, said] : cases) {
+        for (bool mustExist : {true, false}) {
+            SCOPED_TRACE(path + (mustExist ? " (--settings)" : " (the default file)"));
+            // Run aside, so that a read that blocks fails the test instead of holding it.
+            auto refusal = std::async(std::launch::async, [&path = path, mustExist] {
+                try {
+                    ReadSettingsFile(path, mustExist);
+                } catch (const UsageError& e) {
+                    return std::string(e.what());
+                }
+                return std::string("taken");
+            });
+            if (refusal.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                // A reader blocked on the FIFO goes on once a writer opens it.
+                std::ofstream(fifo).close();
+                FAIL() << "the read did not return";
+            }
+            const std::string message = refusal.get();
+            EXPECT_EQ(message, "settings file '" + path + "' " + said);
+        }
+    }
+    // A link to a good file is read as that file.
+    const auto good = dir.path() / "good.conf";
+    std::ofstream(good) << "update = host.example:8\n";
+    const auto goodLink = dir.path() / "link.conf";
+    fs::create_symlink(good, goodLink);
+    EXPECT_EQ(ReadSettingsFile(goodLink.string(), true).update->ToString(), "host.example:8");
+}
+
+// A list where one address belongs is named as a list, whatever the colons in it look like.
+TEST(CommandLineTest, AListForOneAddressIsNamedAsAList) {
+    auto refusal = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "qx_client");
+        try {
+            ParseCommandLine(static_cast<int>(args.size()), args.data());
+        } catch (const UsageError& e) {
+            return std::string(e.what());
+        }
+        return std::string("taken");
+    };
+    EXPECT_EQ(refusal({"--update", "127.0.0.1:1,127.0.0.1:2"}),
+              "--update takes one address, HOST:PORT, not a list: '127.0.0.1:1,127.0.0.1:2'");
+    EXPECT_EQ(refusal({"--update=a:1,b:2"}),
+              "--update takes one address, HOST:PORT, not a list: 'a:1,b:2'");
+    EXPECT_EQ(refusal({"--login", "127.0.0.1:1,[::1]:2"}),
+              "--login takes one address, HOST:PORT, not a list: '127.0.0.1:1,[::1]:2'; give "
+              "--login once for each address");
+    EXPECT_EQ(refusal({"--update", "A,B"}),
+              "--update takes one address, HOST:PORT, not a list: 'A,B'");
+    // An IPv6 address without brackets is still told so.
+    EXPECT_NE(refusal({"--update", "::1:41702"}).find("goes in brackets"), std::string::npos);
+    EXPECT_EQ(refusal({"--update", "127.0.0.1:41702"}), "taken");
+    // Any other caller of the endpoint reader hears the same about a list.
+    try {
+        ParseEndpoint("a:1,b:2");
+        ADD_FAILURE() << "a list was taken for one address";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), "'a:1,b:2' is a list; one address goes here, HOST:PORT");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/ClientLogHelper.h"
 #include "app/GameMgr.h"
 #include "app/QXLConst.h"
+#include "app/QXUserInfo.h"
 #include "base/StaticReset.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Application.h"
@@ -348,6 +350,67 @@ TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothi
             << current.All();
         ExpectVersion("1.0.1", c.step);
     }
+}
+
+// The user data folder's own entries found as something else never stop a start. The download
+// root made a plain file is set aside as downloads.bad and made again, and the update installs
+// into it; credentials.json made a folder is set aside as credentials.json.bad as the account's
+// password is read, and a password set then is kept.
+TEST_F(UpdateRunTest, AFolderOfTheClientsFoundAsAFileIsSetAsideAndMadeAgain) {
+    const fs::path home = data->path();
+    std::ofstream(Root()) << "a file where the downloads belong";
+    fs::create_directories(home / "credentials.json" / "inside");
+    auto start = RunUntilPreloaded();
+    ASSERT_EQ(start.state, State::AtLogin) << start.All();
+    EXPECT_TRUE(start.Printed("installed configuration 1.0.1 (was 1.0.0)")) << start.All();
+    EXPECT_TRUE(fs::is_directory(Root()));
+    const std::string kept = "a file where the downloads belong";
+    EXPECT_EQ(updateserver::ReadFileBytes(home / "downloads.bad"),
+              std::vector<uint8_t>(kept.begin(), kept.end()));
+    ExpectVersion("1.0.1", "installed into the folder made again");
+
+    EXPECT_EQ(QXUserInfo::Password(), "");
+    EXPECT_TRUE(fs::is_directory(home / "credentials.json.bad" / "inside"));
+    QXUserInfo::SetPassword("loopback-4242");
+    EXPECT_TRUE(fs::is_regular_file(home / "credentials.json"));
+    auto again = Run();
+    ASSERT_EQ(again.state, State::AtLogin) << again.All();
+    EXPECT_TRUE(again.Printed("up to date: configuration 1.0.1, scripts 101, bundles 1.0.1"))
+        << again.All();
+    EXPECT_EQ(QXUserInfo::Password(), "loopback-4242");
+}
+
+// The start-up library's folder is cleaned at every start, also of a user data folder that holds
+// no downloads yet: its half-written record (bootstrap/data_dir.tmp) is removed, a record that is
+// not a file dropped; a bootstrap that is a plain file is set aside as bootstrap.bad and made
+// again.
+TEST_F(UpdateRunTest, TheStartUpLibrarysLeftoversAreCleanedAtEveryStart) {
+    const fs::path home = data->path();
+    // Nothing is installed: only the start-up's own steps touch the folder.
+    server->SetFault("/appInfoV3", Fault::NotFound());
+    fs::create_directories(home / "bootstrap" / "data_dir" / "inside");
+    std::ofstream(home / "bootstrap" / "data_dir.tmp") << "half a record";
+    ASSERT_FALSE(fs::exists(Root()));
+    auto start = RunUntilPreloaded();
+    ASSERT_EQ(start.state, State::AtLogin) << start.All();
+    EXPECT_FALSE(fs::exists(home / "bootstrap" / "data_dir.tmp"));
+    EXPECT_FALSE(fs::exists(home / "bootstrap" / "data_dir"));
+    EXPECT_TRUE(fs::is_directory(home / "bootstrap"));
+
+    fs::remove_all(home / "bootstrap");
+    fs::remove_all(Root());
+    std::ofstream(home / "bootstrap") << "a file where the folder belongs";
+    auto again = RunUntilPreloaded();
+    ASSERT_EQ(again.state, State::AtLogin) << again.All();
+    EXPECT_TRUE(fs::is_regular_file(home / "bootstrap.bad"));
+    EXPECT_TRUE(fs::is_directory(home / "bootstrap"));
+
+    // With the update served again the scripts' record is written into a new folder.
+    server->ClearFaults();
+    auto installed = RunUntilPreloaded();
+    ASSERT_EQ(installed.state, State::AtLogin) << installed.All();
+    EXPECT_TRUE(installed.Printed("scripts: revision 101 from ")) << installed.All();
+    EXPECT_TRUE(fs::is_regular_file(home / "bootstrap" / "data_dir"));
 }
 
 }  // namespace

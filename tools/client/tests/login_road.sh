@@ -494,6 +494,7 @@ printf 'login = 127.0.0.1:1\nlogin = 127.0.0.1:2\n' >"$work/twice.conf"
 printf 'login 127.0.0.1:1\n' >"$work/no-equals.conf"
 printf 'update = 127.0.0.1:1, 127.0.0.1:2\n' >"$work/bad-update.conf"
 mkdir -p "$work/empty" "$work/conf-folder.conf"
+mkfifo "$work/fifo.conf"
 # Each row: arguments that must be refused (fields split by spaces), and a word of the message.
 while IFS='|' read -r args word; do
     read -ra argv <<<"$args"
@@ -515,6 +516,11 @@ done <<EOF
 --update 127.0.0.1:1 --update 127.0.0.1:2|twice
 --settings $work/bad-update.conf|update takes one address
 --settings $work/conf-folder.conf|is a folder, not a file
+--settings /dev/zero|is not a regular file
+--settings /dev/urandom|is not a regular file
+--settings $work/fifo.conf|is not a regular file
+--update 127.0.0.1:1,127.0.0.1:2|not a list
+--login 127.0.0.1:1,127.0.0.1:2|not a list
 --content|needs a value
 --content $work/empty|holds no table index
 --content $work/no-such-folder|holds no table index
@@ -525,6 +531,12 @@ echo "login = 127.0.0.1" >"$QX_USER_DATA_DIR/client.conf"
 run_client "bad settings file in the user's data folder"
 [[ $status -eq 2 ]] && grep -q "client.conf:1" "$work/client.err" ||
     fail "a bad settings file in the user's data folder was not refused with status 2"
+rm "$QX_USER_DATA_DIR/client.conf"
+# The user's data folder's settings file linked to a device is refused, never read.
+ln -s /dev/zero "$QX_USER_DATA_DIR/client.conf"
+run_client "client.conf linked to /dev/zero"
+[[ $status -eq 2 ]] && grep -q "client.conf' is not a regular file" "$work/client.err" ||
+    fail "client.conf linked to /dev/zero was not refused with status 2 (status $status)"
 rm "$QX_USER_DATA_DIR/client.conf"
 # A NUL byte in the settings file does not cut the message short: it is shown, and the rest
 # of the line follows it.

@@ -113,8 +113,12 @@ TEST_F(SDKInfoTest, StartUpDataIsTakenOverKeyByKey) {
 TEST_F(SDKInfoTest, DataThatCannotBeReadChangesNothing) {
     info.InitWithNet(R"({"Publisher":2005,"UseSdkLogin":true,"PayType":20})");
     auto log = CaptureLog();
-    for (const char* text : {"not json", "[1,2]", "null", R"({"Publisher":"2006"})",
-                             R"({"UseSdkLogin":1,"Publisher":2006})", R"({"ClientType":300})"}) {
+    for (const char* text :
+         {"not json", "[1,2]", "null", R"({"Publisher":"2006"})",
+          R"({"UseSdkLogin":1,"Publisher":2006})", R"({"ClientType":300})",
+          // Numbers that are no integer of the field's width, never cut.
+          R"({"Publisher":3e9})", R"({"Publisher":6e23})", R"({"Publisher":18446744073709551615})",
+          R"({"Publisher":4294969302})", R"({"Publisher":2006.5})"}) {
         info.InitWithNet(std::string(text));
         EXPECT_EQ(info.Publisher(), 2005) << text;
         EXPECT_TRUE(info.UseSdkLogin()) << text;

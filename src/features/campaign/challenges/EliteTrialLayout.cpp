@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "base/JsonInteger.h"
 #include "framework/XLogger.h"
 
 namespace qx::features::campaign {
@@ -19,11 +20,8 @@ int32_t StagesFor(size_t count) {
 
 std::optional<int32_t> Int(const Json& j, const char* key) {
     const auto it = j.find(key);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-    const auto v = it->get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(v);
+    if (it == j.end()) return std::nullopt;
+    return JsonIntegerIf<int32_t>(*it);
 }
 
 std::optional<float> Number(const Json& j, const char* key) {

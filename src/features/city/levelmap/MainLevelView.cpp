@@ -5,6 +5,7 @@
 
 #include "app/AppSeams.h"
 #include "base/Format.h"
+#include "base/JsonInteger.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
@@ -911,15 +912,19 @@ std::optional<MainLevelView::BossTalk> MainLevelView::ReadBossTalk(const std::st
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     const auto icon = doc.find("bossGeneralIcon");
     const auto talk = doc.find("bossGeneralTalk");
-    if (icon == doc.end() || !icon->is_number_integer()) return std::nullopt;
+    if (icon == doc.end()) return std::nullopt;
+    // Numbers outside their field's width are bad input, never cut.
+    const auto value = JsonIntegerIf<int32_t>(*icon);
+    if (!value) return std::nullopt;
     BossTalk out;
-    const auto value = icon->get<int64_t>();
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    out.icon = static_cast<int32_t>(value);
+    out.icon = *value;
     if (talk != doc.end() && talk->is_string()) out.talk = talk->get<std::string>();
     const auto visits = doc.find("addVisitNum");
-    if (visits != doc.end() && visits->is_number_integer())
-        out.visits = static_cast<int8_t>(std::clamp<int64_t>(visits->get<int64_t>(), -128, 127));
+    if (visits != doc.end() && visits->is_number()) {
+        const auto count = JsonIntegerIf<int8_t>(*visits);
+        if (!count) return std::nullopt;
+        out.visits = *count;
+    }
     return out;
 }
 

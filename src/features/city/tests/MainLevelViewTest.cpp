@@ -395,6 +395,10 @@ TEST_F(MainLevelViewTest, ABossTalkIsReadChecked) {
              {R"({"bossGeneralTalk": "no icon"})", false, 0},
              {R"({"bossGeneralIcon": "77"})", false, 0},
              {R"({"bossGeneralIcon": 99999999999})", false, 0},
+             {R"({"bossGeneralIcon": 3e9})", false, 0},
+             {R"({"bossGeneralIcon": 77.5})", false, 0},
+             {R"({"bossGeneralIcon": 77, "addVisitNum": 300})", false, 0},
+             {R"({"bossGeneralIcon": 77, "addVisitNum": 6e23})", false, 0},
              {"not json", false, 0},
              {"[1, 2]", false, 0},
              {"", false, 0}}) {

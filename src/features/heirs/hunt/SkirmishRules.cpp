@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "base/JsonInteger.h"
 #include "framework/XLogger.h"
 
 namespace qx::features::heirs {
@@ -27,8 +28,10 @@ std::optional<std::vector<SimulateFormationSetting>> ParseFormationSettings(
         const auto read = [&item](const char* key, int32_t& into) {
             auto it = item.find(key);
             if (it == item.end()) return true;
-            if (!it->is_number_integer()) return false;
-            into = it->get<int32_t>();
+            // An integer of 32 bits; anything else (a number past them too) is refused.
+            const auto value = JsonIntegerIf<int32_t>(*it);
+            if (!value) return false;
+            into = *value;
             return true;
         };
         if (!read("roleType", s.roleType) || !read("formationType", s.formationType) ||

@@ -30,7 +30,10 @@ TEST(SkirmishRulesTest, FormationSettingsReadFromTheirJsonText) {
     EXPECT_EQ(read->at(0), (Setting{0, 1, 1500, 60, 5, 0, 0}));
     EXPECT_EQ(read->at(1), (Setting{1, 0, 0, 0, 10, 3001, 130}));
     EXPECT_TRUE(ParseFormationSettings("")->empty());
-    for (const char* bad : {"{", R"({"count":1})", R"([{"count":"five"}])", "[1]"})
+    // Numbers past 32 bits are refused, never cut.
+    for (const char* bad :
+         {"{", R"({"count":1})", R"([{"count":"five"}])", "[1]", R"([{"count":3e9}])",
+          R"([{"count":4294967301}])", R"([{"count":-2147483649}])"})
         EXPECT_FALSE(ParseFormationSettings(bad)) << bad;
 }
 

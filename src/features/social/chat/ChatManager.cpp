@@ -9,6 +9,7 @@
 
 #include "app/QXLConst.h"
 #include "app/QXUserInfo.h"
+#include "base/JsonInteger.h"
 #include "features/social/SocialFiles.h"
 #include "framework/XLogger.h"
 
@@ -45,11 +46,9 @@ std::optional<int64_t> Int64Of(const std::string& text) {
 template <class T>
 T Number(const Json& entry, const char* key) {
     const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number_integer()) return T{};
+    if (it == entry.end()) return T{};
     // A number beyond the field's width keeps the field's default rather than wrapping.
-    const auto v = it->get<int64_t>();
-    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return T{};
-    return static_cast<T>(v);
+    return JsonIntegerIf<T>(*it).value_or(T{});
 }
 
 std::optional<std::string> Text(const Json& entry, const char* key) {

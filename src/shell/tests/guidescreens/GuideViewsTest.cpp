@@ -150,6 +150,10 @@ TEST_F(GuideViewsTest, StepsThatCannotBeShownFinishAtOnce) {
         {"a general the player does not own", kGeneral, ""},
         {"a feature card that is no record", kFeature, "not json"},
         {"a feature card without a positive maximum", kFeature, R"({"progress":1,"maxValue":0})"},
+        {"a feature card whose maximum is past 32 bits", kFeature,
+         R"({"progress":1,"maxValue":3e9})"},
+        {"a feature card whose image is past 32 bits", kFeature,
+         R"({"image":4294967297,"progress":1,"maxValue":5})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -105,6 +105,9 @@ TEST_F(WebViewSceneTest, SettingsApplyAsGiven) {
          {},
          ""},
         {"not json", false, "", true, {}, ""},
+        // A switch that is no 32-bit integer refuses the data, as for text that does not read.
+        {R"({"enableLoading":3e9,"loading":"Wait"})", false, "", true, {}, ""},
+        {R"({"enableLoading":1,"enableBackKey":4294967297})", false, "", true, {}, ""},
     };
     for (const auto& c : cases) {
         auto page = OpenPage();

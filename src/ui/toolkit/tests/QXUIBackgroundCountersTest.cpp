@@ -160,6 +160,13 @@ TEST_F(CounterTest, ConfigurationFromJsonText) {
         {R"({"attributeId": )", 0, 0, true},
         {R"({"maxAttributeId": 13})", 0, 0, true},
         {R"([8])", 0, 0, true},
+        // Numbers that are no 32-bit integer are refused, never converted.
+        {R"({"attributeId": 3e9})", 0, 0, true},
+        {R"({"attributeId": 6e23})", 0, 0, true},
+        {R"({"attributeId": 4294967304})", 0, 0, true},
+        {R"({"attributeId": 8.5})", 0, 0, true},
+        {R"({"attributeId": 8, "maxAttributeId": -2147483649})", 0, 0, true},
+        {R"({"attributeId": 2147483647})", 2147483647, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
