@@ -15,6 +15,7 @@
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
 #include "base/Exception.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "data/DownloadPaths.h"
 #include "data/Thriftxtension.h"
@@ -170,9 +171,12 @@ std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& ro
         record.version = doc.at("version").get<std::string>();
         record.folder = doc.value("folder", std::string());
         for (const auto& f : doc.at("files")) {
-            File file{f.at("path").get<std::string>(), f.at("size").get<int64_t>(),
-                      f.value("md5", std::string()),   f.value("content", std::string()),
-                      f.at("mtime").get<int64_t>(),    f.value("damaged", false)};
+            File file{f.at("path").get<std::string>(),
+                      JsonInteger<int64_t>(f.at("size"), "size"),
+                      f.value("md5", std::string()),
+                      f.value("content", std::string()),
+                      JsonInteger<int64_t>(f.at("mtime"), "mtime"),
+                      f.value("damaged", false)};
             if (file.path.empty() || !data::JoinInsideRoot(root, file.path) || file.size < 0 ||
                 (file.md5.empty() && file.content.empty()))
                 return std::nullopt;

@@ -67,6 +67,34 @@ TEST(InstalledFilesRecord, EitherDigestVouchesForItsFileOnlyWhileTheBytesAreTheS
     }
 }
 
+// A size or time that is no integer of its range (a damaged record) leaves the record unread,
+// so its set is fetched again, rather than being converted out of range.
+TEST(InstalledFilesRecord, ASizeOrTimeOutOfRangeLeavesTheRecordUnread) {
+    updateserver::ScratchDir dir;
+    const fs::path root = dir.path();
+    WriteText(root / "b.bytes", "bundle bytes");
+    const std::string md5 = Digests::Security::MD5::Get(std::string("bundle bytes"));
+    const struct {
+        const char* name;
+        const char* size;
+        const char* mtime;
+        bool reads;
+    } cases[] = {
+        {"in range", "12", "1", true},
+        {"a size of 6e23", "6e23", "1", false},
+        {"a size past 64 bits", "123456789012345678901234567890", "1", false},
+        {"a fractional time", "12", "1.5", false},
+        {"a time of 3e9 written as a float", "12", "3e9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(InstalledFiles::PathOf(root.string(), "abs"),
+                  std::string(R"({"version":"1.1","files":[{"path":"b.bytes","size":)") + c.size +
+                      R"(,"mtime":)" + c.mtime + R"(,"md5":")" + md5 + R"("}]})");
+        EXPECT_EQ(InstalledFiles::Read(root.string(), "abs").has_value(), c.reads);
+    }
+}
+
 TEST(InstalledFilesRecord, NewRecordsHoldTheContentDigestAndKeepAKnownMD5) {
     updateserver::ScratchDir dir;
     const fs::path root = dir.path();
