@@ -100,6 +100,22 @@ class GeneralSkillItemsTest : public GeneralsFixture {
         for (auto& r : SentOf<msg::QX8_GeneralSkillRequest>()) out.push_back(r->get_Levels());
         return out;
     }
+    // The skill page of `general` with skills 1 (level 1, learnt), 2 and 3, under a host of its
+    // own.
+    template <class General>
+    auto OpenThreeSkillPage(const General& general) {
+        general->set_ListResponse(std::make_shared<std::vector<std::shared_ptr<SkillRow>>>(
+            std::vector<std::shared_ptr<SkillRow>>{Skill(1, 1, true), Skill(2, 0, false),
+                                                   Skill(3, 0, false)}));
+        auto host = engine::GameObject::Create("Host");
+        host->transform().SetParent(&root->transform(), false);
+        auto rows = engine::GameObject::Create("Rows");
+        rows->transform().SetParent(&host->transform(), false);
+        qx::test::AddElement(host, QXGeneralSkillPageComp::kRows, rows);
+        auto page = host->AddComponent<QXGeneralSkillPageComp>();
+        page->SetGeneral(general);
+        return page;
+    }
 };
 
 TEST_F(GeneralSkillItemsTest, RowsShowTheFirstUnmetRequirementAndOneTraitMessageAList) {
@@ -218,16 +234,7 @@ TEST_F(GeneralSkillItemsTest, AHoldCountsLocallyAndTheReleaseSendsTheLevelsOnce)
 TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers) {
     Mirror({{.id = 1001}});
     auto general = GeneralMgr::Instance().GetGeneralResponse(1001);
-    general->set_ListResponse(std::make_shared<std::vector<std::shared_ptr<SkillRow>>>(
-        std::vector<std::shared_ptr<SkillRow>>{Skill(1, 1, true), Skill(2, 0, false),
-                                               Skill(3, 0, false)}));
-    auto host = engine::GameObject::Create("Host");
-    host->transform().SetParent(&root->transform(), false);
-    auto rows = engine::GameObject::Create("Rows");
-    rows->transform().SetParent(&host->transform(), false);
-    qx::test::AddElement(host, QXGeneralSkillPageComp::kRows, rows);
-    auto page = host->AddComponent<QXGeneralSkillPageComp>();
-    page->SetGeneral(general);
+    auto page = OpenThreeSkillPage(general);
     Frames(4);
     ASSERT_EQ(page->items.size(), 3u);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(page->items[i]->Index, i + 1);
@@ -260,16 +267,7 @@ TEST_F(GeneralSkillItemsTest, ASingleSkillAnswerRedrawsEveryRowAndAResetAnswerDr
     Mirror({{.id = 1001}});
     Push(1001, 23, 40);
     auto general = GeneralMgr::Instance().GetGeneralResponse(1001);
-    general->set_ListResponse(std::make_shared<std::vector<std::shared_ptr<SkillRow>>>(
-        std::vector<std::shared_ptr<SkillRow>>{Skill(1, 1, true), Skill(2, 0, false),
-                                               Skill(3, 0, false)}));
-    auto host = engine::GameObject::Create("Host");
-    host->transform().SetParent(&root->transform(), false);
-    auto rows = engine::GameObject::Create("Rows");
-    rows->transform().SetParent(&host->transform(), false);
-    qx::test::AddElement(host, QXGeneralSkillPageComp::kRows, rows);
-    auto page = host->AddComponent<QXGeneralSkillPageComp>();
-    page->SetGeneral(general);
+    auto page = OpenThreeSkillPage(general);
     Frames(4);
     ASSERT_EQ(page->items.size(), 3u);
     auto requirement = [&](int i) {
