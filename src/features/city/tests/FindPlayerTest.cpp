@@ -71,6 +71,18 @@ class FindPlayerTest : public CityFixture {
                 out.push_back(Ext::GetText(*row->RefData(), FindPlayerItem::kName));
         return out;
     }
+    // The alliance invitation of `name` raised as the city raises it, up to its dialog.
+    auto InviteToAlliance(const std::string& name) {
+        auto member = Member(kAlly, name);
+        member->set_Dungeon_id(kRegion);
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::INITIATE_ALLY_REQUEST,
+            std::make_shared<InputEventParam>(std::vector<std::any>{member}));
+        ::qx::testing::StepUntil([&] { return Stack().Contain(DialogView::SceneId); }, 30,
+                                 scenetest::kFrame);
+        Frames(2);
+        return Stack().Get<DialogView>(DialogView::SceneId);
+    }
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
     std::vector<std::pair<int32_t, InputPtr>> raised_;
 };
@@ -207,15 +219,7 @@ TEST_F(FindPlayerTest, TheInvitationShowsAHostileNameLiterally) {
     allies.Start();
     for (const std::string name : {"[FF0000]x", "[-]", "[url=http://x.test]Mira[/url]"}) {
         SCOPED_TRACE(name);
-        auto member = Member(kAlly, name);
-        member->set_Dungeon_id(kRegion);
-        GameEventManager::Instance().Dispatch(
-            GameEventConst::INITIATE_ALLY_REQUEST,
-            std::make_shared<InputEventParam>(std::vector<std::any>{member}));
-        ::qx::testing::StepUntil([&] { return Stack().Contain(DialogView::SceneId); }, 30,
-                                 scenetest::kFrame);
-        Frames(2);
-        auto dialog = Stack().Get<DialogView>(DialogView::SceneId);
+        auto dialog = InviteToAlliance(name);
         ASSERT_TRUE(dialog);
         const auto text = Ext::GetText(*dialog->RefData(), DialogView::kText);
         const auto shown = widgets::StripMarkup(text);
@@ -235,15 +239,7 @@ TEST_F(FindPlayerTest, AnInvitationIsConfirmedInTheAllianceDialog) {
     allies.Start();
     int closedList = 0;
     allies.OnOnClosePlayerListView = [&closedList] { ++closedList; };
-    auto member = Member(kAlly, "Mira");
-    member->set_Dungeon_id(kRegion);
-    GameEventManager::Instance().Dispatch(
-        GameEventConst::INITIATE_ALLY_REQUEST,
-        std::make_shared<InputEventParam>(std::vector<std::any>{member}));
-    ::qx::testing::StepUntil([&] { return Stack().Contain(DialogView::SceneId); }, 30,
-                             scenetest::kFrame);
-    Frames(2);
-    auto dialog = Stack().Get<DialogView>(DialogView::SceneId);
+    auto dialog = InviteToAlliance("Mira");
     ASSERT_TRUE(dialog);
     auto table = dialog->RefData();
     EXPECT_NE(Ext::GetText(*table, DialogView::kText).find("Mira"), std::string::npos);
