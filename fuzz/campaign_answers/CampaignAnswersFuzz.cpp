@@ -88,10 +88,15 @@ constexpr int32_t kScreens[] = {68004, 68007, 68020, 68003, 68013, 68014, 68015,
 void Prepare(qx::scenetest::FeatureHost& host, int32_t level) {
     qx::QXUserInfo::GameUserId() = 90001;
     qx::battle::presentation::units::Register();
-    host.loader->Add(1000, qx::uitest::ContentTemplate(97500103));
-    host.loader->Add(EliteTrialView::kTankRole, qx::uitest::ContentTemplate(97500104));
-    for (int32_t stage = 1; stage <= 9; ++stage)
-        host.loader->Add(AnecdoteStageScreen(stage), qx::uitest::ContentTemplate(6811101));
+    // Parsed once per process: the host keeps its loader from input to input.
+    const auto serve = [&host](int32_t id, int32_t from) {
+        auto parsed = qx::scenetest::BuiltTemplate(from);
+        Check(static_cast<bool>(parsed));
+        host.loader->templates[id] = std::move(parsed);
+    };
+    serve(1000, 97500103);
+    serve(EliteTrialView::kTankRole, 97500104);
+    for (int32_t stage = 1; stage <= 9; ++stage) serve(AnecdoteStageScreen(stage), 6811101);
     const std::pair<int16_t, int32_t> attributes[] = {
         {QX8DungeonPanel::kDungeonAttr, 3}, {QX8DungeonPanel::kMapAttr, 2}, {kPlayerLevel, level}};
     for (const auto& [id, value] : attributes) {

@@ -134,11 +134,12 @@ void Alliance(const std::shared_ptr<msg::QX8_DungeonAllyAllResponse>& answer, in
 void RunCityScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Inputs that start with the marker go to the screens, which reset every static after them.
+    // Inputs that start with the marker go to the screens, whose host registers the city for
+    // the inputs after them too.
     static bool registered = false;
     if (size >= 1 && data[0] == 0xC7) {
         RunCityScreens(data + 1, size - 1);
-        registered = false;
+        registered = true;
         return 0;
     }
     if (!registered) {

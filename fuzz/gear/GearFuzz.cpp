@@ -33,6 +33,7 @@
 #include "protocol/QX8_WuQiIntensifyResponse.h"
 #include "protocol/QX8_WuQiRefineResponse.h"
 #include "tables/ConstStringDict.h"
+#include "testing/screenhost/FeatureHost.h"
 #include "thrift/Protocol.h"
 #include "thrift/Record.h"
 
@@ -114,18 +115,20 @@ void Queries(int32_t value) {
 void RunGearScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Inputs that start with the marker go to the screens, which reset every static after them.
+    // Inputs that start with the marker go to the screens, whose host registers the gear for the
+    // inputs after them too.
     static bool registered = false;
     if (size >= 1 && data[0] == 0xF5) {
         RunGearScreens(data + 1, size - 1);
-        registered = false;
+        registered = true;
         return 0;
     }
     if (!registered) {
-        UseConstants();
         RegisterAll();
         registered = true;
     }
+    // The records are read against the few constants above; the host's come back after.
+    const qx::scenetest::OwnConstants constants(UseConstants);
     if (size < 1) return 0;
     const bool equipment = data[0] % 2 == 0;
     auto rw = std::make_shared<qx::ResponseWrapper>();

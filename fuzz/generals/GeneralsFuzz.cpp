@@ -30,6 +30,7 @@
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
 #include "tables/ConstStringDict.h"
+#include "testing/screenhost/FeatureHost.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace {
@@ -70,18 +71,13 @@ void UseConstants() {
 void RunGeneralsScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Inputs that start with the marker (a byte no text starts with) go to the screens, which
-    // reset every static after them.
-    static bool constants = false;
+    // Inputs that start with the marker (a byte no text starts with) go to the screens.
     if (size >= 1 && data[0] == 0xF5) {
         RunGeneralsScreens(data + 1, size - 1);
-        constants = false;
         return 0;
     }
-    if (!constants) {
-        UseConstants();
-        constants = true;
-    }
+    // The texts are read against the few constants above; the screens' host gets its own back.
+    const qx::scenetest::OwnConstants constants(UseConstants);
     const std::string text(reinterpret_cast<const char*>(data), size);
     using namespace qx::features::generals;
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;

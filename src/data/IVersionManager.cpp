@@ -49,4 +49,9 @@ void IVersionManager::SetProvider(std::function<std::shared_ptr<IVersionManager>
     state().provider = std::move(provider);
 }
 
+std::function<std::shared_ptr<IVersionManager>()> IVersionManager::Provider() {
+    std::lock_guard guard(state().lock);
+    return state().provider;
+}
+
 }  // namespace qx

@@ -29,6 +29,8 @@ class IVersionManager {
     // update subsystem installs; an error when none is installed.
     static IVersionManager& Instance();
     static void SetProvider(std::function<std::shared_ptr<IVersionManager>()> provider);
+    // The provider installed now (empty when none), for putting it back after a while.
+    static std::function<std::shared_ptr<IVersionManager>()> Provider();
 };
 
 }  // namespace qx

@@ -6,6 +6,17 @@
 // source tree in QX_SOURCE_DIR (the response-type table).
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_HOST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_HOST_LEAK_CHECK 1
+#endif
+#endif
+#if QX_HOST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +28,8 @@
 #include <vector>
 
 #include "base/StaticReset.h"
+#include "data/ConstDict.h"
+#include "data/IVersionManager.h"
 #include "dispatch/ResponseParser.h"
 #include "engine/Template.h"
 #include "network/FrameCodec.h"
@@ -135,13 +148,35 @@ class FeatureHost : public SceneHost {
     void Stop() { StopFeature(*this); }
 };
 
-// One run of a feature's screens in a program of its own (a fuzz target's input): the process's
-// statics reset, a fresh host started with the feature, `body` run on it, every screen closed and
-// the statics reset again, so that nothing one run leaves reaches the next and memory stays flat.
-// The first run points QX_SOURCE_DIR at `sourceDir` unless set, and the user data at a temporary
-// folder removed at exit, whatever the caller's environment names.
-template <class Body>
-void HostedRun(const char* sourceDir, const std::function<void()>& registerFeature, Body&& body) {
+// The process's inputs share one host: starting one (the content's tables, the UI's components,
+// the feature's registration) costs many times what an input does. After each input every screen
+// is closed and the requests it left are dropped; what the input's answers left in the managers
+// stays, as in a long session. Every `HostedRunsPerHost()` inputs the statics are reset and a
+// fresh host started, so drift stays bounded; QX_FUZZ_FRESH_HOST=1 gives each input a host of
+// its own (and the statics reset around it), for replaying a finding alone as it was found.
+inline int HostedRunsPerHost() {
+    static const int runs = [] {
+        const char* fresh = std::getenv("QX_FUZZ_FRESH_HOST");
+        return fresh && std::string(fresh) == "1" ? 1 : 256;
+    }();
+    return runs;
+}
+
+// Memory no pointer reaches any more, reported by the leak sanitizer: non-zero when there is any
+// (always zero in a build without it).
+inline int LeakCheck() {
+#if QX_HOST_LEAK_CHECK
+    return __lsan_do_recoverable_leak_check();
+#else
+    return 0;
+#endif
+}
+
+// The process's host for `registerFeature`, made when there is none, when it served its
+// `HostedRunsPerHost()` inputs or when another feature asks (the statics reset between two).
+// The first call points QX_SOURCE_DIR at `sourceDir` unless set, and the user data at a
+// temporary folder removed at exit, whatever the caller's environment names.
+inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()) {
     static const bool prepared = [sourceDir] {
         setenv("QX_SOURCE_DIR", sourceDir, 0);
         static std::string folder =
@@ -156,14 +191,66 @@ void HostedRun(const char* sourceDir, const std::function<void()>& registerFeatu
         return true;
     }();
     (void)prepared;
-    ResetAllStatics();
-    {
-        FeatureHost host;
-        host.Start(registerFeature);
-        body(host);
-        host.Stop();
+    // Never destroyed: at exit the statics it stands on may already be gone.
+    static FeatureHost* host = nullptr;
+    static void (*feature)() = nullptr;
+    static int runs = 0;
+    if (host && (runs >= HostedRunsPerHost() || feature != registerFeature)) {
+        host->Stop();
+        delete host;
+        host = nullptr;
     }
-    ResetAllStatics();
+    if (!host) {
+        ResetAllStatics();
+        // What the inputs since the last host left unreachable is a leak; the per-input check of
+        // the fuzzer would take every state an answer leaves in a manager for one.
+        if (runs > 0 && LeakCheck() != 0) std::abort();
+        host = new FeatureHost;
+        host->Start(registerFeature);
+        feature = registerFeature;
+        runs = 0;
+    }
+    ++runs;
+    return *host;
 }
+
+// One run of a feature's screens in a program of its own (a fuzz target's input) on the
+// process's host: `body` runs on it, then every screen closes and what it asked is dropped.
+template <class Body>
+void HostedRun(const char* sourceDir, void (*registerFeature)(), Body&& body) {
+    FeatureHost& host = ProcessHost(sourceDir, registerFeature);
+    body(host);
+    SceneHost::Stack().ClearAll();
+    SceneHost::Frames();
+    feed::DropRequests();
+    // The loader's record of what was asked would grow with every input.
+    host.loader->requests.clear();
+    host.loader->users.clear();
+}
+
+// For a target's other inputs, which stand on constants of their own beside the process's host:
+// `use` installs them for one input, and when a host's version provider was installed the
+// provider and the constants it found are put back as the scope ends, so the next hosted run
+// finds the content's.
+class OwnConstants {
+  public:
+    explicit OwnConstants(const std::function<void()>& use)
+        : provider_(IVersionManager::Provider()) {
+        // Without a provider the constants cannot even be asked for; nothing to put back then.
+        if (provider_) constants_ = ConstDict::Instance().data;
+        use();
+    }
+    ~OwnConstants() {
+        if (!provider_) return;
+        IVersionManager::SetProvider(provider_);
+        ConstDict::Instance().data = constants_;
+    }
+    OwnConstants(const OwnConstants&) = delete;
+    OwnConstants& operator=(const OwnConstants&) = delete;
+
+  private:
+    std::function<std::shared_ptr<IVersionManager>()> provider_;
+    decltype(ConstDict::Instance().data) constants_;
+};
 
 }  // namespace qx::scenetest
