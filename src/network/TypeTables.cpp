@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "base/JsonInteger.h"
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
 #include "netframework/NetFrameworkRegistry.h"
@@ -104,9 +105,12 @@ int64_t JsonInteger(const nlohmann::json& value, thrift::Kind kind) {
     int64_t v = 0;
     if (value.is_boolean())
         v = value.get<bool>() ? 1 : 0;
-    else if (value.is_number_integer())
-        v = value.get<int64_t>();
-    else if (value.is_string())
+    else if (value.is_number_integer()) {
+        // An unsigned number past 63 bits would come back negative from get<int64_t>.
+        const auto in = JsonIntegerIf<int64_t>(value);
+        if (!in) throw ArgumentOutOfRangeException("Value was either too large or too small.");
+        v = *in;
+    } else if (value.is_string())
         v = std::stoll(value.get<std::string>());
     else
         throw FormatException("not an integer");
@@ -292,9 +296,12 @@ void Fill(thrift::Record& record, const nlohmann::json& object) {
             case Kind::I32:
             case Kind::I64:
             case Kind::Enum:
-                if (value.is_number_integer() && !ref->SetInteger(value.get<int64_t>()))
-                    throw ArgumentOutOfRangeException(
-                        "Value was either too large or too small for " + it.key());
+                if (value.is_number_integer()) {
+                    const auto in = JsonIntegerIf<int64_t>(value);
+                    if (!in || !ref->SetInteger(*in))
+                        throw ArgumentOutOfRangeException(
+                            "Value was either too large or too small for " + it.key());
+                }
                 break;
             case Kind::Double:
                 if (value.is_number()) ref->SetDouble(value.get<double>());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/OrderedMap.h"
 #include "netrecords/QXRequestWrapData.h"
 #include "netrecords/RequestItem.h"
@@ -141,6 +143,27 @@ TEST_F(TypeTablesTest, ARecordWrittenAsJsonReadsBackTheSame) {
     msg::UpdatePLayerAttributeListResponse nested(
         std::make_shared<std::vector<std::shared_ptr<Attribute>>>(1, full));
     EXPECT_EQ(RecordToJson(nested), R"({"AttrList":[)" + RecordToJson(*full) + "]}");
+}
+
+// nlohmann keeps a number past 63 bits as unsigned; read as a signed 64-bit integer it came back
+// negative, so 2^64 - 1 was taken as -1.
+TEST_F(TypeTablesTest, IntegersPastTheirFieldAreRefusedNotWrapped) {
+    using Attribute = msg::UpdatePlayerAttributeResponse;
+    for (const std::string number : {"9223372036854775808", "18446744073709551615"}) {
+        Attribute back(0);
+        back.set_Attribute_value_long(7);
+        EXPECT_THROW(FillRecordFromJson(back, R"({"Attribute_value_long":)" + number + "}"),
+                     ArgumentOutOfRangeException)
+            << number;
+        EXPECT_EQ(back.get_Attribute_value_long(), 7) << number;
+        EXPECT_EQ(RequestProtocolManager::Json2Request(
+                      R"({"requestType":12,"request":"{\"SERVER_ID\":)" + number + R"(}"})"),
+                  nullptr)
+            << number;
+    }
+    Attribute widest(0);
+    FillRecordFromJson(widest, R"({"Attribute_value_long":9223372036854775807})");
+    EXPECT_EQ(widest.get_Attribute_value_long(), INT64_MAX);
 }
 
 TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
