@@ -115,7 +115,8 @@ std::vector<ConfigPackReader::Entry> ConfigPackReader::Decode(const std::vector<
 
 void ConfigPackReader::Unpack(const std::string& packPath, const std::string& root,
                               const std::function<void(float)>& onProgress,
-                              const std::string& version, const std::string& packMD5) {
+                              const std::string& version, const std::string& packMD5,
+                              const std::string& superseded) {
     if (root.empty() || fs::path(root) == fs::path("/"))
         throw ArgumentException("The download root is not set.");
     std::vector<uint8_t> bytes;  // the pack as downloaded, decoded entry by entry
@@ -180,6 +181,10 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         journal.moves.push_back(
             {std::string(Staging_Folder) + "/" + recordName, recordName, false});
         if (index) journal.moves.push_back(*index);
+        if (!superseded.empty() && fs::path(superseded) != fs::path(packPath)) {
+            const auto name = fs::path(superseded).lexically_relative(root).generic_string();
+            if (!name.empty() && name.rfind("..", 0) != 0) journal.removals.push_back(name);
+        }
     } catch (...) {
         FileSteps::RemoveAll(staging.string());
         throw;

@@ -29,9 +29,12 @@ class ConfigPackReader {
     // whose path leaves the root, or an empty root. onProgress gets i / N before the i-th file
     // is written. `version` is the one the pack brings, for the journal and the record;
     // `packMD5` the pack's digest when the caller has it (else the pack is hashed for the record).
+    // `superseded`, a pack under the root that this one replaces (the base of the patch it was
+    // made from), goes with the journal: removed once the moves are made, after a kill too.
     static void Unpack(const std::string& packPath, const std::string& root,
                        const std::function<void(float)>& onProgress = nullptr,
-                       const std::string& version = "", const std::string& packMD5 = "");
+                       const std::string& version = "", const std::string& packMD5 = "",
+                       const std::string& superseded = "");
 
     static constexpr const char* Staging_Folder = ".conf_unpack";
 };

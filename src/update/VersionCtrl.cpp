@@ -573,7 +573,8 @@ void VersionCtrl::tryDownloadSingleConfig() {
         DownloadLog::Requests);
 }
 
-bool VersionCtrl::InstallConfig(const std::string& pack, const std::string& md5) {
+bool VersionCtrl::InstallConfig(const std::string& pack, const std::string& md5,
+                                const std::string& superseded) {
     auto info = Info();
     const std::string hash = info->get_ConfHash().value_or("");
     try {
@@ -588,7 +589,7 @@ bool VersionCtrl::InstallConfig(const std::string& pack, const std::string& md5)
         ConfigPackReader::Unpack(
             pack, QXLConst::DownloadRootPath(),
             [this](float f) { Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S22, 22); },
-            info->get_ConfVer().value_or(""), md5);
+            info->get_ConfVer().value_or(""), md5, superseded);
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         // A pack that does not install must not become the base of the next patch.

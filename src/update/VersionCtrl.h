@@ -156,7 +156,9 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void AskAgain(const char* message, std::function<void()> again);
     // Checks, unpacks and loads a whole pack; answers whether the tables were replaced. `md5`
     // is the pack's when the download gave it, else empty (the pack is hashed here).
-    bool InstallConfig(const std::string& pack, const std::string& md5 = "");
+    // `superseded`: the pack this one replaces, removed with the install's journal.
+    bool InstallConfig(const std::string& pack, const std::string& md5 = "",
+                       const std::string& superseded = "");
     void Confirm(const std::string& message, std::function<void(bool)> answer,
                  std::function<void()> withoutDialogs);
     std::shared_ptr<QXAPPInfo> Info() const;

@@ -95,6 +95,38 @@ TEST(ConfigPackReaderTest, UnpackIsAllOrNothing) {
     }
 }
 
+// The pack a patch was made from goes with the install's journal, so a stop after the moves no
+// longer leaves it behind; a pack that does not install leaves it as the base of the next try.
+TEST(ConfigPackReaderTest, TheSupersededPackGoesWithTheInstallOnly) {
+    const auto good = ConfigPack::Encode({{"Configure/thrift/A.bytes", Bytes("new")}});
+    auto truncated = good;
+    truncated.resize(good.size() - 3);
+    for (const bool installs : {true, false}) {
+        testing::TempDir scratch{"qx-confpack"};
+        const auto root = scratch.path() / "root";
+        const auto old = root / "Bak/conf_1.0.1.zip";
+        const auto outside = scratch.path() / "conf_1.0.0.zip";
+        WriteFile(old, "base");
+        WriteFile(outside, "not ours");
+        const auto pack = root / "Bak/conf_1.0.2.zip";
+        const auto& bytes = installs ? good : truncated;
+        WriteFile(pack, std::string(bytes.begin(), bytes.end()));
+        const auto unpack = [&](const fs::path& superseded) {
+            try {
+                ConfigPackReader::Unpack(pack.string(), root.string(), nullptr, "1.0.2", "",
+                                         superseded.string());
+            } catch (const std::exception&) {
+                EXPECT_FALSE(installs);
+            }
+        };
+        unpack(old);
+        EXPECT_EQ(fs::exists(old), !installs) << installs;
+        EXPECT_TRUE(fs::exists(pack)) << "the new base stays";
+        unpack(outside);
+        EXPECT_TRUE(fs::exists(outside)) << "a pack outside the root is not the install's";
+    }
+}
+
 TEST(ConfigPackReaderTest, RefusesAnEmptyRoot) {
     testing::TempDir scratch{"qx-confpack"};
     const auto pack = scratch.path() / "pack.zip";
