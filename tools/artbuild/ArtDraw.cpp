@@ -369,24 +369,24 @@ void Icon(cairo_t* cr, const Picture& p, double w, double h) {
 void Portrait(cairo_t* cr, const Picture& p, const Rgba& tint, double w, double h) {
     VerticalGradient(cr, 0, h, Darker(tint, 0.35), Darker(tint, 0.7));
     cairo_paint(cr);
-    // The silhouette: head and shoulders, in the quality's colour.
-    const double s = std::min(w, h);
+    // The silhouette, head and shoulders in the quality's colour, above the name's band.
+    const double s = std::min(w, h), band = h * 0.8;
     Source(cr, Lighter(tint, 0.15));
-    cairo_arc(cr, w / 2, h * 0.38, s * 0.2, 0, 2 * kPi);
+    cairo_arc(cr, w / 2, h * 0.33, s * 0.19, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_move_to(cr, w / 2 - s * 0.42, h);
-    cairo_curve_to(cr, w / 2 - s * 0.4, h * 0.62, w / 2 + s * 0.4, h * 0.62, w / 2 + s * 0.42, h);
+    cairo_move_to(cr, w / 2 - s * 0.42, band);
+    cairo_curve_to(cr, w / 2 - s * 0.4, h * 0.5, w / 2 + s * 0.4, h * 0.5, w / 2 + s * 0.42, band);
     cairo_close_path(cr);
+    cairo_fill(cr);
+    // The name on a dark band, readable on any tint.
+    cairo_rectangle(cr, 0, band, w, h - band);
+    Source(cr, {0, 0, 0, 0.6});
     cairo_fill(cr);
     cairo_rectangle(cr, 1, 1, w - 2, h - 2);
     Source(cr, tint);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // The name on a dark band, readable over the silhouette.
-    cairo_rectangle(cr, 2, h * 0.72, w - 4, h * 0.28 - 2);
-    Source(cr, {0, 0, 0, 0.55});
-    cairo_fill(cr);
-    Label(cr, p.label, 2, h * 0.72, w - 4, h * 0.28 - 2, {1, 1, 1, 1});
+    Label(cr, p.label, 3, band, w - 6, h - band - 2, {1, 1, 1, 1}, 0.55);
 }
 
 // The lesson's pointer: a broad arrow pointing down, its tip at the bottom centre, light with a
