@@ -376,12 +376,21 @@ std::vector<TableSet> ParseSets(const std::string& file, const std::string& text
             Fail(file, field("atlas"), "a set draws into one atlas or one texture pattern");
         if (set.sprite.find("{}") == std::string::npos)
             Fail(file, field("sprite"), "a pattern with {} for the value");
+        // The names become file names under the output folder: plain ones only.
+        static const std::regex plainPattern("[A-Za-z0-9_.-]*\\{\\}[A-Za-z0-9_.-]*");
+        if (!std::regex_match(set.sprite, plainPattern))
+            Fail(file, field("sprite"), "a plain name of A-Z a-z 0-9 _ . - around {}");
+        static const std::regex word("[A-Za-z0-9]*");
+        if (!std::regex_match(set.bundle, word))
+            Fail(file, field("bundle"), "a resource type's name");
         if (!set.bundle.empty() && set.texture.empty())
             Fail(file, field("bundle"), "only textures go out in bundles of their own");
         if (!set.texture.empty() &&
             (set.texture.find("{}") == std::string::npos || set.texture.size() < 6 ||
              set.texture.substr(set.texture.size() - 4) != ".png"))
             Fail(file, field("texture"), "a pattern <name>{}<name>.png");
+        if (!set.texture.empty() && !std::regex_match(set.texture, plainPattern))
+            Fail(file, field("texture"), "a plain name of A-Z a-z 0-9 _ . - around {}");
         if (set.name.empty()) Fail(file, field("name"), "missing: the row field naming a picture");
         static const std::regex plain("[A-Za-z0-9_.-]+");
         const std::string fileName = set.table.empty() ? set.list : set.table;
