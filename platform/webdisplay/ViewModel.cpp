@@ -32,10 +32,17 @@ namespace {
 
 using nlohmann::json;
 
+// The box around all four corners: a widget turned by 45 degrees keeps its breadth (two
+// opposite corners alone would give a line).
 ViewRect WorldRect(const engine::Transform& t, engine::Vector2 lo, engine::Vector2 hi) {
-    engine::Vector3 a = t.TransformPoint({lo.x, lo.y, 0});
-    engine::Vector3 b = t.TransformPoint({hi.x, hi.y, 0});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    ViewRect r{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (const engine::Vector2 c :
+         {lo, hi, engine::Vector2{lo.x, hi.y}, engine::Vector2{hi.x, lo.y}}) {
+        const engine::Vector3 p = t.TransformPoint({c.x, c.y, 0});
+        r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+    }
+    return r;
 }
 
 ViewRect Intersect(const ViewRect& a, const ViewRect& b) {

@@ -5,6 +5,7 @@
 #include "framework/XLogger.h"
 #include "update/ABSMgr4.h"
 #include "utility/QXUtility.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 
@@ -85,8 +86,20 @@ void QXLABSLoader::OnRecord(const std::shared_ptr<Request>& request,
             QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
             return;
         }
-        ABSTaskItem4::OnInstantiated made([request](engine::Ref<engine::GameObject> go,
-                                                    bool error) {
+        // An atlas template bundled with its texture (the emoji atlases) draws from it: each
+        // instance takes the texture, read before the instance lets the bundle file go, and
+        // keeps the bundle while it lives.
+        engine::Ref<engine::Texture2D> texture;
+        if (record->mainObject().As<engine::GameObject>()->GetComponent<widgets::Atlas>())
+            for (const auto& asset : record->LoadAllAssets())
+                if ((texture = asset.As<engine::Texture2D>())) break;
+        ABSTaskItem4::OnInstantiated made([request, record, texture](
+                                              engine::Ref<engine::GameObject> go, bool error) {
+            if (texture && go && !error)
+                if (auto atlas = go->GetComponent<widgets::Atlas>(); atlas && !atlas->texture) {
+                    atlas->texture = texture;
+                    record->Retain(engine::Ref<engine::Object>(go));
+                }
             Deliver(request, !error && go ? engine::Ref<engine::Object>(go) : nullptr, go, error);
         });
         record->Instantiate(request->position, request->rotation, request->parent.Get(), made, 0,

@@ -28,8 +28,6 @@ LATER_CONTENT=(
     "resource Audio *: its bundle did not load|sound: content has no audio bundles yet"
     # Pictures and atlases: the placeholder art of our own (issue 34, section 3). The loading
     # screen's picture and the general it shows are chosen at random.
-    "resource TemplateScene 7777: its bundle did not load|art: the emoji atlas"
-    "resource TemplateScene 7778: its bundle did not load|art: the big emoji atlas"
     "resource TextureUIImage 512003*: its bundle did not load|art: the loading screens' pictures"
     "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
     "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"

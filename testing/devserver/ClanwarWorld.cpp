@@ -288,7 +288,7 @@ void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     auto button = std::make_shared<msg::OprationNotifyResponse>();
     button->set_Id(kWarButton);
     button->set_Type(kWarButtonGroup);
-    button->set_Icon(300500);
+    button->set_Icon(300503);
     button->set_FuncName(std::string("Clan war"));
     button->set_Cmd(std::string(kWarButtonCmd));
     button->set_Priority(3);

@@ -460,11 +460,13 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         // Two operation buttons of the main city's event column, each with the goto its press
         // runs: the first-recharge offer with its opening request, the seven-day targets of
         // notice 12 on their panel.
-        auto event = [](int32_t id, const char* name, int32_t priority, const char* cmd) {
+        // Each button has an icon of its own (content/art/lists/offers.json).
+        auto event = [](int32_t id, int32_t icon, const char* name, int32_t priority,
+                        const char* cmd) {
             auto e = std::make_shared<msg::OprationNotifyResponse>();
             e->set_Id(id);
             e->set_Type(21);
-            e->set_Icon(300500);
+            e->set_Icon(icon);
             e->set_Cmd(std::string(cmd));
             e->set_FuncName(std::string(name));
             e->set_Priority(priority);
@@ -474,9 +476,9 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         operations.set_RespType(0);
         operations.set_OprationNotifyList(ListOf<msg::OprationNotifyResponse>(
             {event(
-                 4001, "First recharge", 1,
+                 4001, 300501, "First recharge", 1,
                  R"({"Items":[{"Sid":97116,"Request":"{\"RequestType\":199,\"Request\":\"{\\\"ReqType\\\":0}\"}"}]})"),
-             event(4002, "Seven days", 2,
+             event(4002, 300502, "Seven days", 2,
                    R"({"Items":[{"Sid":97216,"Msg":"Seven days,12","ExtraId":97217}]})")}));
         msg::OprationIdListResponse done(std::make_shared<std::vector<int32_t>>(
             std::vector<int32_t>{kOprationId - 1, kOprationId}));

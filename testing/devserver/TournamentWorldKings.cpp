@@ -173,7 +173,7 @@ void TournamentWorld::OnEntered(const std::string& role, const Reply& reply) {
     auto button = std::make_shared<msg::OprationNotifyResponse>();
     button->set_Id(kKingsButton);
     button->set_Type(kKingsButtonGroup);
-    button->set_Icon(300500);
+    button->set_Icon(300504);
     button->set_FuncName(std::string("Kings' fight"));
     button->set_Cmd(cmd.dump());
     button->set_Priority(4);

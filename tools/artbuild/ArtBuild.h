@@ -3,6 +3,7 @@
 // docs/content.md): atlases of sprites packed into one texture each, written as an atlas template
 // of the engine's form beside its PNG, and whole textures. Drawn with Cairo; nothing is read
 // from image files.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -28,7 +29,7 @@ struct Borders {
     friend bool operator==(const Borders&, const Borders&) = default;
 };
 
-enum class Look { Frame, Fill, Glow, Button, Toggle, Bar, Icon, Portrait, Scene };
+enum class Look { Frame, Fill, Glow, Button, Toggle, Bar, Icon, Portrait, Scene, Pointer };
 
 // One drawn image: a sprite of an atlas, or a whole texture.
 struct Picture {
@@ -46,6 +47,9 @@ struct Picture {
     std::string state;   // button: normal/pressed/disabled; toggle: on/off; bar: back/fill
     int quality = 0;     // portrait: 1-6
     bool night = false;  // scene
+    // A texture drawn from a table goes out in a bundle of its own: the resource type and id.
+    std::string bundleType;
+    int64_t bundleId = 0;
 };
 
 struct Palette {
@@ -58,6 +62,28 @@ struct AtlasDescription {
     int pageWidth = 1024;
     int padding = 2;
     std::vector<Picture> sprites;
+    // Holds the sprites of that atlas under the same names, drawn at another size (a second
+    // size of one set, reached only through its own atlas).
+    std::string copyOf;
+    int copyWidth = 0, copyHeight = 0;
+};
+
+// Pictures drawn from the rows of a table (tables.json): a row is any object under the table's
+// rows, nested ones too, holding the field `name`; one picture per distinct value, captioned with
+// the row's `label`, tinted by its `quality` when the set names one.
+struct TableSet {
+    std::string table;          // a content table (<tables>/<table>.json) ...
+    std::string list;           // ... or a list of rows in the art folder (lists/<list>.json)
+    std::string atlas;          // the atlas the sprites join ...
+    std::string sprite = "{}";  // ... under this name, "{}" standing for the value
+    std::string texture;        // or the texture file pattern
+    std::string bundle;         // the resource type of each texture's own bundle
+    std::string name;
+    std::string label;
+    std::string quality;
+    std::vector<Rgba> colours;    // picked by the caption when there is no quality
+    std::vector<Rgba> qualities;  // the palette's, quality 1 first
+    Picture look;                 // look, size and the rest, shared by every picture of the set
 };
 
 struct ArtDescription {
@@ -68,14 +94,25 @@ struct ArtDescription {
 
 extern const char* const kGlyphs[];
 
-// Reads <folder>/palette.json, <folder>/atlases/*.json and <folder>/textures.json; checks
-// everything (ArtError naming the file and the field).
-ArtDescription ReadArt(const std::filesystem::path& folder);
+// Reads <folder>/palette.json, <folder>/atlases/*.json, <folder>/textures.json and
+// <folder>/tables.json, whose sets read the tables under `tables` (none: <folder>/../tables);
+// checks everything (ArtError naming the file and the field).
+ArtDescription ReadArt(const std::filesystem::path& folder,
+                       const std::filesystem::path& tables = {});
 Palette ParsePalette(const std::string& file, const std::string& json);
 AtlasDescription ParseAtlas(const std::string& file, const std::string& name,
                             const std::string& json, const Palette& palette);
 std::vector<Picture> ParseTextures(const std::string& file, const std::string& json,
                                    const Palette& palette);
+std::vector<TableSet> ParseSets(const std::string& file, const std::string& json,
+                                const Palette& palette);
+// The pictures of one set from the rows of its table: rows without the name field are left out;
+// two rows naming one picture with different captions are refused, as the client would show one
+// picture for two things.
+std::vector<Picture> DrawnFromRows(const std::string& file, const TableSet& set,
+                                   const std::string& rowsJson);
+// A caption as the player reads it: colour and style tags ([ffcc33], [-], [b]) taken out.
+std::string PlainCaption(const std::string& text);
 
 struct PlacedSprite {
     const Picture* picture = nullptr;
@@ -96,7 +133,8 @@ BuiltAtlas BuildAtlas(const AtlasDescription& atlas);
 std::string DrawPicture(const Picture& picture);
 
 // Writes out/templates/<atlas>.json, out/textures/<atlas>.png and out/textures/<file> for each
-// texture; removes anything else there, so nothing stale is bundled. Answers the files written.
+// texture, and out/bundles/<stem>.json for a texture with a bundle of its own; removes anything
+// else there, so nothing stale is bundled. Answers the files written.
 std::vector<std::filesystem::path> WriteArt(const ArtDescription& art,
                                             const std::filesystem::path& out);
 

@@ -1,8 +1,12 @@
 // Reading the art description: strict JSON, every member known, every value checked.
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -83,9 +87,10 @@ Rgba Colour(const std::string& file, const std::string& field, const json& v,
 
 const std::map<std::string, Look>& Looks() {
     static const std::map<std::string, Look> looks = {
-        {"frame", Look::Frame},   {"fill", Look::Fill},         {"glow", Look::Glow},
-        {"button", Look::Button}, {"toggle", Look::Toggle},     {"bar", Look::Bar},
-        {"icon", Look::Icon},     {"portrait", Look::Portrait}, {"scene", Look::Scene}};
+        {"frame", Look::Frame},    {"fill", Look::Fill},         {"glow", Look::Glow},
+        {"button", Look::Button},  {"toggle", Look::Toggle},     {"bar", Look::Bar},
+        {"icon", Look::Icon},      {"portrait", Look::Portrait}, {"scene", Look::Scene},
+        {"pointer", Look::Pointer}};
     return looks;
 }
 
@@ -118,6 +123,8 @@ Rgba DefaultColour(Look look, const std::string& state) {
             return {0, 0, 0, 0.6};
         case Look::Glow:
             return {1, 0.9, 0.5, 0.8};
+        case Look::Pointer:
+            return {0.98, 0.86, 0.45, 1};
         default:
             return {0.17, 0.21, 0.27, 0.96};
     }
@@ -239,9 +246,11 @@ Picture ReadPicture(const std::string& file, const std::string& where, const jso
 
 }  // namespace
 
-const char* const kGlyphs[] = {"star",  "star-empty", "tick",  "cross", "plus",
-                               "minus", "left",       "right", "lock",  "dot",
-                               "ring",  "spin",       "alert", "gem",   nullptr};
+const char* const kGlyphs[] = {
+    "star",      "star-empty", "tick",        "cross",      "plus",          "minus",
+    "left",      "right",      "lock",        "dot",        "ring",          "spin",
+    "alert",     "gem",        "heart",       "face-smile", "face-laugh",    "face-sad",
+    "face-wink", "face-angry", "face-sleepy", "face-cool",  "face-surprise", nullptr};
 
 Palette ParsePalette(const std::string& file, const std::string& text) {
     const json doc = Parse(file, text);
@@ -267,11 +276,23 @@ Palette ParsePalette(const std::string& file, const std::string& text) {
 AtlasDescription ParseAtlas(const std::string& file, const std::string& name,
                             const std::string& text, const Palette& palette) {
     const json doc = Parse(file, text);
-    OnlyMembers(file, "", doc, {"width", "padding", "sprites"});
+    OnlyMembers(file, "", doc, {"width", "padding", "sprites", "copyOf", "size"});
     AtlasDescription atlas;
     atlas.name = name;
     if (doc.contains("width")) atlas.pageWidth = Whole(file, "width", doc["width"], 16, 8192);
     if (doc.contains("padding")) atlas.padding = Whole(file, "padding", doc["padding"], 0, 16);
+    if (doc.contains("copyOf")) {
+        // The sprites come from the other atlas once every atlas is read (ReadArt).
+        atlas.copyOf = Text(file, "copyOf", doc["copyOf"]);
+        if (doc.contains("sprites")) Fail(file, "sprites", "a copy takes its atlas's sprites");
+        const json& size = doc.contains("size") ? doc["size"] : json();
+        if (!size.is_array() || size.size() != 2)
+            Fail(file, "size", "a copy names its sprites' [width, height]");
+        atlas.copyWidth = Whole(file, "size[0]", size[0], 1, kMaxSide);
+        atlas.copyHeight = Whole(file, "size[1]", size[1], 1, kMaxSide);
+        return atlas;
+    }
+    if (doc.contains("size")) Fail(file, "size", "only a copy names one size");
     if (!doc.contains("sprites") || !doc["sprites"].is_array() || doc["sprites"].empty())
         Fail(file, "sprites", "expected a list of sprites");
     std::set<std::string> names;
@@ -316,15 +337,200 @@ std::vector<Picture> ParseTextures(const std::string& file, const std::string& t
     return textures;
 }
 
-ArtDescription ReadArt(const fs::path& folder) {
+std::string PlainCaption(const std::string& text) {
+    // The label's mark-up: [rrggbb], [rrggbbaa], [-], [b], [/b], [i], [u], [s], [sub], [sup],
+    // [url=..].
+    static const std::regex tag(
+        R"(\[(?:[0-9a-fA-F]{6}(?:[0-9a-fA-F]{2})?|-|/?(?:b|i|u|s|sub|sup|url(?:=[^\]]*)?))\])");
+    return std::regex_replace(text, tag, "");
+}
+
+std::vector<TableSet> ParseSets(const std::string& file, const std::string& text,
+                                const Palette& palette) {
+    const json doc = Parse(file, text);
+    OnlyMembers(file, "", doc, {"sets"});
+    if (!doc.contains("sets") || !doc["sets"].is_array())
+        Fail(file, "sets", "expected a list of sets");
+    std::vector<TableSet> sets;
+    for (std::size_t i = 0; i < doc["sets"].size(); ++i) {
+        const std::string where = "sets[" + std::to_string(i) + "]";
+        const json& entry = doc["sets"][i];
+        if (!entry.is_object()) Fail(file, where, "expected an object");
+        auto field = [&](const std::string& n) { return where + "." + n; };
+        TableSet set;
+        auto member = [&](const char* n, std::string& to) {
+            if (entry.contains(n)) to = Text(file, field(n), entry[n]);
+        };
+        member("table", set.table);
+        member("list", set.list);
+        member("atlas", set.atlas);
+        member("sprite", set.sprite);
+        member("texture", set.texture);
+        member("bundle", set.bundle);
+        member("name", set.name);
+        member("label", set.label);
+        member("quality", set.quality);
+        if (set.table.empty() == set.list.empty())
+            Fail(file, field("table"), "a set reads one table or one list");
+        if (set.atlas.empty() == set.texture.empty())
+            Fail(file, field("atlas"), "a set draws into one atlas or one texture pattern");
+        if (set.sprite.find("{}") == std::string::npos)
+            Fail(file, field("sprite"), "a pattern with {} for the value");
+        // The names become file names under the output folder: plain ones only.
+        static const std::regex plainPattern("[A-Za-z0-9_.-]*\\{\\}[A-Za-z0-9_.-]*");
+        if (!std::regex_match(set.sprite, plainPattern))
+            Fail(file, field("sprite"), "a plain name of A-Z a-z 0-9 _ . - around {}");
+        static const std::regex word("[A-Za-z0-9]*");
+        if (!std::regex_match(set.bundle, word))
+            Fail(file, field("bundle"), "a resource type's name");
+        if (!set.bundle.empty() && set.texture.empty())
+            Fail(file, field("bundle"), "only textures go out in bundles of their own");
+        if (!set.texture.empty() &&
+            (set.texture.find("{}") == std::string::npos || set.texture.size() < 6 ||
+             set.texture.substr(set.texture.size() - 4) != ".png"))
+            Fail(file, field("texture"), "a pattern <name>{}<name>.png");
+        if (!set.texture.empty() && !std::regex_match(set.texture, plainPattern))
+            Fail(file, field("texture"), "a plain name of A-Z a-z 0-9 _ . - around {}");
+        if (set.name.empty()) Fail(file, field("name"), "missing: the row field naming a picture");
+        static const std::regex plain("[A-Za-z0-9_.-]+");
+        const std::string fileName = set.table.empty() ? set.list : set.table;
+        if (!std::regex_match(fileName, plain))
+            Fail(file, field(set.table.empty() ? "list" : "table"), "a plain file name");
+        if (entry.contains("colours")) {
+            const json& colours = entry["colours"];
+            if (!colours.is_array() || colours.empty())
+                Fail(file, field("colours"), "expected a list of colours");
+            for (std::size_t c = 0; c < colours.size(); ++c)
+                set.colours.push_back(Colour(file, field("colours") + "[" + std::to_string(c) + "]",
+                                             colours[c], palette));
+        }
+        // The rest describes the look of every picture, as a sprite's members do.
+        json look = json::object();
+        look["name"] = "set";
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!std::set<std::string>{"table", "list", "atlas", "sprite", "texture", "bundle",
+                                       "name", "label", "quality", "colours"}
+                     .count(it.key()))
+                look[it.key()] = it.value();
+        if (look.contains("look") && look["look"] == "portrait" && !look.contains("quality"))
+            look["quality"] = 1;
+        set.look = ReadPicture(file, where, look, "name", palette, nullptr);
+        set.qualities = palette.qualities;
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+namespace {
+
+// A row's field as the text the client makes of it: a number in decimal, a text as it stands.
+std::optional<std::string> RowText(const json& row, const std::string& field) {
+    if (!row.is_object() || !row.contains(field)) return std::nullopt;
+    const json& v = row[field];
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    if (v.is_string()) return v.get<std::string>();
+    return std::nullopt;
+}
+
+// FNV-1a: the same caption picks the same colour on every build.
+std::size_t StableHash(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+std::vector<Picture> DrawnFromRows(const std::string& file, const TableSet& set,
+                                   const std::string& rowsJson) {
+    const json doc = Parse(file, rowsJson);
+    if (!doc.contains("rows") && !doc.contains("fields"))
+        Fail(file, "rows", "expected rows or fields");
+    // Every object holding the name field, in document order, nested ones too (a step's
+    // dialogue lines), in the table's fields and its rows.
+    std::vector<std::pair<std::string, const json*>> rows;
+    std::function<void(const json&, const std::string&)> collect = [&](const json& v,
+                                                                       const std::string& at) {
+        if (v.is_object()) {
+            if (v.contains(set.name)) rows.emplace_back(at, &v);
+            for (auto it = v.begin(); it != v.end(); ++it) collect(it.value(), at + "." + it.key());
+        } else if (v.is_array()) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                collect(v[i], at + "[" + std::to_string(i) + "]");
+        }
+    };
+    for (const char* part : {"fields", "rows"})
+        if (doc.contains(part)) collect(doc[part], part);
+    std::vector<Picture> pictures;
+    std::map<std::string, std::pair<std::string, std::string>> seen;  // name: caption, where
+    static const std::regex plain("[A-Za-z0-9_.-]+");
+    auto fill = [](const std::string& pattern, const std::string& value) {
+        const auto at = pattern.find("{}");
+        return pattern.substr(0, at) + value + pattern.substr(at + 2);
+    };
+    for (const auto& [where, rowPointer] : rows) {
+        const json& row = *rowPointer;
+        const auto id = RowText(row, set.name);
+        // A row without a picture of its own (0: none) asks for nothing.
+        if (!id || id->empty() || *id == "0") continue;
+        if (!std::regex_match(*id, plain))
+            Fail(file, where + "." + set.name, "'" + *id + "' is no plain picture name");
+        const std::string caption =
+            PlainCaption(set.label.empty() ? *id : RowText(row, set.label).value_or(*id));
+        auto [it, fresh] = seen.emplace(*id, std::make_pair(caption, where));
+        if (!fresh) {
+            if (it->second.first != caption)
+                Fail(file, where + "." + set.name,
+                     "picture " + *id + " is '" + caption + "' here and '" + it->second.first +
+                         "' in " + it->second.second + ": one picture would show two things");
+            continue;
+        }
+        Picture p = set.look;
+        p.name = fill(set.texture.empty() ? set.sprite : set.texture, *id);
+        p.label = caption;
+        if (!set.bundle.empty()) {
+            p.bundleType = set.bundle;
+            try {
+                std::size_t used = 0;
+                p.bundleId = std::stoll(*id, &used);
+                if (used != id->size()) throw std::invalid_argument(*id);
+            } catch (const std::exception&) {
+                Fail(file, where + "." + set.name, "a bundle's resource id is a whole number");
+            }
+        }
+        if (!set.quality.empty()) {
+            // Outside the palette's range (or absent) is the lowest quality, as a plain item.
+            int q = 1;
+            if (const auto text = RowText(row, set.quality)) {
+                try {
+                    q = std::stoi(*text);
+                } catch (const std::exception&) {
+                    q = 1;
+                }
+            }
+            if (q < 1 || q > static_cast<int>(set.qualities.size())) q = 1;
+            p.quality = q;
+            p.colour = set.qualities[static_cast<std::size_t>(q - 1)];
+        } else if (!set.colours.empty()) {
+            p.colour = set.colours[StableHash(caption) % set.colours.size()];
+        }
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+ArtDescription ReadArt(const fs::path& folder, const fs::path& tablesFolder) {
     ArtDescription art;
     const fs::path paletteFile = folder / "palette.json";
     art.palette = ParsePalette(paletteFile.string(), ReadText(paletteFile));
+    const std::set<std::string> known = {"palette.json", "textures.json", "tables.json", "atlases",
+                                         "lists"};
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string n = entry.path().filename().string();
-        if (n != "palette.json" && n != "textures.json" && n != "atlases")
+        if (!known.count(n))
             throw ArtError(entry.path().string() +
-                           ": the art folder holds palette.json, textures.json and atlases/");
+                           ": the art folder holds palette.json, textures.json, tables.json, "
+                           "atlases/ and lists/");
     }
     std::vector<fs::path> atlasFiles;
     std::error_code ec;
@@ -335,26 +541,98 @@ ArtDescription ReadArt(const fs::path& folder) {
             atlasFiles.push_back(entry.path());
         }
     std::sort(atlasFiles.begin(), atlasFiles.end());
-    // The client looks sprites up by name across atlases: one name, one sprite.
-    std::map<std::string, std::string> owner;
-    for (const auto& file : atlasFiles) {
-        auto atlas = ParseAtlas(file.string(), file.stem().string(), ReadText(file), art.palette);
-        for (std::size_t i = 0; i < atlas.sprites.size(); ++i) {
-            auto [it, fresh] = owner.emplace(atlas.sprites[i].name, atlas.name);
-            if (!fresh)
-                throw ArtError(file.string() + ": sprites: '" + it->first +
-                               "' is a sprite of atlas " + it->second + " already");
-        }
-        art.atlases.push_back(std::move(atlas));
-    }
+    for (const auto& file : atlasFiles)
+        art.atlases.push_back(
+            ParseAtlas(file.string(), file.stem().string(), ReadText(file), art.palette));
+    auto atlasNamed = [&](const std::string& name) -> AtlasDescription* {
+        for (auto& a : art.atlases)
+            if (a.name == name) return &a;
+        return nullptr;
+    };
     const fs::path texturesFile = folder / "textures.json";
     if (fs::exists(texturesFile))
         art.textures = ParseTextures(texturesFile.string(), ReadText(texturesFile), art.palette);
-    for (const auto& t : art.textures)
+
+    // The sets drawn from tables join their atlas or the textures.
+    const fs::path setsFile = folder / "tables.json";
+    if (fs::exists(setsFile)) {
+        const fs::path tables = tablesFolder.empty() ? folder / ".." / "tables" : tablesFolder;
+        const auto sets = ParseSets(setsFile.string(), ReadText(setsFile), art.palette);
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            const TableSet& set = sets[i];
+            const std::string where = "sets[" + std::to_string(i) + "]";
+            AtlasDescription* atlas = nullptr;
+            if (!set.atlas.empty()) {
+                atlas = atlasNamed(set.atlas);
+                if (!atlas || !atlas->copyOf.empty())
+                    throw ArtError(setsFile.string() + ": " + where + ".atlas: no atlas " +
+                                   set.atlas + " to draw into");
+            }
+            const fs::path rows = set.table.empty() ? folder / "lists" / (set.list + ".json")
+                                                    : tables / (set.table + ".json");
+            if (!fs::is_regular_file(rows, ec))
+                throw ArtError(setsFile.string() + ": " + where + ": " + rows.string() +
+                               " is not there");
+            for (auto& p : DrawnFromRows(rows.string(), set, ReadText(rows))) {
+                if (atlas) {
+                    if (p.width + 2 * atlas->padding > atlas->pageWidth)
+                        throw ArtError(setsFile.string() + ": " + where +
+                                       ".size: wider than the atlas page");
+                    atlas->sprites.push_back(std::move(p));
+                } else {
+                    art.textures.push_back(std::move(p));
+                }
+            }
+        }
+    }
+
+    // A copy holds its atlas's sprites at its own size, under the same names.
+    for (auto& atlas : art.atlases) {
+        if (atlas.copyOf.empty()) continue;
+        const AtlasDescription* of = atlasNamed(atlas.copyOf);
+        if (!of || !of->copyOf.empty() || of == &atlas)
+            throw ArtError((folder / "atlases" / (atlas.name + ".json")).string() +
+                           ": copyOf: no atlas " + atlas.copyOf + " to copy");
+        for (Picture p : of->sprites) {
+            // Corners keep their share of the side; the slice borders are the original's.
+            const double scale = static_cast<double>(std::min(atlas.copyWidth, atlas.copyHeight)) /
+                                 std::min(p.width, p.height);
+            p.width = atlas.copyWidth;
+            p.height = atlas.copyHeight;
+            p.radius *= scale;
+            p.border = {};
+            atlas.sprites.push_back(std::move(p));
+        }
+    }
+
+    // The client looks sprites up by name across atlases: one name, one sprite (a copy's names
+    // are its atlas's, reached through the copy itself).
+    std::map<std::string, std::string> owner;
+    for (const auto& atlas : art.atlases) {
+        if (!atlas.copyOf.empty()) continue;
+        std::set<std::string> own;
+        for (const auto& sprite : atlas.sprites) {
+            if (!own.insert(sprite.name).second)
+                throw ArtError((folder / "atlases" / (atlas.name + ".json")).string() +
+                               ": sprites: '" + sprite.name +
+                               "' is named twice (a table set draws it too)");
+            auto [it, fresh] = owner.emplace(sprite.name, atlas.name);
+            if (!fresh)
+                throw ArtError((folder / "atlases" / (atlas.name + ".json")).string() +
+                               ": sprites: '" + it->first + "' is a sprite of atlas " + it->second +
+                               " already");
+        }
+    }
+    std::set<std::string> files;
+    for (const auto& t : art.textures) {
+        if (!files.insert(t.name).second)
+            throw ArtError(texturesFile.string() + ": textures: " + t.name +
+                           " is drawn twice (a table set draws it too)");
         for (const auto& a : art.atlases)
             if (t.name == a.name + ".png")
                 throw ArtError(texturesFile.string() + ": textures: " + t.name +
                                " is the texture of atlas " + a.name);
+    }
     return art;
 }
 

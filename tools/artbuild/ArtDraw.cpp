@@ -8,6 +8,8 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -52,29 +54,66 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgba& top, const 
     cairo_pattern_destroy(g);
 }
 
-// Centred text, as large as fits the box.
+// The largest font size (at most `start`, at least 6) at which every line fits the box.
+double FitSize(cairo_t* cr, const std::vector<std::string>& lines, double w, double h,
+               double start) {
+    double size = std::max(6.0, start);
+    for (;;) {
+        cairo_set_font_size(cr, size);
+        cairo_font_extents_t fe;
+        cairo_font_extents(cr, &fe);
+        bool fits = fe.height * static_cast<double>(lines.size()) <= h * 0.9;
+        for (const auto& line : lines) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, line.c_str(), &e);
+            fits = fits && e.x_advance <= w * 0.9;
+        }
+        if (fits || size <= 6) return size;
+        size *= 0.92;
+    }
+}
+
+// Centred text, as large as fits the box; a caption of several words goes on two lines when that
+// lets it be larger.
 void Label(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-           const Rgba& colour) {
+           const Rgba& colour, double largest = 0.5) {
     if (text.empty()) return;
     render::ReleaseCairoCachesAtExit();
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    double size = std::max(6.0, h * 0.5);
-    cairo_text_extents_t e;
-    for (;;) {
-        cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, text.c_str(), &e);
-        if ((e.width <= w * 0.86 && e.height <= h * 0.8) || size <= 6) break;
-        size *= 0.9;
+    std::vector<std::string> lines{text};
+    double size = FitSize(cr, lines, w, h, h * largest);
+    // The break nearest the middle.
+    std::size_t best = std::string::npos;
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1))
+        if (best == std::string::npos ||
+            std::abs(static_cast<double>(at) - text.size() / 2.0) <
+                std::abs(static_cast<double>(best) - text.size() / 2.0))
+            best = at;
+    if (best != std::string::npos) {
+        std::vector<std::string> two{text.substr(0, best), text.substr(best + 1)};
+        const double twoSize = FitSize(cr, two, w, h, h * std::min(largest, 0.36));
+        if (twoSize > size * 1.15) {
+            lines = std::move(two);
+            size = twoSize;
+        }
     }
-    const double tx = x + (w - e.width) / 2 - e.x_bearing;
-    const double ty = y + (h - e.height) / 2 - e.y_bearing;
-    Source(cr, {0, 0, 0, 0.55 * colour.a});
-    cairo_move_to(cr, tx + 1, ty + 1);
-    cairo_show_text(cr, text.c_str());
-    Source(cr, colour);
-    cairo_move_to(cr, tx, ty);
-    cairo_show_text(cr, text.c_str());
+    cairo_set_font_size(cr, size);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const double blockTop = y + (h - fe.height * static_cast<double>(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, lines[i].c_str(), &e);
+        const double tx = x + (w - e.x_advance) / 2;
+        const double ty = blockTop + fe.ascent + fe.height * static_cast<double>(i);
+        Source(cr, {0, 0, 0, 0.55 * colour.a});
+        cairo_move_to(cr, tx + 1, ty + 1);
+        cairo_show_text(cr, lines[i].c_str());
+        Source(cr, colour);
+        cairo_move_to(cr, tx, ty);
+        cairo_show_text(cr, lines[i].c_str());
+    }
     cairo_restore(cr);
 }
 
@@ -88,6 +127,66 @@ void Star(cairo_t* cr, double cx, double cy, double r) {
             cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
     }
     cairo_close_path(cr);
+}
+
+// A round face whose eyes and mouth tell the mood: smile, laugh, sad, wink, angry, surprise,
+// sleepy, cool.
+void Face(cairo_t* cr, const std::string& mood, double cx, double cy, double r) {
+    const Rgba skin{1, 0.82, 0.25, 1}, ink{0.3, 0.18, 0.08, 1};
+    cairo_arc(cr, cx, cy, r * 1.15, 0, 2 * kPi);
+    Source(cr, skin);
+    cairo_fill_preserve(cr);
+    Source(cr, Darker(skin, 0.35));
+    cairo_set_line_width(cr, std::max(1.0, r * 0.1));
+    cairo_stroke(cr);
+    Source(cr, ink);
+    const double ex = r * 0.42, ey = cy - r * 0.3, er = r * 0.14;
+    cairo_set_line_width(cr, std::max(1.0, r * 0.14));
+    auto eye = [&](double x, bool open) {
+        if (open) {
+            cairo_arc(cr, x, ey, er, 0, 2 * kPi);
+            cairo_fill(cr);
+        } else {
+            cairo_move_to(cr, x - er * 1.4, ey);
+            cairo_line_to(cr, x + er * 1.4, ey);
+            cairo_stroke(cr);
+        }
+    };
+    const bool closed = mood == "sleepy" || mood == "laugh";
+    if (mood == "cool") {
+        cairo_rectangle(cr, cx - ex - er * 2.2, ey - er * 1.4, ex * 2 + er * 4.4, er * 2.8);
+        cairo_fill(cr);
+    } else {
+        eye(cx - ex, !closed);
+        eye(cx + ex, !closed && mood != "wink");
+    }
+    if (mood == "angry") {
+        cairo_move_to(cr, cx - ex - er * 1.6, ey - er * 3);
+        cairo_line_to(cr, cx - ex + er * 1.6, ey - er * 1.6);
+        cairo_move_to(cr, cx + ex + er * 1.6, ey - er * 3);
+        cairo_line_to(cr, cx + ex - er * 1.6, ey - er * 1.6);
+        cairo_stroke(cr);
+    }
+    const double my = cy + r * 0.35;
+    if (mood == "surprise") {
+        cairo_arc(cr, cx, my, r * 0.22, 0, 2 * kPi);
+        cairo_fill(cr);
+    } else if (mood == "sad" || mood == "angry") {
+        cairo_arc(cr, cx, my + r * 0.35, r * 0.4, -kPi * 0.8, -kPi * 0.2);
+        cairo_stroke(cr);
+    } else if (mood == "laugh") {
+        cairo_move_to(cr, cx - r * 0.5, my - r * 0.1);
+        cairo_arc_negative(cr, cx, my - r * 0.1, r * 0.5, kPi, 0);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (mood == "sleepy") {
+        cairo_move_to(cr, cx - r * 0.25, my);
+        cairo_line_to(cr, cx + r * 0.25, my);
+        cairo_stroke(cr);
+    } else {
+        cairo_arc(cr, cx, my - r * 0.2, r * 0.45, kPi * 0.2, kPi * 0.8);
+        cairo_stroke(cr);
+    }
 }
 
 // A symbol in the box, in the colour given.
@@ -157,6 +256,15 @@ void Glyph(cairo_t* cr, const std::string& g, double x, double y, double w, doub
         cairo_stroke(cr);
         cairo_arc(cr, cx, cy + r * 0.85, s * 0.07, 0, 2 * kPi);
         cairo_fill(cr);
+    } else if (g == "heart") {
+        cairo_move_to(cr, cx, cy + r);
+        cairo_curve_to(cr, cx - r * 1.6, cy - r * 0.1, cx - r * 0.7, cy - r * 1.3, cx,
+                       cy - r * 0.45);
+        cairo_curve_to(cr, cx + r * 0.7, cy - r * 1.3, cx + r * 1.6, cy - r * 0.1, cx, cy + r);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (g.rfind("face-", 0) == 0) {
+        Face(cr, g.substr(5), cx, cy, r);
     } else if (g == "gem") {
         cairo_move_to(cr, cx, cy - r);
         cairo_line_to(cr, cx + r, cy - r * 0.2);
@@ -254,26 +362,52 @@ void Icon(cairo_t* cr, const Picture& p, double w, double h) {
     if (!p.glyph.empty())
         Glyph(cr, p.glyph, 0, 0, w, h, {1, 1, 1, 1});
     else
-        Label(cr, p.label, 2, 2, w - 4, h - 4, {1, 1, 1, 1});
+        // Captions of one size, however short, so that no icon shouts.
+        Label(cr, p.label, 2, 2, w - 4, h - 4, {1, 1, 1, 1}, s >= 48 ? 0.3 : 0.5);
 }
 
 void Portrait(cairo_t* cr, const Picture& p, const Rgba& tint, double w, double h) {
     VerticalGradient(cr, 0, h, Darker(tint, 0.35), Darker(tint, 0.7));
     cairo_paint(cr);
-    // The silhouette: head and shoulders, in the quality's colour.
-    const double s = std::min(w, h);
+    // The silhouette, head and shoulders in the quality's colour, above the name's band.
+    const double s = std::min(w, h), band = h * 0.8;
     Source(cr, Lighter(tint, 0.15));
-    cairo_arc(cr, w / 2, h * 0.38, s * 0.2, 0, 2 * kPi);
+    cairo_arc(cr, w / 2, h * 0.33, s * 0.19, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_move_to(cr, w / 2 - s * 0.42, h);
-    cairo_curve_to(cr, w / 2 - s * 0.4, h * 0.62, w / 2 + s * 0.4, h * 0.62, w / 2 + s * 0.42, h);
+    cairo_move_to(cr, w / 2 - s * 0.42, band);
+    cairo_curve_to(cr, w / 2 - s * 0.4, h * 0.5, w / 2 + s * 0.4, h * 0.5, w / 2 + s * 0.42, band);
     cairo_close_path(cr);
+    cairo_fill(cr);
+    // The name on a dark band, readable on any tint.
+    cairo_rectangle(cr, 0, band, w, h - band);
+    Source(cr, {0, 0, 0, 0.6});
     cairo_fill(cr);
     cairo_rectangle(cr, 1, 1, w - 2, h - 2);
     Source(cr, tint);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    Label(cr, p.label, 2, h * 0.78, w - 4, h * 0.2, {1, 1, 1, 1});
+    Label(cr, p.label, 3, band, w - 6, h - band - 2, {1, 1, 1, 1}, 0.55);
+}
+
+// The lesson's pointer: a broad arrow pointing down, its tip at the bottom centre, light with a
+// dark rim so it stands out on any screen.
+void Pointer(cairo_t* cr, const Picture& p, double w, double h) {
+    const double m = std::max(2.0, std::min(w, h) * 0.06);
+    const double shaft = w * 0.18, head = w / 2 - m, neck = h * 0.5;
+    cairo_move_to(cr, w / 2, h - m);
+    cairo_line_to(cr, w / 2 - head, neck);
+    cairo_line_to(cr, w / 2 - shaft, neck);
+    cairo_line_to(cr, w / 2 - shaft, m);
+    cairo_line_to(cr, w / 2 + shaft, m);
+    cairo_line_to(cr, w / 2 + shaft, neck);
+    cairo_line_to(cr, w / 2 + head, neck);
+    cairo_close_path(cr);
+    VerticalGradient(cr, 0, h, Lighter(p.colour, 0.4), p.colour);
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Darker(p.colour, 0.6));
+    cairo_set_line_width(cr, m);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
 }
 
 void Scene(cairo_t* cr, const Picture& p, double w, double h) {
@@ -338,6 +472,9 @@ void Draw(cairo_t* cr, const Picture& p) {
             break;
         case Look::Scene:
             Scene(cr, p, w, h);
+            break;
+        case Look::Pointer:
+            Pointer(cr, p, w, h);
             break;
     }
 }
@@ -469,11 +606,20 @@ std::vector<fs::path> WriteArt(const ArtDescription& art, const fs::path& out) {
         write(out / "templates" / (atlas.name + ".json"), built.templateJson);
         write(out / "textures" / (atlas.name + ".png"), built.png);
     }
-    for (const auto& texture : art.textures)
+    for (const auto& texture : art.textures) {
         write(out / "textures" / texture.name, DrawPicture(texture));
+        if (texture.bundleType.empty()) continue;
+        const std::string stem = fs::path(texture.name).stem().string();
+        write(out / "bundles" / (stem + ".json"),
+              "{\"resource\": {\"type\": \"" + texture.bundleType +
+                  "\", \"id\": " + std::to_string(texture.bundleId) +
+                  "}, \"assets\": [{\"kind\": \"texture\", \"name\": \"main\", \"file\": "
+                  "\"textures/" +
+                  texture.name + "\"}]}\n");
+    }
     // Nothing stale stays to be bundled.
     const std::set<fs::path> keep(written.begin(), written.end());
-    for (const char* folder : {"templates", "textures"}) {
+    for (const char* folder : {"templates", "textures", "bundles"}) {
         std::error_code ec;
         if (!fs::is_directory(out / folder, ec)) continue;
         for (const auto& entry : fs::directory_iterator(out / folder))

@@ -1,6 +1,6 @@
-// Draws the client's placeholder art: qx_artbuild --art content/art --out <build>/content-art
-// writes the atlas templates and every texture (docs/content.md), which the content builder
-// bundles beside content/.
+// Draws the client's placeholder art: qx_artbuild --art content/art [--tables content/tables]
+// --out <build>/content-art writes the atlas templates and every texture (docs/content.md), which
+// the content builder bundles beside content/.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,17 +10,27 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() != 4 || args[0] != "--art" || args[2] != "--out") {
-        std::fputs("usage: qx_artbuild --art DIR --out DIR\n", stderr);
+    std::string art, tables, out;
+    bool usage = args.size() % 2 != 0;
+    for (std::size_t i = 0; !usage && i < args.size(); i += 2) {
+        std::string* to = args[i] == "--art"      ? &art
+                          : args[i] == "--tables" ? &tables
+                          : args[i] == "--out"    ? &out
+                                                  : nullptr;
+        usage = !to || !to->empty() || args[i + 1].empty();
+        if (!usage) *to = args[i + 1];
+    }
+    if (usage || art.empty() || out.empty()) {
+        std::fputs("usage: qx_artbuild --art DIR [--tables DIR] --out DIR\n", stderr);
         return 2;
     }
     try {
-        const auto art = qx::artbuild::ReadArt(args[1]);
-        const auto written = qx::artbuild::WriteArt(art, args[3]);
+        const auto description = qx::artbuild::ReadArt(art, tables);
+        const auto written = qx::artbuild::WriteArt(description, out);
         std::size_t sprites = 0;
-        for (const auto& atlas : art.atlases) sprites += atlas.sprites.size();
-        std::printf("art: %zu atlases (%zu sprites), %zu textures into %s\n", art.atlases.size(),
-                    sprites, art.textures.size(), args[3].c_str());
+        for (const auto& atlas : description.atlases) sprites += atlas.sprites.size();
+        std::printf("art: %zu atlases (%zu sprites), %zu textures into %s\n",
+                    description.atlases.size(), sprites, description.textures.size(), out.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qx_artbuild: %s\n", e.what());

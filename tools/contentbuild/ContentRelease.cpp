@@ -302,6 +302,15 @@ ContentVersion ReadBase(const fs::path& root, const fs::path& generated, Templat
     ReadTextures(base, root / "textures");
     if (!generated.empty()) ReadGenerated(base, generated);
     ReadBundles(base, root / "bundles");
+    // The art's own bundles (a texture per table row), never over one of content's.
+    if (!generated.empty()) {
+        ContentVersion made;
+        ReadBundles(made, generated / "bundles");
+        for (auto& [name, doc] : made.bundles)
+            if (!base.bundles.emplace(name, std::move(doc)).second)
+                Fail(generated / "bundles" / (name + ".json"),
+                     "bundles/" + name + ".json is in content too");
+    }
     if (fs::exists(root / "scripts"))
         Fail(root / "scripts", "the built-in scripts are the package's");
     return base;

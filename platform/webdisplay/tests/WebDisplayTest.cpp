@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -181,6 +182,25 @@ const json& JsonNode(const json& whole, const std::string& name) {
     ADD_FAILURE() << "no node " << name;
     static const json none = json::object();
     return none;
+}
+
+// A turned widget is drawn in the box around its corners: the lesson's pointer, turned towards
+// a corner of the screen, stays as broad as it is.
+TEST_F(Screen, ATurnedWidgetKeepsItsBreadth) {
+    const struct Case {
+        float angle;
+        float half;  // half the side of the box around the 40 x 40 icon
+    } cases[] = {{0, 20}, {90, 20}, {45, 20 * std::sqrt(2.0f)}, {-135, 20 * std::sqrt(2.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        icon->transform().set_localPosition({0, 0, 0});
+        icon->transform().set_localRotation(engine::Quaternion::Euler(0, 0, c.angle));
+        const auto rect = Node(webdisplay::CaptureView(), "Icon").rect;
+        EXPECT_NEAR(rect.x0, -c.half, 0.01);
+        EXPECT_NEAR(rect.x1, c.half, 0.01);
+        EXPECT_NEAR(rect.y0, -c.half, 0.01);
+        EXPECT_NEAR(rect.y1, c.half, 0.01);
+    }
 }
 
 TEST_F(Screen, SpritesOnAnAtlasImageCarryWhereTheirPixelsAre) {

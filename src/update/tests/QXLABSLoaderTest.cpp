@@ -12,6 +12,8 @@
 #include "framework/MissingContent.h"
 #include "framework/PoolMgr.h"
 #include "update/QXLABSLoader.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 namespace qx::bundletest {
 namespace {
@@ -119,6 +121,37 @@ TEST_F(QXLABSLoaderTest, OtherKindsAreTheMainObjectAndTheUserKeepsTheBundle) {
     ASSERT_TRUE(StepUntil([&] { return marker.calls == 1; }));
     EXPECT_FALSE(marker.result);
     EXPECT_FALSE(marker.error);
+}
+
+// A scene template whose root is an atlas, bundled with its texture (the chat's emoji): each
+// instance draws from that texture, which stays while the instance lives.
+TEST_F(QXLABSLoaderTest, AnAtlasTemplateTakesTheTextureOfItsBundle) {
+    widgets::RegisterComponents();
+    constexpr int32_t kEmoji = 14;
+    const int64_t rid = Rid(kEmoji, QXLResType::TemplateScene);
+    bundles::BundleWriter()
+        .AddTemplate("main", R"({"name": "Emoji", "components": [{"type": "Atlas", "fields":
+                                 {"sprites": [{"name": "01", "width": 2, "height": 2}]}}]})")
+        .AddTexture("emoji", Png())
+        .WriteFile(streaming / FileOf(rid));
+    Seen<GameObject> seen;
+    QXLoader::Load<GameObject>(kEmoji, QXLResType::TemplateScene, seen.Callback(), {}, 50, false);
+    ASSERT_TRUE(StepUntil([&] { return seen.calls == 1; }));
+    ASSERT_TRUE(seen.result);
+    auto atlas = seen.result->GetComponent<widgets::Atlas>();
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->texture);
+    EXPECT_EQ(atlas->texture->width(), 2);
+    auto& mgr = ABSMgr4::Instance();
+    mgr.UnloadUnusedBundle(true);
+    EXPECT_TRUE(mgr.LoadedAssetBundle().contains(FileOf(rid)));
+    EXPECT_TRUE(atlas->texture);
+
+    // A template without an atlas takes nothing.
+    Seen<GameObject> panel;
+    QXLoader::Load<GameObject>(kPanel, kUI, panel.Callback(), {}, 50, false);
+    ASSERT_TRUE(StepUntil([&] { return panel.calls == 1; }));
+    EXPECT_FALSE(panel.result->GetComponent<widgets::Atlas>());
 }
 
 TEST_F(QXLABSLoaderTest, ThePoolServesFirstOnlyWhenAskedAndGivesComponentsToo) {

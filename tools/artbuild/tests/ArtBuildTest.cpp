@@ -298,6 +298,200 @@ TEST(ArtBuild, TheArtFolderIsWrittenWholeAndNamesStaySingle) {
     }
 }
 
+// A fixture art folder beside a tables folder: one atlas, sets drawn from a table and a list.
+struct TableArt {
+    qx::testing::TempDir dir;
+    fs::path art = dir.path() / "art", tables = dir.path() / "tables", out = dir.path() / "out";
+    TableArt() {
+        Write(art / "palette.json", kPalette);
+        Write(art / "atlases" / "icons.json",
+              R"({"sprites": [{"name": "frame", "look": "frame", "size": [16, 16]}]})");
+        // Two rows share icon 7 and its caption; one row has no icon, one icon 0 (none).
+        Write(tables / "Functions.json", R"({"root": "Functions", "rows": [
+            {"id": 1, "icon": 7, "funcName": "Quests"},
+            {"id": 2, "icon": 8, "funcName": "Bag"},
+            {"id": 3, "icon": 7, "funcName": "Quests"},
+            {"id": 4, "funcName": "Hidden"},
+            {"id": 5, "icon": 0, "funcName": "None"},
+            {"id": 6, "icon": 9, "funcName": "Nested", "steps": [{"icon": 10, "funcName": "Step"}]}]})");
+        Write(art / "lists" / "items.json", R"({"rows": [
+            {"icon": 21, "name": "Iron ore", "quality": 1},
+            {"icon": 22, "name": "Silk bolt", "quality": 2},
+            {"icon": 23, "name": "Jade token", "quality": 3},
+            {"icon": 24, "name": "Odd", "quality": 99},
+            {"icon": 25, "name": "Plain"}]})");
+        Write(art / "lists" / "generals.json", R"({"rows": [
+            {"id": 1001, "name": "[ffcc33]Tamsin[-] Orrel", "quality": 3}]})");
+        Sets(R"({"sets": [
+            {"table": "Functions", "atlas": "icons", "name": "icon", "label": "funcName",
+             "look": "icon", "size": [48, 48], "colours": ["blue"]},
+            {"list": "items", "atlas": "icons", "sprite": "item-{}", "name": "icon",
+             "label": "name", "quality": "quality", "look": "icon", "size": [48, 48]},
+            {"list": "generals", "texture": "half-{}.png", "bundle": "TextureRoleHalfImage",
+             "name": "id", "label": "name", "quality": "quality", "look": "portrait",
+             "size": [32, 48]}]})");
+    }
+    void Sets(const std::string& text) { Write(art / "tables.json", text); }
+};
+
+const ab::AtlasDescription& AtlasNamed(const ab::ArtDescription& art, const std::string& name) {
+    for (const auto& a : art.atlases)
+        if (a.name == name) return a;
+    throw std::runtime_error("no atlas " + name);
+}
+
+TEST(ArtBuild, TableSetsDrawOnePicturePerNameWithItsCaptionAndQuality) {
+    TableArt fixture;
+    const auto art = ab::ReadArt(fixture.art, fixture.tables);
+    const auto& icons = AtlasNamed(art, "icons");
+    std::map<std::string, const ab::Picture*> by;
+    for (const auto& p : icons.sprites) by[p.name] = &p;
+    // The hand-written sprite, one icon per distinct id (nested rows too), nothing for the rows
+    // without one.
+    std::vector<std::string> names;
+    for (const auto& [name, p] : by) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"10", "7", "8", "9", "frame", "item-21", "item-22",
+                                               "item-23", "item-24", "item-25"}));
+    EXPECT_EQ(by.at("7")->label, "Quests");
+    EXPECT_EQ(by.at("10")->label, "Step");
+    // Qualities take the palette's colours; one outside it, or none, is the lowest.
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    EXPECT_EQ(by.at("item-21")->colour, palette.qualities[0]);
+    EXPECT_EQ(by.at("item-22")->colour, palette.qualities[1]);
+    EXPECT_EQ(by.at("item-23")->colour, palette.qualities[2]);
+    EXPECT_EQ(by.at("item-24")->colour, palette.qualities[0]);
+    EXPECT_EQ(by.at("item-25")->colour, palette.qualities[0]);
+    // The general's portrait: a texture in a bundle of its own, its name without mark-up.
+    ASSERT_EQ(art.textures.size(), 1u);
+    EXPECT_EQ(art.textures[0].name, "half-1001.png");
+    EXPECT_EQ(art.textures[0].label, "Tamsin Orrel");
+    EXPECT_EQ(art.textures[0].colour, palette.qualities[2]);
+
+    const auto written = ab::WriteArt(art, fixture.out);
+    const json bundle = json::parse(Read(fixture.out / "bundles" / "half-1001.json"));
+    EXPECT_EQ(bundle["resource"], json::parse(R"({"type": "TextureRoleHalfImage", "id": 1001})"));
+    EXPECT_EQ(bundle["assets"][0]["file"], "textures/half-1001.png");
+
+    // Drawn: the caption is on the icon (two icons of one colour differ by their names), and
+    // the qualities tell apart in the middle of the tile's top band.
+    const auto built = ab::BuildAtlas(icons);
+    const Image image = ReadPng(built.png);
+    std::map<std::string, ab::PlacedSprite> placed;
+    for (const auto& s : built.sprites) placed[s.picture->name] = s;
+    auto pixels = [&](const std::string& name) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                px.push_back(image.At(placed[name].x + x, placed[name].y + y));
+        return px;
+    };
+    EXPECT_NE(pixels("7"), pixels("8"));
+    const auto band = [&](const std::string& name) {
+        return image.At(placed[name].x + 24, placed[name].y + 6);
+    };
+    EXPECT_NE(band("item-21"), band("item-22"));
+    EXPECT_NE(band("item-22"), band("item-23"));
+    EXPECT_NE(band("item-21"), band("item-23"));
+
+    // Same description, same bytes.
+    const fs::path again = fixture.dir.path() / "again";
+    ab::WriteArt(ab::ReadArt(fixture.art, fixture.tables), again);
+    for (const auto& file : written)
+        EXPECT_EQ(Read(file), Read(again / fs::relative(file, fixture.out))) << file;
+}
+
+TEST(ArtBuild, TableSetsThatCannotBeDrawnAreRefused) {
+    const struct Case {
+        const char* what;
+        std::string sets;
+        std::string rows;  // replaces tables/Functions.json when not empty
+        const char* message;
+    } cases[] = {
+        {"one picture for two things",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "icon",
+                      "label": "funcName", "look": "icon", "size": [8, 8]}]})",
+         R"({"rows": [{"icon": 7, "funcName": "Quests"}, {"icon": 7, "funcName": "Escort"}]})",
+         "Functions.json: rows[1].icon: picture 7 is 'Escort' here and 'Quests' in rows[0]"},
+        {"a table that is not there",
+         R"({"sets": [{"table": "Items", "atlas": "icons", "name": "icon", "look": "icon",
+                      "size": [8, 8]}]})",
+         "", "tables.json: sets[0]: "},
+        {"no atlas to draw into",
+         R"({"sets": [{"table": "Functions", "atlas": "ui", "name": "icon", "look": "icon",
+                      "size": [8, 8]}]})",
+         "", "tables.json: sets[0].atlas: no atlas ui to draw into"},
+        {"a sprite a table set draws too",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "funcName",
+                      "look": "icon", "size": [8, 8]}]})",
+         R"({"rows": [{"funcName": "frame"}]})", "'frame' is named twice"},
+        {"a table and a list",
+         R"({"sets": [{"table": "Functions", "list": "items", "atlas": "icons", "name": "icon",
+                      "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].table: a set reads one table or one list"},
+        {"no name field",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].name: missing"},
+        {"a texture pattern without its place",
+         R"({"sets": [{"table": "Functions", "texture": "half.png", "name": "icon",
+                      "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].texture: a pattern"},
+        {"an atlas sprite in a bundle of its own",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "bundle": "TextureUIImage",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].bundle: only textures"},
+        {"a picture name that is no plain name",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "funcName",
+                      "look": "icon", "size": [8, 8]}]})",
+         R"({"rows": [{"funcName": "../up"}]})",
+         "rows[0].funcName: '../up' is no plain picture name"},
+        {"a texture pattern that leaves its folder",
+         R"({"sets": [{"table": "Functions", "texture": "../half-{}.png", "name": "icon",
+                      "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].texture: a plain name"},
+        {"an unknown member",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "icon", "look": "icon",
+                      "size": [8, 8], "shade": 1}]})",
+         "", "sets[0].shade: unknown member"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableArt fixture;
+        fixture.Sets(c.sets);
+        if (!c.rows.empty()) Write(fixture.tables / "Functions.json", c.rows);
+        try {
+            ab::ReadArt(fixture.art, fixture.tables);
+            ADD_FAILURE() << "accepted";
+        } catch (const ab::ArtError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ArtBuild, ACopyHoldsItsAtlasSpritesAtItsOwnSizeUnderTheSameNames) {
+    TableArt fixture;
+    Write(fixture.art / "atlases" / "emoji.json",
+          R"({"sprites": [{"name": "01", "look": "icon", "size": [16, 16], "glyph": "face-smile"},
+                          {"name": "02", "look": "icon", "size": [16, 16], "glyph": "heart"}]})");
+    Write(fixture.art / "atlases" / "emoji-big.json", R"({"copyOf": "emoji", "size": [40, 40]})");
+    const auto art = ab::ReadArt(fixture.art, fixture.tables);
+    const auto& big = AtlasNamed(art, "emoji-big");
+    ASSERT_EQ(big.sprites.size(), 2u);
+    EXPECT_EQ(big.sprites[0].name, "01");
+    EXPECT_EQ(big.sprites[1].glyph, "heart");
+    EXPECT_EQ(std::make_pair(big.sprites[1].width, big.sprites[1].height), std::make_pair(40, 40));
+    const Image image = ReadPng(ab::BuildAtlas(big).png);
+    EXPECT_GT(image.Opaque(0, 0, image.width, image.height), 40 * 40);
+
+    Write(fixture.art / "atlases" / "emoji-big.json", R"({"copyOf": "emojis", "size": [40, 40]})");
+    try {
+        ab::ReadArt(fixture.art, fixture.tables);
+        ADD_FAILURE() << "a copy of nothing accepted";
+    } catch (const ab::ArtError& e) {
+        EXPECT_NE(std::string(e.what()).find("copyOf: no atlas emojis to copy"), std::string::npos)
+            << e.what();
+    }
+}
+
 // Every sprite name a template of the built content names is in one of its atlases.
 void SpriteNames(const json& node, std::set<std::string>& used, std::set<std::string>& held) {
     for (const auto& c : node.value("components", json::array())) {
@@ -330,6 +524,21 @@ TEST(ArtBuild, TheBuiltContentHasEverySpriteItsTemplatesName) {
     EXPECT_GE(atlases, 1);
     EXPECT_GE(used.size(), 80u);
     for (const auto& name : used) EXPECT_TRUE(held.count(name)) << "no atlas holds " << name;
+
+    // Each function's button shows an icon of its own: no two functions of different names
+    // share one, and every one is drawn.
+    const json functions =
+        json::parse(Read(fs::path(QX_CONTENT_SOURCE_DIR) / "tables" / "FunctionItemList.json"));
+    std::map<int, std::string> named;
+    for (const auto& row : functions["rows"]) {
+        const int icon = row["icon"].get<int>();
+        const std::string name = row.value("funcName", "");
+        auto [it, fresh] = named.emplace(icon, name);
+        EXPECT_TRUE(fresh || it->second == name)
+            << "icon " << icon << " is both " << it->second << " and " << name;
+        EXPECT_TRUE(held.count(std::to_string(icon)))
+            << "no atlas holds " << icon << " of " << name;
+    }
 }
 
 }  // namespace
