@@ -61,30 +61,11 @@ std::shared_ptr<msg::QX8_DungeonAllResponse> Region(int8_t state, int32_t satrap
     return r;
 }
 
-// The roster's half-length card as the satrap cards see it: the generals feature serves the real
-// one in the client; this one remembers what it was told.
-class TestHalfImageCard final : public QXGeneralCard {
-  public:
-    int32_t mode = 0, generalId = 0;
-    void SetMode(int32_t m) override { mode = m; }
-    void AddHiddenParts(const std::vector<int32_t>&) override {}
-    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
-    void SetGeneralId(int32_t id, bool) override { generalId = id; }
-    void SetGeneral(std::shared_ptr<msg::QX8_GeneralResponse> g, bool) override {
-        generalId = g ? g->get_General_id() : 0;
-    }
-    void SetStarLevel(int32_t) override {}
-    int32_t GeneralId() const override { return generalId; }
-};
-
 class SatrapViewTest : public CampaignFixture {
   protected:
     void SetUp() override {
         CampaignFixture::SetUp();
-        engine::ComponentTypes::RegisterOnce<TestHalfImageCard>("TestHalfImageCard");
-        loader->Add(SatrapGeneralItem::kCardTemplate,
-                    R"({"name": "HalfImageCard", "components": [{"type": "Widget", "fields": {}},
-                        {"type": "TestHalfImageCard", "fields": {}}]})");
+        UseTestHalfImageCard(SatrapGeneralItem::kCardTemplate);
         for (int32_t id : {View::kDetailTemplate, View::kSuccessEffect,
                            FeedbackInformationContrl::EntryTemplate})
             loader->Add(id, uitest::ContentTemplate(id));

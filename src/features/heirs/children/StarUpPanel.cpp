@@ -48,7 +48,8 @@ void ChildUpStarAbilityItem::Refresh() {
 void ChildUpStarAbilityItem::OnFunction(int32_t) {
     if (!Resp) return;
     SceneMgr::Instance().LoadAsync(
-        ChildAbilityDetailView::SceneId, SceneMgr::OnLoadedFn([resp = Resp](Ref<IQXSceneViewer> v) {
+        ChildAbilityDetailView::SceneId,
+        SceneMgr::OnLoadedFn([resp = Resp](const Ref<IQXSceneViewer>& v) {
             if (auto* view = v ? dynamic_cast<ChildAbilityDetailView*>(v.Get()) : nullptr)
                 view->Init(resp);
         }),
@@ -151,7 +152,7 @@ void ChildUpStarPanel::OnFunction(int32_t code) {
     } else if (code == kAllCode) {
         SceneMgr::Instance().LoadAsync(
             ChildUpStarAllAbilityView::SceneId,
-            SceneMgr::OnLoadedFn([resp = Resp](Ref<IQXSceneViewer> v) {
+            SceneMgr::OnLoadedFn([resp = Resp](const Ref<IQXSceneViewer>& v) {
                 if (auto* view = v ? dynamic_cast<ChildUpStarAllAbilityView*>(v.Get()) : nullptr)
                     view->Init(resp);
             }),
@@ -180,7 +181,7 @@ void ChildUpStarAllAbilityView::Init(const std::shared_ptr<hmsg::ChildrenAdvance
                                                             : std::vector<StudySkillRecord>{};
     Ext::UpdateListRef<ChildUpStarAllAbilityItem, StudySkillRecord>(
         *this, kRows, kRowTemplate, rows, special,
-        [](Ref<ChildUpStarAllAbilityItem> row, const StudySkillRecord& s) { row->Init(s); },
+        [](const Ref<ChildUpStarAllAbilityItem>& row, const StudySkillRecord& s) { row->Init(s); },
         nullptr, nullptr, true);
 }
 
