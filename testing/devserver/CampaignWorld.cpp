@@ -59,6 +59,7 @@
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "protocol/Strategy.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -70,6 +71,8 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int16_t kDungeonIdAttr = 32, kNextDungeonAttr = 147, kOfficialsAttr = 163;
+// A general's governed region, and the push that carries a general's attribute.
+constexpr int16_t kPrefectAttr = 36, kGeneralAttribute = 41;
 constexpr int16_t kResourcesAttr = 164, kFoodAttr = 10;
 constexpr int32_t kPointTemplate = 6804001;
 constexpr const char* kNoRegion = "That region is not yours to govern.";
@@ -1194,8 +1197,13 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
                 reply({WarningRecord(kNoEnemy)});
                 return true;
             }
+            // The generals whose governed region (attribute 36) the appointment moves.
+            std::vector<std::pair<int32_t, int32_t>> governs;
             if (kind == kAppoint) {
                 const int32_t general = asked->get_General_id();
+                if (held->get_General_id() != 0 && held->get_General_id() != general)
+                    governs.emplace_back(held->get_General_id(), 0);
+                if (general != 0) governs.emplace_back(general, region);
                 held->set_General_id(general);
                 held->set_General_icon(general);
                 held->set_General_name(std::string(general == 0 ? "" : "General"));
@@ -1204,8 +1212,14 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
             a.set_RespType(kSatrapState);
             a.set_DungeonResponse(held);
             answer(a);
-            if (kind == kAppoint)
+            if (kind == kAppoint) {
                 reply({AttributePush({Map(kOfficialsAttr, {{region, held->get_General_id()}})})});
+                for (const auto& [general, governed] : governs) {
+                    msg::UpdateGeneralAttributeResponse push(general, kPrefectAttr);
+                    push.set_Attribute_value(governed);
+                    reply({{kGeneralAttribute, RecordBytes(push)}});
+                }
+            }
             return true;
         }
         case kLevelMap: {

@@ -11,6 +11,7 @@
 
 #include "base/OrderedMap.h"
 #include "engine/Object.h"
+#include "framework/QXBaseBehaviour.h"
 #include "framework/QXServices.h"
 
 namespace com::tolvo::messages {
@@ -22,6 +23,15 @@ class UpdateGeneralPropertyListResponse;
 namespace qx {
 
 class QXGeneralCard;
+
+// One site of the formation grid as other screens place generals on it: the army's cell (its
+// piece "embattle-cell" in content/pieces) serves it.
+class QXEmbattleCell : public QXRefBehaviour {
+  public:
+    virtual void SetGeneral(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& g,
+                            bool callback) = 0;
+    virtual void RemoveGeneral(bool callback) = 0;
+};
 
 // ---- the pre-fight formation panel --------------------------------------------------------
 

@@ -74,6 +74,11 @@ class QXGeneralCard : public QXRefThriftPoolBehaviour<com::tolvo::messages::QX8_
     virtual void SetGeneral(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g,
                             bool listen) = 0;
     virtual void SetStarLevel(int32_t level) = 0;
+    // Draws a record that is no general of the mirror (a campaign's enemy), as it stands, without
+    // listening; a card showing another record before redraws.
+    virtual void ShowRecord(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g) {
+        SetGeneral(std::move(g), false);
+    }
     // Shows the click area exactly while a callback is set.
     virtual void SetClickEvent(Click) {}
     virtual void SetScale(float) {}

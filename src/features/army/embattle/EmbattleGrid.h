@@ -9,6 +9,7 @@
 
 #include "features/army/embattle/EmbattleGeneralIcon.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/framework/FormationSeams.h"
 #include "widgets/DragDrop.h"
 
 namespace qx::features::army {
@@ -24,7 +25,7 @@ class IEmbattleTapSource {
     virtual bool IsTapCancle() const = 0;
 };
 
-class EmbattleCellItem : public QXRefBehaviour {
+class EmbattleCellItem : public QXEmbattleCell {
   public:
     static constexpr int32_t SITE_IMG_ID = 6110190;
     static constexpr int32_t kLockLabel = 1, kSite = 3, kCollider = 10, kGeneralItem = 20;
@@ -37,8 +38,8 @@ class EmbattleCellItem : public QXRefBehaviour {
     void SetLockState(bool isLock, int32_t needLevel);
     bool Contains();
     void DoAction(const std::function<void(EmbattleGeneralItem&)>& action);
-    void SetGeneral(const GeneralPtr& general, bool callback);
-    void RemoveGeneral(bool callback);
+    void SetGeneral(const GeneralPtr& general, bool callback) override;
+    void RemoveGeneral(bool callback) override;
     void RevertGeneral(const std::function<void(EmbattleGeneralIcon&)>& action);
     void SetEnable(bool enable);
     void CanEditing(bool enable);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "battle/engine/role/QXFAIRole.h"
+#include "battle/presentation/field/QXRoleLoader.h"
 #include "data/ConstDict.h"
+#include "engine/Assets.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/formation/EmbattleRules.h"
 #include "framework/QXLoader.h"
@@ -15,7 +18,9 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/BattleRequests.h"
 #include "state/bag/PlayerBagMgr.h"
+#include "state/generals/GeneralMgr.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
@@ -23,6 +28,8 @@
 #include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/EventDelegate.h"
+#include "widgets/SkeletonFigure.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::army {
@@ -273,6 +280,50 @@ void CategorySwtichViewer::SetData(const std::vector<CategoryChange>& data, int8
 void CategorySwtichViewer::switchTo(size_t side) {
     if (side >= mData.size() || !mData[side]) return;
     Send(SwitchRequest, IdOf(GeneralData), mData[side]->get_Category_id(), 0);
+}
+
+void CategorySwtichViewer::ShowSoliderModel() {
+    auto table = RefData();
+    if (!table || !GeneralData) return;
+    const int32_t roleId =
+        GeneralMgr::Instance().GetAttributeI32(GeneralData->get_General_id(), kSoldierAttribute) +
+        kSoldierRoleBase;
+    Ref<CategorySwtichViewer> self(this);
+    for (size_t i = 0; i < mData.size(); ++i) {
+        const int32_t at = kModelMount + static_cast<int32_t>(i);
+        auto mount =
+            table->Exist(at) ? table->GetEngineElementTransform(at) : Ref<engine::Transform>();
+        if (!mount) continue;
+        battle::presentation::field::QXRoleLoader::Load(
+            roleId, mount.Get(),
+            battle::presentation::field::QXRoleLoader::OnFinish([self,
+                                                                 i](Ref<battle::QXFAIRole> role) {
+                if (!role) return;
+                if (!self) {
+                    role->PoolPush();
+                    return;
+                }
+                // Model i shows its own category's part (31001 for the first, 31002 for the
+                // second), drawn in front.
+                if (auto parts = role->gameObject().GetComponent<QXRefData>()) {
+                    for (int32_t k = 0; k < 2; ++k) {
+                        const int32_t part = kModelPart + k;
+                        if (!parts->Exist(part)) continue;
+                        auto t = parts->GetEngineElementTransform(part);
+                        const bool shown = static_cast<size_t>(k) == i;
+                        t->gameObject().SetActive(shown);
+                        if (!shown) continue;
+                        for (auto& r :
+                             t->gameObject().GetComponentsInChildren<engine::Renderer>(true))
+                            if (r) r->set_enabled(true);
+                        for (auto& f :
+                             t->gameObject().GetComponentsInChildren<widgets::SkeletonFigure>(true))
+                            if (f) f->set_sortingOrder(1);
+                    }
+                }
+                role->PlayMotion(i == 0 ? kIdleFirst : kIdleOther, nullptr, true, 1, false);
+            }));
+    }
 }
 
 void CategorySwtichViewer::OnBack() {
@@ -687,6 +738,10 @@ void RegisterSoldierTypePage() {
     QXTriggerDelegate::Register<CategorySwtichViewer>("OnSwitchCategory2",
                                                       &CategorySwtichViewer::OnSwitchCategory2);
     QXTriggerDelegate::Register<CategorySwtichViewer>("OnBack", &CategorySwtichViewer::OnBack);
+    QXTriggerDelegate::Register<CategorySwtichViewer>("ShowSoliderModel",
+                                                      &CategorySwtichViewer::ShowSoliderModel);
+    widgets::EventDelegate::Register<CategorySwtichViewer>("ShowSoliderModel",
+                                                           &CategorySwtichViewer::ShowSoliderModel);
     QXTriggerDelegate::Register<CategorySwtichViewer>("OnShowSkill",
                                                       &CategorySwtichViewer::OnShowSkill);
     QXTriggerDelegate::Register<QX8CategoryUpgradeViewer>("ShowSkillTip",

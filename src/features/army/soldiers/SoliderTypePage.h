@@ -116,6 +116,12 @@ class CategorySwtichViewer final : public QXRefBehaviour {
     // 1-4: skill 0 and 1 of the first category, then of the second.
     void OnShowSkill(int32_t index);
     void OnBack() override;
+    // The general's soldier model for each category, under elements 200 + i (a template may bind
+    // it; the role is the general's soldier type, attribute 504, plus 11000).
+    void ShowSoliderModel();
+    static constexpr int32_t kSoldierAttribute = 504, kSoldierRoleBase = 11000;
+    static constexpr int32_t kModelMount = 200, kModelPart = 31001, kIdleFirst = 1001,
+                             kIdleOther = 1002;
 
     engine::Ref<IMiniSkillTip> skillTip;
     bool skillTipLoading = false;

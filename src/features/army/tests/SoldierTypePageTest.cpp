@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/engine/BattleAreas.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/soldiers/SoliderTypePage.h"
 #include "features/army/tests/ArmyFixture.h"
@@ -17,6 +18,7 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXNewTagView.h"
@@ -563,6 +565,44 @@ TEST_F(SoldierTypePageTest, TheSummaryShowsTheCurrentCategoryTotalsAndSkills) {
     EXPECT_EQ(LabelOf(*dialog->skills[1], 11),
               SafeFormat(ConstDict::Instance().Get(QX8CategoryAttrsViewer::InactiveSkillText),
                          {"Holds the line"}));
+}
+
+// The soldier model of the general's type under each side: its own side's part shown, drawn
+// in front, idling with that side's motion.
+TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
+    battle::role::Register();
+    loader->Add(CategorySwtichViewer::kSoldierRoleBase + 1, R"({"name": "Soldier", "components": [
+        {"type": "QXRefData", "fields": {"elements": [
+          {"id": 31001, "elementType": 200, "uObj": {"$ref": "@1"}},
+          {"id": 31002, "elementType": 200, "uObj": {"$ref": "@2"}}]}},
+        {"type": "QXFAIRole"}], "children": [
+        {"name": "Part1", "id": "@1", "components": [{"type": "Renderer", "fields": {}}]},
+        {"name": "Part2", "id": "@2", "components": [{"type": "Renderer", "fields": {}}]}]})");
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    page->OnClickSwitchCategory();
+    Feed(Changes(Page::OpenSwitch, 2, 0));
+    auto dialog = page->switchTip;
+    ASSERT_TRUE(dialog && dialog->mData.size() == 2u);
+    dialog->ShowSoliderModel();
+    Frames(5);
+    for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        auto mount =
+            dialog->RefData()->GetEngineElementTransform(CategorySwtichViewer::kModelMount + side);
+        ASSERT_TRUE(mount);
+        ASSERT_EQ(mount->childCount(), 1);
+        auto& model = mount->GetChild(0)->gameObject();
+        auto parts = model.GetComponent<QXRefData>();
+        ASSERT_TRUE(parts);
+        for (int32_t k = 0; k < 2; ++k)
+            EXPECT_EQ(parts->GetEngineElementTransform(CategorySwtichViewer::kModelPart + k)
+                          ->gameObject()
+                          .activeSelf(),
+                      k == side);
+    }
 }
 
 }  // namespace

@@ -53,25 +53,6 @@ bool PeachPointsChanged(const std::vector<PeachPointPtr>& shown,
     return false;
 }
 
-// ---- a formation cell
-
-void WucaoCell::RemoveGeneral() {
-    general.reset();
-    if (auto table = RefData()) {
-        Ext::SetText(*table, kName, std::string());
-        Base::SetVisiable(*table, kIcon, false);
-    }
-}
-
-void WucaoCell::SetGeneral(const PeachGeneralPtr& g) {
-    general = g;
-    auto table = RefData();
-    if (!table || !g) return;
-    Ext::SetText(*table, kName, g->get_Name().value_or(std::string()));
-    Base::SetVisiable(*table, kIcon, true);
-    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, g->get_Icon(), 0, false);
-}
-
 // ---- a peach point
 
 void WucaoItem::Init(const PeachPointPtr& point) {
@@ -126,9 +107,10 @@ void WucaoView::_OnInit() {
     }
 }
 
-Ref<WucaoCell> WucaoView::CellAt(int32_t site) {
+Ref<QXEmbattleCell> WucaoView::CellAt(int32_t site) {
     auto table = RefData();
-    return table ? table->ProbeEngineElement<WucaoCell>(kFirstCell + site) : Ref<WucaoCell>();
+    return table ? table->ProbeEngineElement<QXEmbattleCell>(kFirstCell + site)
+                 : Ref<QXEmbattleCell>();
 }
 
 void WucaoView::BindAwards(int32_t parent, std::vector<Ref<ItemData6>>& cells,
@@ -241,8 +223,8 @@ void WucaoView::Squad(const msg::PickPeachResponse& r, bool first) {
         if (site < 0 || site >= kSites) continue;
         Base::SetVisiable(*table, kFirstCell + site, true);
         if (auto cell = CellAt(site)) {
-            cell->RemoveGeneral();
-            cell->SetGeneral(g);
+            cell->RemoveGeneral(false);
+            cell->SetGeneral(g, false);
         }
     }
     if (r.__isset.garrison_num) {
@@ -262,7 +244,7 @@ OutPtr WucaoView::OnEmbattleRefresh(const InputPtr&) {
     auto table = RefData();
     if (!table || !generals.empty()) return nullptr;
     for (int32_t k = 0; k < kSites; ++k)
-        if (auto cell = CellAt(k)) cell->RemoveGeneral();
+        if (auto cell = CellAt(k)) cell->RemoveGeneral(false);
     _embattleFightList.clear();
     if (const auto site = EmbattleMgr::Instance().GetSite(kPeachFormation, 0))
         for (const auto& [k, id] : *site) {
@@ -270,7 +252,7 @@ OutPtr WucaoView::OnEmbattleRefresh(const InputPtr&) {
             if (!g || k < 0 || k >= kSites) continue;
             _embattleFightList[k] = g;
             Base::SetVisiable(*table, kFirstCell + k, true);
-            if (auto cell = CellAt(k)) cell->SetGeneral(g);
+            if (auto cell = CellAt(k)) cell->SetGeneral(g, false);
         }
     Ext::SetText(*table, kSquadCount, std::to_string(_embattleFightList.size()));
     _tempFightList = _embattleFightList;
@@ -390,7 +372,7 @@ void WucaoView::OnFunction(int32_t code) {
 
 void WucaoView::OnBack() {
     for (int32_t k = 0; k < kSites; ++k)
-        if (auto cell = CellAt(k)) cell->RemoveGeneral();
+        if (auto cell = CellAt(k)) cell->RemoveGeneral(false);
     QXSceneViewer::OnBack();
 }
 
@@ -398,7 +380,6 @@ void RegisterPeachPicking() {
     using engine::ComponentTypes;
     ComponentTypes::RegisterOnce<WucaoView>("WucaoView");
     ComponentTypes::RegisterOnce<WucaoItem>("WucaoItem");
-    ComponentTypes::RegisterOnce<WucaoCell>("WucaoCell");
     QXTriggerDelegate::Register<WucaoView>("OnFunction", &WucaoView::OnFunction);
     QXTriggerDelegate::Register<WucaoView>("OnBack", &WucaoView::OnBack);
 }

@@ -15,6 +15,7 @@
 #include "protocol/PickPeachResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -34,16 +35,6 @@ std::string PeachAwardText(const std::vector<PeachAwardPtr>* awards);
 // lists of different lengths.
 bool PeachPointsChanged(const std::vector<PeachPointPtr>& shown,
                         const std::vector<PeachPointPtr>& current);
-
-// One formation cell of the squad: the general's name and icon (a bare cell until the army's
-// formation cell serves other features through ui/framework).
-class WucaoCell : public QXRefBehaviour {
-  public:
-    static constexpr int32_t kName = 1, kIcon = 2;
-    PeachGeneralPtr general;
-    void RemoveGeneral();
-    void SetGeneral(const PeachGeneralPtr& g);
-};
 
 class WucaoItem : public QXRefBehaviour {
   public:
@@ -93,7 +84,8 @@ class WucaoView : public QXSceneViewer<com::tolvo::messages::PickPeachResponse> 
     void Points(const std::vector<PeachPointPtr>& points);
     void MoveTank();
     void OpenFormation(bool withSend);
-    engine::Ref<WucaoCell> CellAt(int32_t site);
+    // The army's formation cell of site k (element 100 + k).
+    engine::Ref<QXEmbattleCell> CellAt(int32_t site);
     void BindAwards(int32_t parent, std::vector<engine::Ref<ItemData6>>& cells,
                     const std::vector<PeachAwardPtr>& awards);
 

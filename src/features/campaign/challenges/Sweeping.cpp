@@ -201,15 +201,17 @@ void SuppressTipView::SetTip(const std::string& text) {
     if (auto table = RefData()) Ext::SetText(*table, kTip, text);
 }
 
-// The close ends with the chosen follow-up, not with the caller's step.
+// The close ends with the chosen follow-up, not with the caller's step: the follow-up runs while
+// the tip is still on the stack (its record still held), then the tip unloads.
 void SuppressTipView::PlayAnimOff(std::function<void()>) {
     Ref<SuppressTipView> self(this);
     QXSceneViewer::PlayAnimOff([self] {
         if (!self) return;
         auto follow = self->isChildClose ? self->OnChildClose : nullptr;
+        if (follow) follow();
+        if (!self) return;
         self->isChildClose = false;
         self->OnUnload();
-        if (follow) follow();
     });
 }
 

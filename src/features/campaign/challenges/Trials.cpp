@@ -8,6 +8,7 @@
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
@@ -153,20 +154,46 @@ void JunglePassItem::OnFunction() {
     if (Callback) InvokeGuarded(Callback, Ref<JunglePassItem>(this));
 }
 
-// ---- a monster (a bare card until the generals' half-image card serves it)
+// ---- a monster
 
 void JungleMonsterItem::Init(const TrialMonsterPtr& m) {
-    auto table = RefData();
-    if (!table || !m) return;
-    Ext::SetText(*table, kName, m->get_Name().value_or(std::string()));
-    Ext::SetText(*table, kLevel, std::to_string(m->get_Level()));
-    Ext::SetAlpha(*table, kProfession, 1);
+    monster_ = m;
+    if (generalHalfImageItem) {
+        fill(m);
+        return;
+    }
+    if (cardRequested_ || !RefData()) return;
+    cardRequested_ = true;
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<QXGeneralCard, int32_t>(
+        *this, kCardMount, kCardTemplate, QXLResType::TemplateUIComponent, 0,
+        qx::Callback<void(Ref<QXGeneralCard>, int32_t)>([self = Ref<JungleMonsterItem>(this)](
+                                                            Ref<QXGeneralCard> card, int32_t) {
+            if (!self || !card) return;
+            card->transform().set_localPosition(engine::Vector3::zero());
+            card->transform().set_localScale(engine::Vector3(kCardScale, kCardScale, kCardScale));
+            self->generalHalfImageItem = card;
+            self->fill(self->monster_);
+        }));
+}
+
+// The card draws a general record: the monster's name, level, stars, trait and portrait as one.
+void JungleMonsterItem::fill(const TrialMonsterPtr& m) {
+    if (!m || !generalHalfImageItem) return;
+    auto record = std::make_shared<msg::QX8_GeneralResponse>();
+    record->set_General_id(m->get_General_id());
+    record->set_Name(m->get_Name());
+    record->set_Level(static_cast<int16_t>(m->get_Level()));
+    record->set_Star_lvl(m->get_Star());
+    record->set_Trait(m->get_Trait());
+    record->set_Icon(m->get_ImageID());
+    generalHalfImageItem->ShowRecord(record);
+    auto table = generalHalfImageItem->RefData();
+    if (!table) return;
+    for (int32_t part : kCardHidden) Ext::SetVisiable(*table, part, false);
+    Ext::SetAlpha(*table, kCardProfession, 1);
     Ext::SetSpriteName(
-        *table, kProfession,
+        *table, kCardProfession,
         ConstDict::Instance().GetI32DictValue(kProfessions, m->get_Profession() % 1000, 0));
-    Ext::SetText(*table, kStar, std::to_string(m->get_Star()));
-    Ext::SetText(*table, kTrait, std::to_string(m->get_Trait()));
-    Ext::SetSpriteName(*table, kIcon, m->get_ImageID());
 }
 
 // ---- the detail panel

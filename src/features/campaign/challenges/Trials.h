@@ -14,6 +14,7 @@
 #include "protocol/QX8_DungeonTrialsListResponse.h"
 #include "protocol/QX8_DungeonTrialsMonsterResponse.h"
 #include "protocol/QX8_DungeonTrialsResponse.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
@@ -60,11 +61,22 @@ class JunglePassItem : public QXRefBehaviour {
     void OnFunction();
 };
 
+// An enemy general of a pass, drawn by the roster's half-length card (pooled template 100030000,
+// taken once under element 7).
 class JungleMonsterItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kName = 1, kLevel = 2, kProfession = 3, kStar = 4, kTrait = 5;
-    static constexpr int32_t kIcon = 6, kProfessions = 100032;
+    static constexpr int32_t kCardMount = 7, kCardTemplate = 100030000, kProfessions = 100032;
+    // The card's parts this item hides, and the card's profession sprite.
+    static constexpr int32_t kCardHidden[] = {10, 15, 21};
+    static constexpr int32_t kCardProfession = 5;
+    static constexpr float kCardScale = 0.8f;
+    engine::Ref<QXGeneralCard> generalHalfImageItem;
     void Init(const TrialMonsterPtr& monster);
+
+  private:
+    void fill(const TrialMonsterPtr& monster);
+    TrialMonsterPtr monster_;
+    bool cardRequested_ = false;
 };
 
 class JungleDungoneDetailPanel : public SupportWindowBackButtonView {

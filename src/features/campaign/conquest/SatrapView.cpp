@@ -5,13 +5,18 @@
 #include "app/IAudioCtrl.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "data/DefaultInstance.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Random.h"
+#include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
 #include "network/GameEventConst.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "requests/RequestFactory.h"
+#include "shell/tutorial/GuideManager.h"
 #include "state/tables/GeneralTalkManager.h"
 #include "ui/framework/ConquestSeams.h"
 #include "ui/framework/DialogMgr.h"
@@ -19,6 +24,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
@@ -64,9 +70,39 @@ void PlayThen(IQXRefData& table, int32_t id, bool reset, std::function<void()> d
 // ---- a general's card
 
 void SatrapGeneralItem::SetGeneral(const GeneralItemPtr& general) {
+    auto& mirror = GeneralMgr::Instance();
+    if (registered_) mirror.Unregist(this);
     general_ = general;
     FillData(general);
+    // Keyed by the general, so only its own pushes reach the card; no value now, FillData read it.
+    mirror.Regist(this, false);
+    registered_ = true;
 }
+
+std::optional<int32_t> SatrapGeneralItem::ListenedGeneralId() const {
+    return general_ ? std::optional<int32_t>(general_->GeneralId()) : std::nullopt;
+}
+
+void SatrapGeneralItem::UpdateGeneralAttribute(const AttributeValue& value, const AttributeValue&,
+                                               int32_t generalId, int32_t attribute,
+                                               AttributeValueType) {
+    if (attribute != kPrefect || !general_ || generalId != general_->GeneralId()) return;
+    UpdateData(static_cast<int32_t>(AttributeNumber(value)));
+}
+
+void SatrapGeneralItem::unregister() {
+    if (registered_ && data::DefaultInstance<GeneralMgr>::Exists())
+        GeneralMgr::Instance().Unregist(this);
+    registered_ = false;
+}
+
+void SatrapGeneralItem::_OnDestroy() {
+    unregister();
+    QXRefBehaviour::_OnDestroy();
+}
+
+// Cards on a list that never opened never woke, so their _OnDestroy does not run.
+SatrapGeneralItem::~SatrapGeneralItem() { unregister(); }
 
 void SatrapGeneralItem::FillData(const GeneralItemPtr& general) {
     auto table = RefData();
@@ -74,9 +110,31 @@ void SatrapGeneralItem::FillData(const GeneralItemPtr& general) {
     const int32_t id = general->GeneralId();
     UpdateData(GeneralMgr::Instance().GetAttributeI32(id, kPrefect));
     if (table->Exist(kTrigger)) Ext::SetButtonFunction(*table, kTrigger, id + kGuideBase);
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(GeneralName(general)));
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("general-" + std::to_string(id));
+    bindPortrait();
+}
+
+// The half-length card comes from the roster's pooled template once; later binds reuse it.
+void SatrapGeneralItem::bindPortrait() {
+    if (halfImage_) {
+        halfImage_->SetGeneral(general_ ? general_->Data() : nullptr, false);
+        return;
+    }
+    if (cardRequested_) return;
+    cardRequested_ = true;
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<QXGeneralCard, int32_t>(
+        *this, kPortrait, kCardTemplate, QXLResType::TemplateUIComponent, 0,
+        Callback<void(Ref<QXGeneralCard>, int32_t)>([self = Ref<SatrapGeneralItem>(this)](
+                                                        Ref<QXGeneralCard> card, int32_t) {
+            if (!self || !card) return;
+            card->SetMode(QXGeneralCard::OtherPlayerGeneralListMode);
+            if (auto t = card->RefData()) Ext::SetVisiable(*t, kCardHidden, false);
+            card->transform().set_localPosition(engine::Vector3::zero());
+            card->transform().set_localScale(engine::Vector3(kCardScale, kCardScale, kCardScale));
+            card->SetGeneral(self->general_ ? self->general_->Data() : nullptr, false);
+            self->halfImage_ = card;
+        }));
 }
 
 void SatrapGeneralItem::UpdateData(int32_t prefectDungeonId) {
@@ -142,6 +200,36 @@ void SatrapOutputItem::OnFunction() {
     if (OnClickItem) OnClickItem(*this);
 }
 
+// ---- the output detail panel
+
+void SatrapOutPutDetailPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    if (auto table = RefData()) PlayThen(*table, kOpen, false, nullptr);
+}
+
+void SatrapOutPutDetailPanel::Init(int32_t iconId, const std::string& times,
+                                   const std::string& title, const std::string& detail) {
+    auto table = RefData();
+    if (!table) return;
+    Ext::SetSpriteName(*table, kIcon, iconId);
+    Ext::SetText(*table, kTitle, title);
+    Ext::SetText(*table, kTimes, times);
+    Ext::SetText(*table, kDetail, detail);
+    gameObject().SetActive(true);
+}
+
+void SatrapOutPutDetailPanel::Hide() {
+    auto table = RefData();
+    if (!table) return;
+    Ref<SatrapOutPutDetailPanel> self(this);
+    PlayThen(*table, kClose, false, [self] {
+        if (!self) return;
+        if (auto t = self->RefData())
+            for (int32_t id : {kTitle, kTimes, kDetail}) Ext::SetText(*t, id, std::string());
+        self->gameObject().SetActive(false);
+    });
+}
+
 // ---- the screen
 
 void SatrapView::_OnAwake() {
@@ -164,7 +252,26 @@ void SatrapView::_OnDestroy() {
         GameEventManager::Instance().UnRegister(GameEventConst::SATRAP_DRIVEOUT, driveOut_);
     if (outputRoutine_) outputRoutine_->Dispose();
     if (talkTimer_) talkTimer_->Dispose();
+    // A drive-out that lent a general: the region's offer is asked for as the player leaves.
+    auto& consts = ConstDict::Instance();
+    if (isBorrowGeneral && response && consts.GetI32Dict(kOfferByRegion))
+        RequestFactory::SendQX8_RechargeGiveGeneralsRequest(
+            0, consts.GetI32DictValue(kOfferByRegion, RegionId(), 0));
     QXSceneViewer::_OnDestroy();
+}
+
+void SatrapView::_OnDisable() {
+    for (auto& effect : driveAnimations)
+        if (effect) engine::DestroyImmediate(Ref<engine::Object>(effect.Get()));
+    driveAnimations.clear();
+    QXSceneViewer::_OnDisable();
+}
+
+void SatrapView::_OnHandleCachePop() {
+    QXSceneViewer::_OnHandleCachePop();
+    for (auto& effect : driveAnimations)
+        if (effect)
+            if (auto group = effect->GetComponent<nTweenGroup>()) group->OnSafeStart(false, 1);
 }
 
 void SatrapView::SetDungeonId(int32_t id) {
@@ -197,6 +304,14 @@ void SatrapView::InitView() {
     if (!driveSuccess.count(r.get_Dungeon_id())) driveSuccess[r.get_Dungeon_id()] = r.get_State();
     auto table = RefData();
     if (!table) return;
+    if (const auto& awards = r.get_AwardResponse(); awards && awards->get_ListResponse()) {
+        if (!awardLines_) {
+            awardLines_ = gameObject().AddComponent<FeedbackInformationContrl>();
+            awardLines_->SetInterval(kAwardInterval);
+        }
+        awardLines_->AddInfo(*awards->get_ListResponse(),
+                             table->GetEngineElementTransform(kAwards));
+    }
     if (r.__isset.dungeon_name) {
         const std::string name = r.get_Dungeon_name().value_or(std::string());
         Ext::SetText(*table, kRegionName, name);
@@ -357,7 +472,7 @@ void SatrapView::MakeCards() {
         // Seven cards a line.
         const size_t column = satrapGeneralItems.size() % 7, line = satrapGeneralItems.size() / 7;
         obj->transform().set_localPosition(engine::Vector3(
-            -480.0f + 160.0f * static_cast<float>(column), -120.0f * static_cast<float>(line), 0));
+            -480.0f + 160.0f * static_cast<float>(column), -230.0f * static_cast<float>(line), 0));
         Ref<SatrapView> self(this);
         item->OnShowDesc = [self](const std::string& text) {
             if (self) self->ShowDesc(text);
@@ -525,12 +640,48 @@ OutPtr SatrapView::OnDriveOut(const InputPtr& input) {
     auto seen = driveSuccess.find(r.get_Dungeon_id());
     if (seen == driveSuccess.end() || seen->second == r.get_State()) return nullptr;
     isBorrowGeneral = r.get_Prosperity() > 0;
+    PlaySuccess(r.get_Dungeon_id());
     seen->second = r.get_State();
     return nullptr;
 }
 
+// The success effect plays once; its end is what the tutorial waits for after a drive-out.
+void SatrapView::PlaySuccess(int32_t region) {
+    Ref<SatrapView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        kSuccessEffect, QXLResType::TemplateUIParticle,
+        QXLoader::OnLoaded<engine::GameObject>([self, region](Ref<engine::GameObject> obj,
+                                                              bool error) {
+            if (!obj) return;
+            auto table = self ? self->RefData() : Ref<IQXRefData>();
+            auto parent =
+                table ? table->GetEngineElementTransform(kAnimations) : Ref<engine::Transform>();
+            if (error || !parent) {
+                engine::Destroy(Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), parent, true);
+            self->driveAnimations.push_back(obj);
+            auto group = obj->GetComponent<nTweenGroup>();
+            if (!group) return;
+            nTweenGroup::StartAnimation(group, false, true, [self, obj, region] {
+                shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
+                    kGuideCondition, region, kGuideAdvance, 0, 0, true, false);
+                if (self) {
+                    auto& list = self->driveAnimations;
+                    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+                }
+                if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
+            });
+        }),
+        {}, kLoadPriority);
+}
+
 void SatrapView::OutputItemClick(SatrapOutputItem& row) {
-    if (row.IsActive()) return;
+    if (row.IsActive()) {
+        if (row.Response) ShowDetail(*row.Response);
+        return;
+    }
     const bool any = std::any_of(outputItems.begin(), outputItems.end(), [](const auto& o) {
         return o && o->Response && o->Response->get_State() == 1;
     });
@@ -542,6 +693,41 @@ void SatrapView::OutputItemClick(SatrapOutputItem& row) {
     else if (row.Index == 2)
         hint = kOutputHint2;
     if (hint != 0) DialogMgr::Instance().AddHint(ConstText(hint), 2, 0, true, 2, 0);
+}
+
+// The panel is loaded on first use; a tap while it loads is shown once it arrives.
+void SatrapView::ShowDetail(const msg::OutputData& data) {
+    auto show = [](SatrapOutPutDetailPanel& panel, const msg::OutputData& d) {
+        panel.Init(d.get_Icon(), std::string(), d.get_Title().value_or(std::string()),
+                   d.get_Special_output_desc().value_or(std::string()));
+    };
+    if (detailPanel) {
+        show(*detailPanel, data);
+        return;
+    }
+    pendingDetail_ = std::make_shared<msg::OutputData>(data);
+    if (detailLoading_) return;
+    detailLoading_ = true;
+    Ref<SatrapView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        kDetailTemplate, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>([self, show](Ref<engine::GameObject> obj,
+                                                            bool error) {
+            if (self) self->detailLoading_ = false;
+            if (!obj) return;
+            auto table = self ? self->RefData() : Ref<IQXRefData>();
+            auto parent =
+                table ? table->GetEngineElementTransform(kAnimations) : Ref<engine::Transform>();
+            auto panel = obj->GetComponent<SatrapOutPutDetailPanel>();
+            if (error || !parent || !panel) {
+                engine::Destroy(Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), parent, true);
+            self->detailPanel = panel;
+            if (auto pending = std::move(self->pendingDetail_)) show(*panel, *pending);
+        }),
+        {}, kLoadPriority);
 }
 
 void SatrapView::GeneralTalk(int32_t eventId, int32_t flagId, int32_t state) {
@@ -576,6 +762,8 @@ void RegisterSatrapView() {
     engine::ComponentTypes::RegisterOnce<SatrapView>("SatrapView");
     engine::ComponentTypes::RegisterOnce<SatrapGeneralItem>("SatrapGeneralItem");
     engine::ComponentTypes::RegisterOnce<SatrapOutputItem>("SatrapOutputItem");
+    engine::ComponentTypes::RegisterOnce<SatrapOutPutDetailPanel>("SatrapOutPutDetailPanel");
+    QXTriggerDelegate::Register<SatrapOutPutDetailPanel>("Hide", &SatrapOutPutDetailPanel::Hide);
     QXTriggerDelegate::Register<SatrapView>("OnFunction", &SatrapView::OnFunction);
     QXTriggerDelegate::Register<SatrapGeneralItem>("OnAppoint", &SatrapGeneralItem::OnAppoint);
     QXTriggerDelegate::Register<SatrapOutputItem>("OnFunction", &SatrapOutputItem::OnFunction);

@@ -16,19 +16,30 @@
 #include "protocol/OutputData.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "state/StateValues.h"
 #include "state/generals/GeneralMgr.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXSceneViewer.h"
+
+namespace qx {
+class FeedbackInformationContrl;
+}
 
 namespace qx::features::campaign {
 
 class SatrapView;
 
-// One of the player's generals on the list.
-class SatrapGeneralItem : public QXRefBehaviour {
+// One of the player's generals on the list. It follows the general's governed region
+// (attribute 36), so the marks move when an appointment lands.
+class SatrapGeneralItem : public QXRefBehaviour,
+                          public IUpdateListener<GeneralItemPtr, int32_t>,
+                          public IGeneralUpdateListener {
   public:
-    static constexpr int32_t kSatrapMark = 8, kGoverns = 9, kName = 11, kPortrait = 100;
+    static constexpr int32_t kSatrapMark = 8, kGoverns = 9, kPortrait = 100;
     static constexpr int32_t kTrigger = 1000, kGuideBase = 500000, kGovernsSuffix = 6017;
     static constexpr int32_t kIntro = 29, kPrefect = 36;
+    static constexpr int32_t kCardTemplate = 100030000, kCardHidden = 21;
+    static constexpr float kCardScale = 0.8f;
 
     std::function<void(const std::string&)> OnShowDesc;
     std::function<void(const GeneralItemPtr&, bool, engine::Ref<engine::Transform>)> OnClickCard;
@@ -39,9 +50,26 @@ class SatrapGeneralItem : public QXRefBehaviour {
     void FillData(const GeneralItemPtr& general);
     void UpdateData(int32_t prefectDungeonId);
     void OnAppoint();
+    ~SatrapGeneralItem() override;
+    const engine::Ref<QXGeneralCard>& PortraitCard() const { return halfImage_; }
+
+    void UpdateGeneralAttribute(const AttributeValue& value, const AttributeValue& oldValue,
+                                int32_t generalId, int32_t attribute,
+                                AttributeValueType valueType) override;
+    std::optional<int32_t> ListenedGeneralId() const override;
+    void UpdateItem(const GeneralItemPtr&, const int32_t&, EUpdateType) override {}
+    void UpdateItemList(OrderedMap<int32_t, GeneralItemPtr>&) override {}
+
+  protected:
+    void _OnDestroy() override;
 
   private:
+    void unregister();
+    void bindPortrait();
     GeneralItemPtr general_;
+    engine::Ref<QXGeneralCard> halfImage_;
+    bool cardRequested_ = false;
+    bool registered_ = false;
 };
 
 // One output of the region.
@@ -61,6 +89,19 @@ class SatrapOutputItem : public QXRefBehaviour {
     bool active = false;
 };
 
+// What an output yields, opened from an active row.
+class SatrapOutPutDetailPanel : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 1, kTitle = 2, kTimes = 3, kDetail = 4;
+    static constexpr int32_t kOpen = 1000, kClose = 1001;
+    void Init(int32_t iconId, const std::string& times, const std::string& title,
+              const std::string& detail);
+    void Hide();
+
+  protected:
+    void _OnEable() override;
+};
+
 class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse> {
   public:
     using Region = std::shared_ptr<com::tolvo::messages::QX8_DungeonResponse>;
@@ -78,7 +119,10 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     static constexpr int32_t kOutputHint2 = 6110, kRegionNames = 20401;
     static constexpr int8_t kAskState = 19, kAppointKind = 16, kDriveOutKind = 18;
     static constexpr int32_t kCardsPerFrame = 8, kPveEmbattle = 1, kAppointSound = 68007;
-    static constexpr float kOutputStep = 0.5f;
+    static constexpr float kOutputStep = 0.5f, kAwardInterval = 0.55f;
+    static constexpr int32_t kDetailTemplate = 6800703, kSuccessEffect = 110200;
+    static constexpr int32_t kLoadPriority = 50, kOfferByRegion = 10011;
+    static constexpr int8_t kGuideCondition = 30, kGuideAdvance = 5;
 
     void SetDungeonId(int32_t id);
     int32_t DungeonId() const { return dungeonId; }
@@ -97,11 +141,17 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     const GeneralItemPtr& CurrentSelect() const { return currentSelect; }
     int32_t BtnFlag() const { return btnFlag; }
     bool IsBorrowGeneral() const { return isBorrowGeneral; }
+    const std::vector<engine::Ref<engine::GameObject>>& DriveAnimations() const {
+        return driveAnimations;
+    }
+    const engine::Ref<SatrapOutPutDetailPanel>& DetailPanel() const { return detailPanel; }
 
   protected:
     void _OnAwake() override;
     void _OnInit() override;
     void _OnDestroy() override;
+    void _OnDisable() override;
+    void _OnHandleCachePop() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
 
   private:
@@ -116,10 +166,17 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     void TalkHiden();
     int32_t RegionId() const;
     OutPtr OnDriveOut(const InputPtr& input);
+    void PlaySuccess(int32_t region);
+    void ShowDetail(const com::tolvo::messages::OutputData& data);
 
     Region response;
     std::vector<engine::Ref<SatrapOutputItem>> outputItems;
     std::map<int32_t, int8_t> driveSuccess;
+    std::vector<engine::Ref<engine::GameObject>> driveAnimations;
+    engine::Ref<FeedbackInformationContrl> awardLines_;
+    engine::Ref<SatrapOutPutDetailPanel> detailPanel;
+    bool detailLoading_ = false;
+    std::shared_ptr<com::tolvo::messages::OutputData> pendingDetail_;
     int32_t dungeonId = 0;
     bool isBorrowGeneral = false;
     std::vector<engine::Ref<SatrapGeneralItem>> satrapGeneralItems;

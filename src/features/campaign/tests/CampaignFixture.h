@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/ComponentTypes.h"
 #include "features/campaign/CampaignAreas.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_DungeonAllResponse.h"
@@ -27,6 +28,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/tests/ContentTemplates.h"
 
 namespace qx::features::campaign::test {
@@ -46,8 +48,42 @@ inline std::ostream& operator<<(std::ostream& o, const Sent& s) {
              << s.dungeonGeneral << "}";
 }
 
+// The roster's half-length card as the campaign's cards see it: the generals feature serves the
+// real one in the client; this one remembers what it was told.
+class TestHalfImageCard final : public QXGeneralCard {
+  public:
+    int32_t mode = 0, generalId = 0;
+    void SetMode(int32_t m) override { mode = m; }
+    void AddHiddenParts(const std::vector<int32_t>&) override {}
+    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
+    void SetGeneralId(int32_t id, bool) override { generalId = id; }
+    void SetGeneral(std::shared_ptr<msg::QX8_GeneralResponse> g, bool) override {
+        generalId = g ? g->get_General_id() : 0;
+        record = g;
+    }
+    std::shared_ptr<msg::QX8_GeneralResponse> record;
+    void SetStarLevel(int32_t) override {}
+    void ShowRecord(std::shared_ptr<msg::QX8_GeneralResponse> g) override {
+        ++shows;
+        record = g;
+    }
+    int32_t shows = 0;
+    int32_t GeneralId() const override { return generalId; }
+};
+
 class CampaignFixture : public shell::test::ContentScreenFixture {
   protected:
+    // The half-length card template `id` holds the recording card, with the real card's
+    // profession sprite (element 5).
+    void UseTestHalfImageCard(int32_t id) {
+        engine::ComponentTypes::RegisterOnce<TestHalfImageCard>("TestHalfImageCard");
+        loader->Add(id, R"({"name": "HalfImageCard", "components": [
+            {"type": "Widget", "fields": {}},
+            {"type": "QXRefData", "fields": {"elements": [
+              {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}}]}},
+            {"type": "TestHalfImageCard", "fields": {}}], "children": [
+            {"name": "Profession", "id": "@5", "components": [{"type": "Sprite"}]}]})");
+    }
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();

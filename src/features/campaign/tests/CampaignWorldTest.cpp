@@ -29,6 +29,7 @@
 #include "protocol/QX8_MedalRequest.h"
 #include "protocol/QX8_MedalResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/CampaignWorld.h"
@@ -151,7 +152,8 @@ TEST(CampaignWorldTest, AppointingChangesTheSatrapAndTellsTheOfficialsAgain) {
     EXPECT_EQ(r->get_RespType(), CampaignWorld::kSatrapState);
     EXPECT_EQ(r->get_DungeonResponse()->get_General_id(), 1002);
     EXPECT_EQ(world.SatrapOf("Captain", 1), 1002);
-    ASSERT_EQ(got.size(), 2u);
+    // The officials, then the governed region of the satrap leaving office and of the new one.
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[1].first, CampaignWorld::kAttributes);
     msg::UpdatePLayerAttributeListResponse push;
     thrift::Deserialize(push, got[1].second.data(), got[1].second.size());
@@ -159,9 +161,23 @@ TEST(CampaignWorldTest, AppointingChangesTheSatrapAndTellsTheOfficialsAgain) {
     const auto& officials = push.get_AttrList()->front();
     EXPECT_EQ(officials->get_Attribute_id(), 163);
     EXPECT_EQ(officials->get_Attribute_map()->at(1), 1002);
-    // Dismissing leaves the region without one.
-    Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 0);
+    auto governs = [](const Records& records) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const auto& [type, body] : records) {
+            if (type != 41) continue;
+            msg::UpdateGeneralAttributeResponse g;
+            thrift::Deserialize(g, body.data(), body.size());
+            EXPECT_EQ(g.get_Attribute_id(), 36);
+            out.emplace_back(g.get_General_id(), g.get_Attribute_value());
+        }
+        return out;
+    };
+    EXPECT_EQ(governs(got),
+              (std::vector<std::pair<int32_t, int32_t>>{{CampaignWorld::kSatrap, 0}, {1002, 1}}));
+    // Dismissing leaves the region without one, and its satrap out of office.
+    auto dismissed = Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 0);
     EXPECT_EQ(world.SatrapOf("Captain", 1), 0);
+    EXPECT_EQ(governs(dismissed), (std::vector<std::pair<int32_t, int32_t>>{{1002, 0}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/campaign/challenges/PeachPicking.h"
 #include "features/campaign/tests/CampaignFixture.h"
 #include "framework/QXServices.h"
@@ -9,6 +10,7 @@
 #include "protocol/PickPeachRequest.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 
 namespace qx::features::campaign::test {
@@ -84,10 +86,35 @@ TEST(PeachRulesTest, ThePointsChangeByStateAtTheSamePlaceOrByLength) {
     }
 }
 
+// The army's formation cell as the squad sees it through QXEmbattleCell (the army feature serves
+// the real one in the client, with its general card and drag item, stood in for here).
+class TestEmbattleCell final : public QXEmbattleCell {
+  public:
+    std::shared_ptr<msg::QX8_GeneralResponse> general;
+    void SetGeneral(const std::shared_ptr<msg::QX8_GeneralResponse>& g, bool) override {
+        general = g;
+    }
+    void RemoveGeneral(bool) override { general.reset(); }
+};
+class TestCellPart final : public QXRefBehaviour {
+  public:
+    engine::Ref<engine::Object> generalIconItem;
+    void OnFunction() {}
+    void VisitFields(engine::FieldVisitor& v) override {
+        QXRefBehaviour::VisitFields(v);
+        v.Field("generalIconItem", generalIconItem);
+    }
+};
+
 class PeachPickingTest : public CampaignFixture {
   protected:
     void SetUp() override {
         CampaignFixture::SetUp();
+        engine::ComponentTypes::RegisterOnce<TestEmbattleCell>("EmbattleCellItem");
+        for (const char* part :
+             {"EmbattleGeneralItem", "EmbattleDragDropItem", "EmbattleGeneralIcon"})
+            engine::ComponentTypes::RegisterOnce<TestCellPart>(part);
+        QXTriggerDelegate::Register<TestCellPart>("OnFunction", &TestCellPart::OnFunction);
         for (int32_t id : {WucaoView::SceneId, 100010000})
             loader->Add(id, uitest::ContentTemplate(id));
         opener_ = std::make_shared<FakeOpener>();
@@ -135,6 +162,11 @@ TEST_F(PeachPickingTest, AFullRecordShowsThePointsTheSquadAndItsCount) {
     EXPECT_EQ(Ext::GetText(Table(), WucaoView::kSquadCount), "3 +4");
     EXPECT_FALSE(Base::GetVisiable(Table(), WucaoView::kFirstCell));
     EXPECT_TRUE(Base::GetVisiable(Table(), WucaoView::kFirstCell + 1));
+    // The general stands on the army's formation cell of its site.
+    auto cell = Table().GetEngineElement<QXEmbattleCell>(WucaoView::kFirstCell + 1);
+    auto* army = dynamic_cast<TestEmbattleCell*>(cell.Get());
+    ASSERT_TRUE(army && army->general);
+    EXPECT_EQ(army->general->get_Name().value_or(""), "Hare");
     view_->OnFunction(102);
     ASSERT_EQ(opener_->opened.size(), 1u);
     EXPECT_EQ(opener_->opened[0].embattleType, 51);

@@ -2,13 +2,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/campaign/conquest/SatrapView.h"
 #include "features/campaign/tests/CampaignFixture.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/OutputData.h"
+#include "protocol/QX8_AwardResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
+#include "uirecords/UIHintItem.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::campaign::test {
@@ -24,6 +33,9 @@ std::shared_ptr<msg::OutputData> Output(int32_t id, int8_t state) {
     o->set_Id(id);
     o->set_Name("Output " + std::to_string(id));
     o->set_State(state);
+    o->set_Icon(9100 + id);
+    o->set_Title("Title " + std::to_string(id));
+    o->set_Special_output_desc("Detail " + std::to_string(id));
     return o;
 }
 
@@ -51,12 +63,45 @@ std::shared_ptr<msg::QX8_DungeonAllResponse> Region(int8_t state, int32_t satrap
 
 class SatrapViewTest : public CampaignFixture {
   protected:
+    void SetUp() override {
+        CampaignFixture::SetUp();
+        UseTestHalfImageCard(SatrapGeneralItem::kCardTemplate);
+        for (int32_t id : {View::kDetailTemplate, View::kSuccessEffect,
+                           FeedbackInformationContrl::EntryTemplate})
+            loader->Add(id, uitest::ContentTemplate(id));
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        CampaignFixture::TearDown();
+    }
+    std::vector<std::string> hints;
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint->get_Message().value_or(""));
+            return nullptr;
+        }};
+    static void PushPrefect(int32_t general, int32_t attribute, int32_t value) {
+        msg::UpdateGeneralAttributeResponse push(general, attribute);
+        push.set_Attribute_value(value);
+        GeneralMgr::Instance().UpdateAttribute(push);
+    }
+    static std::vector<std::string> LabelsUnder(const Ref<engine::Transform>& at) {
+        std::vector<std::string> out;
+        if (!at) return out;
+        for (auto& l : at->gameObject().GetComponentsInChildren<widgets::Label>(true))
+            if (l && !l->text().empty()) out.push_back(l->text());
+        return out;
+    }
     Ref<View> OpenSatrap() {
         auto view = Open<View>(View::SceneId, [](View& v) { v.SetDungeonId(kRegion); });
         return view;
     }
-    static bool Shown(View& v, int32_t id) {
-        auto t = v.RefData()->GetEngineElementTransform(id);
+    static bool Shown(View& v, int32_t id) { return Shown(*v.RefData(), id); }
+    static bool Shown(IQXRefData& table, int32_t id) {
+        auto t = table.GetEngineElementTransform(id);
         return t && t->gameObject().activeSelf();
     }
     void WaitForCards(View& v) {
@@ -187,6 +232,163 @@ TEST_F(SatrapViewTest, LeavingDropsOnlyItsOwnDriveOutHandler) {
     Route(319, *Region(1, 1001));
     EXPECT_EQ(heard, 1);
     GameEventManager::Instance().UnRegister(GameEventConst::SATRAP_DRIVEOUT, other);
+}
+
+TEST_F(SatrapViewTest, EachCardCarriesTheHalfImageCardAndItsMarksFollowTheGovernedRegion) {
+    Generals({{1001, "Vanguard", 3}, {1002, "Archer", 5}});
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    Route(319, *Region(1, 1001));
+    WaitForCards(*view);
+    Frames(3);
+    auto card = Card(*view, 1002);
+    ASSERT_TRUE(card);
+    auto portrait = card->PortraitCard();
+    ASSERT_TRUE(portrait);
+    auto* half = dynamic_cast<TestHalfImageCard*>(portrait.Get());
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->mode, QXGeneralCard::OtherPlayerGeneralListMode);
+    EXPECT_EQ(half->generalId, 1002);
+    EXPECT_FLOAT_EQ(portrait->transform().localScale().x, SatrapGeneralItem::kCardScale);
+    EXPECT_EQ(portrait->transform().parent().Get(),
+              card->RefData()->GetEngineElementTransform(SatrapGeneralItem::kPortrait).Get());
+
+    // The server moves the archer into this region, then elsewhere, then out of office; a push
+    // of another attribute or for another general leaves the card alone.
+    const std::string governs = "Stone Ford" + ConstDict::Instance().Get(6017);
+    struct Case {
+        int32_t general, attribute, value;
+        bool mark, named;
+        std::string label;
+    };
+    for (const Case& c :
+         {Case{1002, 36, kRegion, true, true, governs}, Case{1002, 29, 0, true, true, governs},
+          Case{1001, 36, 0, true, true, governs},
+          Case{1002, 36, 2, false, true, "Reed Marsh" + ConstDict::Instance().Get(6017)},
+          Case{1002, 36, 0, false, false, ""}}) {
+        PushPrefect(c.general, c.attribute, c.value);
+        auto& t = *card->RefData();
+        EXPECT_EQ(Shown(t, SatrapGeneralItem::kSatrapMark), c.mark)
+            << c.attribute << " " << c.value;
+        EXPECT_EQ(Shown(t, SatrapGeneralItem::kGoverns), c.named) << c.attribute << " " << c.value;
+        if (c.named) {
+            EXPECT_EQ(Ext::GetText(t, SatrapGeneralItem::kGoverns), c.label);
+        }
+    }
+    // Once the card is gone the mirror no longer reaches it.
+    engine::DestroyImmediate(Ref<engine::Object>(&card->gameObject()));
+    PushPrefect(1002, 36, kRegion);
+}
+
+TEST_F(SatrapViewTest, AnActiveOutputOpensItsDetailAndAnInactiveOneHints) {
+    Generals({{1001, "Vanguard", 3}});
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    Route(319, *Region(1, 1001, {1, 2, 2}));
+    Frames(2);
+    ASSERT_EQ(view->Outputs().size(), 3u);
+    // A tap while the panel loads and the one after it: the panel shows the last.
+    view->Outputs()[0]->OnFunction();
+    Frames(3);
+    auto panel = view->DetailPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->transform().parent().Get(),
+              view->RefData()->GetEngineElementTransform(View::kAnimations).Get());
+    auto& t = *panel->RefData();
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+    EXPECT_EQ(Ext::GetText(t, SatrapOutPutDetailPanel::kTitle), "Title 1");
+    EXPECT_EQ(Ext::GetText(t, SatrapOutPutDetailPanel::kDetail), "Detail 1");
+    EXPECT_EQ(Ext::GetText(t, SatrapOutPutDetailPanel::kTimes), "");
+    panel->Hide();
+    ::qx::testing::StepSeconds(0.5);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    EXPECT_EQ(Ext::GetText(t, SatrapOutPutDetailPanel::kTitle), "");
+
+    // Inactive rows hint by their place; with nothing that can yield, the one general hint.
+    struct Case {
+        std::vector<int8_t> outputs;
+        size_t row;
+        int32_t hint;  // 0: none
+    };
+    for (const Case& c :
+         {Case{{1, 2, 2}, 1, View::kOutputHint1}, Case{{1, 2, 2}, 2, View::kOutputHint2},
+          Case{{2, 2, 2}, 0, View::kNoOutputHint}, Case{{2, 1, 2}, 0, 0}}) {
+        Route(319, *Region(1, 0, c.outputs));
+        Frames(1);
+        hints.clear();
+        view->Outputs()[c.row]->OnFunction();
+        if (c.hint == 0) {
+            EXPECT_TRUE(hints.empty()) << c.row;
+        } else {
+            ASSERT_EQ(hints.size(), 1u) << c.row;
+            EXPECT_EQ(hints[0], ConstDict::Instance().Get(c.hint));
+        }
+        // The panel stays as it was.
+        EXPECT_FALSE(panel->gameObject().activeSelf());
+    }
+}
+
+TEST_F(SatrapViewTest, AwardsOfTheRecordFloatAtTheirMount) {
+    Generals({{1001, "Vanguard", 3}});
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    auto record = Region(1, 1001);
+    auto gold = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(2));
+    gold->set_Num(300);
+    auto awards = std::make_shared<msg::QX8_AwardResponse>();
+    awards->set_ListResponse(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{gold}));
+    record->get_DungeonResponse()->set_AwardResponse(awards);
+    Route(319, *record);
+    ::qx::testing::StepSeconds(0.3);
+    const auto lines = LabelsUnder(view->RefData()->GetEngineElementTransform(View::kAwards));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], FeedbackInformationContrl::AwardText(*gold));
+    EXPECT_NE(lines[0].find("300"), std::string::npos);
+}
+
+// A drive-out reported for a region on show: the effect once, the tutorial's condition at its
+// end, and the region's offer asked for on leaving when a general was lent.
+TEST_F(SatrapViewTest, ADriveOutPlaysItsEffectOnceAndALentGeneralAsksForTheOfferOnLeaving) {
+    struct Case {
+        int32_t prosperity;
+        bool offer;
+    };
+    for (const Case& c : {Case{5, true}, Case{0, false}}) {
+        Generals({{1001, "Vanguard", 3}});
+        auto view = OpenSatrap();
+        ASSERT_TRUE(view);
+        Route(319, *Region(0, 3001));
+        Frames(2);
+        EXPECT_TRUE(view->DriveAnimations().empty());
+        feed::DropRequests();
+        auto won = Region(1, 0);
+        won->get_DungeonResponse()->set_Prosperity(c.prosperity);
+        Route(319, *won);
+        Frames(3);
+        ASSERT_EQ(view->DriveAnimations().size(), 1u) << c.prosperity;
+        auto effect = view->DriveAnimations()[0];
+        EXPECT_EQ(effect->transform().parent().Get(),
+                  view->RefData()->GetEngineElementTransform(View::kAnimations).Get());
+        EXPECT_EQ(view->IsBorrowGeneral(), c.offer);
+        // The same state again plays nothing more.
+        Route(319, *won);
+        Frames(2);
+        EXPECT_EQ(view->DriveAnimations().size(), 1u);
+        ::qx::testing::StepSeconds(1.5);
+        Frames(2);
+        EXPECT_TRUE(view->DriveAnimations().empty());
+        EXPECT_FALSE(effect);
+
+        view->OnBack();
+        ::qx::testing::StepUntil([&] { return !view; }, 60, scenetest::kFrame);
+        Frames(2);
+        std::vector<Sent> offers;
+        for (const auto& r : Requests())
+            if (r.type == 213) offers.push_back(r);
+        EXPECT_EQ(offers.size(), c.offer ? 1u : 0u) << c.prosperity;
+    }
 }
 
 }  // namespace

@@ -197,5 +197,39 @@ TEST_F(SweepingTest, TheTipOpensForASweepAnswerAndItsSweepLeadsToTheChooser) {
     EXPECT_FALSE(Stack().Contain(SuppressTipView::SceneId));
 }
 
+// The chosen follow-up runs before the tip unloads, once; a back-key close runs none.
+TEST_F(SweepingTest, TheFollowUpRunsWhileTheTipIsStillOpenAndABackCloseRunsNone) {
+    struct Case {
+        bool chosen;
+        int runs;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        auto answer = std::make_shared<msg::QX8_DungeonAllResponse>();
+        answer->set_RespType(4);
+        answer->set_DungeonGeneralClearResponse(Stage(30));
+        Route(319, *answer);
+        ::qx::testing::StepUntil([&] { return Stack().Contain(SuppressTipView::SceneId); }, 30,
+                                 scenetest::kFrame);
+        Frames(3);
+        auto v = Stack().Get(SuppressTipView::SceneId);
+        auto* tip = v ? dynamic_cast<SuppressTipView*>(v.Get()) : nullptr;
+        ASSERT_TRUE(tip);
+        int runs = 0;
+        bool openWhenRun = false;
+        tip->OnChildClose = [&] {
+            ++runs;
+            openWhenRun = Stack().Contain(SuppressTipView::SceneId);
+        };
+        tip->isChildClose = c.chosen;
+        tip->OnBack();
+        ::qx::testing::StepUntil([&] { return !Stack().Contain(SuppressTipView::SceneId); }, 60,
+                                 scenetest::kFrame);
+        EXPECT_FALSE(Stack().Contain(SuppressTipView::SceneId));
+        EXPECT_EQ(runs, c.runs) << c.chosen;
+        EXPECT_EQ(openWhenRun, c.chosen);
+        Frames(3);
+    }
+}
+
 }  // namespace
 }  // namespace qx::features::campaign::test

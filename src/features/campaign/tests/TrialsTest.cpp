@@ -99,6 +99,7 @@ class TrialsTest : public CampaignFixture {
         for (int32_t id : {JungleDungoneView::SceneId, JungleDungoneDetailPanel::TemplateId, 69030,
                            9999998, 100010000})
             loader->Add(id, uitest::ContentTemplate(id));
+        UseTestHalfImageCard(JungleMonsterItem::kCardTemplate);
         opener_ = std::make_shared<FakeOpener>();
         QXServices::Instance().Regist<IFormationPanelOpener>(opener_);
         Attribute(kLevel, 25);
@@ -187,6 +188,53 @@ TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
     Frames(5);
     ASSERT_EQ(view_->jungleItems[0], item);  // the same row, recycled
     EXPECT_EQ(Ext::GetColor(*table, JungleItem::kName), normal);
+}
+
+// A pass's monsters are the roster's half-length cards, taken once and drawn again for the next
+// pass: the monster as a general record, with the card's parts this list hides and the
+// profession sprite.
+TEST_F(TrialsTest, MonstersAreHalfLengthCardsTakenOnceAndDrawnAgain) {
+    view_->extraId = 1;
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
+    Frames(10);
+    ASSERT_TRUE(view_->detailPanel);
+    auto& panel = *view_->detailPanel;
+    auto first = Pass(7, 71, 0, 10);
+    auto& m = *(*first->get_MonsterList())[0];
+    m.set_General_id(5001);
+    m.set_Star(3);
+    m.set_Trait(4);
+    m.set_ImageID(310004);
+    m.set_Profession(2001);
+    Route(kTrialsAnswer, Trials(1, {}, {first}));
+    Frames(5);
+    ASSERT_EQ(panel.monsterItems.size(), 1u);
+    auto item = panel.monsterItems[0];
+    auto card = item->generalHalfImageItem;
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->transform().parent().Get(),
+              item->RefData()->GetEngineElementTransform(JungleMonsterItem::kCardMount).Get());
+    EXPECT_FLOAT_EQ(card->transform().localScale().x, JungleMonsterItem::kCardScale);
+    auto* half = dynamic_cast<TestHalfImageCard*>(card.Get());
+    ASSERT_TRUE(half && half->record);
+    EXPECT_EQ(half->record->get_Name().value_or(""), "Monster of 71");
+    EXPECT_EQ(half->record->get_Level(), 10);
+    EXPECT_EQ(half->record->get_Star_lvl(), 3);
+    EXPECT_EQ(half->record->get_Trait(), 4);
+    EXPECT_EQ(half->record->get_Icon(), 310004);
+    auto profession =
+        card->RefData()->GetEngineElement<widgets::Sprite>(JungleMonsterItem::kCardProfession);
+    ASSERT_TRUE(profession);
+    EXPECT_EQ(profession->spriteName(), std::to_string(ConstDict::Instance().GetI32DictValue(
+                                            JungleMonsterItem::kProfessions, 1, 0)));
+
+    // The next pass reuses the card.
+    Route(kTrialsAnswer, Trials(1, {}, {Pass(7, 72, 0, 12)}));
+    Frames(5);
+    ASSERT_EQ(panel.monsterItems.size(), 1u);
+    EXPECT_EQ(panel.monsterItems[0]->generalHalfImageItem.Get(), card.Get());
+    EXPECT_EQ(half->record->get_Name().value_or(""), "Monster of 72");
+    EXPECT_EQ(half->shows, 2) << "drawn as records of their own, the mirror not asked";
 }
 
 }  // namespace

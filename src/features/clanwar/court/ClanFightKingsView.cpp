@@ -4,8 +4,12 @@
 #include <string>
 
 #include "base/Format.h"
+#include "battle/engine/effect/QXFParticle.h"
+#include "battle/engine/tables/QXFBufferMgr.h"
+#include "battlerecords/QXFBufferParticle.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "network/GameEventConst.h"
 #include "requests/CityRequests.h"
@@ -142,7 +146,55 @@ void ClanFightKingsView::_OnStart() {
 void ClanFightKingsView::_OnDestroy() {
     if (GameEventManager::HasInstance())
         for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
+    // Pooled effects go back to their pool rather than down with the screen.
+    auto table = RefData();
+    auto mount = table && table->Exist(kWeaponMount)
+                     ? table->GetEngineElementTransform(kWeaponMount)
+                     : engine::Ref<engine::Transform>();
+    for (auto& effect : weaponParticles_)
+        if (effect && mount && effect->transform().parent() == mount)
+            if (auto particle = effect->GetComponent<battle::QXFParticle>()) particle->PoolPush();
+    weaponParticles_.clear();
     QXSceneViewerNoneResponse::_OnDestroy();
+}
+
+void ClanFightKingsView::HandleUnitWeaponBuffer() {
+    if (weaponLoaded_) return;
+    weaponLoaded_ = true;
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kWeaponMount) : engine::Ref<engine::Transform>();
+    if (!mount) return;
+    const int32_t id = ConstDict::Instance().GetI32(kWeaponBuffer, 0);
+    auto buffer = battle::QXFBufferMgr::Instance().GetItem(id);
+    if (!buffer || !buffer->get_Templates()) return;
+    engine::Ref<ClanFightKingsView> self(this);
+    for (const auto& p : *buffer->get_Templates()) {
+        if (!p) continue;
+        const bool isWorld = p->get_IsWorld();
+        const bool hasDuration = p->__isset.duration;
+        const float duration = static_cast<float>(p->get_Duration()) / 1000.0f;
+        QXLoader::Load<engine::GameObject>(
+            p->get_ParticleTemplateId(), QXLResType::TemplateParticle, engine::Vector3::zero(),
+            engine::Quaternion::identity(), mount.Get(),
+            QXLoader::OnLoaded<engine::GameObject>(
+                [self, mount, isWorld, hasDuration, duration](engine::Ref<engine::GameObject> go,
+                                                              bool error) {
+                    if (error || !go) return;
+                    auto particle = go->GetComponent<battle::QXFParticle>();
+                    if (!self || !mount) {
+                        if (particle) particle->PoolPush();
+                        return;
+                    }
+                    if (isWorld) {
+                        go->transform().set_position(mount->position());
+                        go->transform().set_rotation(mount->rotation());
+                    }
+                    if (particle && hasDuration) particle->SetLifeTime(duration);
+                    self->weaponParticles_.push_back(go);
+                }),
+            {}, QXLoader::DefaultPrority, true, false);
+    }
 }
 
 void ClanFightKingsView::ForceOpen(const std::shared_ptr<KingMap>& kings) {
@@ -257,6 +309,8 @@ void RegisterKings() {
     QXTriggerDelegate::Register<ClanFightKingItemView>("OnFunction",
                                                        &ClanFightKingItemView::OnFunction);
     QXTriggerDelegate::Register<ClanFightKingsView>("OnBack", &ClanFightKingsView::OnBack);
+    widgets::EventDelegate::Register<ClanFightKingsView>(
+        "HandleUnitWeaponBuffer", &ClanFightKingsView::HandleUnitWeaponBuffer);
 }
 
 }  // namespace qx::features::clanwar

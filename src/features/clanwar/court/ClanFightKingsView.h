@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/OrderedMap.h"
 #include "framework/QXRefThriftBehaviour.h"
@@ -65,6 +66,8 @@ class ClanFightKingsView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kEmblems = 100023, kClanNames = 100022, kVoteTitle = 22722,
                              kUnitedText = 22726;
     static constexpr int8_t AskKings = 8, UnitedKing = 2;
+    // The united king's weapon: the particles of buffer 22723 (a constant) under element 110.
+    static constexpr int32_t kWeaponMount = 110, kWeaponBuffer = 22723;
 
     bool isUnit = false;
     bool isVote = false;
@@ -80,6 +83,11 @@ class ClanFightKingsView : public QXSceneViewerNoneResponse {
     OutPtr OnUpdateKing(const InputPtr& input);
     // The item of clan 1-3 as laid out now, or none.
     engine::Ref<ClanFightKingItemView> Item(int32_t clanId) const;
+    // Loads the weapon's particles once; the template calls it as the united layout shows.
+    void HandleUnitWeaponBuffer();
+    const std::vector<engine::Ref<engine::GameObject>>& WeaponParticles() const {
+        return weaponParticles_;
+    }
 
   protected:
     void _OnStart() override;
@@ -90,6 +98,8 @@ class ClanFightKingsView : public QXSceneViewerNoneResponse {
     engine::Ref<ClanFightKingItemView> itemAt(int32_t element) const;
     void updateKing(const KingPtr& p);
     int32_t unitedClan_ = 0;
+    bool weaponLoaded_ = false;
+    std::vector<engine::Ref<engine::GameObject>> weaponParticles_;
 };
 
 void RegisterKings();

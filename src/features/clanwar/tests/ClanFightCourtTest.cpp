@@ -11,6 +11,7 @@
 
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
+#include "battle/engine/BattleAreas.h"
 #include "data/ConstDict.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
@@ -28,6 +29,7 @@
 #include "requests/CityRequests.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "state/player/PlayerMgr.h"
+#include "testing/EngineSteps.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/QXRefData.h"
@@ -260,6 +262,40 @@ TEST_F(ClanFightCourtTest, KingsShowTheirShareOfTheVotesInEitherLayout) {
     RouteKings({});
     EXPECT_TRUE(Shown(*view->RefData(), ClanFightKingsView::kEmptyState));
     EXPECT_FALSE(Shown(*view->RefData(), ClanFightKingsView::kNormal));
+}
+
+// The united layout loads the weapon's particles once under its mount: the world one at the
+// mount's place for its set life time, the other for as long as the screen.
+TEST_F(ClanFightCourtTest, TheUnitedKingsWeaponParticlesLoadOnceUnderTheirMount) {
+    // The client registers the battle's components with its fights; the effects need theirs.
+    battle::effect::Register();
+    for (int32_t id : {31801, 31901}) loader->Add(id, uitest::ContentTemplate(id));
+    auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
+    ASSERT_TRUE(view);
+    RouteKings({{1, King(1, 11, 4)}, {2, King(1, 12, 2)}, {3, King(1, 13, 8)}});
+    ::qx::testing::StepSeconds(0.6);
+    EXPECT_TRUE(view->WeaponParticles().empty()) << "the normal layout has no weapon";
+    RouteKings({{1, King(1, 11, 4)}, {2, King(1, 12, 2)}, {3, King(2, 13, 8)}});
+    ::qx::testing::StepSeconds(0.6);
+    auto mount = view->RefData()->GetEngineElementTransform(ClanFightKingsView::kWeaponMount);
+    ASSERT_TRUE(mount);
+    auto under = [&] {
+        size_t n = 0;
+        for (const auto& p : view->WeaponParticles())
+            if (p && p->activeInHierarchy() && p->transform().parent() == mount) ++n;
+        return n;
+    };
+    ASSERT_EQ(view->WeaponParticles().size(), 2u);
+    EXPECT_EQ(under(), 2u);
+    const auto& world = view->WeaponParticles()[1];
+    EXPECT_FLOAT_EQ(world->transform().position().x, mount->position().x);
+    EXPECT_FLOAT_EQ(world->transform().position().y, mount->position().y);
+    // Shown again, nothing more is loaded.
+    view->HandleUnitWeaponBuffer();
+    ::qx::testing::StepSeconds(0.2);
+    EXPECT_EQ(view->WeaponParticles().size(), 2u);
+    ::qx::testing::StepSeconds(1.5);
+    EXPECT_EQ(under(), 1u) << "the timed one went back to its pool";
 }
 
 TEST_F(ClanFightCourtTest, AVoteGoesOnceAndTheSharesFollowTheChangedKing) {

@@ -88,6 +88,12 @@ void QXGeneralAbstractItem::SetGeneral(std::shared_ptr<Record> general, bool reg
     Regist(regist);
 }
 
+void QXGeneralAbstractItem::ShowRecord(std::shared_ptr<Record> general) {
+    if (!general) return;
+    Regist(false);
+    SetQXThriftData(std::move(general));
+}
+
 void QXGeneralAbstractItem::SetGeneralId(int32_t generalId, bool regist) {
     auto cached = GeneralMgr::Instance().GetGeneralResponse(generalId);
     if (!cached) {

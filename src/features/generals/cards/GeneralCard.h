@@ -55,6 +55,7 @@ class QXGeneralAbstractItem : public QXGeneralCard,
     void SetInvisiableConfig(const std::vector<int32_t>& parts) override { SetInvisiable(parts); }
     void SetGeneralId(int32_t generalId, bool regist) override;
     void SetGeneral(std::shared_ptr<Record> general, bool regist) override;
+    void ShowRecord(std::shared_ptr<Record> general) override;
     void SetStarLevel(int32_t level) override;
     void SetClickEvent(Click onClick) override;
     void SetScale(float scale) override;

@@ -222,6 +222,21 @@ TEST_F(GeneralCardTest, BindingTheShownGeneralAgainDoesNotRedrawButARefreshDoes)
     EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "55");
 }
 
+// An enemy drawn as a record of its own: shown whatever id it carries (0 as often as not), the
+// mirror neither asked nor listened to, and the next one drawn over it.
+TEST_F(GeneralCardTest, AShownRecordDrawsAsItStandsWithoutListening) {
+    Mirror({{1001}});
+    card->SetGeneral(GeneralMgr::Instance().GetGeneralResponse(1001), true);
+    for (int level : {21, 34}) {
+        auto enemy = std::make_shared<msg::QX8_GeneralResponse>();
+        enemy->set_Name("Enemy " + std::to_string(level));
+        enemy->set_Level(static_cast<int16_t>(level));
+        card->ShowRecord(enemy);
+        EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), std::to_string(level));
+        EXPECT_FALSE(card->Registered());
+    }
+}
+
 TEST_F(GeneralCardTest, ARecruitedCardFillsOneCellPerWeaponSlotUnlessItsGroupIsHidden) {
     auto list = std::make_shared<GeneralMgr::RecordList>();
     list->push_back(Armed({1001}, 2, 1));

@@ -112,7 +112,7 @@ void ChildEquipsDropItem::Draw(bool isUpdate) {
     if (isUpdate && Resp->get_Star_nun() != _initStarNum)
         _animNode = kStarAnimBase + Resp->get_Star_nun();
     SetSelected(selected_);
-    if (isActiveAndEnabled()) playPending();
+    // A star gained while shown plays when the item is enabled again (back from the fight).
 }
 
 void ChildEquipsDropItem::SetSelected(bool selected) {

@@ -9,6 +9,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 
@@ -33,6 +34,8 @@ void ChildUpStarAbilityItem::Init(const StudySkillRecord& d) {
     auto t = RefData();
     if (!t || !d) return;
     Ext::SetTexture(*t, kIcon, d->get_Skill_icon());
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("star-ability-" + std::to_string(d->get_Skill_id()));
     if (!Block) Refresh();
     Block = false;
 }
@@ -40,6 +43,17 @@ void ChildUpStarAbilityItem::Init(const StudySkillRecord& d) {
 void ChildUpStarAbilityItem::Refresh() {
     grey_ = Resp && Resp->get_State() == 0;
     if (auto t = RefData()) Ext::SetTextureGray(*t, kIcon, grey_);
+}
+
+void ChildUpStarAbilityItem::OnFunction(int32_t) {
+    if (!Resp) return;
+    SceneMgr::Instance().LoadAsync(
+        ChildAbilityDetailView::SceneId,
+        SceneMgr::OnLoadedFn([resp = Resp](const Ref<IQXSceneViewer>& v) {
+            if (auto* view = v ? dynamic_cast<ChildAbilityDetailView*>(v.Get()) : nullptr)
+                view->Init(resp);
+        }),
+        false, false);
 }
 
 engine::Vector3 ChildUpStarAbilityItem::WorldPosition() const {
@@ -133,13 +147,77 @@ void ChildUpStarPanel::topCheck() {
 
 void ChildUpStarPanel::OnFunction(int32_t code) {
     if (!Resp || !current_) return;
-    if (code == kStarUpCode) SendChildren(kStarUp, current_->get_General_id());
+    if (code == kStarUpCode) {
+        SendChildren(kStarUp, current_->get_General_id());
+    } else if (code == kAllCode) {
+        SceneMgr::Instance().LoadAsync(
+            ChildUpStarAllAbilityView::SceneId,
+            SceneMgr::OnLoadedFn([resp = Resp](const Ref<IQXSceneViewer>& v) {
+                if (auto* view = v ? dynamic_cast<ChildUpStarAllAbilityView*>(v.Get()) : nullptr)
+                    view->Init(resp);
+            }),
+            false, false);
+    }
+}
+
+// ---- all abilities and one ability's detail
+
+void ChildUpStarAllAbilityItem::Init(const StudySkillRecord& resp) {
+    Resp = resp;
+    auto t = RefData();
+    if (!t || !resp) return;
+    const bool locked = resp->get_State() == 0;
+    const auto stars = Stars(*t, kStars);
+    Utils::FillChildStar(resp->get_StarLvl(), &stars, ChildUpStarPanel::kStarMap);
+    Ext::SetTexture(*t, kIcon, resp->get_Skill_icon());
+    Ext::SetTextureGray(*t, kIcon, locked);
+    Ext::SetText(*t, kText,
+                 resp->get_Skill_name().value_or("") + ":" + resp->get_Desc().value_or(""));
+    Ext::SetColor(*t, kText, locked ? engine::Color(1, 0, 0, 1) : engine::Color(1, 1, 1, 1));
+}
+
+void ChildUpStarAllAbilityView::Init(const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& resp) {
+    const auto special = resp && resp->get_Special_addStr() ? *resp->get_Special_addStr()
+                                                            : std::vector<StudySkillRecord>{};
+    Ext::UpdateListRef<ChildUpStarAllAbilityItem, StudySkillRecord>(
+        *this, kRows, kRowTemplate, rows, special,
+        [](const Ref<ChildUpStarAllAbilityItem>& row, const StudySkillRecord& s) { row->Init(s); },
+        nullptr, nullptr, true);
+}
+
+void ChildAbilityDetailView::Init(const StudySkillRecord& resp) {
+    Resp = resp;
+    auto t = RefData();
+    if (!t || !resp) return;
+    const bool locked = resp->get_State() == 0;
+    Ext::SetText(*t, kName, resp->get_Skill_name().value_or(""));
+    Ext::SetText(*t, kDesc, resp->get_Desc().value_or(""));
+    Ext::SetVisiable(*t, kLocked, locked);
+    Ext::SetTexture(*t, kIcon, resp->get_Skill_icon());
+    Ext::SetTextureGray(*t, kIcon, locked);
+    // A locked ability shows the star level that unlocks it; an unlocked one, empty stars.
+    const auto stars = Stars(*t, kStars);
+    if (locked) {
+        Utils::FillChildStar(resp->get_StarLvl(), &stars, ChildUpStarPanel::kStarMap);
+    } else {
+        for (const auto& star : stars)
+            if (star) star->set_spriteName("0");
+    }
 }
 
 void RegisterStarUpPanel() {
     engine::ComponentTypes::RegisterOnce<ChildUpStarPanel>("ChildUpStarPanel");
     engine::ComponentTypes::RegisterOnce<ChildUpStarAbilityItem>("ChildUpStarAbilityItem");
+    engine::ComponentTypes::RegisterOnce<ChildUpStarAllAbilityItem>("ChildUpStarAllAbilityItem");
+    engine::ComponentTypes::RegisterOnce<ChildUpStarAllAbilityView>("ChildUpStarAllAbilityView");
+    engine::ComponentTypes::RegisterOnce<ChildAbilityDetailView>("ChildAbilityDetailView");
     QXTriggerDelegate::Register<ChildUpStarPanel>("OnFunction", &ChildUpStarPanel::OnFunction);
+    QXTriggerDelegate::Register<ChildUpStarAbilityItem>("OnFunction",
+                                                        &ChildUpStarAbilityItem::OnFunction);
+    QXTriggerDelegate::Register<ChildUpStarAllAbilityView>("OnClose",
+                                                           &ChildUpStarAllAbilityView::OnClose);
+    QXTriggerDelegate::Register<ChildAbilityDetailView>("OnClose",
+                                                        &ChildAbilityDetailView::OnClose);
 }
 
 }  // namespace qx::features::heirs

@@ -1,7 +1,8 @@
 #pragma once
 // The star-up sub-panel of the basic panel: the current and next stars, the attributes now and
 // after, the cost and the star-up request (232 kind 3), the special abilities that stars unlock;
-// a star-up raises the result view and flies an unlocked ability onto its widget.
+// a star-up raises the result view and flies an unlocked ability onto its widget. Key 100 opens
+// every special ability (6091303); an ability's tap opens its detail (6091304).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ class ChildUpStarAbilityItem : public QXRefBehaviour, public IChildAbilityRow {
     }
     engine::Vector3 WorldPosition() const override;
     bool Grey() const { return grey_; }
+    // Any key: the ability's detail screen.
+    void OnFunction(int32_t code);
 
   private:
     bool grey_ = false;
@@ -55,6 +58,30 @@ class ChildUpStarPanel : public QXRefBehaviour {
     void topCheck();
     ChildRecord current_;
     bool isFull_ = false;
+};
+
+// One row of the all-abilities screen: the star level that unlocks it, its icon and text.
+class ChildUpStarAllAbilityItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kStars = 1, kIcon = 11, kText = 12;
+    StudySkillRecord Resp;
+    void Init(const StudySkillRecord& resp);
+};
+
+class ChildUpStarAllAbilityView : public QXSceneViewerNoneResponse {
+  public:
+    static constexpr int32_t SceneId = 6091303;
+    static constexpr int32_t kRows = 1, kRowTemplate = 2;
+    std::vector<engine::Ref<ChildUpStarAllAbilityItem>> rows;
+    void Init(const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& resp);
+};
+
+class ChildAbilityDetailView : public QXSceneViewerNoneResponse {
+  public:
+    static constexpr int32_t SceneId = 6091304;
+    static constexpr int32_t kStars = 1, kName = 10, kDesc = 11, kLocked = 12, kIcon = 13;
+    StudySkillRecord Resp;
+    void Init(const StudySkillRecord& resp);
 };
 
 void RegisterStarUpPanel();

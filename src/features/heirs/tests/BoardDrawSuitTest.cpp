@@ -283,9 +283,25 @@ TEST_F(DrawAndSuitTest, UpdatesRedrawTheirMapsAndQueueTheStarAnimation) {
     EXPECT_EQ(Text(*view->childEquipsDropTypeItems[0]->RefData(), ChildEquipsDropTypeItem::kStars),
               "2 battles starred");
     EXPECT_EQ(Text(*view->RefData(), ChildEquipsDropView::kTimes), "") << "no times: as it was";
+    // A shown item's new stars are drawn at once; their animation waits as well.
+    auto second = panel->childEquipsDropItems[1];
+    EXPECT_TRUE(second->isActiveAndEnabled());
+    EXPECT_TRUE(Shown(*second->RefData(), ChildEquipsDropItem::kStar1 + 2));
+    EXPECT_EQ(second->_animNode, std::optional<int32_t>(103)) << "waits while shown";
+    EXPECT_EQ(second->_initStarNum, 0);
     first->set_enabled(true);
     EXPECT_FALSE(first->_animNode) << "played once enabled";
     EXPECT_EQ(first->_initStarNum, 2);
+    // Back from the fight: enabled again, it plays once, and only once.
+    for (int pass = 0; pass < 2; ++pass) {
+        second->set_enabled(false);
+        second->set_enabled(true);
+        EXPECT_FALSE(second->_animNode);
+        EXPECT_EQ(second->_initStarNum, 3);
+    }
+    // The same stars again queue nothing.
+    Route(586, won, 3);
+    EXPECT_FALSE(second->_animNode);
 }
 
 TEST_F(DrawAndSuitTest, AnEmptyMapSelectsNothingAndTimersEndWithTheScreen) {

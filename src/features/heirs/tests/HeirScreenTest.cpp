@@ -21,10 +21,13 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 #include "widgets/Tween.h"
 
 namespace qx::features::heirs::test {
@@ -437,6 +440,84 @@ TEST_F(StarUpTest, AnotherChildsHigherStarRaisesNoResult) {
     // A repeated answer does not rise either.
     Answer(kChildrenResponse, Stars(kStarUp, 172, Advance(4, 5, {})));
     EXPECT_TRUE(log->opened.empty());
+}
+
+// Key 100 lists every special ability; an ability's tap opens its detail. A locked one names
+// the star level that unlocks it (three lit stars of tier one for star 3) and keeps its mark.
+TEST_F(StarUpTest, KeyHundredListsTheAbilitiesAndATappedAbilityOpensItsDetail) {
+    Store({{161, 100}});
+    OpenOn(161);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    auto star = basic->StarUp();
+    ASSERT_TRUE(star);
+    // Before any info the key opens nothing.
+    star->OnFunction(ChildUpStarPanel::kAllCode);
+    Frames(10);
+    EXPECT_FALSE(
+        SceneMgr::Instance().Get<ChildUpStarAllAbilityView>(ChildUpStarAllAbilityView::SceneId));
+
+    auto info = Advance(2, 3, {{1, 1}, {2, 0}});
+    for (const auto& s : *info->get_Special_addStr()) {
+        s->set_Skill_name("Gift " + std::to_string(s->get_Skill_id()));
+        s->set_Desc(std::string("stands firm"));
+        s->set_StarLvl(s->get_Skill_id() == 1 ? 1 : 3);
+        s->set_Skill_icon(9500 + s->get_Skill_id());
+    }
+    Answer(kChildrenResponse, Stars(kBasicData, 161, info));
+    star->OnFunction(ChildUpStarPanel::kAllCode);
+    Frames(10);
+    auto all =
+        SceneMgr::Instance().Get<ChildUpStarAllAbilityView>(ChildUpStarAllAbilityView::SceneId);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->rows.size(), 2u);
+    auto spritesOf = [](IQXRefData& t, int32_t first) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < 5; ++i)
+            if (auto s = t.GetEngineElement<widgets::Sprite>(first + i, false))
+                out.push_back(s->spriteName());
+        return out;
+    };
+    const std::vector<std::string> star3{"9150", "9150", "9150", "0", "0"};
+    struct Row {
+        std::string text;
+        engine::Color colour;
+    };
+    const Row rows[] = {{"Gift 1:stands firm", engine::Color(1, 1, 1, 1)},
+                        {"Gift 2:stands firm", engine::Color(1, 0, 0, 1)}};
+    for (size_t i = 0; i < 2; ++i) {
+        auto& t = *all->rows[i]->RefData();
+        EXPECT_EQ(Ext::GetText(t, ChildUpStarAllAbilityItem::kText), rows[i].text);
+        auto label = t.GetEngineElement<widgets::Label>(ChildUpStarAllAbilityItem::kText, false);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->color(), rows[i].colour);
+    }
+    EXPECT_EQ(spritesOf(*all->rows[1]->RefData(), ChildUpStarAllAbilityItem::kStars), star3);
+    all->OnClose();
+    Frames(10);
+
+    // The detail of each: locked, then unlocked.
+    struct Detail {
+        size_t ability;
+        bool locked;
+        std::vector<std::string> stars;
+    };
+    for (const Detail& d :
+         {Detail{1, true, star3}, Detail{0, false, std::vector<std::string>(5, "0")}}) {
+        star->childUpStarAbilityItems[d.ability]->OnFunction(0);
+        Frames(10);
+        auto detail =
+            SceneMgr::Instance().Get<ChildAbilityDetailView>(ChildAbilityDetailView::SceneId);
+        ASSERT_TRUE(detail);
+        auto& t = *detail->RefData();
+        EXPECT_EQ(Ext::GetText(t, ChildAbilityDetailView::kName),
+                  "Gift " + std::to_string(d.ability + 1));
+        EXPECT_EQ(Ext::GetText(t, ChildAbilityDetailView::kDesc), "stands firm");
+        EXPECT_EQ(Shown(t, ChildAbilityDetailView::kLocked), d.locked);
+        EXPECT_EQ(spritesOf(t, ChildAbilityDetailView::kStars), d.stars);
+        detail->OnClose();
+        Frames(10);
+    }
 }
 
 }  // namespace

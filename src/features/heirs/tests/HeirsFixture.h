@@ -124,7 +124,7 @@ class HeirsFixture : public shell::test::FeatureScreenFixture {
         engine::ComponentTypes::RegisterOnce<RecordingChildCard>("RecordingChildCard");
     }
     std::vector<int32_t> Templates() const override {
-        return {60911, 6091101, 97301, 6091202, 1000003, 97311, 97312, 6091301};
+        return {60911, 6091101, 97301, 6091202, 1000003, 97311, 97312, 6091301, 6091303, 6091304};
     }
 
     static void Store(const std::vector<ChildShape>& shapes) {
