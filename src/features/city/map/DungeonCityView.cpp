@@ -1462,7 +1462,7 @@ OutPtr DungeonCityView::DungeonCityViewBuildData(const InputPtr& input) {
     if (bfr.get_RespType() == 2)
         building->ShowFlag(bfr);
     else if (bfr.get_RespType() == 1)
-        building->AddExp(bfr);
+        building->AddExp(*held);
     return nullptr;
 }
 
