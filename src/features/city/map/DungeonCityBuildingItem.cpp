@@ -167,6 +167,11 @@ void DungeonCityBuildingItem::_OnInit() {
     if (buildType == -1) buildType = r->get_Build_type();
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("building-" + std::to_string(BuildPosId));
+    for (const auto& [id, name] :
+         {std::pair{kBarbarian, "siege-"}, std::pair{kDestroyed, "broken-"},
+          std::pair{kBarbarianAward, "held-"}})
+        if (auto display = table->GetEngineElement<widgets::Widget>(id, true))
+            display->set_elementId(name + std::to_string(BuildPosId));
     if (r->get_State() == 10) {
         state = kBlocked;
         for (int32_t id : {kPortrait, kCountDown, kOutput, kName, kBarbarian})
