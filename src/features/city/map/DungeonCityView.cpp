@@ -243,6 +243,9 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
             if (!self) return;
             self->loadingCamp_ = false;
             self->camp_ = camp;
+            // This content's layouts name no camp place: it stands in the free ground below the
+            // middle city.
+            camp->transform().set_localPosition(kCampPlace);
             self->ApplyCamp();
         },
         QXLResType::TemplateUIComponent, {},

@@ -186,6 +186,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
+    static constexpr engine::Vector3 kCampPlace{0, -260, 0};
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).
