@@ -119,8 +119,9 @@ void CloudLoading(bool on) {
 
 TEST_F(DungeonPointsTest, EachRegionDrawsTheCloudOnceAndOnlyWhenThePublisherAllowsIt) {
     auto& shown = View::loadedSingleDungeonId_;
-    auto count = [&shown](int32_t region) {
-        return std::count(shown.begin(), shown.end(), region);
+    auto count = [](int32_t region) {
+        const auto& regions = View::loadedSingleDungeonId_;
+        return std::count(regions.begin(), regions.end(), region);
     };
     constexpr int32_t kFirst = 12, kSecond = 13;
     CloudLoading(false);
