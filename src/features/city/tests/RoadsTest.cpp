@@ -1,6 +1,7 @@
 // The roads of the city map and the screen's own pointing at things: a road's look by its
 // state, its required level, the hand-off to the conquest map, the focus marker a goto asks for,
 // the long and short focus, the region's one background track.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,29 @@ TEST_F(RoadsTest, AGotoMessagePointsTheMarkerAtItsRoadForTwoSeconds) {
     closed->OnFocusAnim();
     EXPECT_TRUE(closed->FocusMarkerShown());
     EXPECT_EQ(MarkerParent(closed), &closed->transform());
+}
+
+TEST_F(RoadsTest, OnABuiltMapTheNextBuildingUpdateMovesToTheRoadAndMarksItWhenTheMoveEnds) {
+    Build({Path(901, Road::kGuarded), Path(902, Road::kOpen)});
+    auto guarded = view->GetLevelItem(901);
+    ASSERT_TRUE(guarded);
+    GotoRunner::Goto(R"({"Items":[{"Sid":68010,"msg":"901"}]})", GotoSource::Config, nullptr);
+    Frames(4);
+    EXPECT_FALSE(guarded->FocusMarkerShown()) << "nothing before the buildings come again";
+    auto own = City(kPlayer, {::qx::features::city::test::Build({kPlayer, 1, 0, 3})});
+    view->SetQXThriftData(Answer(0, {{1, own}}));
+    auto road = widgets::SimulatedInput::Find("#road-901");
+    ASSERT_TRUE(road);
+    const auto before = road->transform().position();
+    ::qx::testing::StepUntil([&] { return guarded->FocusMarkerShown(); }, 150, scenetest::kFrame);
+    EXPECT_TRUE(guarded->FocusMarkerShown()) << "shown when the spring ended";
+    EXPECT_GT(std::abs(road->transform().position().x - before.x), 1.f) << "the map moved";
+    EXPECT_EQ(MarkerParent(guarded), &guarded->transform());
+    // Only once: a later update leaves the camera where it is.
+    ::qx::testing::StepSeconds(2.5, scenetest::kFrame);
+    view->SetQXThriftData(Answer(0, {{1, own}}));
+    Frames(60);
+    EXPECT_FALSE(guarded->FocusMarkerShown());
 }
 
 TEST_F(RoadsTest, ALongFocusFollowsForItsDurationAndAShortOneEndsWithItsSpring) {
