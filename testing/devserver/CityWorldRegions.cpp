@@ -410,8 +410,8 @@ bool CityWorld::OnBarbarian(const std::string& role, const ParsedRequest& reques
                             const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_ClanFightBarbariansRequest>(request);
     if (!asked) return false;
-    constexpr int8_t kState = 0, kEnter = 1, kDefenceAward = 5, kStory = 7, kThank = 8, kDue = 100,
-                     kProgress = 20;
+    constexpr int8_t kState = 0, kEnter = 1, kDefenceAward = 5, kStory = 7, kThank = 8, kLeave = 9,
+                     kDue = 100, kProgress = 20;
     constexpr int8_t kStanding = 1, kFought = 2, kDestroyed = 3, kHeld = 4;
     std::lock_guard g(lock_);
     auto& invasion = invasions_[role];
@@ -502,6 +502,12 @@ bool CityWorld::OnBarbarian(const std::string& role, const ParsedRequest& reques
             reply({{kBarbarianResponse, RecordBytes(a)}});
             return true;
         }
+        case kLeave:
+            // Out of a fight map (the client may not name its instance): the fight was settled
+            // on entry, so the answer says no more.
+            reply(
+                {{kBarbarianResponse, RecordBytes(msg::QX8_ClanFightBarbariansResponse(kLeave))}});
+            return true;
         case kThank: {
             if (asked->get_UserId() == LoginRoad::kUserId || asked->get_DungeonId() != kRegion)
                 break;

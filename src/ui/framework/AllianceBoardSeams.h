@@ -14,4 +14,14 @@ class IAllianceMessageBoard {
     virtual void ComponentLoadFinish(int32_t mapId) = 0;
 };
 
+// The mail's contacts screen (6801903, the social feature's) as a free place of the board opens it
+// to invite a contact into the alliance of a region.
+class IAllianceInviteContacts {
+  public:
+    static constexpr int32_t ScreenId = 6801903;
+    virtual ~IAllianceInviteContacts() = default;
+    // The region whose alliance the picked contact is invited into.
+    virtual void SetSendValue(int32_t region) = 0;
+};
+
 }  // namespace qx

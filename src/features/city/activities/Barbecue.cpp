@@ -20,7 +20,10 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::city {
 
@@ -424,6 +427,48 @@ void MyBarbecueIngredientPanel::UpdatePanel(const BarbecueRefresh& info) {
     Ext::SetButtonText(t, kMain, dict.Get(kMainText + (result ? 0 : 1)));
 }
 
+Ref<widgets::ScrollView> MyBarbecueIngredientPanel::DishScroll() {
+    auto table = RefData();
+    auto grid = table ? table->GetEngineElementTransform(kDishes) : Ref<engine::Transform>{};
+    for (auto t = grid; t; t = t->parent())
+        if (auto scroll = t->gameObject().GetComponent<widgets::ScrollView>()) return scroll;
+    return {};
+}
+
+std::vector<Ref<BarbecueDishesItem>> MyBarbecueIngredientPanel::ScrollStops(
+    const std::vector<Ref<BarbecueDishesItem>>& rows, const widgets::ScrollView& scroll) {
+    std::vector<Ref<BarbecueDishesItem>> stops;
+    auto table = RefData();
+    auto grid =
+        table ? table->GetEngineElement<widgets::Grid>(kDishes, true) : Ref<widgets::Grid>{};
+    auto panel = scroll.panel();
+    if (!panel) return stops;
+    const size_t perLine =
+        grid && grid->maxPerLine > 0 ? static_cast<size_t>(grid->maxPerLine) : rows.size();
+    for (size_t i = 0; perLine > 0 && i < rows.size(); i += perLine) {
+        const auto at = panel->transform().InverseTransformPoint(rows[i]->transform().position());
+        if (!panel->IsVisible({at.x, at.y})) stops.push_back(rows[i]);
+    }
+    // The last line is reached by the scroll before it.
+    if (!stops.empty()) stops.pop_back();
+    return stops;
+}
+
+void MyBarbecueIngredientPanel::ScrollTo(widgets::ScrollView& scroll,
+                                         const Ref<BarbecueDishesItem>& row, bool toEnd) {
+    if (toEnd) {
+        // Past the end, then held to it: the last line shows at the bottom.
+        scroll.MoveRelative({0, 1e5f, 0});
+        scroll.RestrictWithinBounds(true, false, true);
+        return;
+    }
+    auto panel = scroll.panel();
+    if (!panel || !row) return;
+    const auto at = panel->transform().InverseTransformPoint(row->transform().position());
+    scroll.MoveRelative({0, panel->finalClipCenter().y - at.y, 0});
+    scroll.RestrictWithinBounds(true, false, true);
+}
+
 void MyBarbecueIngredientPanel::Refresh(const BarbecueRefresh& info) {
     if (!info) return;
     StopAnimation();
@@ -431,39 +476,56 @@ void MyBarbecueIngredientPanel::Refresh(const BarbecueRefresh& info) {
     for (const auto& row : barbecueDishesItems)
         if (row && row->gameObject().activeSelf()) rows.push_back(row);
     auto table = RefData();
-    if (!table || !table->GetEngineElementSceneObject(kDishes)) return;
+    auto scroll = DishScroll();
+    if (!table || !table->GetEngineElementSceneObject(kDishes) || !scroll) return;
+    scroll->ResetPosition();
+    auto stops = ScrollStops(rows, *scroll);
     Ref<MyBarbecueIngredientPanel> self(this);
     const int32_t result = info->get_RefreshId();
-    aniRoutine = StartRoutine([](Ref<MyBarbecueIngredientPanel> self,
-                                 std::vector<Ref<BarbecueDishesItem>> rows, int32_t result,
-                                 BarbecueRefresh info) -> engine::Routine {
-        if (rows.empty()) {
+    aniRoutine = StartRoutine(
+        [](Ref<MyBarbecueIngredientPanel> self, std::vector<Ref<BarbecueDishesItem>> rows,
+           std::vector<Ref<BarbecueDishesItem>> stops, Ref<widgets::ScrollView> scroll,
+           int32_t result, BarbecueRefresh info) -> engine::Routine {
+            if (rows.empty()) {
+                co_await engine::WaitForSeconds(1.f);
+                if (self) self->AnimationDone(rows, info);
+                co_return;
+            }
+            // A row that starts a line the view does not show scrolls it into view first; the
+            // first lap spends its own copy of the stops, the second lap the stops themselves.
+            auto scrollBefore = [&self, &scroll](std::vector<Ref<BarbecueDishesItem>>& pending,
+                                                 const Ref<BarbecueDishesItem>& next) {
+                auto it = std::find(pending.begin(), pending.end(), next);
+                if (it == pending.end() || !self || !scroll) return;
+                self->ScrollTo(*scroll, next, pending.size() == 1);
+                pending.erase(it);
+            };
+            // First lap: the marker over every row, one a frame.
+            auto firstLap = stops;
+            for (const auto& row : rows) {
+                if (!self) co_return;
+                scrollBefore(firstLap, row);
+                self->PutMark(kResultMark, row);
+                co_await engine::NextFrame();
+            }
+            for (int i = 0; i < 3; ++i) co_await engine::NextFrame();
+            if (!self) co_return;
+            if (scroll) scroll->ResetPosition();
+            self->PutMark(kResultMark, rows.front());
+            if (!rows.front()->IsHaveSelectTag(result)) {
+                co_await engine::NextFrame();
+                // Second lap: from the second row, three frames a row, to the result.
+                for (size_t i = 1; i < rows.size(); ++i) {
+                    if (!self) co_return;
+                    self->PutMark(kResultMark, rows[i]);
+                    if (rows[i]->IsHaveSelectTag(result)) break;
+                    for (int f = 0; f < 3; ++f) co_await engine::NextFrame();
+                    if (i + 1 < rows.size()) scrollBefore(stops, rows[i + 1]);
+                }
+            }
             co_await engine::WaitForSeconds(1.f);
             if (self) self->AnimationDone(rows, info);
-            co_return;
-        }
-        // First lap: the marker over every row, one a frame.
-        for (const auto& row : rows) {
-            if (!self) co_return;
-            self->PutMark(kResultMark, row);
-            co_await engine::NextFrame();
-        }
-        for (int i = 0; i < 3; ++i) co_await engine::NextFrame();
-        if (!self) co_return;
-        self->PutMark(kResultMark, rows.front());
-        if (!rows.front()->IsHaveSelectTag(result)) {
-            co_await engine::NextFrame();
-            // Second lap: from the second row, three frames a row, to the result.
-            for (size_t i = 1; i < rows.size(); ++i) {
-                if (!self) co_return;
-                self->PutMark(kResultMark, rows[i]);
-                if (rows[i]->IsHaveSelectTag(result)) break;
-                for (int f = 0; f < 3; ++f) co_await engine::NextFrame();
-            }
-        }
-        co_await engine::WaitForSeconds(1.f);
-        if (self) self->AnimationDone(rows, info);
-    }(self, std::move(rows), result, info));
+        }(self, std::move(rows), std::move(stops), scroll, result, info));
 }
 
 void MyBarbecueIngredientPanel::AnimationDone(const std::vector<Ref<BarbecueDishesItem>>& rows,

@@ -25,6 +25,10 @@ class ItemData6;
 class ConsumableTemplateContrl;
 }  // namespace qx
 
+namespace widgets {
+class ScrollView;
+}
+
 namespace qx::features::city {
 
 using BonfirePlace = std::shared_ptr<com::tolvo::messages::AllyBonfireInfo>;
@@ -148,6 +152,13 @@ class MyBarbecueIngredientPanel : public SupportWindowBackButtonView {
     void PutMark(int32_t mark, const engine::Ref<BarbecueDishesItem>& row);
     void StopAnimation();
     void OnClickItem(BarbecueRelishItem& row);
+    // The scroll view above the dish grid, and the rows starting the lines it does not show.
+    engine::Ref<widgets::ScrollView> DishScroll();
+    std::vector<engine::Ref<BarbecueDishesItem>> ScrollStops(
+        const std::vector<engine::Ref<BarbecueDishesItem>>& rows,
+        const widgets::ScrollView& scroll);
+    void ScrollTo(widgets::ScrollView& scroll, const engine::Ref<BarbecueDishesItem>& row,
+                  bool toEnd);
     engine::RoutineHandle StepAnimation(std::vector<engine::Ref<BarbecueDishesItem>> rows,
                                         int32_t result);
     void AnimationDone(const std::vector<engine::Ref<BarbecueDishesItem>>& rows,

@@ -4,19 +4,23 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/activities/BarbarianInvade.h"
 #include "features/city/map/DungeonCityView.h"
+#include "features/city/pages/DungeonCityListItems.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
+#include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Widget.h"
@@ -163,6 +167,11 @@ void DungeonCityBuildingItem::_OnInit() {
     if (buildType == -1) buildType = r->get_Build_type();
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("building-" + std::to_string(BuildPosId));
+    for (const auto& [id, name] :
+         {std::pair{kBarbarian, "siege-"}, std::pair{kDestroyed, "broken-"},
+          std::pair{kBarbarianAward, "held-"}})
+        if (auto display = table->GetEngineElement<widgets::Widget>(id, true))
+            display->set_elementId(name + std::to_string(BuildPosId));
     if (r->get_State() == 10) {
         state = kBlocked;
         for (int32_t id : {kPortrait, kCountDown, kOutput, kName, kBarbarian})
@@ -209,8 +218,30 @@ void DungeonCityBuildingItem::_OnInit() {
         if (dungeonGeneralId == -1) userIcon = r->get_User_icon();
         dungeonGeneralId = r->get_Dungeon_general_id();
     }
+    auto cd = CountDown();
+    const bool counting = cd && cd->IsCDTime;
+    if (r->__isset.cd_time && counting) {
+        Ext::SetVisiable(*table, kCountDownAnim, true);
+        Ext::StartAnimation(*table, kCountDownAnim, false, true);
+    }
     if (r->__isset.level) {
-        if (level != r->get_Level()) level = r->get_Level();
+        auto& guide = shell::tutorial::GuideManager::Instance();
+        const int32_t buildId = r->get_Build_id();
+        if (level == -1) {
+            level = r->get_Level();
+        } else if (level == r->get_Level()) {
+            Ext::SetVisiable(*table, kPortrait, false);
+            if (counting)
+                guide.UpdateGuideCondition(kBuildCondition, buildId, 3, 0, 0, true, false);
+        } else {
+            level = r->get_Level();
+            // A build or upgrade that has just ended shows its finish.
+            if (r->__isset.cd_time && !counting)
+                BuildFinish([buildId] {
+                    shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
+                        kBuildCondition, buildId, 2, 0, 0, true, false);
+                });
+        }
         Ext::SetVisiable(*table, kDisaster, false);
         if (r->get_Level() > 0) UpdateInfomation();
     }
@@ -247,19 +278,139 @@ void DungeonCityBuildingItem::ShowFlag(const com::tolvo::messages::QX8_BuildFunc
     Ext::SetVisiable(*table, kOutput, stock > 0);
 }
 
-void DungeonCityBuildingItem::AddExp(const com::tolvo::messages::QX8_BuildFunctionResponse& resp) {
+void DungeonCityBuildingItem::AddExp(
+    const std::shared_ptr<com::tolvo::messages::QX8_BuildFunctionResponse>& resp) {
     const auto& r = QXThriftData();
     auto table = RefData();
-    if (resp.get_Build_type() != kTree || !r || !table) return;
+    if (!resp || resp->get_Build_type() != kTree || !r || !table) return;
     // The answer's experience is what was just picked, not what is left: the flag goes.
     Ext::SetVisiable(*table, kOutput, false);
-    if (resp.__isset.level) {
+    const bool hasLevel = resp->__isset.level;
+    if (upItem) {
+        upItem->Additional(r, resp);
+        if (hasLevel) r->set_Level(resp->get_Level());
+        return;
+    }
+    auto mount = table->GetEngineElementTransform(kAnchor);
+    if (!mount || loadingGrowth_) {
+        ApplyGrowthAtOnce(*resp, hasLevel);
+        return;
+    }
+    loadingGrowth_ = true;
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    Utils::LoadComponent<DungeonCityBuildUpgradItem>(
+        DungeonCityBuildUpgradItem::TemplateId, mount,
+        [self, resp, hasLevel](const engine::Ref<DungeonCityBuildUpgradItem>& widget) {
+            if (!self) return;
+            self->loadingGrowth_ = false;
+            const auto& record = self->QXThriftData();
+            if (!record) return;
+            if (widget) {
+                self->upItem = widget;
+                // The widget counts the levels gained from the record's level before this answer.
+                widget->Init(
+                    kGrowthIcon, record, resp,
+                    [self] {
+                        if (self) self->OnGrowthEnd();
+                    },
+                    [self](int32_t image) {
+                        if (self) self->OnGrowthUpgrade(image);
+                    });
+            }
+            if (hasLevel) {
+                record->set_Level(resp->get_Level());
+                self->level = resp->get_Level();
+            }
+            if (!widget) self->ShowName();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self, resp, hasLevel] {
+            // No widget to animate on: the level and picture change at once.
+            if (!self) return;
+            self->loadingGrowth_ = false;
+            self->ApplyGrowthAtOnce(*resp, hasLevel);
+        });
+}
+
+void DungeonCityBuildingItem::ApplyGrowthAtOnce(
+    const com::tolvo::messages::QX8_BuildFunctionResponse& resp, bool hasLevel) {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    if (hasLevel) {
         r->set_Level(resp.get_Level());
         level = resp.get_Level();
     }
     if (const auto& images = resp.get_Images(); images && !images->empty())
         r->set_Image(images->back());
     ShowName();
+}
+
+void DungeonCityBuildingItem::OnGrowthUpgrade(int32_t image) {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    r->set_Image(image);
+    Ext::StartAnimation(*table, kFinishedAnim, true, true);
+}
+
+void DungeonCityBuildingItem::OnGrowthEnd() {
+    ShowName();
+    auto widget = upItem;
+    upItem = {};
+    if (widget) engine::Destroy(engine::Ref<engine::Object>(&widget->gameObject()), kGrowthLinger);
+}
+
+void DungeonCityBuildingItem::BuildFinish(std::function<void()> callBack) {
+    auto table = RefData();
+    if (!table) return;
+    Ext::SetVisiable(*table, kCountDownAnim, false);
+    Ext::SetVisiable(*table, kFinishedHidden, false);
+    Ext::SetVisiable(*table, kFinishedAnim, true);
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    auto t = table->GetEngineElementTransform(kFinishedAnim);
+    auto end = [self, callBack = std::move(callBack)] {
+        if (!self) return;
+        if (auto tb = self->RefData()) Ext::SetVisiable(*tb, kFinishedAnim, false);
+        if (callBack) callBack();
+    };
+    if (!t || !t->gameObject().GetComponent<nTweenGroup>()) {
+        end();
+        return;
+    }
+    Ext::StartAnimation(*table, kFinishedAnim, false, true, end);
+}
+
+void DungeonCityBuildingItem::OnFunction1(int32_t code) {
+    const int32_t region = DungeonId();
+    const int32_t place = BuildPosId;
+    switch (code) {
+        case kBarbarian:
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(kEnterFight, region,
+                                                               bararianInstanceId, nullptr, 0, 0);
+            break;
+        case kDestroyed:
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(kDestroyStory, region, 0, nullptr,
+                                                               place, 0);
+            SceneMgr::Instance().LoadAsync<BarbarianInvadeView>(
+                BarbarianInvadeView::SceneId, [](engine::Ref<BarbarianInvadeView> story) {
+                    if (!story) return;
+                    auto& consts = ConstDict::Instance();
+                    story->ShowStoryDialog(consts.Get(kStoryText), consts.Get(kStoryTips));
+                });
+            break;
+        case kBarbarianAward:
+            SceneMgr::Instance().LoadAsync<BarbarianInvadeView>(
+                BarbarianInvadeView::SceneId,
+                [region, place](engine::Ref<BarbarianInvadeView> story) {
+                    if (!story) return;
+                    RequestFactory::SendQX8_ClanFightBarbariansRequest(kDefenceAward, region, 0,
+                                                                       nullptr, place, 0);
+                    story->ShowAllyStoryDialog(ConstDict::Instance().Get(kAllyStoryText));
+                });
+            break;
+        default:
+            break;
+    }
 }
 
 void DungeonCityBuildingItem::ShowOwner() {
@@ -570,6 +721,8 @@ void RegisterBuildingItem() {
     QXTriggerDelegate::Register<DungeonCityBuildingItem>("OnFunction",
                                                          &DungeonCityBuildingItem::OnFunction);
     QXTriggerDelegate::Register<DCBMenuItem>("OnFunction", &DCBMenuItem::OnFunction);
+    QXTriggerDelegate::Register<DungeonCityBuildingItem>("OnFunction1",
+                                                         &DungeonCityBuildingItem::OnFunction1);
 }
 
 }  // namespace qx::features::city

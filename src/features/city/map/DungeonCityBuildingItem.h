@@ -3,6 +3,7 @@
 // upgrade count-down, output ready to collect, disasters and the barbarian displays; a tap
 // collects, clears the count-down or opens the site's menu.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ class QX8_BuildFunctionResponse;
 namespace qx::features::city {
 
 class DungeonCityBuildingItem;
+class DungeonCityBuildUpgradItem;
 
 // The count-down inside a building item.
 class DCBCDItem : public QXRefBehaviour {
@@ -78,6 +80,7 @@ class DungeonCityBuildingItem
     static constexpr int32_t kPicture = 26, kSite = 27, kOwner = 28, kLeader = 29;
     static constexpr int32_t kDangerRow = 30, kFirstDanger = 31, kDangerMarks = 3;
     static constexpr int32_t kBarbarian = 34, kDestroyed = 35, kBarbarianAward = 36;
+    static constexpr int32_t kAnchor = 40;
     // Menu entries.
     static constexpr int32_t kInformation = 1, kUpgrade = 2, kClear = 3, kFightGuard = 5;
     static constexpr int32_t kBuild = 6, kMail = 7, kProfile = 8;
@@ -117,8 +120,21 @@ class DungeonCityBuildingItem
 
     // The tree's answers (349): kind 2 its fruit flag, kind 1 the picked experience and level.
     void ShowFlag(const com::tolvo::messages::QX8_BuildFunctionResponse& bfr);
-    void AddExp(const com::tolvo::messages::QX8_BuildFunctionResponse& resp);
+    void AddExp(const std::shared_ptr<com::tolvo::messages::QX8_BuildFunctionResponse>& resp);
     bool FlagShown() const;
+    // The tree's growth widget (97404 under element 40) while its animation runs.
+    engine::Ref<DungeonCityBuildUpgradItem> GrowthWidget() const { return upItem; }
+    static constexpr int32_t kGrowthIcon = 31010130;
+    static constexpr float kGrowthLinger = 1.f;
+    // The taps on the barbarian displays: 34 the fight, 35 the broken building's story, 36 the
+    // allies who helped hold it.
+    void OnFunction1(int32_t code);
+    static constexpr int32_t kStoryText = 6215, kStoryTips = 62151, kAllyStoryText = 6216;
+    static constexpr int8_t kEnterFight = 1, kDefenceAward = 5, kDestroyStory = 7;
+    // Hides the count-down cue, plays the build-finished animation (21) and then the callback.
+    void BuildFinish(std::function<void()> callBack);
+    static constexpr int8_t kBuildCondition = 21;
+    static constexpr int32_t kCountDownAnim = 20, kFinishedAnim = 21, kFinishedHidden = 23;
 
     void BararianProcess(int32_t instanceId);
     // The besieged building's bar (UI component 6801006 under element 34, loaded by the first
@@ -145,6 +161,12 @@ class DungeonCityBuildingItem
 
   private:
     void ApplyBarbarianState();
+    void OnGrowthUpgrade(int32_t image);
+    void ApplyGrowthAtOnce(const com::tolvo::messages::QX8_BuildFunctionResponse& resp,
+                           bool hasLevel);
+    void OnGrowthEnd();
+    engine::Ref<DungeonCityBuildUpgradItem> upItem;
+    bool loadingGrowth_ = false;
     engine::Ref<QXRefData> barbarianWidget_;
     bool loadingBarbarian_ = false;
     struct BarbarianState {

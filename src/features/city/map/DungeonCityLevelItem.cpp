@@ -5,15 +5,21 @@
 #include "engine/ComponentTypes.h"
 #include "features/city/map/DungeonCityView.h"
 #include "framework/QXServices.h"
+#include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "requests/RequestFactory.h"
 #include "shell/functions/FunctionManager.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/ConquestSeams.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city {
@@ -23,6 +29,19 @@ using Ext = QXRefDataExtension;
 constexpr int8_t kReqFight = 2, kReqPass = 17;
 constexpr int32_t kPveEmbattle = 1;
 }  // namespace
+
+void DungeonCityLevelItem::_OnAwake() {
+    DungeonCityMapItem::_OnAwake();
+    listening_ = true;
+    PlayerMgr::Instance().Regist(this, kPlayerLevel, true);
+}
+
+void DungeonCityLevelItem::_OnDestroy() {
+    if (listening_) PlayerMgr::Instance().Unregist(this, kPlayerLevel);
+    listening_ = false;
+    if (focusHide_) focusHide_->Dispose();
+    DungeonCityMapItem::_OnDestroy();
+}
 
 void DungeonCityLevelItem::_OnInit() {
     const auto& r = QXThriftData();
@@ -35,19 +54,48 @@ void DungeonCityLevelItem::_OnInit() {
     const auto* title = consts.GetStringDictValue(kTitles, r->get_State());
     const std::string name = region ? *region : std::string();
     const int8_t s = r->get_State();
+    auto marks = [&](bool m1, bool m2, bool m3) {
+        Ext::SetVisiable(*table, kMark1, m1);
+        Ext::SetVisiable(*table, kMark2, m2);
+        Ext::SetVisiable(*table, kMark3, m3);
+    };
+    auto guards = [&](bool g1, bool g2, bool g3) {
+        Ext::SetVisiable(*table, kGuard1, g1);
+        Ext::SetVisiable(*table, kGuard2, g2);
+        Ext::SetVisiable(*table, kGuard3, g3);
+    };
     switch (s) {
         case kLevelGated:
         case kGuarded:
             Ext::SetVisiable(*table, kRoad, false);
+            Ext::SetVisiable(*table, kPortrait, true);
+            if (auto portrait = table->GetEngineElement<widgets::Sprite>(kPortrait, true))
+                QXGeneralIconLoader::Load(portrait, r->get_Icon());
+            guards(true, true, true);
+            marks(true, false, true);
             break;
         case kOpen:
+            Ext::SetVisiable(*table, kPortrait, false);
             Ext::SetVisiable(*table, kRoad, false);
+            guards(false, false, true);
             Ext::SetVisiable(*table, kFightCue, false);
-            if (static_cast<uint8_t>(s) != _state) ++openedAnimations;
+            if (static_cast<uint8_t>(s) != _state) {
+                ++openedAnimations;
+                Ext::SetVisiable(*table, kOpenedAnim, true);
+                engine::Ref<DungeonCityLevelItem> self(this);
+                Ext::StartAnimation(*table, kOpenedAnim, true, true, [self] {
+                    if (self)
+                        if (auto t = self->RefData()) Ext::SetVisiable(*t, kOpenedAnim, false);
+                });
+            }
+            marks(true, true, false);
             break;
         case kConquest:
+            Ext::SetVisiable(*table, kPortrait, false);
+            guards(false, false, false);
             Ext::SetVisiable(*table, kFightCue, false);
-            Ext::SetVisiable(*table, kRoad, true);
+            showRoad();
+            marks(false, false, false);
             break;
         default:
             break;
@@ -55,14 +103,76 @@ void DungeonCityLevelItem::_OnInit() {
     Ext::SetText(*table, kTitle, s >= 0 && s <= 3 && title ? Format(*title, name) : std::string());
     const int32_t required = r->get_RequiredPlayerLevel();
     if (s == kLevelGated && PlayerMgr::Instance().GetAttributeI32(kPlayerLevel) < required) {
-        Ext::SetVisiable(*table, kRequiredLevel, true);
-        Ext::SetText(*table, kRequiredLevel, Format(consts.Get(kLevelText), required));
+        ShowRequiredLevel(PlayerMgr::Instance().GetAttributeI32(kPlayerLevel));
         _state = static_cast<uint8_t>(s);
         return;
     }
     Ext::SetVisiable(*table, kRequiredLevel, false);
     Ext::SetVisiable(*table, kFightCue, s == kLevelGated || s == kGuarded);
     _state = static_cast<uint8_t>(s);
+}
+
+void DungeonCityLevelItem::ShowRequiredLevel(int32_t playerLevel) {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    const int32_t required = r->get_RequiredPlayerLevel();
+    const bool gated = playerLevel < required;
+    Ext::SetVisiable(*table, kRequiredLevel, gated);
+    if (gated)
+        Ext::SetText(*table, kRequiredLevel,
+                     Format(ConstDict::Instance().Get(kLevelText), required));
+}
+
+void DungeonCityLevelItem::UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                                                 AttributeValueType) {
+    const auto& r = QXThriftData();
+    if (type != kPlayerLevel || !r || r->get_State() != kLevelGated) return;
+    ShowRequiredLevel(static_cast<int32_t>(AttributeNumber(value)));
+}
+
+void DungeonCityLevelItem::showRoad() {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kRoad, true);
+}
+
+bool DungeonCityLevelItem::FocusMarkerShown() {
+    auto table = RefData();
+    auto go = table ? table->GetEngineElementSceneObject(kFocusMarker)
+                    : engine::Ref<engine::GameObject>{};
+    return go && go->activeSelf();
+}
+
+void DungeonCityLevelItem::OnFocusAnim() {
+    auto table = RefData();
+    auto marker =
+        table ? table->GetEngineElementTransform(kFocusMarker) : engine::Ref<engine::Transform>{};
+    if (!marker) return;
+    const auto& r = QXThriftData();
+    auto parent = engine::Ref<engine::Transform>(&transform());
+    if (r && r->get_State() == kOpen)
+        if (auto guard = table->GetEngineElementTransform(kGuard3)) parent = guard;
+    marker->gameObject().SetActive(true);
+    TransformExtension::Default(marker, parent, true);
+    if (focusHide_) focusHide_->Dispose();
+    engine::Ref<engine::GameObject> go(&marker->gameObject());
+    focusHide_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                            [go] {
+                                                                if (go) go->SetActive(false);
+                                                            }),
+                                       kFocusTime, this);
+}
+
+void DungeonCityLevelItem::gotoConquer(bool) {
+    // The conquest map takes the road record; the city map goes to the cache.
+    std::shared_ptr<const void> path = QXThriftData();
+    SceneMgr::Instance().Remove(DungeonCityView::SceneId, true, true);
+    SceneMgr::Instance().LoadAsync(
+        IConquerCapture::ScreenId,
+        [path](SceneMgr::Viewer viewer) {
+            if (auto* conquer = viewer ? dynamic_cast<IConquerCapture*>(viewer.Get()) : nullptr)
+                conquer->CaptureDungeonLevel(path);
+        },
+        false, false);
 }
 
 bool DungeonCityLevelItem::MenuVisible() {
@@ -111,8 +221,7 @@ void DungeonCityLevelItem::OnFunction(int32_t keyCode) {
                     opener->Open(std::move(setup));
                 }
             } else if (s == kConquest) {
-                shell::functions::FunctionManager::OnFunctionSp(
-                    shell::functions::FunctionManager::ConquestMap);
+                gotoConquer(false);
             }
             setMenuVisiable(false);
             break;

@@ -6,6 +6,7 @@
 
 #include "features/city/map/DungeonCityMapItem.h"
 #include "protocol/QX8_DungeonPathResponse.h"
+#include "state/StateValues.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -15,13 +16,18 @@ class nTweenGroup;
 namespace qx::features::city {
 
 class DungeonCityLevelItem
-    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonPathResponse> {
+    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonPathResponse>,
+      public IPlayerUpdateListener {
   public:
     // Road states.
     static constexpr int8_t kLevelGated = 0, kGuarded = 1, kOpen = 2, kConquest = 3;
     // Elements.
-    static constexpr int32_t kTitle = 1, kMenu = 5, kOpenedAnim = 7, kRequiredLevel = 10;
-    static constexpr int32_t kRoad = 11, kFightCue = 12;
+    static constexpr int32_t kTitle = 1, kGuard1 = 2, kGuard2 = 3, kGuard3 = 4, kMenu = 5;
+    static constexpr int32_t kOpenedAnim = 7, kPortrait = 8, kFocusMarker = 9;
+    static constexpr int32_t kRequiredLevel = 10, kRoad = 11, kFightCue = 12;
+    static constexpr int32_t kMark1 = 13, kMark2 = 14, kMark3 = 15;
+    // The focus marker stands this long.
+    static constexpr float kFocusTime = 2.f;
     // Menu keys.
     static constexpr int32_t kTap = 1, kLocked = 2, kAct = 3, kClose = 4;
     static constexpr int32_t kRegionNames = 20401, kTitles = 20317, kLevelText = 20320;
@@ -34,9 +40,25 @@ class DungeonCityLevelItem
     void OnFunction(int32_t keyCode);
     void setMenuVisiable(bool visiable);
     bool MenuVisible();
+    // Closes the city map and opens the conquest map, handing it this road.
+    void gotoConquer(bool byAnim);
+    void showRoad();
+    // Points at the road: the marker over a closed road, on the guard mark of an open one.
+    void OnFocusAnim();
+    bool FocusMarkerShown();
+    // A gated road's required level follows the player's level without a new record.
+    void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                               AttributeValueType valueType) override;
 
   protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
     void _OnInit() override;
+
+  private:
+    void ShowRequiredLevel(int32_t playerLevel);
+    bool listening_ = false;
+    rx::DisposablePtr focusHide_;
 };
 
 class DungeonCityFunctionItem : public DungeonCityMapItem<TBase> {

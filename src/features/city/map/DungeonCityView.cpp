@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameMgr.h"
+#include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
@@ -11,6 +12,7 @@
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
+#include "engine/Time.h"
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/map/DungeonCityBuildingView.h"
@@ -30,6 +32,8 @@
 #include "protocol/QX8_TradeCaravanResponse.h"
 #include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
+#include "shell/functions/NewTagMgr.h"
+#include "shell/login/UILoadLevel.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
@@ -85,6 +89,7 @@ std::string RegionName(int32_t region) {
 
 int32_t DungeonCityView::LastestSingleDungeonId = 0;
 int32_t DungeonCityView::LastestMultiDungeonId = 0;
+std::vector<int32_t> DungeonCityView::loadedSingleDungeonId_;
 
 bool DungeonCityView::isSingleDungeon() {
     auto table = RefData();
@@ -128,7 +133,9 @@ void DungeonCityView::SetDungeonId(int32_t value) {
     if (value == 0) return;
     if (HandOver(value)) return;
     dungeonId = value;
+    shell::functions::NewTagMgr::Instance().SetDungeonId(value);
     allLoadSize = 0;
+    backgroundAudioId = 0;
     if (loadedDungeonId == value) _OnCallFadeOut();
     if (isSingleDungeon()) {
         GameLevelInit();
@@ -144,6 +151,14 @@ void DungeonCityView::SetDungeonId(int32_t value) {
 }
 
 void DungeonCityView::GameLevelInit() {
+    // Each single-city region draws the cloud over its first opening, once per run.
+    auto& shown = loadedSingleDungeonId_;
+    if (std::find(shown.begin(), shown.end(), dungeonId) == shown.end() &&
+        QXGameInfo::EnableCloudLoading()) {
+        addCloudLoading = true;
+        shown.push_back(dungeonId);
+        UILoadLevel::Load(nullptr, nullptr, UILoadLevel::LoadingStyle::Cloud, 0);
+    }
     LastestSingleDungeonId = dungeonId;
     // The map is not complete before the first map list has placed its points.
     _needLoadDungeonGeneralSize = 1;
@@ -228,6 +243,9 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
             if (!self) return;
             self->loadingCamp_ = false;
             self->camp_ = camp;
+            // This content's layouts name no camp place: it stands in the free ground below the
+            // middle city.
+            camp->transform().set_localPosition(kCampPlace);
             self->ApplyCamp();
         },
         QXLResType::TemplateUIComponent, {},
@@ -507,6 +525,15 @@ void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
         SetQXThriftData(cached);
     }
     if (needCheckDungeonProgress) CheckDungeonProgress(true);
+    // Screens cached below the city that may go are let go while the city is on top.
+    if (!isSingleDungeon()) SceneMgr::Instance().ReduceScenes();
+    shell::functions::NewTagMgr::Instance().SetDungeonId(dungeonId);
+}
+
+void DungeonCityView::_playAudio() {
+    if (QXBaseBehaviour::ApplicationIsQuitting()) return;
+    if (backgroundAudioId == 0) backgroundAudioId = GetBackgroundAudioId();
+    _playAudio(backgroundAudioId);
 }
 
 void DungeonCityView::OnCallLoaded() {
@@ -948,9 +975,17 @@ void DungeonCityView::onLoadedMap() {
         if (auto camera = table->GetEngineElementTransform(kCamera))
             if (auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>())
                 scroll->RestrictWithinBounds(true);
+    if (addCloudLoading) UILoadLevel::FadeOut(nullptr, true);
     if (gotoLevelId != 0) {
-        if (auto level = GetLevelItem(gotoLevelId))
-            MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true, 12);
+        if (auto level = GetLevelItem(gotoLevelId)) {
+            QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                       [level] {
+                                                           if (level) level->OnFocusAnim();
+                                                       }),
+                                  kLevelFocusDelay, this);
+            MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true,
+                   kFocusStrength);
+        }
         gotoLevelId = 0;
     }
 }
@@ -1020,6 +1055,39 @@ void DungeonCityView::MoveTo(const Ref<engine::GameObject>& object, bool isSprin
     panel->MoveContent(target - current);
     if (restrict) scroll->RestrictWithinBounds(true);
     finish();
+}
+
+void DungeonCityView::OnFocus(Ref<engine::GameObject> object, std::function<void()> onFinish,
+                              float duration) {
+    if (duration <= kQuickFocus) {
+        MoveTo(object, true, std::move(onFinish), true, kQuickStrength);
+        return;
+    }
+    // The object may itself move while it is followed: the spring is renewed each frame.
+    struct Follow {
+        float spent = 0;
+        std::function<void()> step;
+    };
+    auto follow = std::make_shared<Follow>();
+    Ref<DungeonCityView> self(this);
+    std::weak_ptr<Follow> weak = follow;
+    follow->step = [self, object, duration, onFinish = std::move(onFinish), weak] {
+        auto state = weak.lock();
+        if (!self || !state) return;
+        self->MoveTo(object, true, nullptr, true, kFocusStrength);
+        state->spent += engine::Time::deltaTime();
+        if (state->spent >= duration) {
+            auto done = onFinish;
+            state->step = nullptr;
+            if (done) done();
+            return;
+        }
+        QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(), state->step), 1,
+                              rx::FramePoint::EndOfFrame, self.Get());
+    };
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(), follow->step), 1,
+                          rx::FramePoint::EndOfFrame, this);
+    focusFollow_ = follow;
 }
 
 void DungeonCityView::MoveToMainCity(bool isSpring) {
@@ -1139,7 +1207,12 @@ void DungeonCityView::CheckSelfBuildingProgress() {
     if (gotoLevelId == 0) return;
     auto level = GetLevelItem(gotoLevelId);
     if (!level) return;
-    MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true, 12);
+    MoveTo(
+        Ref<engine::GameObject>(&level->gameObject()), true,
+        [level] {
+            if (level) level->OnFocusAnim();
+        },
+        true, kFocusStrength);
     gotoLevelId = 0;
 }
 
@@ -1392,7 +1465,7 @@ OutPtr DungeonCityView::DungeonCityViewBuildData(const InputPtr& input) {
     if (bfr.get_RespType() == 2)
         building->ShowFlag(bfr);
     else if (bfr.get_RespType() == 1)
-        building->AddExp(bfr);
+        building->AddExp(*held);
     return nullptr;
 }
 

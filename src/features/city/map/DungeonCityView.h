@@ -96,6 +96,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
 
     static int32_t LastestSingleDungeonId;
     static int32_t LastestMultiDungeonId;
+    // Single-city regions that showed the cloud overlay once while the application runs.
+    static std::vector<int32_t> loadedSingleDungeonId_;
 
     int32_t MainCityLevel = 0;
 
@@ -123,6 +125,15 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void MoveTo(const engine::Ref<engine::GameObject>& object, bool isSpring,
                 std::function<void()> onFinish, bool restrict, float strength);
     void MoveToMainCity(bool isSpring);
+    // Brings an object to the view's centre for a trigger: one quick spring for a short
+    // duration, else a gentle spring renewed at each frame's end for the duration.
+    void OnFocus(engine::Ref<engine::GameObject> object, std::function<void()> onFinish,
+                 float duration) override;
+    static constexpr float kQuickFocus = 0.1f, kQuickStrength = 24, kFocusStrength = 12;
+    // The road named by a goto's message is pointed at this long after the map completes.
+    static constexpr float kLevelFocusDelay = 0.5f;
+    bool AddedCloudLoading() const { return addCloudLoading; }
+    int32_t BackgroundAudioId() const { return backgroundAudioId; }
     // Pieces still to arrive for the map being built.
     int32_t OutstandingPieces() const { return allLoadSize; }
     const std::shared_ptr<com::tolvo::messages::QXMap>& MapData() const { return newMapData; }
@@ -175,6 +186,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
+    static constexpr engine::Vector3 kCampPlace{0, -260, 0};
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).
@@ -295,6 +307,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void OnCallLoaded() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
     void HandleGotoMsg(const std::string& msg) override;
+    using QXSceneViewer::_playAudio;
+    void _playAudio() override;
 
   private:
     // Hands a region of the other kind to the screen of its variant; false when this one shows it.
@@ -369,6 +383,11 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     bool loadingBandits_ = false;
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
+    bool addCloudLoading = false;
+    // One region keeps one background track until the region changes.
+    int32_t backgroundAudioId = 0;
+    // The running follow of a long focus; a newer focus lets it go.
+    std::shared_ptr<void> focusFollow_;
     std::string dungeonName;
     int32_t maxForces_ = 0;
     bool isRevertFromFight = false;

@@ -65,10 +65,11 @@ void MultipleCityComponent1::ShowBarbarianTip(int32_t seconds, const std::string
     barbarianPrefix = prefix;
     barbarianCallback = std::move(end);
     if (auto table = RefData()) Ext::SetVisiable(*table, kBarbarian, true);
-    if (!ticking_) {
-        ticking_ = true;
-        SecondUpdater::Regist(TickOf(Token(), [this] { BarbarianTick(); }));
-    }
+    // A running count-down takes the new values at its next tick: ticking now as well would
+    // take a second off each repeated answer.
+    if (ticking_) return;
+    ticking_ = true;
+    SecondUpdater::Regist(TickOf(Token(), [this] { BarbarianTick(); }));
     BarbarianTick();
 }
 

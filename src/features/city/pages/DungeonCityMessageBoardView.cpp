@@ -7,21 +7,29 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/pages/DungeonCityListItems.h"
 #include "framework/QXLoader.h"
+#include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_DungeonAllyLogResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx::features::city {
 
@@ -47,39 +55,122 @@ bool DungeonCityMessageItem::IsOwn() const {
     return Response && Response->get_User_id() == QXUserInfo::GameUserId();
 }
 
+bool DungeonCityMessageItem::ResetLayout() {
+    const bool own = IsOwn();
+    auto table = RefData();
+    if (!table) return own;
+    auto& t = *table;
+    auto place = [&t](int32_t id, engine::Vector3 at) {
+        if (auto tr = t.GetEngineElementTransform(id)) tr->set_localPosition(at);
+    };
+    auto pivot = [&t](int32_t id, widgets::Pivot p) {
+        if (auto w = t.GetEngineElement<widgets::Widget>(id, true)) w->set_pivot(p);
+    };
+    auto mirror = [&t](int32_t id, bool on) {
+        if (auto tr = t.GetEngineElementTransform(id))
+            tr->set_localRotation(on ? engine::Quaternion::Euler(0, 180, 0)
+                                     : engine::Quaternion::Euler(0, 0, 0));
+    };
+    place(kFrame, own ? engine::Vector3(190.5f, 2.4f, 0) : engine::Vector3(-147, 2.4f, 0));
+    pivot(kName, own ? widgets::Pivot::TopRight : widgets::Pivot::TopLeft);
+    place(kName, own ? engine::Vector3(142, 43.5f, 0) : engine::Vector3(-102, 43.5f, 0));
+    place(kTime, own ? engine::Vector3(-205, 34, 0) : engine::Vector3(180, 34, 0));
+    mirror(kIcon, own);
+    mirror(kBack, !own);
+    place(kBack, own ? engine::Vector3(158, 20, 0) : engine::Vector3(-115, 20, 0));
+    Ext::SetColor(t, kBack,
+                  own ? engine::Color(29 / 255.f, 46 / 255.f, 51 / 255.f, 1)
+                      : engine::Color(67 / 255.f, 67 / 255.f, 67 / 255.f, 1));
+    pivot(kContent, widgets::Pivot::TopLeft);
+    place(kContent, own ? engine::Vector3(-173, 5, 0) : engine::Vector3(-91, 5, 0));
+    Ext::SetColor(t, kContent,
+                  own ? engine::Color(168 / 255.f, 215 / 255.f, 227 / 255.f, 1)
+                      : engine::Color(197 / 255.f, 174 / 255.f, 126 / 255.f, 1));
+    return own;
+}
+
 void DungeonCityMessageItem::Init(const std::shared_ptr<msg::AllyChatResponse>& response) {
     Response = response;
     auto table = RefData();
     if (!table || !response) return;
+    const bool own = ResetLayout();
     // Players write names and messages: no markup of theirs reaches the labels.
     Ext::SetText(*table, kTime, response->get_ChatTime().value_or(std::string()));
+    if (auto icon = table->GetEngineElement<widgets::Sprite>(kIcon, true))
+        QXGeneralIconLoader::Load(icon, response->get_Icon(), DungeonCityAllyThinkItem::kIconType);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(response->get_User_name().value_or("")));
+    // The speaker's title follows the name, on the side away from the portrait.
+    if (auto name = table->GetEngineElement<widgets::Label>(kName, true))
+        if (auto title = table->GetEngineElement<widgets::Widget>(kCabinet, true)) {
+            title->set_pivot(own ? widgets::Pivot::TopRight : widgets::Pivot::TopLeft);
+            const auto at = name->transform().localPosition();
+            const float width = static_cast<float>(name->width());
+            title->transform().set_localPosition(
+                engine::Vector3(own ? at.x - width : at.x + width, at.y, at.z));
+        }
     Ext::SetText(*table, kCabinet, widgets::EscapeMarkup(response->get_CabinetName().value_or("")));
     Ext::SetText(*table, kContent, widgets::EscapeMarkup(response->get_Content().value_or("")));
+    auto back = table->GetEngineElement<widgets::Sprite>(kBack, true);
+    auto content = table->GetEngineElement<widgets::Label>(kContent, true);
+    if (back && content)
+        back->set_height(static_cast<int>(static_cast<float>(content->height()) + kBackMargin));
+}
+
+void DungeonCityMessageItem::OnFunction(int32_t code) {
+    if (code == kProfileCode && Response) Utils::OpenPlayerInfoView(Response->get_User_id(), true);
 }
 
 // ---- one ally card
+
+void DungeonCityAllyThinkItem::SetTag(int32_t count) {
+    tagCount_ = count;
+    auto table = RefData();
+    auto go = table ? table->GetEngineElementSceneObject(kButton) : Ref<engine::GameObject>{};
+    if (auto trigger = go ? go->GetComponent<QXUIEventTrigger>() : Ref<QXUIEventTrigger>{})
+        trigger->OnTagNew(count);
+}
 
 void DungeonCityAllyThinkItem::ClearUI() {
     Response = nullptr;
     auto table = RefData();
     if (!table) return;
+    Ext::SetSpriteName(*table, kIcon, 0);
     Show(*table, kShown, false);
     Show(*table, kCard, false);
+    Show(*table, kCardGold, false);
     Ext::SetText(*table, kName, std::string());
     Ext::SetText(*table, kHelps, std::string());
     Ext::SetText(*table, kButton, ConstDict::Instance().Get(kEmptyText));
     Ext::SetButtonState(*table, kButton, QXUITriggerState::Normal);
+    ShowTitles(*table, 0, 0, 0);
+    SetTag(0);
 }
 
 void DungeonCityAllyThinkItem::Init(const std::shared_ptr<msg::QX8_DungeonAllyUserResponse>& r) {
     Response = r;
     auto table = RefData();
     if (!table || !r) return;
+    if (auto icon = table->GetEngineElement<widgets::Sprite>(kIcon, true))
+        QXGeneralIconLoader::Load(icon, r->get_Icon(), kIconType);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_User_name().value_or("")));
     Ext::SetText(*table, kButton, ConstDict::Instance().Get(kThankText));
     Show(*table, kCard, r->get_IsPrivilegeCard() > 0);
+    Show(*table, kCardGold, r->get_IsPrivilegeCard() == 2);
     Show(*table, kShown, true);
+    // The titles the member holds, each at its own element.
+    Ext::SetSpriteName(*table, kTitle2, 0);
+    Ext::SetSpriteName(*table, kTitle3, 0);
+    if (auto go = table->GetEngineElementSceneObject(kTitle3))
+        if (auto anim = go->GetComponent<widgets::SpriteAnimation>()) anim->set_enabled(false);
+    if (const auto& titles = r->get_TitleMap())
+        for (const auto& [element, title] : *titles) {
+            Ext::SetSpriteName(*table, element, title);
+            if (auto go = table->GetEngineElementSceneObject(element))
+                if (auto anim = go->GetComponent<widgets::SpriteAnimation>()) {
+                    anim->set_enabled(true);
+                    anim->set_namePrefix(std::to_string(title));
+                }
+        }
     UpdateData();
 }
 
@@ -91,12 +182,29 @@ void DungeonCityAllyThinkItem::UpdateData() {
     Ext::SetButtonState(
         *table, kButton,
         Response->get_Thank() ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    SetTag(Response->get_Help_times());
 }
 
 void DungeonCityAllyThinkItem::OnFunction(int32_t) {
-    // A free card invites through the contacts screen, which the mail feature serves.
-    if (!Response) return;
+    if (!Response) {
+        // A free card invites a contact into this region's alliance.
+        const int32_t region = SendValue;
+        SceneMgr::Instance().LoadAsync(
+            IAllianceInviteContacts::ScreenId,
+            [region](SceneMgr::Viewer viewer) {
+                if (auto* contacts =
+                        viewer ? dynamic_cast<IAllianceInviteContacts*>(viewer.Get()) : nullptr)
+                    contacts->SetSendValue(region);
+            },
+            false, false);
+        return;
+    }
     if (OnSendThink) OnSendThink(*this);
+    SetTag(0);
+}
+
+void DungeonCityAllyThinkItem::OnClickPoto() {
+    if (Response) Utils::OpenPlayerInfoView(Response->get_User_id(), true);
 }
 
 // ---- the board
@@ -402,8 +510,46 @@ void DungeonCityMessageBoardView::OnSendThink(DungeonCityAllyThinkItem& item) {
     if (!item.Response) return;
     RequestFactory::Send_Ally_Request(kThanks, item.Response->get_Dungeon_id(),
                                       item.Response->get_User_id(), std::nullopt);
-    // The help effect is not played here yet; the thank is spent at once.
-    if (item.Response->get_Thank()) item.Response->set_Thank(false);
+    if (!item.Response->get_Thank()) return;
+    PlayAnimation(item.Response->get_Help_times(), Ref<engine::Transform>(&item.transform()));
+    // The thank is spent at once, so a second press plays nothing.
+    item.Response->set_Thank(false);
+}
+
+void DungeonCityMessageBoardView::PlayAnimation(int32_t helpNum,
+                                                const Ref<engine::Transform>& parent) {
+    Ref<DungeonCityMessageBoardView> self(this);
+    for (int32_t i = 0; i < helpNum; ++i) {
+        if (i == 0) {
+            PlayOne(parent);
+            continue;
+        }
+        QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                   [self, parent] {
+                                                       if (self) self->PlayOne(parent);
+                                                   }),
+                              kHelpInterval * static_cast<float>(i), this);
+    }
+}
+
+void DungeonCityMessageBoardView::PlayOne(const Ref<engine::Transform>& parent) {
+    if (!parent) return;
+    Ref<DungeonCityMessageBoardView> self(this);
+    auto start = [self](const Ref<nTweenGroup>& group) {
+        if (!group) return;
+        nTweenGroup::StartAnimation(group, true, true, [self, group] {
+            if (self && group) self->ntws.push_back(group);
+        });
+    };
+    while (!ntws.empty()) {
+        auto group = ntws.front();
+        ntws.pop_front();
+        if (!group) continue;
+        TransformExtension::Default(Ref<engine::Transform>(&group->transform()), parent, true);
+        start(group);
+        return;
+    }
+    Utils::LoadComponent<nTweenGroup>(kHelpEffect, parent, start);
 }
 
 OutPtr DungeonCityMessageBoardView::MultipleCityLogs(const InputPtr& input) {
@@ -528,6 +674,9 @@ void RegisterMessageBoard() {
                                       static_cast<void (Card::*)(int32_t)>(&Card::OnFunction));
     QXTriggerDelegate::Register<Card>("OnFunction",
                                       static_cast<void (Card::*)()>(&Card::OnFunction));
+    QXTriggerDelegate::Register<Card>("OnClickPoto", &Card::OnClickPoto);
+    QXTriggerDelegate::Register<DungeonCityMessageItem>("OnFunction",
+                                                        &DungeonCityMessageItem::OnFunction);
 }
 
 }  // namespace qx::features::city

@@ -5,6 +5,7 @@
 // It keeps no data of its own: the alliance manager's region cache reaches it through the cache
 // events, and what the player does goes out as alliance requests (161).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,24 +29,38 @@ namespace widgets {
 class ScrollView;
 }
 
+namespace qx {
+class nTweenGroup;
+}
+
 namespace qx::features::city {
 
 // One chat message of the board.
 class DungeonCityMessageItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kName = 2, kCabinet = 3, kIcon = 4, kBack = 5, kContent = 6, kTime = 7;
+    static constexpr int32_t kFrame = 1, kName = 2, kCabinet = 3, kIcon = 4, kBack = 5,
+                             kContent = 6, kTime = 7, kProfileCode = 100;
+    // The bubble's back is this much taller than its text.
+    static constexpr float kBackMargin = 26;
     std::shared_ptr<com::tolvo::messages::AllyChatResponse> Response;
     void Init(const std::shared_ptr<com::tolvo::messages::AllyChatResponse>& response);
     // Whether the message is the player's own.
     bool IsOwn() const;
+    // The own message mirrored to the right, another's to the left; answers IsOwn.
+    bool ResetLayout();
+    void OnFunction(int32_t code);
 };
 
-// One ally card of the board: who helped, how often, and the thank button.
+// One ally card of the board: who helped, how often, and the thank button; a free card invites
+// a contact through the mail's contacts screen.
 class DungeonCityAllyThinkItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kIcon = 1, kName = 2, kHelps = 3, kButton = 4, kShown = 5, kCard = 6;
+    static constexpr int32_t kIcon = 1, kName = 2, kHelps = 3, kButton = 4, kShown = 5, kCard = 6,
+                             kCardGold = 7;
+    static constexpr int32_t kTitle1 = 400, kTitle2 = 401, kTitle3 = 402;
     // Button texts (thank, thanked) and the help count's text.
     static constexpr int32_t kEmptyText = 6054, kThankText = 6055, kHelpsText = 20330;
+    static constexpr int32_t kIconType = 1;
     std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse> Response;
     int32_t SendValue = 0;
     std::function<void(DungeonCityAllyThinkItem&)> OnSendThink;
@@ -56,6 +71,14 @@ class DungeonCityAllyThinkItem : public QXRefBehaviour {
     void OnFunction(int32_t code);
     // The thank button's trigger passes no code.
     void OnFunction() { OnFunction(0); }
+    // The portrait: the member's profile.
+    void OnClickPoto();
+    // The new-tag count on the thank button.
+    int32_t TagCount() const { return tagCount_; }
+
+  private:
+    void SetTag(int32_t count);
+    int32_t tagCount_ = 0;
 };
 
 class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessageBoard {
@@ -76,6 +99,12 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     void Init(const Entry& entry);
     void OnFunction(int32_t code);
     void OnSendThink(DungeonCityAllyThinkItem& item);
+    // One help effect (680100401) over the card per help, 0.15 s apart; the effects that ended
+    // wait in `ntws` to be played again.
+    void PlayAnimation(int32_t helpNum, const engine::Ref<engine::Transform>& parent);
+    static constexpr int32_t kHelpEffect = 680100401;
+    static constexpr float kHelpInterval = 0.15f;
+    std::deque<engine::Ref<nTweenGroup>> ntws;
 
     // The log text: newest first, each entry's time on one line and its text on the next.
     static std::string FillMessage1(
@@ -99,6 +128,7 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     void ChangeDungeonState();
     void FillCards();
     void DragMessageViewToLastItem();
+    void PlayOne(const engine::Ref<engine::Transform>& parent);
     void Reposition();
     bool PlaceAppended(int added);
     widgets::Bounds ContentBounds(widgets::ScrollView& scroll, const engine::Transform& list);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,51 @@ TEST_F(BarbecueTest, TheOwnPanelChoosesASeasoningAndRerollsDropLowerDishes) {
     Stack().ClearAll();
     Frames(3);
     EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::MY_BARBECUE_DELI), before);
+}
+
+TEST_F(BarbecueTest, ADrawScrollsToTheLinesTheViewDoesNotShowAndBackForItsSecondLap) {
+    auto screen = OpenScreen();
+    ASSERT_TRUE(screen);
+    Deliver(Fire(0, 100, 100, {Place(kPlayer, std::nullopt, 0, 0)}));
+    auto panel = OpenOwnPanel(screen);
+    ASSERT_TRUE(panel);
+    Drain();
+    auto scrollObject = panel->RefData()->GetEngineElementTransform(Own::kDishes)->parent();
+    ASSERT_TRUE(scrollObject);
+    // The content's place along the list, sampled each frame while the draw runs: where it moved.
+    auto run = [&](size_t count, int32_t result) {
+        std::vector<DishResource> list;
+        for (size_t i = 1; i <= count; ++i) list.push_back(Dish(static_cast<int32_t>(i), 1));
+        auto info = std::make_shared<msg::BarbecueRefreshInfo>();
+        info->set_BarbecueResource(std::make_shared<std::vector<DishResource>>(list));
+        info->set_BarbecueId(1);
+        auto dishes = Fire(8, 100, 100);
+        dishes->set_BarbecueRefreshInfo(info);
+        Deliver(dishes);
+        Frames(2);
+        auto rolled = std::make_shared<msg::BarbecueRefreshInfo>(*info);
+        rolled->set_RefreshId(result);
+        auto r = Fire(1, 100, 100);
+        r->set_BarbecueRefreshInfo(rolled);
+        Deliver(r);
+        std::vector<int> moves;  // +1 down the list, -1 back up
+        float last = scrollObject->localPosition().y;
+        for (int f = 0; f < 200 && panel->Animating(); ++f) {
+            Frames(1);
+            const float y = scrollObject->localPosition().y;
+            if (std::abs(y - last) > 1) moves.push_back(y > last ? 1 : -1);
+            last = y;
+        }
+        return moves;
+    };
+    // Sixteen dishes, four a line, two lines in view: the third line is the one stop (the last
+    // line is reached by it); the first lap scrolls there, the view comes back for the second,
+    // which scrolls again on its way to the last dish.
+    EXPECT_EQ(run(16, 16), (std::vector<int>{1, -1, 1}));
+    // A result on the first row ends after the first lap.
+    EXPECT_EQ(run(16, 1), (std::vector<int>{1, -1}));
+    // Every line in view: no stop, nothing scrolls.
+    EXPECT_EQ(run(8, 8), std::vector<int>{});
 }
 
 TEST_F(BarbecueTest, AnotherMembersDishShowsItsTimeWhileTheFireBurns) {

@@ -255,6 +255,38 @@ namespace {
 
 // The region panel's invasion line and the besieged building follow the invasion data and
 // events the city map gets.
+TEST_F(CityHudTest, ARepeatedCountDownTakesOverAtTheNextTickWithoutLosingASecond) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(4);
+    auto panel = view->Panel1();
+    ASSERT_TRUE(panel);
+    auto line = [&] {
+        return QXRefDataExtension::GetText(*panel->RefData(), MultipleCityComponent1::kBarbarian);
+    };
+    auto time = [](int32_t s) { return "in " + Utils::GetTimeHHMMSS(s, true, 1, false); };
+    int ended = 0;
+    panel->ShowBarbarianTip(5, "in ", [&ended] { ++ended; });
+    EXPECT_EQ(line(), time(5)) << "the first tick at once";
+    ::qx::testing::StepSeconds(1.05, scenetest::kFrame);
+    EXPECT_EQ(line(), time(4));
+    // The same answer again: the running count-down takes it at its next tick.
+    panel->ShowBarbarianTip(2, "in ", [&ended] { ended += 10; });
+    EXPECT_EQ(line(), time(4)) << "not ticked again at once";
+    ::qx::testing::StepSeconds(1.0, scenetest::kFrame);
+    EXPECT_EQ(line(), time(2)) << "no second lost";
+    ::qx::testing::StepSeconds(1.0, scenetest::kFrame);
+    EXPECT_EQ(line(), time(1));
+    ::qx::testing::StepSeconds(1.0, scenetest::kFrame);
+    EXPECT_EQ(line(), "");
+    EXPECT_EQ(ended, 10) << "the latest end action, once";
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    EXPECT_EQ(ended, 10);
+}
+
 TEST_F(CityHudTest, TheInvasionCountDownTheSiegeAndItsEndShowOnThePanelAndTheBuilding) {
     auto hud = Hud();
     ASSERT_TRUE(hud);

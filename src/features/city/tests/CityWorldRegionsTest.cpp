@@ -397,6 +397,12 @@ TEST(CityWorldRegionsTest, TheInvasionComesWithACampAndASiegeBothFoughtOff) {
         EXPECT_EQ(side->get_State(), f.state);
         EXPECT_EQ(side->get_Npc_num(), 0);
     }
+    // Leaving a fight map (kind 9), named or not, is answered plainly and changes nothing.
+    for (int32_t instance : {CityWorld::kSiegeInstance, 0}) {
+        auto left = Read<R>(Barbarians(world, 9, 0, instance), type);
+        ASSERT_TRUE(left) << instance;
+        EXPECT_EQ(left->get_RespType(), 9);
+    }
     auto after = Read<R>(Barbarians(world, 0, CityWorld::kRegion), type);
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->get_AttackAward());

@@ -2,12 +2,16 @@
 #include <set>
 #include <tuple>
 
+#include "data/ConstDict.h"
+#include "features/city/activities/BarbarianInvade.h"
 #include "features/city/map/DungeonCitySpPosition.h"
+#include "features/city/pages/DungeonCityListItems.h"
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_BuildFunctionRequest.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -354,12 +358,45 @@ TEST_F(BuildingItemTest, ThePeachTreeShowsItsFlagFromTheAnswersAndATapPicksTheFr
     picked->set_Images(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1302}));
     Route(349, *picked);
     EXPECT_FALSE(tree->FlagShown());
+    // No growth widget in this run's loader: the level, picture and name change once its load
+    // has failed.
+    Frames(3);
+    EXPECT_FALSE(tree->GrowthWidget());
     EXPECT_EQ(tree->QXThriftData()->get_Level(), 2);
     EXPECT_EQ(tree->QXThriftData()->get_Image(), 1302);
     EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.2");
     // Without a flag the tap opens the building view and picks nothing.
     tree->OnFunction();
     EXPECT_TRUE(asked().empty());
+
+    // With the widget: it grows under the anchor, fills once per level gained, hands each
+    // level's picture on, names the new level when it ends and goes a second later.
+    for (int32_t id :
+         {DungeonCityBuildUpgradItem::TemplateId, DungeonCityBuildUpgradItem::kGainTemplate})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto grown = TreeAnswer(1, 2, Item::kTree, 9);
+    grown->set_Level(4);
+    grown->set_Peach_exp(30);
+    grown->set_Max_peach_exp(120);
+    grown->set_Images(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1303, 1304}));
+    Route(349, *grown);
+    Frames(3);
+    auto growth = tree->GrowthWidget();
+    ASSERT_TRUE(growth);
+    EXPECT_EQ(growth->transform().parent().Get(),
+              tree->RefData()->GetEngineElementTransform(Item::kAnchor).Get());
+    EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.2")
+        << "named when the growth ends";
+    ::qx::testing::StepSeconds(0.3, scenetest::kFrame);
+    EXPECT_EQ(tree->QXThriftData()->get_Image(), 1303) << "the first level's picture";
+    ::qx::testing::StepSeconds(0.8, scenetest::kFrame);
+    EXPECT_EQ(tree->QXThriftData()->get_Image(), 1304);
+    EXPECT_EQ(tree->QXThriftData()->get_Level(), 4);
+    EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.4");
+    EXPECT_FALSE(tree->GrowthWidget());
+    engine::Ref<engine::GameObject> left(&growth->gameObject());
+    ::qx::testing::StepSeconds(1.2, scenetest::kFrame);
+    EXPECT_FALSE(left) << "gone a second after the growth";
 }
 
 TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {
@@ -379,6 +416,101 @@ TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {
     hall->OnFunction();
     EXPECT_TRUE(hall->MenuShown());
     EXPECT_FALSE(item->MenuShown());
+}
+
+TEST_F(BuildingItemTest, AFinishedBuildPlaysItsFinishAndARunningOneItsCue) {
+    auto shown = [](const engine::Ref<Item>& item, int32_t id) {
+        auto go = item->RefData()->GetEngineElementSceneObject(id);
+        return go && go->activeSelf();
+    };
+    // The farm at level 2 starts its upgrade: the count-down's cue runs.
+    auto farm = Set(10002, Build({kPlayer, 2, 1, 2, 60, 120}));
+    ASSERT_TRUE(farm);
+    EXPECT_TRUE(shown(farm, Item::kCountDownAnim));
+    EXPECT_FALSE(shown(farm, Item::kFinishedAnim));
+    // The same level again while counting: no finish.
+    Set(10002, Build({kPlayer, 2, 1, 2, 59, 120}));
+    EXPECT_FALSE(shown(farm, Item::kFinishedAnim));
+    // Level 3 with the count-down over: the cue goes, the finish plays once and ends.
+    Set(10002, Build({kPlayer, 2, 1, 3, 0, 0}));
+    EXPECT_FALSE(shown(farm, Item::kCountDownAnim));
+    EXPECT_TRUE(shown(farm, Item::kFinishedAnim));
+    ::qx::testing::StepSeconds(1.0, scenetest::kFrame);
+    EXPECT_FALSE(shown(farm, Item::kFinishedAnim));
+    // A level change without a count-down field (a plain refresh) shows no finish.
+    Set(10002, Build({kPlayer, 2, 1, 4}));
+    EXPECT_FALSE(shown(farm, Item::kFinishedAnim));
+}
+
+TEST_F(BuildingItemTest, TheBarbarianDisplaysFightTellTheStoryOrListTheHelpers) {
+    loader->Add(BarbarianInvadeView::SceneId,
+                uitest::ContentTemplate(BarbarianInvadeView::SceneId));
+    using Ask = std::tuple<int8_t, int32_t, int32_t, int32_t>;
+    auto asked = [] {
+        std::vector<Ask> out;
+        for (const auto& r : SentOf<msg::QX8_ClanFightBarbariansRequest>())
+            out.emplace_back(r->get_ReqType(), r->get_DungeonId(), r->get_InstanceId(),
+                             r->get_Dungeon_build_id());
+        return out;
+    };
+    auto farm = view->BuildingAt(10002);
+    ASSERT_TRUE(farm);
+    auto tap = [&](int32_t id) {
+        auto go = farm->RefData()->GetEngineElementSceneObject(id);
+        ASSERT_TRUE(go && go->activeInHierarchy()) << id;
+        auto collider = go->GetComponent<widgets::BoxCollider>();
+        ASSERT_TRUE(collider) << id;
+        auto [lo, hi] = collider->WorldRect();
+        auto hit = widgets::SimulatedInput::At({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+        ASSERT_EQ(hit.receiver.Get(), go.Get()) << id;
+        widgets::SimulatedInput::SendClick(hit);
+    };
+    auto story = [&]() -> engine::Ref<BarbarianInvadeView> {
+        engine::Ref<BarbarianInvadeView> got;
+        ::qx::testing::StepUntil(
+            [&] {
+                got = Stack().Get<BarbarianInvadeView>(BarbarianInvadeView::SceneId);
+                return static_cast<bool>(got);
+            },
+            30, scenetest::kFrame);
+        Frames(2);
+        return got;
+    };
+    auto panel = [](const engine::Ref<BarbarianInvadeView>& v, int32_t id) {
+        auto go = v->RefData()->GetEngineElementSceneObject(id);
+        return go && go->activeSelf();
+    };
+    auto& consts = ConstDict::Instance();
+    // Besieged: the fight enters the siege's instance.
+    farm->BararianProcess(7002);
+    Frames(2);
+    tap(Item::kBarbarian);
+    EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kEnterFight, kRegion, 7002, 0}}));
+    // Broken: the story of the loss, asked for this place.
+    farm->DisplayBararianWarfare(false);
+    farm->DisplayBuildingDestroy(true);
+    tap(Item::kDestroyed);
+    EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kDestroyStory, kRegion, 0, 10002}}));
+    auto told = story();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(panel(told, BarbarianInvadeView::kStory));
+    EXPECT_EQ(QXRefDataExtension::GetText(*told->RefData(), BarbarianInvadeView::kStoryText),
+              consts.Get(Item::kStoryText));
+    EXPECT_EQ(QXRefDataExtension::GetText(*told->RefData(), BarbarianInvadeView::kTips),
+              consts.Get(Item::kStoryTips));
+    told->OnFunction(0);
+    Frames(4);
+    // Held: the helpers' panel, its award asked once the panel is there.
+    farm->DisplayBuildingDestroy(false);
+    farm->DisplayBararianAward(true);
+    tap(Item::kBarbarianAward);
+    auto helpers = story();
+    ASSERT_TRUE(helpers);
+    EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kDefenceAward, kRegion, 0, 10002}}));
+    EXPECT_TRUE(panel(helpers, BarbarianInvadeView::kAllies));
+    EXPECT_FALSE(panel(helpers, BarbarianInvadeView::kStory));
+    EXPECT_EQ(QXRefDataExtension::GetText(*helpers->RefData(), BarbarianInvadeView::kAlliesText),
+              consts.Get(Item::kAllyStoryText));
 }
 
 TEST_F(BuildingItemTest, AnOpenMenuTakesTouchesOverTheBuildingsBelowIt) {

@@ -1,6 +1,7 @@
 #include <any>
 #include <vector>
 
+#include "app/QXGameInfo.h"
 #include "features/city/map/DungeonCityDungeonItem.h"
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXRefElement.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/QXDialogItem.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "utility/QXCiphers.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city::test {
@@ -105,6 +107,39 @@ class DungeonPointsTest : public CityFixture {
         return out;
     }
 };
+
+// The publisher's switch of the cloud overlay, as the update service delivers it.
+void CloudLoading(bool on) {
+    auto info = std::make_shared<com::tolvo::messages::QXAPPInfo>();
+    info->set_ExtraInfo(utility::Ciphers::DesEncrypt(
+        std::string(R"({"enableCloudLoading":)") + (on ? "true}" : "false}"),
+        QXGameInfo::EncryKey()));
+    QXGameInfo::SetAppInfo(info);
+}
+
+TEST_F(DungeonPointsTest, EachRegionDrawsTheCloudOnceAndOnlyWhenThePublisherAllowsIt) {
+    auto& shown = View::loadedSingleDungeonId_;
+    auto count = [](int32_t region) {
+        const auto& regions = View::loadedSingleDungeonId_;
+        return std::count(regions.begin(), regions.end(), region);
+    };
+    constexpr int32_t kFirst = 12, kSecond = 13;
+    CloudLoading(false);
+    view->SetDungeonId(kSecond);
+    EXPECT_EQ(count(kSecond), 0);
+    EXPECT_FALSE(view->AddedCloudLoading());
+    CloudLoading(true);
+    view->SetDungeonId(kFirst);
+    EXPECT_EQ(count(kFirst), 1);
+    EXPECT_TRUE(view->AddedCloudLoading());
+    view->SetDungeonId(kSecond);
+    view->SetDungeonId(kFirst);
+    EXPECT_EQ(count(kFirst), 1) << "once per region while the application runs";
+    EXPECT_EQ(count(kSecond), 1) << "the switch on now, its first time with the cloud";
+    CloudLoading(false);
+    std::erase(shown, kFirst);
+    std::erase(shown, kSecond);
+}
 
 TEST_F(DungeonPointsTest, OpeningAsksForTheMapsAndThePointsTakeTheirSlotsInMapOrder) {
     Open(kSingleRegion, View::SingleSceneId);

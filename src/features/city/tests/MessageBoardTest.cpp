@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentTypes.h"
 #include "engine/Template.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
@@ -10,11 +11,16 @@
 #include "protocol/QX8_DungeonAllyLogResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -270,6 +276,114 @@ TEST_F(MessageBoardTest, SendingAndThanking) {
     ASSERT_TRUE(free && !free->Response);
     free->OnFunction(0);
     EXPECT_TRUE(Asked().empty());
+}
+
+class ContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {
+  public:
+    void SetSendValue(int32_t region) override { regions.push_back(region); }
+    std::vector<int32_t> regions;
+};
+
+TEST_F(MessageBoardTest, AThankPlaysOneHelpEffectPerHelpAndTheHelpsCountOnTheButton) {
+    ASSERT_TRUE(board);
+    loader->Add(Board::kHelpEffect, uitest::ContentTemplate(Board::kHelpEffect));
+    board->Init(
+        MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 3, true), Ally(90003, "Oskar", 2, false)}));
+    Asked();
+    auto helped = Card(Board::kCard1), unthanked = Card(Board::kCard2);
+    ASSERT_TRUE(helped && unthanked);
+    EXPECT_EQ(helped->TagCount(), 3);
+    EXPECT_EQ(unthanked->TagCount(), 2);
+    auto effects = [](const Ref<DungeonCityAllyThinkItem>& card) {
+        int n = 0;
+        for (auto& g : card->gameObject().GetComponentsInChildren<nTweenGroup>(true))
+            n += g && g->gameObject().name().find("Help") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const int before = effects(helped);
+    helped->OnFunction(0);
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kThanks, kRegion, kAlly, ""}}));
+    EXPECT_EQ(helped->TagCount(), 0) << "the count is seen";
+    ::qx::testing::StepSeconds(0.05, scenetest::kFrame);
+    EXPECT_EQ(effects(helped) - before, 1) << "the first at once";
+    ::qx::testing::StepSeconds(0.4, scenetest::kFrame);
+    EXPECT_EQ(effects(helped) - before, 3) << "one per help, 0.15 s apart";
+    // The thank is spent: a second press asks again but plays nothing more.
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    helped->OnFunction(0);
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    EXPECT_EQ(effects(helped) - before, 3);
+    EXPECT_EQ(board->ntws.size(), 3u) << "the ended effects wait to be played again";
+    // A member not to thank: the request goes, no effect plays.
+    Asked();
+    unthanked->OnFunction(0);
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kThanks, kRegion, 90003, ""}}));
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    EXPECT_EQ(effects(unthanked), 0);
+}
+
+TEST_F(MessageBoardTest, AFreeCardInvitesAContactIntoItsRegionsAlliance) {
+    ASSERT_TRUE(board);
+    engine::ComponentTypes::RegisterOnce<ContactsProbe>("BoardContactsProbe");
+    loader->Add(IAllianceInviteContacts::ScreenId, scenetest::ScreenJson("BoardContactsProbe"));
+    board->Init(MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 1, true)}));
+    Asked();
+    auto free = Card(Board::kCard2);
+    ASSERT_TRUE(free && !free->Response);
+    free->OnFunction(0);
+    Ref<ContactsProbe> contacts;
+    ::qx::testing::StepUntil(
+        [&] {
+            contacts = Stack().Get<ContactsProbe>(IAllianceInviteContacts::ScreenId);
+            return contacts && !contacts->regions.empty();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(contacts->regions, std::vector<int32_t>{kRegion});
+    EXPECT_TRUE(Asked().empty()) << "the contacts screen sends the invitation";
+}
+
+TEST_F(MessageBoardTest, OwnMessagesLieOnTheRightOthersOnTheLeftTheirBacksAsTallAsTheirText) {
+    ASSERT_TRUE(board);
+    auto mine = Chat("Hold the ford", 1, kPlayer);
+    auto theirs = Chat("On my way", 1, kAlly);
+    mine->set_CabinetName(std::string("Marshal"));
+    theirs->set_CabinetName(std::string("Scout"));
+    board->Init(MakeEntry(kRegion, {mine, theirs}));
+    ASSERT_GE(board->Items().size(), 2u);
+    using Item = DungeonCityMessageItem;
+    struct Case {
+        const char* what;
+        size_t index;
+        widgets::Pivot namePivot;
+        float backX, contentX;
+        bool iconMirrored;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"own", 0, widgets::Pivot::TopRight, 158, -173, true},
+                           {"another's", 1, widgets::Pivot::TopLeft, -115, -91, false}}) {
+        auto item = board->Items()[c.index];
+        ASSERT_TRUE(item) << c.what;
+        EXPECT_EQ(item->IsOwn(), c.index == 0) << c.what;
+        auto& t = *item->RefData();
+        auto name = t.GetEngineElement<widgets::Label>(Item::kName);
+        auto title = t.GetEngineElement<widgets::Widget>(Item::kCabinet);
+        auto back = t.GetEngineElement<widgets::Sprite>(Item::kBack);
+        auto content = t.GetEngineElement<widgets::Label>(Item::kContent);
+        ASSERT_TRUE(name && title && back && content) << c.what;
+        EXPECT_EQ(name->pivot(), c.namePivot) << c.what;
+        EXPECT_EQ(title->pivot(), c.namePivot) << c.what;
+        const float shift =
+            c.index == 0 ? -static_cast<float>(name->width()) : static_cast<float>(name->width());
+        EXPECT_FLOAT_EQ(title->transform().localPosition().x,
+                        name->transform().localPosition().x + shift)
+            << c.what << ": the title beside the name, away from the portrait";
+        EXPECT_FLOAT_EQ(back->transform().localPosition().x, c.backX) << c.what;
+        EXPECT_FLOAT_EQ(content->transform().localPosition().x, c.contentX) << c.what;
+        EXPECT_EQ(back->height(), content->height() + 26) << c.what;
+        const auto icon = t.GetEngineElementTransform(Item::kIcon)->localRotation();
+        EXPECT_EQ(std::abs(icon.y) > 0.5f, c.iconMirrored) << c.what;
+    }
 }
 
 TEST_F(MessageBoardTest, DestroyingTheBoardLeavesOthersHandlersOfItsEvents) {

@@ -15,6 +15,7 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/MyFriendsResponse.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -155,7 +156,8 @@ class EmailContactsPanel : public QXRefThriftBehaviour<com::tolvo::messages::MyF
     void clear();
 };
 
-class EmailContactsView : public QXSceneViewer<com::tolvo::messages::MyFriendsResponse> {
+class EmailContactsView : public QXSceneViewer<com::tolvo::messages::MyFriendsResponse>,
+                          public IAllianceInviteContacts {
   public:
     static constexpr int32_t SceneId = 6801903;
     static constexpr int32_t kFirstTab = 1, kSearch = 4, kRows = 10, kRowTemplate = 11,
@@ -168,6 +170,7 @@ class EmailContactsView : public QXSceneViewer<com::tolvo::messages::MyFriendsRe
     std::vector<engine::Ref<ContactsItem>> contactList;
     int32_t SendValue = 0;
     int32_t OpenSource = 0;
+    void SetSendValue(int32_t region) override { SendValue = region; }
 
     void OnFunction(int32_t friendType);
     void OnInputSubmit();
