@@ -267,6 +267,7 @@ bool ActivityWorld::OnMarch(Role& r, const ParsedRequest& request, const Reply& 
             auto awards =
                 std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
             const auto& prizes = *march.get_LatticeAwardList();
+            auto lines = std::make_shared<std::vector<std::string>>();
             for (int32_t k = 0; k < throws; ++k) {
                 r.marchSeed = r.marchSeed * 1103515245u + 12345u;
                 const int32_t ring = static_cast<int32_t>((r.marchSeed >> 16) % 11);
@@ -274,6 +275,10 @@ bool ActivityWorld::OnMarch(Role& r, const ParsedRequest& request, const Reply& 
                 awards->push_back(std::make_shared<msg::QX8_ResourceResponse>(
                     *prizes[static_cast<size_t>(ring) % prizes.size()]));
                 march.set_StepCount(march.get_StepCount() + ring);
+                const auto& prize = *awards->back();
+                lines->push_back("Ring " + std::to_string(ring) + ": " +
+                                 prize.get_Resource().value_or(std::string()) + " x" +
+                                 std::to_string(prize.get_Num()));
             }
             march.set_MarchNum(march.get_MarchNum() - throws);
             // The score awards open at 30, 60 and 100 (ids 1 to 3).
@@ -290,6 +295,8 @@ bool ActivityWorld::OnMarch(Role& r, const ParsedRequest& request, const Reply& 
             a.set_MarchNum(march.get_MarchNum());
             a.set_MarchRankingList(march.get_MarchRankingList());
             a.set_MarchNumAwardList(march.get_MarchNumAwardList());
+            // Throwing all tells each throw's award as a line.
+            if (kind == 2) a.set_MarchAwardStrList(lines);
             return answer(a);
         }
         case 3: {

@@ -11,6 +11,7 @@
 #include "app/callbacks/CallbackSeams.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
+#include "app/sync/ParticleCap.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/Time.h"
@@ -79,6 +80,7 @@ void SyncViewer::OnLoginComponent(const engine::Ref<engine::GameObject>& compone
     t.set_localPosition(engine::Vector3::zero());
     t.set_localRotation(engine::Quaternion::identity());
     component->set_layer(gameObject().layer());
+    for (auto& cap : component->GetComponentsInChildren<IParticleCap>(true)) cap->Apply();
 }
 
 void SyncViewer::_OnStart() {

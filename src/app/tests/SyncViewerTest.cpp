@@ -10,6 +10,7 @@
 #include "app/QXLConst.h"
 #include "app/QXUserInfo.h"
 #include "app/sdk/SDKInfo.h"
+#include "app/sync/ParticleCap.h"
 #include "app/sync/SyncViewer.h"
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/CallbackTestSupport.h"
@@ -19,6 +20,7 @@
 #include "device/AndroidServices.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXGameLifeCycle.h"
@@ -138,6 +140,42 @@ TEST_F(SyncViewerTest, TheLoginSceneVersionOneBringsTheLoginComponentOverlay) {
     EXPECT_EQ(component->transform().localScale(), engine::Vector3::one());
     EXPECT_EQ(component->transform().localPosition(), engine::Vector3::zero());
     EXPECT_EQ(component->layer(), 5);
+}
+
+// A login component's marker: the cap it was told to apply.
+class CapMarker final : public engine::Behaviour, public IParticleCap {
+  public:
+    int32_t numbers = 0;
+    void Apply() override {
+        if (auto particles = gameObject().GetComponent<engine::ParticleSystem>())
+            particles->maxParticles = numbers;
+    }
+};
+
+TEST_F(SyncViewerTest, TheLoginComponentsMarkersCapTheirParticles) {
+    auto loader = std::make_shared<OneLoad>();
+    QXLoader::Loader() = loader;
+    auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
+    info->set_LoginSceneVersion(1);
+    QXGameInfo::SetAppInfo(info);
+    auto viewer = Open();
+    auto component = engine::GameObject::Create("login component");
+    struct Case {
+        const char* name;
+        int32_t cap;
+        bool active;
+    };
+    std::vector<engine::Ref<engine::ParticleSystem>> systems;
+    for (const Case& c : {Case{"shown", 12, true}, Case{"hidden", 3, false}}) {
+        auto go = engine::GameObject::Create(c.name);
+        go->transform().SetParent(&component->transform(), false);
+        systems.push_back(go->AddComponent<engine::ParticleSystem>());
+        go->AddComponent<CapMarker>()->numbers = c.cap;
+        go->SetActive(c.active);
+    }
+    InvokeGuarded(loader->onLoaded, engine::Ref<engine::Object>(component.Get()), false);
+    EXPECT_EQ(systems[0]->maxParticles, 12);
+    EXPECT_EQ(systems[1]->maxParticles, 3) << "a hidden marker caps its system too";
 }
 
 TEST_F(SyncViewerTest, OtherLoginSceneVersionsLoadNothing) {

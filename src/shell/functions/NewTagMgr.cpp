@@ -98,8 +98,8 @@ void NewTagMgr::Update(const std::shared_ptr<msg::UpdateHintListResponse>& resp)
     if (!resp || !resp->get_HintList()) return;
     for (const auto& entry : *resp->get_HintList()) {
         if (!entry) continue;
-        const bool dispear = entry->__isset.clickDispear ? entry->get_ClickDispear() : true;
-        Update(entry->get_Id(), entry->get_Num(), dispear);
+        // Unset is the record's false: such a tag stays until its count goes.
+        Update(entry->get_Id(), entry->get_Num(), entry->get_ClickDispear());
     }
 }
 

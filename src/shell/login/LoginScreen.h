@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/sync/ParticleCap.h"
 #include "dispatch/SessionTargets.h"
 #include "protocol/ServerResponse.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -132,10 +133,10 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
 };
 
 // A marker in a login background: caps the particle count of the particle system on its object.
-class Arrows : public engine::Behaviour {
+class Arrows : public engine::Behaviour, public IParticleCap {
   public:
     int32_t numbers = 0;
-    void Apply();
+    void Apply() override;
     void VisitFields(engine::FieldVisitor& v) override;
 };
 

@@ -161,6 +161,8 @@ class IMultiEmbattleEditor {
     virtual void SetLock(bool locked) = 0;
     // Read only when the usable generals are first built: 0 generals, 1 children.
     virtual void SetApplyGeneralType(int32_t type) = 0;
+    // The most teams the edit may hold.
+    virtual void SetMaxTroopSum(int32_t count) = 0;
     virtual const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() = 0;
 };
 

@@ -160,6 +160,31 @@ Vector2 QXRefLayout::ConstrainRect(Vector2 minRect, Vector2 maxRect, Vector2 min
     return widgets::ConstrainRect(minRect, maxRect, minArea, maxArea);
 }
 
+void QXRefLayout::FocusInPanel(const Ref<engine::GameObject>& target,
+                               std::function<void()> onFinish, float duration) {
+    Ref<widgets::Panel> panel;
+    if (target)
+        for (auto* t = target->transform().parent().Get(); t && !panel; t = t->parent().Get())
+            panel = t->gameObject().GetComponent<widgets::Panel>();
+    auto widget = target ? target->GetComponent<widgets::Widget>() : Ref<widgets::Widget>();
+    if (!panel || !widget || !Clips(*panel)) {
+        if (onFinish) onFinish();
+        return;
+    }
+    constexpr float kBorder = 1;
+    const auto bounds = widgets::CalculateRelativeWidgetBounds(panel->transform(), *widget);
+    const Vector2 offset =
+        panel->CalculateConstrainOffset(Vector2(bounds.min.x - kBorder, bounds.min.y - kBorder),
+                                        Vector2(bounds.max.x + kBorder, bounds.max.y + kBorder));
+    const Vector3 at = panel->transform().localPosition();
+    auto spring = widgets::SpringPanel::Begin(
+        panel->gameObject(), Vector3(at.x + offset.x, at.y + offset.y, at.z), 12, duration > 0.1f);
+    if (spring)
+        spring->onFinished = std::move(onFinish);
+    else if (onFinish)
+        onFinish();
+}
+
 Vector3 QXRefLayout::CalculateHotAreaOffset(const widgets::Panel& panel, Vector3 min, Vector3 max,
                                             float border) {
     // The final clip region: the authored region moved by the clip offset.

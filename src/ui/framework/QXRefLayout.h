@@ -4,6 +4,8 @@
 // chosen item into view (centred, or only as far as the middle part of the visible area, the
 // hot area). Components are resolved at the id without adding any; an absent one makes the call
 // do nothing. Main thread only; a spring's finish arrives in a later frame.
+#include <functional>
+
 #include "base/Callback.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -63,6 +65,12 @@ struct QXRefLayout {
     // The offset that brings the rectangle min..max (panel space) into the hot area; z is 0.
     static engine::Vector3 CalculateHotAreaOffset(const widgets::Panel& panel, engine::Vector3 min,
                                                   engine::Vector3 max, float border = 0.3f);
+    // The guide's focus on a target: the nearest clipping panel above it springs (strength 12)
+    // just far enough to bring the target, with a border of 1, inside the visible area; kept
+    // within the panel's bounds when the duration is over 0.1 s. onFinish runs when the spring
+    // ends, at once when there is no such panel or the target has no widget.
+    static void FocusInPanel(const engine::Ref<engine::GameObject>& target,
+                             std::function<void()> onFinish, float duration);
     // The offset that moves a rectangle into an area; an area narrower than the rectangle is
     // first widened on both sides by the whole excess.
     static engine::Vector2 ConstrainRect(engine::Vector2 minRect, engine::Vector2 maxRect,

@@ -206,6 +206,7 @@ void EscortLineup::Open() {
     }
     auto lineup = FromOwnTroops();
     opener->Open(ScreenId, [lineup](IMultiEmbattleEditor& editor) {
+        editor.SetMaxTroopSum(ConstDict::Instance().GetI32(EscortLineup::kMaxTroopSum, 0));
         // The edit lives as long as the editor's callbacks hold it.
         auto callbacks = lineup->Callbacks(editor);
         auto keep = [lineup](IMultiEmbattleTeam&) { return true; };

@@ -28,7 +28,7 @@ void OneKeyLineup(EscortFormation& formation, std::vector<LineupGeneral> general
 class EscortLineup {
   public:
     static constexpr int32_t ScreenId = 68118, kSlots = 6, kShownMax = 5;
-    static constexpr int32_t kEmptyName = 26003, kCountFormat = 7055;
+    static constexpr int32_t kEmptyName = 26003, kCountFormat = 7055, kMaxTroopSum = 26019;
     static constexpr int32_t kCountLabel = 4, kTotalLabel = 5, kGeneralGrid = 2, kTeamName = 1,
                              kTeamMark = 5;
 

@@ -116,6 +116,7 @@ void EscortMapView::_OnStart() {
         Ext::SetToggleValue(*t, kNames, EscortCtrl::Instance().IsShowPlayerName(), false);
         // The tomb switch opens as stored too, as the names' does.
         Ext::SetToggleValue(*t, kTombs, EscortCtrl::Instance().IsShowTomb(), false);
+        chat_.Lend(*t, kChatMount);
     }
 }
 
@@ -125,7 +126,19 @@ void EscortMapView::_OnDestroy() {
     SecondUpdater::Unregist(
         SecondUpdater::Action(Token(), nullptr, MemberKey<&EscortMapView::OnUpdateTime>()));
     EscortCtrl::Instance().OnExit();
+    chat_.TakeBack();
     QXSceneViewerNoneResponse::_OnDestroy();
+}
+
+// A cached map gives the mini chat back: the screens over it lend their own anchors.
+void EscortMapView::_OnCachePush() {
+    chat_.TakeBack();
+    QXSceneViewerNoneResponse::_OnCachePush();
+}
+
+void EscortMapView::_OnCachePop() {
+    QXSceneViewerNoneResponse::_OnCachePop();
+    if (auto t = RefData()) chat_.Lend(*t, kChatMount);
 }
 
 void EscortMapView::_OnFunction(int keyEvent) {

@@ -13,6 +13,7 @@
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortMarkers.h"
 #include "network/GameEventManager.h"
+#include "shell/mainui/MiniChatLoan.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "widgets/Label.h"
 
@@ -35,7 +36,7 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     static constexpr int32_t SceneId = 97204;
     static constexpr int32_t kMap = 1, kMarkers = 2, kStatus = 3, kSlide = 4, kNames = 20,
                              kTombs = 21, kConvoy = 100, kTomb = 101, kTalk = 102, kCountdown = 103,
-                             kFirstLine = 201, kLineEnd = 250, kMainButton = 301;
+                             kFirstLine = 201, kLineEnd = 250, kMainButton = 301, kChatMount = 678;
     static constexpr int32_t kStateTexts = 26008, kTalkTable = 26009, kEscortsFormat = 26012,
                              kCoolingFormat = 26015, kNotOnMap = 26020, kTalkNumbers = 26021;
     static constexpr int32_t kGiftScreen = 68119;
@@ -62,6 +63,8 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     void _OnStart() override;
     void _OnDestroy() override;
     void _OnFunction(int keyEvent) override;
+    void _OnCachePush() override;
+    void _OnCachePop() override;
 
   private:
     void OnInitPlayerList(const std::map<int32_t, EscortCtrl::Troops>& list);
@@ -78,6 +81,7 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     // Each line's start, by line number (read from the template once it is found).
     std::vector<engine::Ref<engine::Transform>> startPos_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
+    shell::mainui::MiniChatLoan chat_;
     // A talk label and its text, found once.
     struct TalkLabelSlot {
         engine::Ref<engine::GameObject> label;

@@ -15,6 +15,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -221,6 +222,11 @@ void TimingStrengthSomeOne::OnFunction() {
 }
 
 // ---- the hall
+
+void HuoDongUI::OnFocus(Ref<engine::GameObject> target, std::function<void()> onFinish,
+                        float duration) {
+    QXRefLayout::FocusInPanel(target, std::move(onFinish), duration);
+}
 
 void HuoDongUI::HandleGotoExtraEvent(int32_t extraId) {
     QXSceneViewerNoneResponse::HandleGotoExtraEvent(extraId);

@@ -116,6 +116,9 @@ class HuoDongUI : public QXSceneViewerNoneResponse, public dispatch::IHuoDongUI 
 
   protected:
     void HandleGotoExtraEvent(int32_t extraId) override;
+    // The guide's target is scrolled into the content's clipped panel before it points there.
+    void OnFocus(engine::Ref<engine::GameObject> target, std::function<void()> onFinish,
+                 float duration) override;
 
   private:
     void ShowPanels(bool announce, bool rows, bool days);

@@ -8,6 +8,7 @@
 #include "features/activity/ActivityCells.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -163,10 +164,54 @@ void ThemeTreasureItem::ShowGeneral(const CellResource& r) {
         Ext::SetVisiable(*t, kGeneralParts, false);
         Ext::SetVisiable(*t, kGeneralText, false);
         Ext::SetVisiable(*t, kItemDesc, true);
+        ClearFigure();
         Ext::SetText(*t, kName, name);
         Ext::SetText(*t, kItemDesc,
                      widgets::EscapeMarkup(detail->get_Description().value_or(std::string())));
+        LoadFigure(r->get_Icon());
     }
+}
+
+void ThemeTreasureItem::ClearFigure() {
+    ++figureLoad_;
+    if (figure) figure->PoolPush();
+    figure = {};
+    auto t = RefData();
+    auto mount = t ? t->GetEngineElementTransform(kModel) : nullptr;
+    if (!mount) return;
+    for (size_t k = mount->childCount(); k-- > 0;)
+        engine::Destroy(Ref<engine::Object>(&mount->GetChild(static_cast<int>(k))->gameObject()));
+}
+
+void ThemeTreasureItem::LoadFigure(int32_t modelId) {
+    auto t = RefData();
+    auto mount = t ? t->GetEngineElementTransform(kModel) : nullptr;
+    auto loader = QXServices::Instance().GetService<IQXRoleLoader>();
+    if (!mount || !loader) {
+        if (!loader) XLogger::LogWarning("The treasure prize: no role loader for its figure");
+        return;
+    }
+    const int32_t load = figureLoad_;
+    Ref<ThemeTreasureItem> self(this);
+    loader->Load(modelId, mount.Get(), IQXRoleLoader::OnLoaded([self, load](Ref<IQXFAIRole> role) {
+                     if (!role) return;
+                     // A bind since this load asked for another figure, or none.
+                     if (!self || self->figureLoad_ != load) {
+                         role->PoolPush();
+                         return;
+                     }
+                     self->figure = role;
+                     self->KeepFigureSorted(load);
+                 }));
+}
+
+void ThemeTreasureItem::KeepFigureSorted(int32_t load) {
+    Ref<ThemeTreasureItem> self(this);
+    StartRoutineWaitForSeconds(kFigureSortEvery, [self, load] {
+        if (!self || self->figureLoad_ != load || !self->figure) return;
+        self->figure->SetSortingOrder(kFigureSorting);
+        self->KeepFigureSorted(load);
+    });
 }
 
 void ThemeTreasureItem::BindGenerals(const Generals& generals) {

@@ -19,6 +19,7 @@
 #include "rx/Disposable.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RecruitSeams.h"
+#include "ui/toolkit/QXRoleSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::activity {
@@ -76,6 +77,9 @@ class ThemeTreasureItem : public QXRefBehaviour {
     static constexpr int8_t kFigureGoods = 8;
     static constexpr float kEase = 0.25f, kFill = 0.1f, kFlyEvery = 0.3f, kRise = 30,
                            kRiseSeconds = 0.5f, kFadeSeconds = 0.3f;
+    // The figure's renderers are put back over the screen this often (loads under it reorder).
+    static constexpr float kFigureSortEvery = 3;
+    static constexpr int32_t kFigureSorting = 3;
     // More icons than this in one win add nothing to see and only pile up objects.
     static constexpr int32_t kMaxFlying = 10;
 
@@ -87,6 +91,8 @@ class ThemeTreasureItem : public QXRefBehaviour {
     std::optional<int32_t> generalId;
     std::string tagText;
     std::vector<engine::Ref<engine::GameObject>> generalRows;
+    // The figure's role model under element 8, once loaded.
+    engine::Ref<IQXFAIRole> figure;
 
     using Generals =
         std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>>>;
@@ -107,6 +113,11 @@ class ThemeTreasureItem : public QXRefBehaviour {
     void Fly(int32_t count);
     void ShowGeneral(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& r);
     void BindGenerals(const Generals& generals);
+    void ClearFigure();
+    void LoadFigure(int32_t modelId);
+    void KeepFigureSorted(int32_t load);
+    // Counts the figure loads, so a model arriving after a newer bind is dropped.
+    int32_t figureLoad_ = 0;
 };
 
 class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResponse> {

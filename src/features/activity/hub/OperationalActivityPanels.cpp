@@ -15,10 +15,12 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Scroll.h"
 #include "widgets/Tween.h"
 
@@ -260,13 +262,28 @@ void OperationalActivityPanelFour::OnData(const QuestGroup& entries) {
                 item->Init(d);
                 item->IsCurrentDay(today);
             }),
-        Ext::OnFinish([self] {
+        Ext::OnFinish([self, today] {
             if (!self) return;
-            if (auto t = self->RefData()) {
-                Ext::RepositionAll(*t, kTable, true, false);
-                ResetScroll(*t, kScroll);
-            }
+            auto t = self->RefData();
+            if (!t) return;
+            // Laid out in this call (the toolkit's "at once" waits for the grid's update), so
+            // the reset and the centring see every day in its place.
+            if (auto grid = t->ProbeEngineElement<widgets::Grid>(kTable)) grid->Reposition();
+            Ext::RepositionAll(*t, kTable, true, false);
+            ResetScroll(*t, kScroll);
+            self->CentreDay(today);
         }));
+}
+
+void OperationalActivityPanelFour::CentreDay(int32_t today) {
+    auto t = RefData();
+    if (!t) return;
+    for (const auto& item : items)
+        if (item && item->gameObject().activeSelf() && item->Data && item->Data->Day == today) {
+            QXRefLayout::MovePanelTo(*t, kScroll, Ref<engine::Transform>(&item->transform()), true,
+                                     nullptr, true, kCentreStrength);
+            return;
+        }
 }
 
 void OperationalActivityPanelFour::OnUpdateData(const QuestEntry& entry) {

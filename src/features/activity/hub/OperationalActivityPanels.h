@@ -90,11 +90,14 @@ class OperationalActivityPanelFour : public QXRefBehaviour, public IActivityData
   public:
     static constexpr int32_t TemplateId = 97203;
     static constexpr int32_t kTable = 1, kScroll = 2, kTitle = 50, kDesc = 51;
+    static constexpr float kCentreStrength = 6;
     std::shared_ptr<com::tolvo::messages::QianDaoResponse> Response;
     std::vector<engine::Ref<OperationalActivityClockItem>> items;
 
     void OnData(const QuestGroup& entries) override;
     void OnUpdateData(const QuestEntry& entry) override;
+    // Springs the panel so that the day item of `today` comes to its middle.
+    void CentreDay(int32_t today);
     QuestEntry GetLocalData(int32_t) override { return nullptr; }
     engine::Ref<engine::GameObject> GetSceneObject() override {
         return engine::Ref<engine::GameObject>(&gameObject());

@@ -14,14 +14,21 @@
 #include "network/GameEventConst.h"
 #include "protocol/QX8_AwardResponse.h"
 #include "requests/RequestFactory.h"
+#include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::activity {
 
@@ -105,12 +112,89 @@ void OperationalActivityDiceTip2::Init(const std::vector<std::any>& datas) {
     if (auto t = RefData()) Ext::RepositionAll(*t, kList, true, false);
 }
 
+void OperationalActivityDiceTip1::Init(const std::vector<std::any>& datas) {
+    if (datas.empty()) return;
+    const auto* texts = std::any_cast<Texts>(&datas[0]);
+    if (!texts || !*texts || (*texts)->empty()) return;
+    auto t = RefData();
+    if (!t) return;
+    if (!hooked_)
+        if (auto grid = t->ProbeEngineElement<widgets::Grid>(kGrid)) {
+            Ref<OperationalActivityDiceTip1> self(this);
+            grid->onReposition.Add([self] {
+                if (self) self->OnScrollView();
+            });
+            hooked_ = true;
+        }
+    ShowText(**texts);
+}
+
+void OperationalActivityDiceTip1::ShowText(std::vector<std::string> texts) {
+    Ref<OperationalActivityDiceTip1> self(this);
+    if (texts.empty()) {
+        StartRoutineWaitForSeconds(kEmptyWait, [self] {
+            if (self) self->OnScrollView();
+        });
+        return;
+    }
+    StartRoutineWaitForSeconds(kFirstWait, [self, texts = std::move(texts)]() mutable {
+        if (!self) return;
+        auto t = self->RefData();
+        auto parent = t ? t->GetEngineElementTransform(kGrid) : nullptr;
+        if (!parent) return;
+        const std::string text = texts.front();
+        texts.erase(texts.begin());
+        if (auto line = QXRefDataBaseExtension::Instantiate(*t, parent, kLine)) {
+            self->lines.push_back(line);
+            line->SetActive(true);
+            Ext::RepositionAll(*t, kGrid, true, false);
+            if (auto label = line->GetComponent<widgets::Label>()) {
+                label->set_text(widgets::EscapeMarkup(text));
+                label->set_alpha(0);
+            }
+            auto fade = line->GetOrAddComponent<widgets::TweenAlpha>();
+            fade->from = 0;
+            fade->to = 1;
+            fade->duration = kFade;
+            fade->style = widgets::TweenStyle::Once;
+            fade->ResetToBeginning();
+            fade->PlayForward();
+        }
+        self->ShowText(std::move(texts));
+    });
+}
+
+void OperationalActivityDiceTip1::OnScrollView() {
+    auto t = RefData();
+    if (!t) return;
+    auto grid = t->GetEngineElementTransform(kGrid);
+    auto scroll = t->ProbeEngineElement<widgets::ScrollView>(kScroll);
+    auto panel = scroll ? scroll->panel() : Ref<widgets::Panel>();
+    if (!grid || !panel || grid->childCount() == 0) return;
+    const auto last = grid->GetChild(grid->childCount() - 1);
+    if (std::abs(last->localPosition().y) < panel->clipSize.y) return;
+    // To the end on both axes: the content's bottom-right corner meets the clip region's.
+    const auto b = scroll->bounds();
+    const auto c = panel->finalClipCenter();
+    const auto half = panel->clipSize * 0.5f;
+    scroll->MoveRelative({c.x + half.x - b.max.x, c.y - half.y - b.min.y, 0});
+}
+
 // ---- the screen
 
 void OperationalActivityDiceView::_OnAwake() {
     QXSceneViewer::_OnAwake();
     if (auto names = ConstDict::Instance().GetStringDict(kCharacters))
         for (const auto& [id, name] : *names) _charlAttDict[id] = name;
+    if (auto t = RefData())
+        if (auto portrait = t->ProbeEngineElement<PlayerPotoItem>(kPlayer)) {
+            auto& player = PlayerMgr::Instance();
+            portrait->Init(
+                player.GetAttributeI32(static_cast<int32_t>(PlayerAttribute::icon)),
+                player.GetAttributeString(static_cast<int32_t>(PlayerAttribute::userName))
+                    .value_or(std::string()),
+                true, 0, kPlayerNameColour, nullptr, 0);
+        }
     Ref<OperationalActivityDiceView> self(this);
     closeHandler_ = GameEventHandler(Token(), [self](const InputPtr&) -> OutPtr {
         if (self) self->CloseRewardView();
@@ -265,6 +349,11 @@ void OperationalActivityDiceView::_OnInit() {
             break;
         }
         case kAll: {
+            // The throws' award lines, when the server sends them, read as a feed.
+            if (const auto& lines = r->get_MarchAwardStrList(); lines && !lines->empty())
+                SubViewContainerTip::Open(OperationalActivityDiceTip1::TemplateId,
+                                          {std::any(std::make_shared<std::vector<std::string>>(
+                                              lines->begin(), lines->end()))});
             _awardList = ListOf(r->get_AwardList());
             for (int32_t ring : ListOf(r->get_Index())) {
                 _fireCounts.push_back(ring);
@@ -551,6 +640,8 @@ void RegisterDiceMarch() {
         "OperationalActivityDiceView");
     engine::ComponentTypes::RegisterOnce<DiceRankingItem>("DiceRankingItem");
     engine::ComponentTypes::RegisterOnce<DiceTargetItem>("DiceTargetItem");
+    engine::ComponentTypes::RegisterOnce<OperationalActivityDiceTip1>(
+        "OperationalActivityDiceTip1");
     engine::ComponentTypes::RegisterOnce<OperationalActivityDiceTip2>(
         "OperationalActivityDiceTip2");
     QXTriggerDelegate::Register<OperationalActivityDiceView>(

@@ -67,6 +67,23 @@ class OperationalActivityDiceTip2 : public SupportWindowBackButtonView,
     void Init(const std::vector<std::any>& datas) override;
 };
 
+// The throws' award lines, shown one by one as a feed that keeps its newest line in view.
+class OperationalActivityDiceTip1 : public SupportWindowBackButtonView,
+                                    public ISubViewContainerData {
+  public:
+    static constexpr int32_t TemplateId = 6907901;
+    static constexpr int32_t kLine = 1, kGrid = 2, kScroll = 3;
+    static constexpr float kFirstWait = 0.3f, kEmptyWait = 0.1f, kFade = 1.5f;
+    using Texts = std::shared_ptr<std::vector<std::string>>;
+    std::vector<engine::Ref<engine::GameObject>> lines;
+    void Init(const std::vector<std::any>& datas) override;
+    void ShowText(std::vector<std::string> texts);
+    void OnScrollView();
+
+  private:
+    bool hooked_ = false;
+};
+
 class OperationalActivityDiceView
     : public QXSceneViewer<com::tolvo::messages::QX8_PlayerMarchResponse> {
   public:
@@ -77,7 +94,8 @@ class OperationalActivityDiceView
                              kAccumCell = 202, kAccumDesc = 203, kClaim = 204, kRanking = 205,
                              kRankRow = 101, kAllClaimed = 206, kThrowAll = 300, kRecharge = 301,
                              kClaimTrigger = 303, kMark = 999, kMarks = 1001, kCentre = 1000,
-                             kPrizeSlot = 2000;
+                             kPrizeSlot = 2000, kPlayer = 207;
+    static constexpr const char* kPlayerNameColour = "[00FF00]";
     // Parts of a character's own table.
     static constexpr int32_t kPortrait = 1, kWalkOn = 3, kThrow = 4, kWalkOff = 5, kCollider = 10,
                              kRoleName = 11;

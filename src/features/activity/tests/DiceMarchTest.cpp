@@ -10,11 +10,19 @@
 #include "network/GameEventManager.h"
 #include "protocol/QX8_PlayerMarchRequest.h"
 #include "protocol/QX8_PlayerMarchResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "requests/RequestFactory.h"
+#include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SubView.h"
+#include "ui/toolkit/QXPlayerCard.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
+#include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -65,8 +73,12 @@ TEST(DiceRingTest, AwardRowsPairRingsAndAwardsWhileBothLastAndSkipRingsOffTheTar
 class DiceMarchTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
-        return {View::SceneId, OperationalActivityDiceTip2::TemplateId,
-                SubViewContainerTip::ComponentId, DialogMgr::HostSceneId, ItemData6::TemplateId};
+        return {View::SceneId,
+                OperationalActivityDiceTip1::TemplateId,
+                OperationalActivityDiceTip2::TemplateId,
+                SubViewContainerTip::ComponentId,
+                DialogMgr::HostSceneId,
+                ItemData6::TemplateId};
     }
     Ref<View> view;
     void OpenMarch() {
@@ -101,6 +113,25 @@ class DiceMarchTest : public ActivityFixture {
         return std::hypot(p.x - c.x, p.y - c.y);
     }
 };
+
+TEST_F(DiceMarchTest, ThePlayersPortraitShowsTheirIconAndNameInGreen) {
+    auto attribute = [](PlayerAttribute id, int32_t value, const char* text) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(static_cast<int16_t>(id));
+        if (text)
+            r->set_Attribute_str(std::string(text));
+        else
+            r->set_Attribute_value(value);
+        PlayerMgr::Instance().Update(static_cast<int32_t>(id), r, true);
+    };
+    attribute(PlayerAttribute::icon, 10005, nullptr);
+    attribute(PlayerAttribute::userName, 0, "Cap [b]tain");
+    OpenMarch();
+    auto portrait = T().GetEngineElement<PlayerPotoItem>(View::kPlayer);
+    ASSERT_TRUE(portrait);
+    auto& p = *portrait->RefData();
+    EXPECT_EQ(Ext::GetText(p, 2), std::string("[00FF00]") + widgets::EscapeMarkup("Cap [b]tain"))
+        << "the name is the player's own text, not markup";
+}
 
 TEST_F(DiceMarchTest, TheOpeningShowsPrizesRankingCountersAndTheClaimableScoreAward) {
     OpenMarch();
@@ -226,6 +257,67 @@ TEST_F(DiceMarchTest, TheClaimTakesTheScoreAwardThenTheKeyListsThemAll) {
     for (const auto& row : lists[0]->items)
         if (row && row->gameObject().activeSelf()) ++shown;
     EXPECT_EQ(shown, 3u);
+}
+
+TEST_F(DiceMarchTest, ThrowingAllOpensTheFeedOfItsAwardLinesOneByOne) {
+    using Feed = OperationalActivityDiceTip1;
+    auto feeds = [] { return engine::FindObjectsOfType<Feed>(); };
+    auto texts = [](const Feed& f) {
+        std::vector<std::string> out;
+        for (const auto& line : f.lines)
+            if (line) out.push_back(line->GetComponent<widgets::Label>()->text());
+        return out;
+    };
+    OpenMarch();
+    // A single throw tells no lines.
+    view->OnFunction(View::kRole1);
+    Serve();
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    EXPECT_TRUE(feeds().empty());
+    CloseAwardPopup();
+    view->OnFunction(101);
+    Serve();
+    ::qx::testing::StepUntil([&] { return !feeds().empty(); }, 60, scenetest::kFrame);
+    ASSERT_EQ(feeds().size(), 1u);
+    auto feed = feeds()[0];
+    EXPECT_TRUE(feed->lines.empty()) << "the first line waits its 0.3 s";
+    ::qx::testing::StepSeconds(0.45, scenetest::kFrame);
+    ASSERT_EQ(feed->lines.size(), 1u);
+    auto first = feed->lines[0]->GetComponent<widgets::Label>();
+    EXPECT_LT(first->alpha(), 0.5f) << "a new line fades in";
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    const auto shown = texts(*feed);
+    ASSERT_EQ(shown.size(), 2u) << "the world's two throws left";
+    for (const auto& line : shown) EXPECT_EQ(line.rfind("Ring ", 0), 0u) << line;
+    EXPECT_FLOAT_EQ(first->alpha(), 1.f);
+}
+
+TEST_F(DiceMarchTest, ALongFeedKeepsItsNewestLineInView) {
+    OpenMarch();
+    msg::QX8_PlayerMarchResponse all(2);
+    auto lines = std::make_shared<std::vector<std::string>>();
+    for (int k = 1; k <= 16; ++k) lines->push_back("Line [b]" + std::to_string(k));
+    all.set_MarchAwardStrList(lines);
+    Feed(all);
+    ::qx::testing::StepSeconds(0.3 * 16 + 1, scenetest::kFrame);
+    auto feeds = engine::FindObjectsOfType<OperationalActivityDiceTip1>();
+    ASSERT_EQ(feeds.size(), 1u);
+    auto& f = *feeds[0];
+    ASSERT_EQ(f.lines.size(), 16u);
+    EXPECT_EQ(f.lines.back()->GetComponent<widgets::Label>()->text(),
+              widgets::EscapeMarkup("Line [b]16"))
+        << "the server's lines are shown as written";
+    auto t = f.RefData();
+    auto scroll = t->GetEngineElement<widgets::ScrollView>(OperationalActivityDiceTip1::kScroll);
+    auto panel = scroll->panel();
+    auto last = f.lines.back()->GetComponent<widgets::Widget>();
+    const auto b = widgets::CalculateRelativeWidgetBounds(panel->transform(), *last);
+    const float bottom = panel->finalClipCenter().y - panel->clipSize.y * 0.5f;
+    EXPECT_GE(b.min.y, bottom - 0.5f) << "the newest line is inside the clip";
+    const auto top = widgets::CalculateRelativeWidgetBounds(
+        panel->transform(), *f.lines.front()->GetComponent<widgets::Widget>());
+    EXPECT_GT(top.min.y, panel->finalClipCenter().y + panel->clipSize.y * 0.5f)
+        << "the first lines have scrolled out above";
 }
 
 TEST_F(DiceMarchTest, LeavingTellsTheServer) {

@@ -1,11 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortLineup.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXServices.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
+#include "ui/framework/FormationSeams.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -92,6 +95,55 @@ TEST_F(EscortLineupTest, OwnTroopsBecomeSixCellTeamsNamedByTheirStrongestOrThree
     auto saved = own->Saved(Empty(2));
     EXPECT_TRUE(saved.empty());
     EscortCtrl::Instance().OnExit();
+}
+
+// The editor as an opener drives it, in the order of the calls.
+class RecordingEditor final : public IMultiEmbattleEditor {
+  public:
+    std::vector<std::string> calls;
+    int32_t maxTroops = -1;
+    void SetCallbacks(MultiEmbattleCallbacks) override { calls.push_back("callbacks"); }
+    void InitLists(const OrderedMap<int32_t, TeamGenerals>&, int32_t) override {
+        calls.push_back("lists");
+    }
+    void InitCells(const OrderedMap<int32_t, TeamCells>&, int32_t) override {
+        calls.push_back("cells");
+    }
+    void SetTitle(const std::string&) override {}
+    bool IsLock() const override { return false; }
+    void SetLock(bool) override { calls.push_back("lock"); }
+    void SetApplyGeneralType(int32_t) override {}
+    void SetMaxTroopSum(int32_t count) override {
+        calls.push_back("max");
+        maxTroops = count;
+    }
+    const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override { return none_; }
+
+  private:
+    OrderedMap<int32_t, GeneralRecord> none_;
+};
+
+class RecordingOpener final : public IMultiEmbattleEditorOpener {
+  public:
+    std::vector<int32_t> opened;
+    RecordingEditor editor;
+    void Open(int32_t screenId, std::function<void(IMultiEmbattleEditor&)> onReady) override {
+        opened.push_back(screenId);
+        if (onReady) onReady(editor);
+    }
+};
+
+TEST_F(EscortLineupTest, TheEditorTakesItsTeamLimitFromTheDictionaryBeforeItsTeams) {
+    auto opener = std::make_shared<RecordingOpener>();
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(opener);
+    EscortLineup::Open();
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(nullptr);
+    EXPECT_EQ(opener->opened, std::vector<int32_t>{EscortLineup::ScreenId});
+    const int32_t limit = ConstDict::Instance().GetI32(EscortLineup::kMaxTroopSum, 0);
+    EXPECT_GE(limit, 1) << "the content gives the line-up its limit";
+    EXPECT_EQ(opener->editor.maxTroops, limit);
+    EXPECT_EQ(opener->editor.calls,
+              (std::vector<std::string>{"max", "callbacks", "lock", "cells"}));
 }
 
 }  // namespace

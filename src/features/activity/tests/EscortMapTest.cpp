@@ -11,6 +11,7 @@
 #include "features/activity/tests/ActivityFixture.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
+#include "shell/tests/LentChat.h"
 #include "testing/devserver/WorldCalls.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -342,6 +343,34 @@ TEST_F(EscortMapTest, ATalkTurnsLabelsEndTogetherAndAWaitingLabelStaysWithItsSpe
     EXPECT_EQ(underFirst->transform().parent().Get(), &first);
     EXPECT_FALSE(underFirst->activeSelf());
     EXPECT_EQ(shownCount(), 1);
+}
+
+TEST_F(EscortMapTest, TheMapLendsTheMiniChatItsAnchorWhileItShowsAndTakesItBackOnce) {
+    struct Case {
+        const char* what;
+        bool cached;
+    };
+    for (const Case& c : {Case{"opened and closed", false}, Case{"cached and shown again", true}}) {
+        SCOPED_TRACE(c.what);
+        shell::test::ChatStandIn stand;
+        OpenMap();
+        auto anchor = view->RefData()->GetEngineElementTransform(View::kChatMount);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(stand.chat->lent, std::vector<engine::Transform*>{anchor.Get()});
+        int lent = 1;
+        if (c.cached) {
+            IQXSceneViewer& screen = *view;
+            screen._OnCachePush();
+            EXPECT_EQ(stand.chat->takenBack, 1) << "a cached map gives it back";
+            screen._OnCachePop();
+            ++lent;
+        }
+        Stack().ClearAll();
+        Frames(3);
+        EXPECT_EQ(stand.chat->lent.size(), static_cast<size_t>(lent));
+        EXPECT_EQ(stand.chat->takenBack, lent);
+        Serve();
+    }
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "protocol/ChallengeAllResponse.h"
 #include "protocol/ChallengeRequest.h"
+#include "protocol/ChallengeResponse.h"
 #include "protocol/MonthQianDaoRequest.h"
 #include "protocol/TimingStrengthRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Layout.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -143,6 +147,51 @@ TEST_F(HallTest, ATimedStrengthGiftIsTakenOnceAndTheListComesBack) {
     EXPECT_EQ(takes[0]->get_Id(), 1);
     EXPECT_EQ(view->foodItems[0]->QXThriftData()->get_State(), 1);
     EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+}
+
+TEST_F(HallTest, TheGuidesTargetIsScrolledIntoTheContentsClipBeforeItPointsThere) {
+    OpenHall(View::ListScreen, 5);
+    Serve();
+    auto list = std::make_shared<msg::ChallengeAllResponse>();
+    auto rows = std::make_shared<std::vector<std::shared_ptr<msg::ChallengeResponse>>>();
+    for (int32_t id = 1; id <= 8; ++id)
+        rows->push_back(
+            std::make_shared<msg::ChallengeResponse>(id, "Row" + std::to_string(id), 1));
+    list->set_ChallengeList(rows);
+    view->ChallengeAllResponse(list);
+    Frames(3);
+    ASSERT_EQ(view->challengeItems.size(), 8u);
+    auto panel = view->RefData()->GetEngineElement<widgets::Panel>(View::kScroll, false);
+    ASSERT_TRUE(panel);
+    struct Case {
+        const char* what;
+        size_t row;
+    };
+    // The last row lies below the clip, the first back above it once the last is shown.
+    for (const Case& c : {Case{"a row below the clip", 7}, Case{"a row above it", 0}}) {
+        SCOPED_TRACE(c.what);
+        auto target = view->challengeItems[c.row];
+        auto widget = target->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(widget);
+        int finished = 0;
+        static_cast<IQXSceneViewer&>(*view).OnFocus(
+            Ref<engine::GameObject>(&target->gameObject()), [&] { ++finished; }, 0);
+        EXPECT_EQ(finished, 0) << "the panel springs first";
+        Frames(120);
+        EXPECT_EQ(finished, 1);
+        const auto b = widgets::CalculateRelativeWidgetBounds(panel->transform(), *widget);
+        const auto centre = panel->finalClipCenter();
+        const auto half = panel->clipSize * 0.5f;
+        EXPECT_GE(b.min.y, centre.y - half.y - 0.5f);
+        EXPECT_LE(b.max.y, centre.y + half.y + 0.5f);
+    }
+    // A target outside any clipping panel is pointed at as it stands.
+    int finished = 0;
+    auto title = view->RefData()->GetEngineElementTransform(View::kTitle);
+    ASSERT_TRUE(title);
+    static_cast<IQXSceneViewer&>(*view).OnFocus(
+        Ref<engine::GameObject>(&title->gameObject()), [&] { ++finished; }, 0.5f);
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "widgets/Layout.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -175,6 +177,46 @@ TEST_F(HubTest, SigningInTodayMarksTheDayAndLowersTheBadge) {
     // Another day's button is shown but cannot be pressed.
     Press("SignInDay4");
     EXPECT_TRUE(Serve().empty());
+}
+
+TEST_F(HubTest, TheCalendarScrollsTodayToItsMiddleAsFarAsItsDaysReach) {
+    OpenHub();
+    auto calendar = ShownPanel<OperationalActivityPanelFour>();
+    ASSERT_TRUE(calendar);
+    auto panel = calendar->RefData()->GetEngineElement<widgets::Panel>(
+        OperationalActivityPanelFour::kScroll, false);
+    ASSERT_TRUE(panel);
+    struct Case {
+        const char* what;
+        int8_t today;
+        bool centred;  // else the days' start stays at the top, within the panel's bounds
+    };
+    for (const Case& c :
+         {Case{"a day deep in the month", 18, true}, Case{"the first day", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        auto clock = std::make_shared<msg::QianDaoResponse>(0, c.today, 0);
+        auto states = std::make_shared<OrderedMap<int8_t, int8_t>>();
+        for (int8_t d = 1; d <= 30; ++d) (*states)[d] = d < c.today ? 1 : 0;
+        clock->set_DayStateMap(states);
+        auto group = std::make_shared<std::vector<QuestEntry>>(
+            std::vector<QuestEntry>{LocalActivityQuestMsgResponse::Make(clock)});
+        calendar->OnData(group);
+        ::qx::testing::StepSeconds(3, scenetest::kFrame);
+        ASSERT_GE(calendar->items.size(), 30u);
+        auto& day = *calendar->items[static_cast<size_t>(c.today - 1)];
+        const auto b = widgets::CalculateRelativeWidgetBounds(
+            panel->transform(), *day.gameObject().GetComponent<widgets::Widget>());
+        const float middle = panel->finalClipCenter().y;
+        const float top = middle + panel->clipSize.y * 0.5f;
+        // Centred as the panel's scrolling means it: the day at the origin of its parent.
+        if (c.centred)
+            EXPECT_NEAR(
+                panel->transform().parent()->InverseTransformPoint(day.transform().position()).y, 0,
+                1.f);
+        else
+            EXPECT_LE(b.max.y, top + 0.5f);
+        EXPECT_GT(b.min.y, middle - panel->clipSize.y * 0.5f) << "today is in view";
+    }
 }
 
 TEST_F(HubTest, AClaimFliesTheRowOutAndAnEmptiedGroupLeavesForItsNeighbour) {

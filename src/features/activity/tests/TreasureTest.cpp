@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/ComponentTypes.h"
+#include "engine/GameObject.h"
 #include "features/activity/hall/TreasurePanels.h"
 #include "features/activity/hall/TreasureView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -18,6 +21,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RecruitSeams.h"
+#include "ui/toolkit/QXRoleSeams.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Markup.h"
 
@@ -486,6 +490,89 @@ TEST_F(TreasureTest, AGeneralPrizeShowsItsGeneralAndOthersTheirFigureOrNothing) 
     Serve();
     EXPECT_FALSE(view->MainPrize()->IsGeneral());
     EXPECT_EQ(view->MainPrize()->tagText, "");
+}
+
+// The role loader as the prize meets it: each load is held until the test delivers it. What a
+// figure was told outlives it (a new figure empties the mount).
+class HeldFigures final : public IQXRoleLoader {
+  public:
+    struct Log {
+        std::vector<int32_t> sortings;
+        int pushes = 0;
+        IQXFAIRole* role = nullptr;
+    };
+    struct Figure final : engine::Behaviour, IQXFAIRole {
+        void PlayMotion(QXFMotionState, std::shared_ptr<QXFActionEvent>, bool, float,
+                        bool) override {}
+        void PlayMotionId(int32_t, std::shared_ptr<QXFActionEvent>, bool, float, bool) override {}
+        void HandleBuffer(const std::vector<int32_t>&, QXFBufferType) override {}
+        void PoolPush() override { ++log->pushes; }
+        void SetSortingOrder(int32_t order) override { log->sortings.push_back(order); }
+        void ReleaseBody() override {}
+        std::shared_ptr<Log> log = std::make_shared<Log>();
+    };
+    struct Held {
+        int32_t id;
+        engine::Ref<engine::Transform> parent;
+        OnLoaded onLoaded;
+    };
+    std::vector<Held> held;
+    void Load(int32_t id, engine::Transform* parent, OnLoaded onLoaded) override {
+        held.push_back({id, engine::Ref<engine::Transform>(parent), std::move(onLoaded)});
+    }
+    void LoadRecord(const std::string&, engine::Transform*, OnLoaded) override {}
+    void Load(std::shared_ptr<msg::QXFRoleGenerateTemplete>, engine::Transform*,
+              OnLoaded) override {}
+    std::shared_ptr<Log> Deliver(size_t k) {
+        auto go = engine::GameObject::Create("Figure");
+        if (held.at(k).parent) go->transform().SetParent(held[k].parent.Get(), false);
+        auto figure = go->AddComponent<Figure>();
+        figure->log->role = figure.Get();
+        auto log = figure->log;
+        InvokeGuarded(held[k].onLoaded, engine::Ref<IQXFAIRole>(figure.Get()));
+        return log;
+    }
+};
+
+TEST_F(TreasureTest, AFigurePrizeStandsItsRoleModelAndKeepsItOverTheScreen) {
+    auto figures = std::make_shared<HeldFigures>();
+    QXServices::Instance().Regist<IQXRoleLoader>(figures);
+    view = Open<TreasureView>(TreasureView::SceneId);
+    ASSERT_TRUE(view);
+    Roster({10001});
+    auto figurePrize = [](int32_t model) {
+        auto r = SoulPrize(10002 - 90000);
+        r.get_MainItem()->get_Response()->set_Icon(model);
+        return r;
+    };
+    Feed(figurePrize(3101));
+    auto main = view->MainPrize();
+    ASSERT_TRUE(main);
+    auto mount = main->RefData()->GetEngineElementTransform(ThemeTreasureItem::kModel);
+    ASSERT_TRUE(mount);
+    ASSERT_EQ(figures->held.size(), 1u);
+    EXPECT_EQ(figures->held[0].id, 3101);
+    EXPECT_EQ(figures->held[0].parent.Get(), mount.Get());
+    // A second board asks for another figure before the first arrives: the late one goes back.
+    Feed(figurePrize(3102));
+    ASSERT_EQ(figures->held.size(), 2u);
+    EXPECT_EQ(figures->held[1].id, 3102);
+    auto late = figures->Deliver(0);
+    EXPECT_EQ(late->pushes, 1) << "a figure asked for before the last board is not kept";
+    auto shown = figures->Deliver(1);
+    EXPECT_EQ(main->figure.Get(), shown->role);
+    Frames(5);
+    EXPECT_TRUE(shown->sortings.empty()) << "the first reorder waits its three seconds";
+    ::qx::testing::StepSeconds(6.5, scenetest::kFrame);
+    EXPECT_EQ(shown->sortings, (std::vector<int32_t>{3, 3}));
+    EXPECT_TRUE(late->sortings.empty());
+    // The next figure board takes the shown figure down, and its reorders stop.
+    Feed(figurePrize(3101));
+    EXPECT_EQ(shown->pushes, 1);
+    EXPECT_EQ(figures->held.size(), 3u);
+    ::qx::testing::StepSeconds(4, scenetest::kFrame);
+    EXPECT_EQ(shown->sortings.size(), 2u);
+    QXServices::Instance().Regist<IQXRoleLoader>(nullptr);
 }
 
 TEST_F(TreasureTest, ThePreviewOpensOnlyForAGeneralPrizeAsksOnceAndShowsTheAnswer) {

@@ -137,6 +137,7 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     bool IsLock() const override { return mLock; }
     void SetLock(bool locked) override;
     void SetApplyGeneralType(int32_t type) override { ApplyGeneralType = type; }
+    void SetMaxTroopSum(int32_t count) override { MaxTroopSum = count; }
     const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override;
 
     static TeamCells DefaultEmbattleDict();

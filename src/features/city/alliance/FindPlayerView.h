@@ -14,6 +14,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/PlayerSearchSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::features::city {
@@ -62,7 +63,8 @@ class FindPlayerView : public QXSceneViewerNoneResponse, public IFindPlayerView 
 
 class FindPlayerListView : public QXSceneViewerNoneResponse,
                            public city::IFindPlayerListView,
-                           public dispatch::IFindPlayerListView {
+                           public dispatch::IFindPlayerListView,
+                           public IPlayerSearchList {
   public:
     using Members = city::IFindPlayerListView::Members;
     static constexpr int32_t SceneId = 68061;
@@ -71,6 +73,7 @@ class FindPlayerListView : public QXSceneViewerNoneResponse,
     static constexpr int8_t kFriendSearch = 11, kAllySearch = 5;
 
     std::optional<int32_t> SendValue;
+    void SetSendValue(std::optional<int32_t> dungeonId) override { SendValue = dungeonId; }
 
     const Members& Response() const { return response; }
     void SetResponse(const Members& members) override;

@@ -11,6 +11,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "state/gear/GearEvents.h"
+#include "ui/framework/EquipScreenSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::features::gear {
@@ -128,7 +129,7 @@ class EquipProductView : public EquipBagRowsView<EquipProductItem> {
     bool AddRow(const EquipBagEntry& entry) override;
 };
 
-class EquipBagView : public QXSceneViewerNoneResponse {
+class EquipBagView : public QXSceneViewerNoneResponse, public IEquipBagScreen {
   public:
     static constexpr int32_t SceneId = 6802302;
     static constexpr int32_t kShared = 1, kProduct = 2, kChip = 3, kDecompose = 4;
@@ -145,7 +146,8 @@ class EquipBagView : public QXSceneViewerNoneResponse {
     void OnDecompose();
     void OpenEquipBag(const OutPtr& result);
     OutPtr EquipRedDot(const InputPtr& input);
-    void SetTip(const std::string& text);
+    void SetTip(const std::string& text) override;
+    void SetDecomposeType(int32_t kind) override { DecomposeType = kind; }
     void Close();
 
   protected:

@@ -11,6 +11,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "state/gear/GearEvents.h"
+#include "ui/framework/EquipScreenSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace com::tolvo::messages {
@@ -40,7 +41,7 @@ struct GemCombineAll {
 };
 GemCombineAll CombineAll(int64_t stackCount, int64_t unit, int64_t money);
 
-class EquipGemCombineView : public QXSceneViewerNoneResponse {
+class EquipGemCombineView : public QXSceneViewerNoneResponse, public IGemCombineScreen {
   public:
     static constexpr int32_t SceneId = 680230105;
     static constexpr int32_t kAllTrigger = 2, kGrid = 10, kRow = 1, kMarker = 100;
@@ -55,7 +56,7 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse {
     std::vector<engine::Ref<GemItem>> gemItems;
     engine::Ref<GemItem> currentSelect;
 
-    void Init(const EquipBagList& gems);
+    void Init(const EquipBagList& gems) override;
     void BindData(engine::Ref<GemItem> row, const EquipBagEntry& stack);
     void ItemClick(GemItem& row);
     void OnFunction(int32_t code);

@@ -190,6 +190,7 @@ class FakeEditor final : public IMultiEmbattleEditor {
     bool IsLock() const override { return false; }
     void SetLock(bool) override {}
     void SetApplyGeneralType(int32_t) override {}
+    void SetMaxTroopSum(int32_t) override {}
     const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override { return none_; }
     // The save button: every team the opener accepts, as the editor hands them back.
     void Save() {

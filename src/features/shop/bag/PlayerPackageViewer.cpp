@@ -10,11 +10,13 @@
 #include "app/QXUserInfo.h"
 #include "app/sdk/QXGameSdkMonitor.h"
 #include "data/ConstDict.h"
+#include "dispatch/StepTargets.h"
 #include "engine/ComponentTypes.h"
 #include "features/shop/bag/PropSelectView.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -23,7 +25,9 @@
 #include "state/bag/PlayerWeaponBagMgr.h"
 #include "state/gear/GearEvents.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/EquipScreenSeams.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
@@ -628,6 +632,26 @@ void PlayerPackageViewer::OnSelection(std::shared_ptr<thrift::Record> record) {
     OpenItemPopup(record);
 }
 
+void PlayerPackageViewer::OpenGemCombine() {
+    // The equipment bag's manager answers with the gem stacks in bag order.
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::OPEN_COMPSE_GEM, std::make_shared<InputEventParam>(std::vector<std::any>{}),
+        [](const OutPtr& out) {
+            IGemCombineScreen::Gems gems;
+            if (out && !out->param.empty())
+                if (const auto* list = std::any_cast<IGemCombineScreen::Gems>(&out->param[0]))
+                    gems = *list;
+            SceneMgr::Instance().LoadAsync(
+                kGemCombineScene,
+                [gems](const SceneMgr::Viewer& viewer) {
+                    auto* screen =
+                        viewer ? dynamic_cast<IGemCombineScreen*>(viewer.Get()) : nullptr;
+                    if (screen && gems) screen->Init(gems);
+                },
+                false, false);
+        });
+}
+
 void PlayerPackageViewer::OpenArtifact(const ArmsEntry& entry) {
     const int32_t instanceId = entry->get_Instance_id();
     const int32_t userId = QXUserInfo::GameUserId();
@@ -637,8 +661,16 @@ void PlayerPackageViewer::OpenArtifact(const ArmsEntry& entry) {
     }
     SceneMgr::Instance().LoadAsync(
         kArtifactScene,
-        [instanceId, userId](const SceneMgr::Viewer& viewer) {
+        [entry, instanceId, userId](const SceneMgr::Viewer& viewer) {
             if (!viewer) return;
+            if (auto* view = dynamic_cast<dispatch::IGodheadOpertaionView*>(viewer.Get())) {
+                view->Label102(true);
+                view->SetTitle1(ConstDict::Instance().Get(kArtifactTitle));
+                if (auto root = viewer->GetSceneObject())
+                    if (auto table = root->GetComponent<QXRefData>())
+                        for (int32_t button : {1, 2}) Ext::SetVisiable(*table, button, false);
+                view->SetItem(entry);
+            }
             RequestFactory::SendQX8_ArtifactMakeRequest(3, 0, instanceId, userId, nullptr, 0);
         },
         false, false);
@@ -772,12 +804,26 @@ void PlayerPackageViewer::OnFunction(int32_t keyCode) {
             run(kGoto100);
             break;
         case 101:
-        case 103:
-        case 107:
-        case 109:
-            scenes.LoadAsync(keyCode == 103 ? kGemCombineScene : kEquipBagScene, nullptr, false,
-                             false);
+            scenes.LoadAsync(kEquipBagScene, nullptr, false, false);
             break;
+        case 103:
+            OpenGemCombine();
+            break;
+        case 107:
+        case 109: {
+            const int32_t kind = keyCode == 107 ? kDecomposeEquipment : kDecomposeArtifact;
+            scenes.LoadAsync(
+                kEquipBagScene,
+                [kind](const SceneMgr::Viewer& viewer) {
+                    auto* bag = viewer ? dynamic_cast<IEquipBagScreen*>(viewer.Get()) : nullptr;
+                    if (!bag) return;
+                    bag->SetDecomposeType(kind);
+                    if (kind == kDecomposeEquipment)
+                        bag->SetTip(ConstDict::Instance().Get(kEquipBagTip));
+                },
+                false, false);
+            break;
+        }
         case 102:
             run(kGoto102);
             break;

@@ -83,6 +83,8 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     static constexpr int32_t kEquipBagScene = 6802302, kGemCombineScene = 680230105,
                              kRecycleScene = 6803704, kForgeScene = 1600021202,
                              kArtifactScene = 6812001;
+    // The equipment bag's decomposition kinds for buttons 107 and 109, and 107's tip.
+    static constexpr int32_t kDecomposeEquipment = 5, kDecomposeArtifact = 101, kEquipBagTip = 6167;
     // Sell-all: the wait before the first sale, then between sales.
     static constexpr float kSellAllFirst = 1.0f, kSellAllNext = 0.5f;
 
@@ -171,6 +173,7 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     void OnEquipEvent();
     void ShowCosts(bool add);
     void OpenItemPopup(const Entry& record);
+    void OpenGemCombine();
     void OpenArtifact(const ArmsEntry& entry);
     void SellOne();
     void Confirm();

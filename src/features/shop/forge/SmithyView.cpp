@@ -5,16 +5,21 @@
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "dispatch/StepTargets.h"
 #include "engine/ComponentTypes.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "protocol/item/ItemTexts.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -63,6 +68,33 @@ bool forge::IsWantedUnbought(const msg::QX8_ShopInfoResponse& entry,
 
 // ---- a shelf entry
 
+namespace {
+// The artifact operation screen showing forge goods: its plan label and first buttons hidden, the
+// bag's artifact title, and the piece as a bag entry of its own.
+void OpenArtifact(const std::shared_ptr<msg::QX8_ResourceResponse>& goods) {
+    SceneMgr::Instance().LoadAsync(
+        SmithyItem::kArtifactScreen,
+        [goods](const SceneMgr::Viewer& viewer) {
+            auto* view =
+                viewer ? dynamic_cast<dispatch::IGodheadOpertaionView*>(viewer.Get()) : nullptr;
+            if (!view) return;
+            view->Label102(false);
+            view->SetTitle1(ConstDict::Instance().Get(SmithyItem::kArtifactTitle));
+            if (auto root = viewer->GetSceneObject())
+                if (auto table = root->GetComponent<QXRefData>())
+                    for (int32_t button : {1, 2, 3}) Ext::SetVisiable(*table, button, false);
+            if (const auto& detail = goods->get_WuqiDetail()) {
+                auto piece = std::make_shared<msg::QX8_WuQiBagResponse>();
+                if (detail->__isset.id) piece->set_Wuqi_id(detail->get_Id());
+                if (goods->__isset.num) piece->set_Num(goods->get_Num());
+                piece->set_Detail(detail);
+                view->SetItem(piece);
+            }
+        },
+        false, false);
+}
+}  // namespace
+
 void SmithyItem::Init(const ForgeEntryPtr& record) {
     Resp = record;
     auto table = RefData();
@@ -79,9 +111,7 @@ void SmithyItem::Init(const ForgeEntryPtr& record) {
                 if (!self || !cell || !self->Resp) return;
                 const auto& g = self->Resp->get_Resource();
                 if (g && (g->get_WeaponDetail() || g->get_WuqiDetail())) {
-                    // The artifact screen's setup belongs to the generals' screens.
-                    SceneMgr::Instance().LoadAsync(
-                        kArtifactScreen, [](const SceneMgr::Viewer&) {}, false, false);
+                    OpenArtifact(g);
                     return;
                 }
                 Utils::ShowItemTip(cell, 0);
@@ -106,8 +136,12 @@ void SmithyItem::Init(const ForgeEntryPtr& record) {
     Ext::SetVisiable(*table, kOffSale, record->get_IsSaleOff());
     ResumeButtonState();
     const bool equipment = goods && (goods->get_WeaponDetail() || goods->get_WuqiDetail());
+    // The equipment detail's level: the equipment piece's, else the general's weapon's.
     int32_t level = 0;
-    if (goods && goods->get_WeaponDetail()) level = goods->get_WeaponDetail()->get_RequiredLevel();
+    if (goods && goods->get_WuqiDetail())
+        level = goods->get_WuqiDetail()->get_RequiredLevel();
+    else if (goods && goods->get_WeaponDetail())
+        level = goods->get_WeaponDetail()->get_RequiredLevel();
     Ext::SetText(
         *table, kRequirement,
         equipment ? TryFormat(ConstDict::Instance().Get(kLevelText), level) : std::string());

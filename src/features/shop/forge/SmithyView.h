@@ -45,7 +45,7 @@ class SmithyItem : public QXRefBehaviour {
         kFrame = 9,
     };
     static constexpr int32_t kFrameSprites = 100108, kNameColours = 100014, kLevelText = 7017;
-    static constexpr int32_t kArtifactScreen = 6812001;
+    static constexpr int32_t kArtifactScreen = 6812001, kArtifactTitle = 6232;
     static constexpr int8_t kBuyRequest = 1, kShopType = 36;
 
     ForgeEntryPtr Resp;

@@ -17,6 +17,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/EventDelegate.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop {
@@ -398,6 +399,9 @@ void RegisterFreeBuyShop() {
     QXTriggerDelegate::Register<FreeBuyShopView>("OnFunction", &FreeBuyShopView::OnFunction);
     QXTriggerDelegate::Register<FreeBuyShopView>("OnNumberScroll",
                                                  &FreeBuyShopView::OnNumberScroll);
+    // The bargain tween group's finish starts the roll.
+    widgets::EventDelegate::Register<FreeBuyShopView>("OnNumberScroll",
+                                                      &FreeBuyShopView::OnNumberScroll);
 }
 
 }  // namespace qx::features::shop

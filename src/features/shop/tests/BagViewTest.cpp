@@ -11,13 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "dispatch/StepTargets.h"
+#include "engine/ComponentTypes.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/bag/PlayerPackageViewer.h"
 #include "features/shop/bag/PropSelectView.h"
+#include "features/shop/tests/ScreenStandIns.h"
 #include "framework/PoolMgr.h"
 #include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
+#include "protocol/QX8_ArtifactMakeRequest.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
@@ -29,6 +34,8 @@
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/EquipScreenSeams.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -94,6 +101,20 @@ std::vector<int32_t> Ids(const std::vector<Entry>& list) {
     return out;
 }
 
+// The gear and generals screens the bag's buttons open, as their features serve them: what the bag
+// hands them once they are loaded.
+class GemCombineStandIn final : public QXSceneViewerNoneResponse, public IGemCombineScreen {
+  public:
+    std::vector<Gems> given;
+    void Init(const Gems& gems) override { given.push_back(gems); }
+};
+class EquipBagStandIn final : public QXSceneViewerNoneResponse, public IEquipBagScreen {
+  public:
+    std::vector<int32_t> kinds;
+    std::vector<std::string> tips;
+    void SetDecomposeType(int32_t kind) override { kinds.push_back(kind); }
+    void SetTip(const std::string& text) override { tips.push_back(text); }
+};
 class BagViewTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
@@ -505,6 +526,89 @@ TEST(BagOrder, UsableFirstThenByItemIdTiesInTheirOrder) {
         for (const auto& e : items) got.push_back(instanceOf(e));
         EXPECT_EQ(got, c.instances);
     }
+}
+
+TEST_F(BagViewTest, ButtonsAndArtifactsHandTheirScreensWhatTheyNeed) {
+    engine::ComponentTypes::RegisterOnce<GemCombineStandIn>("GemCombineStandIn");
+    engine::ComponentTypes::RegisterOnce<EquipBagStandIn>("EquipBagStandIn");
+    engine::ComponentTypes::RegisterOnce<ArtifactStandIn>("ArtifactStandIn");
+    loader->Add(IGemCombineScreen::ScreenId, StandInJson("GemCombineStandIn"));
+    loader->Add(IEquipBagScreen::ScreenId, StandInJson("EquipBagStandIn"));
+    loader->Add(PlayerPackageViewer::kArtifactScene, StandInJson("ArtifactStandIn"));
+    // The equipment bag's manager answers the gem query with the stacks it holds.
+    auto gems = std::make_shared<std::vector<ArmsEntry>>(
+        std::vector<ArmsEntry>{MakeArms(31, 5001, 3), MakeArms(32, 5002, 3)});
+    GameEventListen gemQuery;
+    gemQuery.Set(GameEventConst::OPEN_COMPSE_GEM,
+                 GameEventHandler(std::weak_ptr<const void>(token_), [gems](const InputPtr&) {
+                     return std::make_shared<OutEventParam>(std::vector<std::any>{gems});
+                 }));
+    Fill(kBag);
+    equipment_ = {MakeArms(6, 800, 100, 5, 3)};
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto opened = [&](int32_t id) {
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(Stack().Get(id)); }, 30,
+                                 scenetest::kFrame);
+        Frames(3);
+        return Stack().Get(id);
+    };
+
+    view->OnFunction(103);
+    auto gemScreen = opened(IGemCombineScreen::ScreenId);
+    auto* combine = gemScreen ? dynamic_cast<GemCombineStandIn*>(gemScreen.Get()) : nullptr;
+    ASSERT_TRUE(combine);
+    EXPECT_EQ(combine->given, std::vector<IGemCombineScreen::Gems>{gems});
+
+    struct Case {
+        int32_t button;
+        std::vector<int32_t> kinds;
+        std::vector<std::string> tips;
+    };
+    const Case cases[] = {
+        {101, {}, {}},
+        {107, {5}, {ConstDict::Instance().Get(PlayerPackageViewer::kEquipBagTip)}},
+        {109, {101}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Stack().Remove(IEquipBagScreen::ScreenId, true, true);
+        Frames(3);
+        view->OnFunction(c.button);
+        auto bagScreen = opened(IEquipBagScreen::ScreenId);
+        auto* bag = bagScreen ? dynamic_cast<EquipBagStandIn*>(bagScreen.Get()) : nullptr;
+        ASSERT_TRUE(bag);
+        EXPECT_EQ(bag->kinds, c.kinds);
+        EXPECT_EQ(bag->tips, c.tips);
+    }
+    EXPECT_FALSE(ConstDict::Instance().Get(PlayerPackageViewer::kEquipBagTip).empty());
+
+    // An artifact of kind 100 on the artifact tab: the screen is set up, then asked for.
+    view->SetPackageType(PlayerPackageViewer::Artifacts);
+    Frames(6);
+    feed::DropRequests();
+    view->OnSelection(equipment_[0]);
+    auto artifactScreen = opened(PlayerPackageViewer::kArtifactScene);
+    auto* artifact =
+        artifactScreen ? dynamic_cast<ArtifactStandIn*>(artifactScreen.Get()) : nullptr;
+    ASSERT_TRUE(artifact);
+    EXPECT_EQ(
+        artifact->calls,
+        (std::vector<std::string>{
+            "102 on", "title " + ConstDict::Instance().Get(PlayerPackageViewer::kArtifactTitle),
+            "item"}));
+    EXPECT_EQ(artifact->item, equipment_[0]);
+    auto& table = *artifact->RefData();
+    for (int32_t button : {1, 2})
+        EXPECT_FALSE(table.GetEngineElementSceneObject(button)->activeSelf()) << button;
+    int asks = 0;
+    for (const auto& rw : feed::TakeRequests())
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_ArtifactMakeRequest>(rw->request)) {
+            ++asks;
+            EXPECT_EQ(r->get_ReqType(), 3);
+            EXPECT_EQ(r->get_InstanceId(), 6);
+        }
+    EXPECT_EQ(asks, 1);
+    gemQuery.Reset();
 }
 
 }  // namespace

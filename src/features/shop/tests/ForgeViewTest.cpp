@@ -8,14 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "base/Format.h"
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
 #include "engine/PlayerPrefs.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/forge/SmithyView.h"
+#include "features/shop/tests/ScreenStandIns.h"
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_ShopRequest.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "state/player/PlayerAttribute.h"
 #include "state/player/PlayerMgr.h"
@@ -152,6 +159,51 @@ TEST_F(ForgeViewTest, TheAnswerShowsLevelExperienceCountdownAndShelf) {
     other->set_Blacksmith_level(9);
     Route(420, *other);
     EXPECT_EQ(Ext::GetText(table, SmithyView::kLevel), "3");
+}
+
+TEST_F(ForgeViewTest, EquipmentShowsItsLevelAndOpensTheArtifactScreenSetUpForIt) {
+    engine::ComponentTypes::RegisterOnce<ArtifactStandIn>("ArtifactStandIn");
+    loader->Add(SmithyItem::kArtifactScreen, StandInJson("ArtifactStandIn"));
+    auto answer = forge_.DeepCopy();
+    auto& shelf = *answer->get_ShopList();
+    ASSERT_GE(shelf.size(), 2u);
+    // The first entry an equipment piece, the second a general's weapon.
+    auto piece = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    piece->set_Id(7301);
+    piece->set_RequiredLevel(12);
+    shelf[0]->get_Resource()->set_WuqiDetail(piece);
+    auto weapon = std::make_shared<msg::WeaponDetailResponse>(8101, "Spear", 1, 2, 1, 8101, 10, 7,
+                                                              "A general's spear", 8101);
+    shelf[1]->get_Resource()->set_WeaponDetail(weapon);
+    auto view = OpenOn(answer.get());
+    ASSERT_TRUE(view);
+    const auto& format = ConstDict::Instance().Get(SmithyItem::kLevelText);
+    EXPECT_EQ(Ext::GetText(*view->shopItems[0]->RefData(), SmithyItem::kRequirement),
+              TryFormat(format, 12));
+    EXPECT_EQ(Ext::GetText(*view->shopItems[1]->RefData(), SmithyItem::kRequirement),
+              TryFormat(format, 7));
+    EXPECT_EQ(Ext::GetText(*view->shopItems[2]->RefData(), SmithyItem::kRequirement), "")
+        << "no level for goods that are not equipment";
+
+    view->shopItems[0]->data6->OnFunction();
+    ::qx::testing::StepUntil(
+        [&] { return static_cast<bool>(Stack().Get(SmithyItem::kArtifactScreen)); }, 30,
+        scenetest::kFrame);
+    Frames(3);
+    auto screen = Stack().Get(SmithyItem::kArtifactScreen);
+    auto* artifact = screen ? dynamic_cast<ArtifactStandIn*>(screen.Get()) : nullptr;
+    ASSERT_TRUE(artifact);
+    EXPECT_EQ(
+        artifact->calls,
+        (std::vector<std::string>{
+            "102 off", "title " + ConstDict::Instance().Get(SmithyItem::kArtifactTitle), "item"}));
+    ASSERT_TRUE(artifact->item);
+    ASSERT_TRUE(artifact->item->get_Detail());
+    EXPECT_EQ(artifact->item->get_Detail()->get_RequiredLevel(), 12) << "the piece's own detail";
+    EXPECT_EQ(artifact->item->get_Wuqi_id(), 7301);
+    for (int32_t button : {1, 2, 3})
+        EXPECT_FALSE(artifact->RefData()->GetEngineElementSceneObject(button)->activeSelf())
+            << button;
 }
 
 TEST_F(ForgeViewTest, TheExperienceBarNeedsBothNumbersAndSurvivesAZeroMaximum) {

@@ -3,6 +3,7 @@
 // and requests, and server texts that do not read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,8 @@ TEST_F(FreeBuyShopTest, ABargainRollsThePriceDownFrameByFrame) {
     Route(*Chosen(5, 3302, [](msg::GiftInfo& g) { g.set_Price(100); }));
     EXPECT_EQ(Text(*view, View::kSelectPrice), "100 gold");
     Route(*Chosen(4, 3302, [](msg::GiftInfo& g) { g.set_Price(60); }));
+    // The template's roll runs once; a second call rolls again from the same start.
+    Frames(60);
     EXPECT_EQ(Text(*view, View::kSelectPrice), "60 gold");
     std::vector<std::string> seen;
     view->OnNumberScroll();
@@ -250,6 +253,21 @@ TEST_F(FreeBuyShopTest, ABargainRollsThePriceDownFrameByFrame) {
     Route(*stray);
     EXPECT_EQ(view->currentPrice, 100.f);
     EXPECT_EQ(view->bargainPrice, 60.f);
+}
+
+TEST_F(FreeBuyShopTest, TheBargainsTweenGroupStartsTheRollWhenItEnds) {
+    auto view = OpenView();
+    ASSERT_TRUE(view);
+    Route(*Chosen(5, 3302, [](msg::GiftInfo& g) { g.set_Price(100); }));
+    Route(*Chosen(4, 3302, [](msg::GiftInfo& g) { g.set_Price(60); }));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        seen.push_back(Text(*view, View::kSelectPrice));
+        Frames(1);
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "88 gold"), seen.end())
+        << "the template's group ran the roll";
+    EXPECT_EQ(seen.back(), "60 gold");
 }
 
 TEST_F(FreeBuyShopTest, ABargainWithoutAnEarlierChoiceStartsAtItsPrice) {

@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 
+#include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/Utf16.h"
 #include "data/ConstDict.h"
@@ -236,6 +237,12 @@ void MiniChatView::_OnAwake() {
         bgWidth = Ext::GetWidth(*table, kBackground);
     }
     adaptiveWidth = ConstDict::Instance().GetI32(kAdaptiveWidth, 0);
+}
+
+// Hidden at its start, outside the activation that woke it (which would show it again).
+void MiniChatView::_OnStart() {
+    QXRefBehaviour::_OnStart();
+    if (SDKInfo::IsVerifingSoftware()) gameObject().SetActive(false);
 }
 
 void MiniChatView::_OnEable() {

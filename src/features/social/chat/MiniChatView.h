@@ -85,6 +85,7 @@ class MiniChatView : public QXRefBehaviour, public IChatUpdateListener {
 
   protected:
     void _OnAwake() override;
+    void _OnStart() override;
     void _OnEable() override;
     void _OnDestroy() override;
 

@@ -580,9 +580,23 @@ void CountryAnnouncementViewer::SetButtonState(QXUITriggerState state, bool enab
     SetInputEnabled(*t, kInput, enabled);
 }
 
-void CountryAnnouncementViewer::OnOpen() { gameObject().SetActive(true); }
+void CountryAnnouncementViewer::OnOpen() {
+    gameObject().SetActive(true);
+    if (auto t = RefData()) Ext::StartAnimation(*t, kOpenAnimation, false, true);
+}
 
-void CountryAnnouncementViewer::OnClose() { gameObject().SetActive(false); }
+void CountryAnnouncementViewer::OnClose() {
+    auto t = RefData();
+    // Without its closing animation the editor goes at once rather than never.
+    if (!t || !t->ProbeEngineElement<nTweenGroup>(kCloseAnimation)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Ref<CountryAnnouncementViewer> self(this);
+    Ext::StartAnimation(*t, kCloseAnimation, false, true, Ext::OnFinish([self] {
+        if (self) self->gameObject().SetActive(false);
+    }));
+}
 
 void CountryAnnouncementViewer::OnSubmit() {
     // The button is drawn disabled for anyone but the king; a disabled drawing alone does not

@@ -121,7 +121,8 @@ class CountryGroupView : public QXRefBehaviour {
 // The notice editor (element 41 of the page): the king edits his country's notice.
 class CountryAnnouncementViewer : public QXRefBehaviour {
   public:
-    static constexpr int32_t kInput = 1, kButton = 2, kLimit = 100;
+    static constexpr int32_t kInput = 1, kButton = 2, kLimit = 100, kOpenAnimation = 10,
+                             kCloseAnimation = 11;
     static constexpr int8_t kSetNotice = 3;
 
     engine::Ref<CountryViewer> ParentView;

@@ -10,6 +10,7 @@
 #include "requests/CityRequests.h"
 #include "requests/SessionRequests.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/PlayerSearchSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -515,6 +516,9 @@ void EmailContactsView::OnInputSubmit() {
             if (auto root = viewer->GetSceneObject())
                 if (auto table = root->GetComponent<QXRefData>())
                     Ext::SetInputValue(*table, 3, text);
+            // An invitation from the results goes to this picker's dungeon.
+            if (auto* list = dynamic_cast<IPlayerSearchList*>(viewer.Get()))
+                list->SetSendValue(dungeon);
             if (chat)
                 RequestFactory::SendFriendsRequest(kSearchPlayer, 0, text, std::string(), 0,
                                                    nullptr);

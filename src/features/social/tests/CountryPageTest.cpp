@@ -259,11 +259,35 @@ TEST_F(CountryPageTest, OnlyTheKingPublishesTheNotice) {
             EXPECT_EQ(sent[0]->get_ReqType(), 3);
             EXPECT_EQ(sent[0]->get_Clan_id(), 2);
             EXPECT_EQ(sent[0]->get_Notice().value_or(""), "March at dawn");
-            EXPECT_FALSE(editor->gameObject().activeSelf());
+            ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+            EXPECT_FALSE(editor->gameObject().activeSelf()) << "gone once its close has played";
         }
         Stack().ClearAll();
         Frames(3);
     }
+}
+
+TEST_F(CountryPageTest, TheNoticeEditorOpensAndClosesByItsAnimations) {
+    auto page = OpenPage(2);
+    ASSERT_TRUE(page);
+    Countries(Three(), kOwnId, "Hold the pass");
+    page->OnFunction(5);
+    auto editor =
+        page->RefData()->GetEngineElement<CountryAnnouncementViewer>(CountryViewer::kEditor, false);
+    ASSERT_TRUE(editor);
+    auto& t = *editor->RefData();
+    EXPECT_TRUE(Ext::IsPlayingAnimation(t, CountryAnnouncementViewer::kOpenAnimation));
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    EXPECT_FALSE(Ext::IsPlayingAnimation(t, CountryAnnouncementViewer::kOpenAnimation));
+    editor->OnClose();
+    EXPECT_TRUE(Ext::IsPlayingAnimation(t, CountryAnnouncementViewer::kCloseAnimation));
+    EXPECT_TRUE(editor->gameObject().activeSelf()) << "shown while its close plays";
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    EXPECT_FALSE(editor->gameObject().activeSelf());
+    // Opened again, it plays its opening from the start.
+    page->OnFunction(5);
+    EXPECT_TRUE(editor->gameObject().activeSelf());
+    EXPECT_TRUE(Ext::IsPlayingAnimation(t, CountryAnnouncementViewer::kOpenAnimation));
 }
 
 TEST_F(CountryPageTest, ChallengesGoThroughTheFormationPanelButNeverAgainstOneself) {

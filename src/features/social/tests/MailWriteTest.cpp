@@ -3,17 +3,21 @@
 // answer, and what picking or removing a contact sends.
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/ComponentTypes.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/tests/SocialFixture.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/ShortMsgRequest.h"
+#include "ui/framework/PlayerSearchSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -32,12 +36,29 @@ ContactRecord Contact(int32_t id, const std::string& name, bool online) {
     return c;
 }
 
+// The search results (68061) as the feature that owns them serves them: what the picker hands over.
+class ResultsStandIn final : public QXSceneViewerNoneResponse, public IPlayerSearchList {
+  public:
+    std::vector<std::optional<int32_t>> sendValues;
+    void SetSendValue(std::optional<int32_t> dungeonId) override {
+        sendValues.push_back(dungeonId);
+    }
+};
+
+inline constexpr const char* kResultsJson = R"({"name": "Results", "layer": 5, "components": [
+  {"type": "QXRefData", "fields": {"elements": [
+    {"id": 3, "elementType": 200, "uObj": {"$ref": "@3"}}]}},
+  {"type": "ResultsStandIn"}], "children": [
+  {"name": "Search", "id": "@3", "layer": 5, "components": [{"type": "Input"}]}]})";
+
 class MailWriteTest : public SocialFixture {
   protected:
     void SetUp() override {
         SocialFixture::SetUp();
         for (int32_t id : {EmailWriteView::SceneId, EmailContactsView::SceneId})
             loader->Add(id, uitest::ContentTemplate(id));
+        engine::ComponentTypes::RegisterOnce<ResultsStandIn>("ResultsStandIn");
+        loader->Add(IPlayerSearchList::ScreenId, kResultsJson);
     }
     static bool SendUsable(IQXRefData& t) {
         auto send = t.GetEngineElement<QXUIEventTrigger>(MailForm::kSend, false);
@@ -186,6 +207,38 @@ TEST_F(MailWriteTest, PickingForAnInvitationAsksTheAllianceAndShortSearchesAreRe
     EXPECT_EQ(invited[0]->get_ReqType(), EmailContactsView::kInvite);
     EXPECT_EQ(invited[0]->get_Dungeon_id(), 4007);
     EXPECT_EQ(invited[0]->get_User_id(), 90003);
+}
+
+TEST_F(MailWriteTest, ANameSearchOpensTheResultsWithThePickersDungeonAndText) {
+    struct Case {
+        const char* what;
+        int32_t source;
+    };
+    for (const Case& c : {Case{"for an invitation", 0},
+                          Case{"for a conversation", EmailContactsView::kPrivateChat}}) {
+        SCOPED_TRACE(c.what);
+        auto view = OpenContacts(c.source, 4007);
+        ASSERT_TRUE(view);
+        feed::DropRequests();
+        Ext::SetInputValue(*view->RefData(), EmailContactsView::kSearch, "Rider");
+        view->OnInputSubmit();
+        auto results = Opened<ResultsStandIn>(IPlayerSearchList::ScreenId);
+        ASSERT_TRUE(results);
+        EXPECT_EQ(results->sendValues, (std::vector<std::optional<int32_t>>{4007}));
+        EXPECT_EQ(Ext::GetInputValue(*results->RefData(), 3), "Rider");
+        if (c.source == 0) {
+            const auto asked = SentOf<msg::QX8_DungeonAllyRequest>();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0]->get_Dungeon_id(), 4007);
+        } else {
+            EXPECT_EQ(SentOf<msg::FriendsRequest>().size(), 1u);
+        }
+        Frames(5);
+        EXPECT_FALSE(Stack().Contain(EmailContactsView::SceneId));
+        Stack().ClearAll();
+        Frames(3);
+        feed::DropRequests();
+    }
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The main city's mini chat box: hidden until its first line, the two newest lines, the tap that
 // opens the chat on the newest line's channel, the alliance button, and the anchors it is lent.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/QXGameInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/tests/SocialFixture.h"
 #include "framework/QXServices.h"
 #include "shell/mainui/MainUIChat.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "utility/QXCiphers.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::social::test {
@@ -77,6 +81,27 @@ TEST_F(MiniChatTest, StaysHiddenUntilALineThenShowsTheTwoNewest) {
     Push({{4, 1, "special", 7, 3}, {5, 42, "nowhere", 7}});
     Frames(3);
     EXPECT_EQ(Lines(), (Texts{"P6: second", "third"}));
+}
+
+TEST_F(MiniChatTest, AStoreReviewBuildShowsNoBox) {
+    for (bool review : {false, true}) {
+        SCOPED_TRACE(review ? "a review build" : "a store build");
+        nlohmann::json publisher = {{"payState", 1}};
+        if (review) publisher["verifingVersion"] = SDKInfo::Instance().ClientVersion();
+        auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
+        info->set_Lastest("1.0.1");
+        info->set_ExtraInfo(utility::Ciphers::DesEncrypt(publisher.dump(), QXGameInfo::EncryKey()));
+        QXGameInfo::SetAppInfo(info);
+        ASSERT_EQ(SDKInfo::IsVerifingSoftware(), review);
+        Create();
+        ASSERT_TRUE(View());
+        Push({{1, 1, "first"}});
+        Frames(3);
+        EXPECT_EQ(View()->gameObject().activeInHierarchy(), !review);
+        if (auto chat = Service()) chat->ClearMiniChat();
+        engine::DestroyImmediate(Ref<GameObject>(&View()->gameObject()));
+        QXGameInfo::SetAppInfo(nullptr);
+    }
 }
 
 TEST_F(MiniChatTest, ABoxMadeAfterLinesArrivedShowsThemAtOnce) {

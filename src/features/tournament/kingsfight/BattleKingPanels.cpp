@@ -205,13 +205,13 @@ void BattleKingPanel1::Init(const KingsRecord& record) {
                 [](BattleKingItem& row, const KingsPlayer& p) { row.Init(p); });
         }
     }
-    // The logged-in player's own line, on the template row itself.
+    // The logged-in player's own line, on the template row itself; a list without the player
+    // leaves the row as it stands.
     auto own = t->GetEngineElement<BattleKingItem>(kRow, false);
     if (!own) return;
     KingsPlayer mine;
     for (const auto& p : *list)
         if (p && IsOwn(*p)) mine = p;
-    own->gameObject().SetActive(static_cast<bool>(mine));
     if (!mine) return;
     own->Init(mine);
     own->ShowBackgroundImg(false);

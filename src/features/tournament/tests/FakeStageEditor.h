@@ -73,6 +73,7 @@ class KingsFakeEditor final : public QXRefBehaviour, public IMultiEmbattleEditor
     bool IsLock() const override { return locked; }
     void SetLock(bool l) override { locked = l; }
     void SetApplyGeneralType(int32_t) override {}
+    void SetMaxTroopSum(int32_t) override {}
     const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override { return none_; }
     void Select(size_t k) { callbacks.onSelectedEmbattle(*teams[k]); }
 

@@ -182,6 +182,21 @@ TEST_F(KingsFightTest, PastStagesShowWinnersAndTheBeatenAndTheEntrantsRanking) {
     EXPECT_TRUE(Shown(*first->RefData(), BattleKingItem::kBackground));
     EXPECT_FALSE(Shown(*first->RefData(), BattleKingItem::kNoAward));
     EXPECT_TRUE(Shown(*ranking->items[5]->RefData(), BattleKingItem::kNoAward));
+    // A list without the captain leaves his row as it stands.
+    auto others = std::make_shared<msg::KingsFightResponse>();
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::EnterPlayerInfo>>>();
+    for (int32_t user : {91001, 91002}) {
+        auto e = std::make_shared<msg::EnterPlayerInfo>();
+        e->set_User_id(user);
+        e->set_UserName("P" + std::to_string(user));
+        e->set_RankingId(user - 91000);
+        list->push_back(e);
+    }
+    others->set_EnterPlayerInfoList(list);
+    ranking->Init(others);
+    EXPECT_TRUE(own->gameObject().activeSelf());
+    EXPECT_EQ(own->Reponse->get_User_id(), LoginRoad::kUserId);
+    EXPECT_EQ(Ext::GetText(*own->RefData(), BattleKingItem::kRank), "4");
 }
 
 TEST_F(KingsFightTest, ACellNamesThePlayerByTournamentAndOutcome) {

@@ -201,7 +201,7 @@ TEST_F(NewTagTest, TheServersCountsArriveThroughTheParserAndGoOnReset) {
         if (dispear) h->set_ClickDispear(*dispear);
         hints->push_back(h);
     };
-    hint(6, 3, std::nullopt);  // goes on click unless the server says otherwise
+    hint(6, 3, std::nullopt);  // unset: stays on click, as false does
     hint(4, 1, false);
     hint(999, 2, true);  // no row: live, reaching no button
     msg::UpdateHintListResponse list;
@@ -212,8 +212,9 @@ TEST_F(NewTagTest, TheServersCountsArriveThroughTheParserAndGoOnReset) {
     EXPECT_EQ(Take(), (Journal{"widget 60 tag 3 badge 0", "widget 40 tag 1 badge 0",
                                "widget 20 tag 1 badge 0", "widget 10 tag 1 badge 0"}));
     EXPECT_EQ(Num(999), 2);
-    EXPECT_TRUE(Tags().Live(6)->dispear);
+    EXPECT_FALSE(Tags().Live(6)->dispear);
     EXPECT_FALSE(Tags().Live(4)->dispear);
+    EXPECT_TRUE(Tags().Live(999)->dispear);
 
     // The finished-quest count of the quest store goes the same way.
     QXServices::Instance().GetService<INewTags>()->Update(601, 2, false);
