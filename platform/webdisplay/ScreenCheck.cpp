@@ -273,7 +273,8 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         }
         // Partly beyond the screen or a clipping panel that does not scroll.
         if (n.kind != "Widget") {
-            const ViewRect& b = it.body;
+            // What a scroll view cuts off is scrolled out of sight, not off the screen.
+            const ViewRect& b = n.scrolled ? it.seen : it.body;
             const bool spans =
                 (b.x0 <= stage.x0 && b.x1 >= stage.x1) || (b.y0 <= stage.y0 && b.y1 >= stage.y1);
             if (!spans && Area(Meet(b, stage)) > 0 && !Inside(b, stage))

@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Node("Ok", 0, -100, SpriteC("back", 160, 50, 2) + "," + Collider(160, 50),
                       Node("Label", 0, 0, LabelC("OK", 150, 30, 3))),
              {}},
+        Case{"clean: a map in a scroll view as large as the stage, reaching past its edge",
+             Node("Map", 0, 0, PanelC(1, 1280, 720) + R"(, {"type": "ScrollView", "fields": {}})",
+                  Node("Ground", 0, 0, SpriteC("back", 1600, 720, 1)) + "," +
+                      Node("Region", 600, 200, SpriteC("icon", 120, 120, 2))),
+             {}},
         Case{"a caption under a sibling's sprite of a higher depth",
              Node("Left", 0, 0, SpriteC("back", 200, 100, 1),
                   Node("Label", 0, 0, LabelC("Refine", 150, 30, 0))) +
