@@ -254,20 +254,20 @@ endfunction()
 
 # qx_add_feature_walk(<name> <walk file>): the CTest qx_walk_<name>, the real client against the
 # dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh),
-# and, for the walks named in QX_WIDE_WALKS, qx_walk_<name>_1600x720 on a wide screen; what they
-# printed stays in <build>/walks/<name> and <build>/walks/<name>_1600x720.
+# and, for the walks named in QX_WIDE_WALKS (ALL: every one), qx_walk_<name>_1600x720 on a wide
+# screen; what they printed stays in <build>/walks/<name> and <build>/walks/<name>_1600x720.
 # SERIAL: the walk runs with no other test beside it.
-set(QX_WIDE_WALKS main_city CACHE STRING "The walks that run at 1600x720 as well")
+set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
   cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
   get_filename_component(walk ${walk} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  # Each walk at the usual screen, those of QX_WIDE_WALKS at a wide phone's too, the screen check
-  # on every screen. A walk is a client and a dev server under the sanitizers: two processors.
+  # Each walk at the usual screen and at a wide phone's, the screen check on every screen. A walk
+  # is a client and a dev server under the sanitizers: two processors.
   set(sizes 1280x720)
-  if(name IN_LIST QX_WIDE_WALKS)
+  if(QX_WIDE_WALKS STREQUAL "ALL" OR name IN_LIST QX_WIDE_WALKS)
     list(APPEND sizes 1600x720)
   endif()
   foreach(size ${sizes})

@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+#include "widgets/TextMetrics.h"
+
 namespace webdisplay {
 
 const std::vector<PageFont>& PageFonts() {
@@ -111,6 +113,17 @@ float FontBook::Width(std::string_view utf8, float size, bool bold) const {
         ems += a >= 0 ? a : 1;
     }
     return ems * size;
+}
+
+float FontBook::Ems(char32_t c) const { return faces_->Advance(c, false); }
+
+void LayOutWithPageFonts() {
+    widgets::TextMetrics::SetAdvanceSource([](char16_t c) {
+        // A half of a surrogate pair alone has no glyph: the default stands for it.
+        if (c >= 0xD800 && c <= 0xDFFF) return -1.0f;
+        const float ems = FontBook::Page().Ems(c);
+        return ems < 0 ? -1.0f : ems * widgets::TextMetrics::kReferenceSize;
+    });
 }
 
 }  // namespace webdisplay

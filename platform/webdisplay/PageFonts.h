@@ -37,11 +37,17 @@ class FontBook {
     // The advance of a line of UTF-8 text at `size` pixels; characters no face holds count as
     // one em (the browser's empty box is about that wide).
     float Width(std::string_view utf8, float size, bool bold) const;
+    // One character's advance in ems (regular first, then bold); -1 when no face holds it.
+    float Ems(char32_t c) const;
 
   private:
     struct Faces;
     std::unique_ptr<Faces> faces_;
 };
+
+// Has the widget toolkit lay labels out with the page's fonts (widgets::TextMetrics' source of
+// advances), so that what wraps, shrinks and clamps in the client is what the page draws.
+void LayOutWithPageFonts();
 
 // The code points of UTF-8 text; a malformed byte is U+FFFD.
 std::u32string CodePoints(std::string_view utf8);

@@ -56,6 +56,7 @@ struct Item {
     float textWidth = 0;
     size_t rank = 0;      // in draw order
     bool behind = false;  // under a window drawn over it
+    bool window = false;  // a dialog's back or a backdrop (below)
 };
 
 // Where the page puts a label's lines: a block as wide as its widest line and as high as its
@@ -67,15 +68,15 @@ ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
         while (true) {
             const size_t nl = run.text.find('\n', from);
             lines.back() += fonts.Width(std::string_view(run.text).substr(from, nl - from),
-                                        static_cast<float>(n.fontSize), run.bold);
+                                        static_cast<float>(n.fontSize) * n.textScale, run.bold);
             if (nl == std::string::npos) break;
             lines.push_back(0);
             from = nl + 1;
         }
     }
     width = *std::max_element(lines.begin(), lines.end());
-    const float height =
-        static_cast<float>(lines.size()) * static_cast<float>(n.fontSize + n.spacingY);
+    const float height = static_cast<float>(lines.size()) *
+                         static_cast<float>(n.fontSize + n.spacingY) * n.textScale;
     const ViewRect& r = n.rect;
     ViewRect box;
     if (n.pivotX < 0.25f)
@@ -94,6 +95,10 @@ ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
     box.y1 = box.y0 + height;
     return box;
 }
+
+// Drawn by one camera: each screen has its own, and texts or buttons of two screens on one spot
+// are one screen drawn over another, not a pile.
+bool OneScreen(const ViewNode& a, const ViewNode& b) { return a.cameraDepth == b.cameraDepth; }
 
 bool Inside(const ViewRect& a, const ViewRect& b) {
     return a.x0 >= b.x0 - kSlack && a.x1 <= b.x1 + kSlack && a.y0 >= b.y0 - kSlack &&
@@ -128,7 +133,9 @@ std::vector<size_t> DrawOrder(const ViewState& state) {
         const ViewNode &x = state.nodes[a], &y = state.nodes[b];
         if (x.cameraDepth != y.cameraDepth) return x.cameraDepth < y.cameraDepth;
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
-        return x.drawDepth < y.drawDepth;
+        if (x.drawDepth != y.drawDepth) return x.drawDepth < y.drawDepth;
+        // At one depth text goes over art, as a caption on its own button's sprite would.
+        return x.kind != "Label" && y.kind == "Label";
     });
     return order;
 }
@@ -174,12 +181,14 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
     // list over its page, drawn later and not holding it) is covered by design: not looked at.
     std::vector<size_t> windows;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const Item& it = items[i];
+        Item& it = items[i];
         // A backdrop over (nearly) the whole stage is one too: another screen drawn over it.
         if (it.drawn && Art(nodes[i]) && nodes[i].alpha >= kOpaque &&
             ((nodes[i].collider == 1 && Area(it.seen) >= kWindow * stageArea) ||
-             Area(Meet(it.seen, stage)) >= 0.9f * stageArea))
+             Area(Meet(it.seen, stage)) >= 0.9f * stageArea)) {
             windows.push_back(i);
+            it.window = true;
+        }
     }
     for (size_t i = 0; i < nodes.size(); ++i) {
         Item& it = items[i];
@@ -221,6 +230,9 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 const Item& cover = items[order[k]];
                 const ViewNode& c = *cover.node;
                 if (!cover.drawn || !Art(c) || c.alpha < kOpaque) continue;
+                // A screen opened after this one (later in the tree) drawn over it hides it by
+                // design; one opened before it drawn over it is a fault.
+                if (!OneScreen(c, n) && order[k] > i) continue;
                 if (c.kind == "Sprite" && c.type == widgets::SpriteType::Filled && c.fill < 1)
                     continue;
                 if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&
@@ -234,7 +246,8 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             // Over another text.
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
-                if (!other.drawn || !other.text || above(j, i) || it.behind || other.behind)
+                if (!other.drawn || !other.text || above(j, i) || it.behind || other.behind ||
+                    !OneScreen(n, nodes[j]))
                     continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
@@ -260,7 +273,8 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         }
         // Partly beyond the screen or a clipping panel that does not scroll.
         if (n.kind != "Widget") {
-            const ViewRect& b = it.body;
+            // What a scroll view cuts off is scrolled out of sight, not off the screen.
+            const ViewRect& b = n.scrolled ? it.seen : it.body;
             const bool spans =
                 (b.x0 <= stage.x0 && b.x1 >= stage.x1) || (b.y0 <= stage.y0 && b.y1 >= stage.y1);
             if (!spans && Area(Meet(b, stage)) > 0 && !Inside(b, stage))
@@ -276,7 +290,12 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             if (!shows) add(i, "button without caption or icon", "");
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
-                if (!button(other) || above(j, i) || it.behind || other.behind) continue;
+                if (!button(other) || above(j, i) || it.behind || other.behind ||
+                    !OneScreen(n, nodes[j]))
+                    continue;
+                // A window's back takes the touches that miss the buttons drawn on it.
+                const Item& low = it.rank < other.rank ? it : other;
+                if (low.window) continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
                     add(i, "button over button", other.path);

@@ -321,6 +321,8 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
         n.runs = e.runs;
         n.fontSize = label->finalFontSize();
         n.spacingY = label->spacingY();
+        const float local = hi.y - lo.y;
+        n.textScale = local > 0 ? (n.rect.y1 - n.rect.y0) / local : 1;
         n.effect = label->effectStyle;
         if (n.effect != widgets::Effect::None) {
             n.effectColor = label->effectColor;
@@ -708,7 +710,7 @@ void WriteNode(Writer& w, const ViewNode& n) {
         w.Key("fill").Rounded(n.fill);
         w.Key("fillDir").String(FillName(n.fillDirection));
     }
-    if (box && n.fontSize > 0) w.Key("font").Int(n.fontSize);
+    if (box && n.fontSize > 0) w.Key("font").Rounded(static_cast<float>(n.fontSize) * n.textScale);
     w.Key("id").Int(n.id);
     if (box && !n.image.empty()) w.Key("img").String(n.image);
     w.Key("indent").Int(n.indent);
@@ -728,7 +730,8 @@ void WriteNode(Writer& w, const ViewNode& n) {
         w.Close(']');
     }
     if (n.selected) w.Key("selected").Bool(true);
-    if (label && n.spacingY != 0) w.Key("spacing").Int(n.spacingY);
+    if (label && n.spacingY != 0)
+        w.Key("spacing").Rounded(static_cast<float>(n.spacingY) * n.textScale);
     if (sprite) w.Key("sprite").String(n.sprite);
     if (box && !n.texture.empty()) w.Key("texture").String(n.texture);
     if (n.toggle >= 0) w.Key("toggle").Bool(n.toggle == 1);

@@ -49,6 +49,9 @@ struct ViewNode {
     std::vector<widgets::TextRun> runs;
     int fontSize = 0;
     int spacingY = 0;
+    // How much its parents scale it (world height over local height): its text is drawn that
+    // much larger or smaller, as its rectangle is.
+    float textScale = 1;
     widgets::Effect effect = widgets::Effect::None;
     engine::Color effectColor = engine::Color::black();
     engine::Vector2 effectDistance = {1, 1};

@@ -10,6 +10,8 @@ namespace {
 struct State {
     float defaultAdvance = 10;
     std::unordered_map<char16_t, float> advances;
+    std::function<float(char16_t)> source;
+    std::unordered_map<char16_t, float> fromSource;
     uint64_t version = 0;
 };
 State& S() {
@@ -33,9 +35,22 @@ void TextMetrics::SetAdvance(char16_t c, float advance) {
     ++S().version;
 }
 
+void TextMetrics::SetAdvanceSource(std::function<float(char16_t)> source) {
+    S().source = std::move(source);
+    S().fromSource.clear();
+    ++S().version;
+}
+
 float TextMetrics::Advance(char16_t c, int fontSize) {
-    auto it = S().advances.find(c);
-    float a = it != S().advances.end() ? it->second : S().defaultAdvance;
+    State& s = S();
+    float a = s.defaultAdvance;
+    if (auto it = s.advances.find(c); it != s.advances.end()) {
+        a = it->second;
+    } else if (s.source) {
+        auto [at, fresh] = s.fromSource.try_emplace(c, 0.0f);
+        if (fresh) at->second = s.source(c);
+        if (at->second >= 0) a = at->second;
+    }
     return a * static_cast<float>(fontSize) / kReferenceSize;
 }
 

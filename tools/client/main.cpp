@@ -53,6 +53,7 @@
 #include "update/VersionManager.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXPrefs.h"
+#include "webdisplay/PageFonts.h"
 
 namespace {
 
@@ -412,6 +413,8 @@ int main(int argc, char** argv) {
         };
         if (options.screen)
             engine::Screen::SetResolution(options.screen->first, options.screen->second);
+        // Labels wrap and shrink by the fonts the page and the screen check measure them with.
+        webdisplay::LayOutWithPageFonts();
         startup = std::make_unique<client::ClientStartup>(std::move(config));
         startup->Prepare();
         // A restart after a script install runs this program again with the same arguments.

@@ -333,8 +333,8 @@
   }
 
   // The camera that draws the widget's layer, its panel's depth, then the depth it draws at in
-  // the panel (its own, raised to its parent widget's: a child draws over its parent), then the
-  // tree's order: later draws on top.
+  // the panel (its own, raised to its parent widget's: a child draws over its parent), then text
+  // over art, then the tree's order: later draws on top.
   function stack() {
     const drawn = order.filter((id) => boxes.has(id));
     const rank = new Map(order.map((id, i) => [id, i]));
@@ -343,8 +343,9 @@
         if ((da[i] || 0) !== (db[i] || 0)) return (da[i] || 0) - (db[i] || 0);
       return 0;
     };
+    const text = (id) => (nodes.get(id).kind === "Label" ? 1 : 0);
     drawn.sort((a, b) => before(nodes.get(a).depth, nodes.get(b).depth) ||
-                         rank.get(a) - rank.get(b));
+                         text(a) - text(b) || rank.get(a) - rank.get(b));
     drawn.forEach((id, i) => {
       const el = boxes.get(id);
       if (el.style.zIndex !== String(i + 1)) el.style.zIndex = String(i + 1);

@@ -14,6 +14,7 @@
 #include "webdisplay/ViewModel.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
+#include "widgets/TextMetrics.h"
 #include "widgets/Widget.h"
 #include "widgets/tests/UITestSupport.h"
 
@@ -43,6 +44,13 @@ std::string Node(const std::string& name, int x, int y, const std::string& compo
                     ", " + std::to_string(y) + R"(, 0], "components": [)" + components + "]";
     if (!children.empty()) s += R"(, "children": [)" + children + "]";
     return s + "}";
+}
+
+// An object scaled by `scale` holding `children`.
+std::string Scaled(const std::string& name, int x, float scale, const std::string& children) {
+    const std::string k = std::to_string(scale);
+    return R"({"name": ")" + name + R"(", "layer": 5, "position": [)" + std::to_string(x) +
+           R"(, 0, 0], "scale": [)" + k + ", " + k + R"(, 1], "children": [)" + children + "]}";
 }
 
 std::string LabelC(const std::string& text, int w, int h, int depth, int size = 20) {
@@ -141,6 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "," +
                  Node("Next", 0, 0, PanelC(2), Node("Back", 0, 0, SpriteC("back", 1280, 720, 1))),
              {}},
+        Case{"clean: a caption at the depth of the sibling sprite after it draws over it",
+             Node("Slot", 0, 0, "",
+                  Node("Level", 0, 0, LabelC("Lv. 12", 80, 30, 2)) + "," +
+                      Node("Frame", 0, 0, SpriteC("back", 90, 90, 2))),
+             {}},
+        Case{"clean: names of cells scaled to 0.42 side by side, drawn at the cells' scale",
+             Scaled("Weapon0", -20, 0.42f, Node("Name", 0, 0, LabelC("Steel blade", 90, 30, 2))) +
+                 "," +
+                 Scaled("Weapon1", 20, 0.42f, Node("Name", 0, 0, LabelC("Steel blade", 90, 30, 2))),
+             {}},
+        Case{"clean: a dialog's back taking touches with its buttons drawn on it",
+             Node("Back", 0, 0, SpriteC("back", 500, 300, 1) + "," + Collider(500, 300)) + "," +
+                 Node("Ok", 0, -100, SpriteC("back", 160, 50, 2) + "," + Collider(160, 50),
+                      Node("Label", 0, 0, LabelC("OK", 150, 30, 3))),
+             {}},
+        Case{"clean: a map in a scroll view as large as the stage, reaching past its edge",
+             Node("Map", 0, 0, PanelC(1, 1280, 720) + R"(, {"type": "ScrollView", "fields": {}})",
+                  Node("Ground", 0, 0, SpriteC("back", 1600, 720, 1)) + "," +
+                      Node("Region", 600, 200, SpriteC("icon", 120, 120, 2))),
+             {}},
         Case{"a caption under a sibling's sprite of a higher depth",
              Node("Left", 0, 0, SpriteC("back", 200, 100, 1),
                   Node("Label", 0, 0, LabelC("Refine", 150, 30, 0))) +
@@ -217,11 +245,7 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
         go->transform().SetParent(&parent->transform());
         return go;
     };
-    auto hud = screen("Hud", 8, 40);
-    auto label = child(hud, "Name")->AddComponent<widgets::Label>();
-    label->set_text("Forge");
-    label->set_width(100);
-    label->set_height(30);
+    // The map is opened first, the HUD over it.
     auto map = screen("Map", 9, 36);
     auto atlas = map->AddComponent<widgets::Atlas>();
     widgets::SpriteData back;
@@ -237,6 +261,11 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
     ground->set_spriteName("back");
     ground->set_width(400);
     ground->set_height(300);
+    auto hud = screen("Hud", 8, 40);
+    auto label = child(hud, "Name")->AddComponent<widgets::Label>();
+    label->set_text("Forge");
+    label->set_width(100);
+    label->set_height(30);
     engine::Loop::Step(1.0f / 30);
 
     auto kinds = [] {
@@ -246,8 +275,27 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
         return found;
     };
     EXPECT_EQ(kinds(), std::vector<std::string>{});
+    // The screen opened before the HUD drawn over it.
     map->GetComponent<engine::Camera>()->depth = 44;
     EXPECT_EQ(kinds(), std::vector<std::string>{"Hud/Name | covered"});
+    // A screen opened after the HUD lies over it by design: it hides the HUD's name and caption.
+    map->GetComponent<engine::Camera>()->depth = 36;
+    auto next = screen("Next", 10, 50);
+    auto nextAtlas = next->AddComponent<widgets::Atlas>();
+    nextAtlas->sprites = {back};
+    nextAtlas->texture = texture;
+    auto cover = child(next, "Back")->AddComponent<widgets::Sprite>();
+    cover->set_atlas(nextAtlas);
+    cover->set_spriteName("back");
+    cover->set_width(200);
+    cover->set_height(100);
+    auto caption = child(next, "Caption")->AddComponent<widgets::Label>();
+    caption->set_text("Forge");
+    caption->set_width(100);
+    caption->set_height(30);
+    caption->set_depth(1);
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(kinds(), std::vector<std::string>{});
 }
 
 TEST(PageFontsTest, CoverTheContentsMarksAndMeasureLikeTheirFaces) {
@@ -263,6 +311,17 @@ TEST(PageFontsTest, CoverTheContentsMarksAndMeasureLikeTheirFaces) {
     EXPECT_FLOAT_EQ(fonts.Width("Growth", 40, false), 2 * fonts.Width("Growth", 20, false));
     // A fullwidth bracket is about an em wide.
     EXPECT_NEAR(fonts.Width("\uFF08", 20, false), 20, 2);
+}
+
+// The toolkit lays labels out with the faces' advances; a character none holds keeps the default.
+TEST(PageFontsTest, TheToolkitMeasuresWithThePageFonts) {
+    webdisplay::LayOutWithPageFonts();
+    auto& fonts = webdisplay::FontBook::Page();
+    EXPECT_FLOAT_EQ(widgets::TextMetrics::Advance(u'W', 20), fonts.Width("W", 20, false));
+    EXPECT_FLOAT_EQ(widgets::TextMetrics::Advance(u'\u4E2D', 40), fonts.Width("\u4E2D", 40, false));
+    EXPECT_GT(widgets::TextMetrics::Advance(u'W', 20), widgets::TextMetrics::Advance(u'i', 20));
+    EXPECT_FLOAT_EQ(widgets::TextMetrics::Advance(u'\uE123', 20), 10);
+    widgets::TextMetrics::SetAdvanceSource({});
 }
 
 TEST(PageFontsTest, CodePointsOfMalformedTextAreReplaced) {

@@ -162,6 +162,29 @@ TEST_F(LabelLayout, CharacterPositionsAndUrls) {
     EXPECT_EQ(label->UrlAt({5, 5}), "");
 }
 
+// The source gives the glyphs without an advance of their own theirs, asked once each; one it
+// answers negative for keeps the default; a fresh source lays labels out again.
+TEST_F(LabelLayout, AdvancesComeFromTheSourceForGlyphsWithoutTheirOwn) {
+    int asked = 0;
+    widgets::TextMetrics::SetAdvance(u'i', 4);
+    widgets::TextMetrics::SetAdvanceSource([&asked](char16_t c) {
+        ++asked;
+        return c == u'W' ? 18.0f : c == u'?' ? -1.0f : 12.0f;
+    });
+    label->set_overflowMethod(widgets::Overflow::ResizeFreely);
+    label->set_text("Wia?a");
+    label->processedText();
+    EXPECT_EQ(label->width(), 18 + 4 + 12 + 10 + 12);
+    EXPECT_FLOAT_EQ(widgets::TextMetrics::Advance(u'W', 40), 36);
+    EXPECT_EQ(asked, 3);  // W, a and ?: i has its own, a is asked once
+    widgets::TextMetrics::SetAdvanceSource([](char16_t) { return 6.0f; });
+    label->processedText();
+    EXPECT_EQ(label->width(), 6 + 4 + 6 + 6 + 6);
+    widgets::TextMetrics::SetAdvanceSource({});
+    label->processedText();
+    EXPECT_EQ(label->width(), 10 + 4 + 10 + 10 + 10);
+}
+
 TEST_F(LabelLayout, LaysOutAgainWhenMetricsOrColourChange) {
     label->set_overflowMethod(widgets::Overflow::ResizeFreely);
     label->set_text("abc");

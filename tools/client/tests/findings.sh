@@ -2,13 +2,14 @@
 # check_findings OUTPUT KNOWN: for each finding in OUTPUT (a line "finding: SCREEN | PATH | KIND |
 # DETAIL") whose "SCREEN | PATH | KIND" is not a line of KNOWN (blank lines and lines starting
 # with "#" aside), prints "FAIL: finding: ..." when its kind is one the walks are clean of
-# (QX_CHECK_STRICT_KINDS, "|"-separated; default "no glyph"), else "new finding: ...", and
-# answers how many failed (0: status 0). The other kinds depend on what a screen shows at the
-# moment the check runs (a tween, a scroll, an answer still on its way), and the list of those
-# is still being worked down: a new one is shown, not failed, until it is.
+# (QX_CHECK_STRICT_KINDS, "|"-separated; by default the kinds that no screen walked shows and the
+# list holds no line of), else "new finding: ...", and answers how many failed (0: status 0).
+# The other kinds depend on what a screen shows at the moment the check runs (a tween, a scroll,
+# an answer still on its way), and the list of those is still being worked down: a new one is
+# shown, not failed, until it is.
 check_findings() {
     local output="$1" known="$2" unknown=0 line key kind
-    local strict="${QX_CHECK_STRICT_KINDS:-no glyph}"
+    local strict="${QX_CHECK_STRICT_KINDS:-no glyph|wider than its frame}"
     while IFS= read -r line; do
         key="${line#finding: }"
         # The screen, the path and the kind: the detail (sizes, the other widget) may vary.
