@@ -163,7 +163,7 @@ prompt_session() {
 message_ok="GameStart/Screens/DialogHost/Mount/MessageDialog/Ok"
 tap="GameStart/Screens/GuideDialog/Tap"
 walk=("wait 1" "dump 65001" "back" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
-    "press Function1001" "wait 2" "screens" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
+    "press Function1001" "wait 2" "screens" "press $tap" "press $tap" "wait 2" "screens"
     "press Function1002" "wait 2" "screens" "press $tap" "wait 2" "screens" "back" "wait 1" "screens")
 city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
 # A function whose row names a screen to open is left by `back`, as are the return button (the
@@ -191,7 +191,9 @@ walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
     "wait 3" "screens" "dump" "quit")
 prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
 [[ $status -eq 0 ]] || fail "city walk: status $status"
-# The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
+# The lesson: the advisor's lines beside the portrait, the two pointers, the dialogs over the
+# screens they opened (the second tapped through without a pause: a press waits until the dialog
+# takes it), the closing dialog.
 for text in 'Label "LeftName" #11 text="Advisor"' \
     'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
     'SkeletonFigure "AdvisorPortrait" skeleton="advisor" anim="idle" loop' "guide screen 65008 opens for step 110" \

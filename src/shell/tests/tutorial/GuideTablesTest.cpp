@@ -74,8 +74,8 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     // follows waits until the quests stayed on top, and so does the end of the lesson for the
     // bag.
     EXPECT_FALSE(pointer->__isset.NextGuidId);
-    for (const auto& [step, after, screen] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
-             {115, 110, 60401}, {200, 130, 97101}}) {
+    for (const auto& [step, after, screen] :
+         std::vector<std::tuple<int32_t, int32_t, int32_t>>{{115, 110, 60401}, {200, 130, 97101}}) {
         SCOPED_TRACE(step);
         auto waiting = guide.GetGuideItem(step);
         ASSERT_TRUE(waiting && waiting->get_ConditionDict());

@@ -166,7 +166,8 @@ class TutorialRoadTest : public GameMgrFixture {
 
     // What the screen stack reports once a screen stayed on top.
     static void OnTop(int32_t screen) {
-        GuideManager::Instance().UpdateGuideCondition(kOnTopCondition, screen, 0, 0, 0, true, false);
+        GuideManager::Instance().UpdateGuideCondition(kOnTopCondition, screen, 0, 0, 0, true,
+                                                      false);
     }
 
     LoginRoad road_{NetSetting::EncodeKey(), FightRoad()};
