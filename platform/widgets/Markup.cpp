@@ -7,13 +7,14 @@ namespace widgets {
 
 namespace {
 
+// RRGGBB, or RRGGBBAA with its alpha.
 std::optional<engine::Color> ParseHexColor(std::string_view hex) {
-    if (hex.size() != 6) return std::nullopt;
-    float parts[3];
-    for (int i = 0; i < 3; ++i) {
+    if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+    float parts[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
         int v = 0;
         for (int k = 0; k < 2; ++k) {
-            char c = hex[static_cast<size_t>(i) * 2 + static_cast<size_t>(k)];
+            char c = hex[i * 2 + static_cast<size_t>(k)];
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
             int d = std::isdigit(static_cast<unsigned char>(c))
                         ? c - '0'
@@ -22,13 +23,14 @@ std::optional<engine::Color> ParseHexColor(std::string_view hex) {
         }
         parts[i] = static_cast<float>(v) / 255.0f;
     }
-    return engine::Color(parts[0], parts[1], parts[2], 1);
+    return engine::Color(parts[0], parts[1], parts[2], parts[3]);
 }
 
 struct Style {
     std::vector<engine::Color> colors;
     bool bold = false, italic = false, underline = false, strike = false;
     std::string url;
+    int script = 0;
 };
 
 // Applies the tag inside the brackets to the style; false when it is no tag.
@@ -52,6 +54,17 @@ bool ApplyTag(std::string_view tag, Style& s) {
             return true;
         }
     }
+    for (const auto& [name, script] :
+         {std::pair{std::string_view("sub"), -1}, std::pair{std::string_view("sup"), 1}}) {
+        if (tag == name) {
+            s.script = script;
+            return true;
+        }
+        if (tag.size() == name.size() + 1 && tag[0] == '/' && tag.substr(1) == name) {
+            s.script = 0;
+            return true;
+        }
+    }
     if (tag.starts_with("url=") && tag.size() > 4) {
         s.url = std::string(tag.substr(4));
         return true;
@@ -62,7 +75,8 @@ bool ApplyTag(std::string_view tag, Style& s) {
     }
     if (auto c = ParseHexColor(tag)) {
         engine::Color top = *c;
-        top.a = s.colors.back().a;
+        // An alpha of its own scales the one it is written in.
+        top.a *= s.colors.back().a;
         s.colors.push_back(top);
         return true;
     }
@@ -78,12 +92,12 @@ std::vector<TextRun> ParseMarkup(std::string_view text, engine::Color base) {
     auto emit = [&](std::string_view piece) {
         if (piece.empty()) return;
         TextRun run{std::string(piece), style.colors.back(), style.bold, style.italic,
-                    style.underline,    style.strike,        style.url};
+                    style.underline,    style.strike,        style.url,  style.script};
         if (!runs.empty()) {
             TextRun& last = runs.back();
             if (last.color == run.color && last.bold == run.bold && last.italic == run.italic &&
                 last.underline == run.underline && last.strike == run.strike &&
-                last.url == run.url) {
+                last.url == run.url && last.script == run.script) {
                 last.text += piece;
                 return;
             }

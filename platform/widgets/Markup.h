@@ -17,12 +17,13 @@ struct TextRun {
     bool underline = false;
     bool strike = false;
     std::string url;  // empty outside [url=...]
+    int script = 0;   // -1 inside [sub], 1 inside [sup]
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-// Reads label markup: [rrggbb] pushes a colour and [-] pops it, [b] [i] [u] [s] and their
-// closing tags, [url=target]...[/url], and "[[" for a literal "[". A bracket that opens no known
-// tag is shown as it is. Adjacent runs of one style are merged.
+// Reads label markup: [rrggbb] or [rrggbbaa] pushes a colour and [-] pops it, [b] [i] [u] [s] [sub]
+// [sup] and their closing tags, [url=target]...[/url], and "[[" for a literal "[". A bracket that
+// opens no known tag is shown as it is. Adjacent runs of one style are merged.
 std::vector<TextRun> ParseMarkup(std::string_view text, engine::Color base);
 // The text without its tags, as it would show.
 std::string StripMarkup(std::string_view text);

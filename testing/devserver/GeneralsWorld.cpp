@@ -84,6 +84,43 @@ int32_t GeneralsWorld::Books(int32_t itemId) {
     return n;
 }
 
+namespace {
+int32_t Held(const msg::QX8_PlayerBagResponse& bag, int32_t itemId) {
+    int32_t n = 0;
+    if (bag.get_PlayerBag())
+        for (const auto& stack : *bag.get_PlayerBag())
+            if (stack && stack->get_ItemId() == itemId) n += stack->get_Nums();
+    return n;
+}
+std::shared_ptr<msg::QX8_GeneralResponse> Find(const msg::QX8_GeneralListResponse& list,
+                                               int32_t generalId) {
+    if (!list.get_GeneralList()) return nullptr;
+    for (const auto& general : *list.get_GeneralList())
+        if (general && general->get_General_id() == generalId) return general;
+    return nullptr;
+}
+}  // namespace
+
+GeneralsWorld::Roster& GeneralsWorld::rosterOf(const std::string& role) {
+    auto it = rosters_.find(role);
+    if (it == rosters_.end())
+        it = rosters_.emplace(role, Roster{LoginRoad::Generals(), LoginRoad::Bag()}).first;
+    return it->second;
+}
+
+std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(const std::string& role,
+                                                                 int32_t generalId) {
+    if (role == LoginRoad::kCaptainRole) return General(generalId);
+    std::lock_guard g(lock_);
+    return Find(*rosterOf(role).generals, generalId);
+}
+
+int32_t GeneralsWorld::Books(const std::string& role, int32_t itemId) {
+    if (role == LoginRoad::kCaptainRole) return Books(itemId);
+    std::lock_guard g(lock_);
+    return Held(*rosterOf(role).bag, itemId);
+}
+
 std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t generalId) {
     std::lock_guard g(lock_);
     if (!captain_.get_GeneralList()) return nullptr;
@@ -94,7 +131,7 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
 
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
-    if (request.type == kBagRequest) return onBag(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kBagRequest) return onBag(role, request, reply);
     if (request.type == kPrestigeRequest) return onPrestige(request, reply);
     if (request.type == kSwapRequest)
         return onSwap(role == LoginRoad::kCaptainRole, request, reply);
@@ -125,7 +162,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     const bool captain = role == LoginRoad::kCaptainRole;
     if (asked->get_ReqType() == kList) {
         if (!captain) {
-            reply({{kGeneralList, RecordBytes(*LoginRoad::Generals())}});
+            std::lock_guard g(lock_);
+            reply({{kGeneralList, RecordBytes(*rosterOf(role).generals)}});
             return true;
         }
         std::lock_guard g(lock_);
@@ -149,23 +187,25 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     return true;
 }
 
-bool GeneralsWorld::onBag(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onBag(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_PlayerBagRequest>(request);
     if (!asked) return false;
+    const bool captain = role == LoginRoad::kCaptainRole;
     const int8_t kind = asked->get_ReqType();
     if (kind != kUseBooks && kind != kLevelUpAll) {
-        // The entry's bag list, as the road answers it; the captain's as the books left it.
+        // Each role's bag as the books left it.
         std::lock_guard g(lock_);
-        reply({{kBagList, RecordBytes(captain ? *captainBag_ : *LoginRoad::Bag())}});
+        reply({{kBagList, RecordBytes(captain ? *captainBag_ : *rosterOf(role).bag)}});
         return true;
     }
-    auto general = captain ? General(asked->get_General_id()) : nullptr;
+    auto general = General(role, asked->get_General_id());
     if (!general || general->get_State() != 0) {
         reply({WarningRecord("That general is not yours to level up.")});
         return true;
     }
     if (kind == kUseBooks && (asked->get_Instance_id() != kBook || asked->get_Num() < 1 ||
-                              asked->get_Num() > Books(kBook))) {
+                              asked->get_Num() > Books(role, kBook))) {
         reply({WarningRecord(kNoBooks)});
         return true;
     }
@@ -174,7 +214,8 @@ bool GeneralsWorld::onBag(bool captain, const ParsedRequest& request, const Repl
         reply({WarningRecord(kAtLevelCap)});
         return true;
     }
-    useBooks(*general, kind == kUseBooks ? asked->get_Num() : INT32_MAX, reply);
+    useBooks(*general, captain ? *captainBag_ : *rosterOf(role).bag,
+             kind == kUseBooks ? asked->get_Num() : INT32_MAX, reply);
     return true;
 }
 
@@ -280,12 +321,11 @@ bool GeneralsWorld::onPrestige(const ParsedRequest& request, const Reply& reply)
     return true;
 }
 
-void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, int32_t books, const Reply& reply) {
+void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, msg::QX8_PlayerBagResponse& bag,
+                             int32_t books, const Reply& reply) {
     int32_t level = general.get_Level();
     int64_t exp = general.get_Exp();
-    int32_t held = 0;
-    for (const auto& stack : *captainBag_->get_PlayerBag())
-        if (stack && stack->get_ItemId() == kBook) held += stack->get_Nums();
+    const int32_t held = Held(bag, kBook);
     int32_t used = 0;
     while (used < books && used < held && level < kCaptainLevel) {
         ++used;
@@ -301,7 +341,7 @@ void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, int32_t books, c
     }
     std::vector<std::pair<int16_t, std::string>> out;
     int32_t left = used;
-    for (const auto& stack : *captainBag_->get_PlayerBag()) {
+    for (const auto& stack : *bag.get_PlayerBag()) {
         if (!stack || stack->get_ItemId() != kBook || left == 0) continue;
         const int32_t take = std::min(left, stack->get_Nums());
         left -= take;

@@ -2,7 +2,7 @@
 // The roster's part of the loopback game server: the captain's generals (world/generals.json),
 // listed on the entry's general request and recruited when their soul is complete, and levelled
 // up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
-// entry's lists as they were.
+// entry's lists, each role its own copy, and level their generals with that copy's books.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -116,12 +116,23 @@ class GeneralsWorld final : public FeatureWorld {
 
     // Books of that item id in the captain's bag now.
     int32_t Books(int32_t itemId);
+    // Another role's general and books: the entry's lists, kept per role from its first ask.
+    std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> General(const std::string& role,
+                                                                       int32_t generalId);
+    int32_t Books(const std::string& role, int32_t itemId);
     // The captain's bag under the world's lock, for another world that changes it too.
     void WithCaptainBag(
         const std::function<void(com::tolvo::messages::QX8_PlayerBagResponse&)>& change);
 
   private:
-    bool onBag(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    // What another role levels its generals with: its own copy of the entry's lists.
+    struct Roster {
+        std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> generals;
+        std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> bag;
+    };
+    // Under the lock: the role's roster, made on its first ask.
+    Roster& rosterOf(const std::string& role);
     bool onSwap(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onPrestige(const ParsedRequest& request, const Reply& reply);
     bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
@@ -138,7 +149,8 @@ class GeneralsWorld final : public FeatureWorld {
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
-    void useBooks(com::tolvo::messages::QX8_GeneralResponse& general, int32_t books,
+    void useBooks(com::tolvo::messages::QX8_GeneralResponse& general,
+                  com::tolvo::messages::QX8_PlayerBagResponse& bag, int32_t books,
                   const Reply& reply);
 
     std::mutex lock_;
@@ -167,6 +179,7 @@ class GeneralsWorld final : public FeatureWorld {
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;
     com::tolvo::messages::QX8_GrowthLineResponse growth_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
+    std::map<std::string, Roster> rosters_;
 };
 
 }  // namespace qx::devserver

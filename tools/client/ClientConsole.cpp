@@ -18,6 +18,7 @@
 #include "tools/client/StartupScreens.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXKeyBinding.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "ui/framework/SceneTemplateManager.h"
@@ -25,6 +26,7 @@
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Widget.h"
 
@@ -81,11 +83,19 @@ std::string HeldLocks() {
     return held.empty() ? "" : " (" + held + ")";
 }
 
-// The lesson's dialog ignores taps while a line slides in: a tap then would be lost.
+// The lesson's dialog ignores taps while a line slides in, and a tap before its first line shows
+// (its portrait still loading) would skip that line: a tap then would be lost.
 bool LessonAnimating() {
     auto dialog = widgets::SimulatedInput::Find(kLessonDialog);
     auto scene = dialog ? dialog->GetComponent<GuideDialogScene>() : nullptr;
-    return scene && (scene->isPlayingAnimation || scene->CalledNext());
+    if (!scene) return false;
+    if (scene->isPlayingAnimation || scene->CalledNext()) return true;
+    auto table = scene->RefData();
+    if (!table) return false;
+    for (int id : {GuideDialogScene::kLeftText, GuideDialogScene::kRightText})
+        if (auto label = table->GetEngineElement<widgets::Label>(id, false))
+            if (!label->text().empty()) return false;
+    return true;
 }
 
 // A lesson screen (its dialog or its pointer) stands.

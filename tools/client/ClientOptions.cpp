@@ -178,6 +178,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         } else if (auto screen = value("--screen")) {
             if (options.screen) throw UsageError("--screen is given twice");
             options.screen = ParseScreen(*screen);
+        } else if (auto notices = value("--payment-notices")) {
+            if (options.paymentNotices) throw UsageError("--payment-notices is given twice");
+            options.paymentNotices = ParseEndpoint(*notices);
         } else if (auto content = value("--content")) {
             if (content->empty()) throw UsageError("--content needs a folder");
             options.contentDir = *content;
@@ -189,7 +192,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     // A replay plays a file alone: no server, no screens to serve.
     if (options.replay &&
         (!options.login.empty() || options.update || options.settingsFile || options.interactive ||
-         options.view || options.missingSeams || options.screen))
+         options.view || options.missingSeams || options.screen || options.paymentNotices))
         throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
@@ -377,7 +380,7 @@ std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
            "                 [--content DIR] [--interactive] [--view] [--missing-seams]\n"
-           "                 [--screen WxH]\n"
+           "                 [--screen WxH] [--payment-notices HOST:PORT]\n"
            "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
@@ -416,6 +419,10 @@ std::string Usage() {
            "                     the client after an update keeps the page's address.\n"
            "  --screen WxH       the screen's size in pixels (default 1280x720), such as\n"
            "                     1600x720 for a wide phone.\n"
+           "  --payment-notices HOST:PORT\n"
+           "                     the test payment backend that hears of each order the SDK\n"
+           "                     stand-in ends paid (as the settings' payment_notices, which\n"
+           "                     it replaces; scripts/run names the dev server's).\n"
            "  --missing-seams    at exit, print one line 'missing seam: NAME' for every service\n"
            "                     interface that code looked up while none was registered.\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"

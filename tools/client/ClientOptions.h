@@ -43,6 +43,7 @@ struct Options {
     std::optional<std::string> replay;          // --replay: a recorded fight's file
     std::optional<uint32_t> seed;               // --seed, with --replay only
     std::optional<std::pair<int, int>> screen;  // --screen WIDTHxHEIGHT
+    std::optional<Endpoint> paymentNotices;     // --payment-notices
 };
 
 // Throws UsageError.

@@ -385,7 +385,10 @@ int main(int argc, char** argv) {
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
         if (settings.account) road->SetAccount(*settings.account, *settings.password);
         if (settings.payment) device::SdkPeer::SetPayResult(*settings.payment);
-        if (settings.paymentNotices) ReportPaidOrders(*settings.paymentNotices);
+        // The command line wins over the settings file here too.
+        if (auto notices =
+                options.paymentNotices ? options.paymentNotices : settings.paymentNotices)
+            ReportPaidOrders(*notices);
         // The command line wins over the settings file, which wins over the table.
         const std::vector<Endpoint>* chosen = nullptr;
         std::string source;

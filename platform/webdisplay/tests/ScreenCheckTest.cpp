@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Node("Caption", 0, 0, LabelC("Change password", 50, 30, 3))),
              {kAt + "Frame/Caption | wider than its frame"}},
         Case{"a markup tag shown as text",
-             Node("Task", 0, 0, LabelC("[sub]Talk to the smith[/sub]", 400, 30, 2)),
+             Node("Task", 0, 0, LabelC("[size=20]Talk to the smith[/size]", 400, 30, 2)),
              {kAt + "Task | markup"}},
         Case{"a character none of the page's fonts holds",
              Node("Note", 0, 0, LabelC("\uE123", 100, 30, 2)),

@@ -30,6 +30,10 @@ TEST(Markup, ParsesTagsIntoRuns) {
     TextRun struck = Plain("x");
     struck.strike = true;
     struck.italic = true;
+    TextRun below = Plain("+20 degree");
+    below.script = -1;
+    TextRun above = Plain("2");
+    above.script = 1;
     struct Case {
         std::string text;
         std::vector<TextRun> runs;
@@ -47,6 +51,11 @@ TEST(Markup, ParsesTagsIntoRuns) {
         {"[zz0000]no colour", {Plain("[zz0000]no colour")}},
         {"[hello] a[", {Plain("[hello] a[")}},
         {"[b][/b]", {}},
+        {"Bandit patrol\n[sub]+20 degree[/sub]", {Plain("Bandit patrol\n"), below}},
+        {"x[sup]2[/sup]x", {Plain("x"), above, Plain("x")}},
+        {"[sub]", {}},
+        {"[ff0000ff]r[-]", {Plain("r", kRed)}},
+        {"[ff00000]seven", {Plain("[ff00000]seven")}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(widgets::ParseMarkup(c.text, kWhite), c.runs) << c.text;
@@ -57,6 +66,11 @@ TEST(Markup, ColourKeepsTheBaseAlpha) {
     auto runs = widgets::ParseMarkup("[ff0000]x", {1, 1, 1, 0.5f});
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].color, Color(1, 0, 0, 0.5f));
+    // A colour's own alpha scales the base's.
+    runs = widgets::ParseMarkup("[00ff0080]x", {1, 1, 1, 0.5f});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(runs[0].color.a, 0.5f * 128 / 255, 1e-6);
+    EXPECT_EQ(runs[0].color.g, 1.0f);
 }
 
 // Text players typed must show exactly as typed, whatever brackets it holds.

@@ -111,6 +111,13 @@ void QXPlayerAttributeItem::SetConfigure(const std::string& text) {
 
 void QXPlayerAttributeItem::OnFunction() { consumable::AddVirtualMoney(attribute); }
 
+void QXPlayerAttributeItem::VisitFields(engine::FieldVisitor& v) {
+    QXRefBehaviour::VisitFields(v);
+    v.Field("attribute", attribute);
+    v.Field("maxAttribute", maxAttribute);
+    v.Field("playerType", playerType);
+}
+
 void QXPlayerAttributeItem::_OnStart() {
     QXRefBehaviour::_OnStart();
     regist();

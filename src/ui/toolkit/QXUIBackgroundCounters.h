@@ -73,6 +73,9 @@ class QXPlayerAttributeItem : public QXRefBehaviour, public IPlayerUpdateListene
     void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
                                AttributeValueType valueType) override;
 
+    // A template may bind the row to its attributes itself.
+    void VisitFields(engine::FieldVisitor& v) override;
+
   protected:
     void _OnStart() override;
     void _OnDestroy() override;

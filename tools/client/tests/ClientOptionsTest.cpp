@@ -214,6 +214,13 @@ TEST(CommandLineTest, AListForOneAddressIsNamedAsAList) {
     // An IPv6 address without brackets is still told so.
     EXPECT_NE(refusal({"--update", "::1:41702"}).find("goes in brackets"), std::string::npos);
     EXPECT_EQ(refusal({"--update", "127.0.0.1:41702"}), "taken");
+    // The payment backend is one address too, given once, and no part of a replay.
+    EXPECT_EQ(refusal({"--payment-notices", "127.0.0.1:41705"}), "taken");
+    EXPECT_EQ(refusal({"--payment-notices=127.0.0.1:1", "--payment-notices", "127.0.0.1:2"}),
+              "--payment-notices is given twice");
+    EXPECT_NE(refusal({"--payment-notices", "127.0.0.1"}), "taken");
+    EXPECT_EQ(refusal({"--replay", "f", "--payment-notices", "127.0.0.1:1"}),
+              "--replay takes only --content and --seed beside it");
     // Any other caller of the endpoint reader hears the same about a list.
     try {
         ParseEndpoint("a:1,b:2");

@@ -351,8 +351,8 @@ try:
         return (b["l"] >= stage["l"] - 0.5 and b["r"] <= stage["r"] + 0.5 and
                 b["t"] >= stage["t"] - 0.5 and b["b"] <= stage["b"] + 0.5)
 
-    # The lesson: its dialogs tapped through, its pointers pressed where they point, the "not
-    # open yet" messages of the pointed functions answered.
+    # The lesson: its dialogs tapped through (the first over the city, the others over the quests
+    # and the bag the pointers opened), its pointers pressed where they point.
     seen, quiet = [], 0
     while quiet < 4 and len(seen) < 40:
         until("the lesson does not settle", settled)
@@ -385,13 +385,20 @@ try:
             click_at(press, f"the pointer on {under}")
         elif shows("MessageDialog"):
             click_named("Ok")
+        elif 'Object "Bag"' in dump_text() and seen.count("dialog") >= 5:
+            # The lesson ends over the bag its last pointer opened: the player leaves it by its
+            # Close button.
+            if "bag" not in seen:
+                shot("lesson-bag")
+            seen.append("bag")
+            click_named("BagClose")
         else:
             quiet += 1
             time.sleep(0.5)
             continue
         quiet = 0
         time.sleep(0.5)
-    if seen.count("pointer") < 2 or seen.count("dialog") < 3:
+    if seen.count("pointer") < 2 or seen.count("dialog") < 5:
         fail(f"the lesson did not walk its dialogs and pointers: {seen}")
     print(f"browser walk: the lesson walked ({len(seen)} steps)", flush=True)
 

@@ -158,14 +158,13 @@ prompt_session() {
 # The city walk through the prompt, first, while the account has its lesson ahead: the first
 # lesson as the tutorial asks (its dialog's taps, the pointed buttons pressed), then every button
 # of the main city pressed in turn, its screen left by `back` (or its Back button), the "not open
-# yet" message of a function not built answered by its OK; after each the city stands bare again,
-# and at the end its HUD shows.
+# yet" message of a function that opens nothing answered by its OK; after each the city stands bare
+# again, and at the end its HUD shows.
 message_ok="GameStart/Screens/DialogHost/Mount/MessageDialog/Ok"
 tap="GameStart/Screens/GuideDialog/Tap"
 walk=("wait 1" "dump 65001" "back" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
-    "press Function1001" "wait 0.2" "press $message_ok" "wait 2" "screens"
-    "press Function1002" "wait 0.2" "press $message_ok" "wait 2" "screens"
-    "wait 1" "press $tap" "wait 2" "screens")
+    "press Function1001" "wait 2" "screens" "press $tap" "press $tap" "wait 2" "screens"
+    "press Function1002" "wait 2" "screens" "press $tap" "wait 2" "screens" "back" "wait 1" "screens")
 city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
 # A function whose row names a screen to open is left by `back`, as are the return button (the
 # city map of the default map kind) and the server's operation buttons, whose pushes carry their
@@ -192,12 +191,16 @@ walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
     "wait 3" "screens" "dump" "quit")
 prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
 [[ $status -eq 0 ]] || fail "city walk: status $status"
-# The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
+# The lesson: the advisor's lines beside the portrait, the two pointers, the dialogs over the
+# screens they opened (the second tapped through without a pause: a press waits until the dialog
+# takes it), the closing dialog.
 for text in 'Label "LeftName" #11 text="Advisor"' \
     'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
     'SkeletonFigure "AdvisorPortrait" skeleton="advisor" anim="idle" loop' "guide screen 65008 opens for step 110" \
-    'pressed "Press" ("Function1001" #101 is covered by Press)' "guide screen 65008 opens for step 130" \
-    'pressed "Press" ("Function1002" #101 is covered by Press)' "guide screen 65001 opens for step 200"; do
+    'pressed "Press" ("Function1001" #101 is covered by Press)' "screens: 60401 65001 (top)" \
+    "guide screen 65001 opens for step 115" "guide screen 65008 opens for step 130" \
+    'pressed "Press" ("Function1002" #101 is covered by Press)' "screens: 97101 65001 (top)" \
+    "guide screen 65001 opens for step 200"; do
     grep -qF -- "$text" <<<"$session" || fail "city walk: the lesson shows no '$text'"
 done
 lesson_end="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | grep -m1 -n "^> press Function1001$" | cut -d: -f1)"

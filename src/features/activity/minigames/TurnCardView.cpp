@@ -222,6 +222,8 @@ bool TurnCardView::UpDataCardData(const std::shared_ptr<std::vector<Info>>& list
         const auto& entry = list->front();
         auto card = entry ? Card(entry->get_Id()) : Ref<TurnCardItem>();
         if (!card) return false;
+        // The turn shows what the card holds (the template's groups call no image change).
+        card->UpdateImage();
         if (entry->get_Image() == _targetImg)
             card->LuckyOpen(nullptr);
         else
@@ -230,6 +232,8 @@ bool TurnCardView::UpDataCardData(const std::shared_ptr<std::vector<Info>>& list
         return true;
     }
     if (!currentClick) return false;
+    for (const auto& entry : *list)
+        if (auto card = entry ? Card(entry->get_Id()) : Ref<TurnCardItem>()) card->UpdateImage();
     Ref<TurnCardView> self(this);
     auto clicked = currentClick;
     currentClick = {};

@@ -26,6 +26,8 @@ namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
 using Info = std::shared_ptr<msg::LinkupInfo>;
+// The picture cards 1 and 7 of the dev world's deal hold.
+constexpr const char* kFaceOf1 = "1001";
 
 // The dialogs queued, as the dialog queue's monitors see them.
 struct Dialogs : IDialogMonitor {
@@ -176,6 +178,8 @@ TEST_F(TurnCardTest, ATapLocksTheCardsUntilTheTurnedCardOrTheMatchComesBack) {
     EXPECT_EQ(sent[0]->get_Id(), 1);
     EXPECT_EQ(State(1), 1);
     EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(1), TurnCardItem::kBad));
+    EXPECT_EQ(Face(1), kFaceOf1) << "the turned card shows what it holds";
+    EXPECT_EQ(Face(7), "1000") << "the others stay face down";
     EXPECT_TRUE(AllEnabled(true)) << "a single turn frees the cards at once";
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (7 left)");
 
@@ -183,6 +187,8 @@ TEST_F(TurnCardTest, ATapLocksTheCardsUntilTheTurnedCardOrTheMatchComesBack) {
     Sent();
     EXPECT_EQ(State(1), 2);
     EXPECT_EQ(State(7), 2);
+    EXPECT_EQ(Face(7), kFaceOf1) << "the pair shows the same picture";
+    EXPECT_EQ(Face(1), kFaceOf1);
     EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(7), TurnCardItem::kLucky));
     EXPECT_TRUE(AllEnabled(false)) << "the match plays first";
     Frames(6);

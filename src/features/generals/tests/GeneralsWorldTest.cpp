@@ -57,7 +57,8 @@ Records Ask(GeneralsWorld& world, const std::string& role, int8_t reqType, int32
     return got;
 }
 
-Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t item, int32_t num) {
+Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t item, int32_t num,
+                 const std::string& role = LoginRoad::kCaptainRole) {
     msg::QX8_PlayerBagRequest request(kind);
     request.set_General_id(general);
     request.set_Instance_id(item);
@@ -67,8 +68,7 @@ Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t ite
     parsed.type = GeneralsWorld::kBagRequest;
     parsed.body = thrift::Serialize(request);
     Records got;
-    EXPECT_TRUE(
-        world.OnRequest(LoginRoad::kCaptainRole, parsed, [&got](const Records& r) { got = r; }));
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
     return got;
 }
 
@@ -180,6 +180,34 @@ TEST(GeneralsWorld, BooksRaiseTheCaptainsGeneralAndRefusalsSpendNothing) {
                   world.General(c.general)->get_Exp());
     }
     EXPECT_EQ(world.General(1001)->get_Exp(), 1200 - 800);
+}
+
+// Any other role levels its own generals of the entry's list with its own books: the captain's
+// and another role's stay as they were, and the role's next list and bag show what it spent.
+TEST(GeneralsWorld, AnotherRoleLevelsItsOwnGeneralWithItsOwnBooks) {
+    GeneralsWorld world;
+    const std::string player = "Player", other = "Other";
+    const int32_t captainBooks = world.Books(GeneralsWorld::kBook);
+    ASSERT_EQ(world.Books(player, GeneralsWorld::kBook), 8);
+    auto got = UseBooks(world, GeneralsWorld::kUseBooks, 1001, GeneralsWorld::kBook, 6, player);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].first, 310) << "the stacks' counts, not a refusal";
+    EXPECT_EQ(world.General(player, 1001)->get_Level(), 13);
+    EXPECT_EQ(world.Books(player, GeneralsWorld::kBook), 2);
+    EXPECT_EQ(world.Books(GeneralsWorld::kBook), captainBooks);
+    EXPECT_EQ(world.Books(other, GeneralsWorld::kBook), 8);
+    EXPECT_EQ(world.General(other, 1001)->get_Level(), 12);
+    auto list = Read<msg::QX8_GeneralListResponse>(Ask(world, player, GeneralsWorld::kList, 0)[0]);
+    EXPECT_EQ(list.get_GeneralList()->front()->get_Level(), 13);
+    // A general the role does not hold, or more books than it has left, is still refused.
+    for (const auto& [general, books] : {std::pair{4242, 1}, std::pair{1002, 3}}) {
+        SCOPED_TRACE(general);
+        auto refused =
+            UseBooks(world, GeneralsWorld::kUseBooks, general, GeneralsWorld::kBook, books, player);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].first, 27);
+    }
+    EXPECT_EQ(world.Books(player, GeneralsWorld::kBook), 2);
 }
 
 TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGenerals) {

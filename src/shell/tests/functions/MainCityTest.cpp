@@ -258,11 +258,11 @@ TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
     EXPECT_TRUE(widgets::SimulatedInput::At({hud->GetFunc(1001)->transform().position().x,
                                              hud->GetFunc(1001)->transform().position().y}));
 
-    // On the bare city every function not built says so, one message after the other: the closed
-    // dialog host's threshold does not hold the next one back.
-    for (const char* function : {"Function1001", "Function1002"}) {
+    // On the bare city a function that opens nothing says so, one message after the other: the
+    // closed dialog host's threshold does not hold the next one back.
+    for (int32_t function : {1011, 1012}) {
         SCOPED_TRACE(function);
-        ASSERT_TRUE(widgets::SimulatedInput::Click(function));
+        EXPECT_FALSE(FunctionManager::OnFunction(function));
         ASSERT_TRUE(::qx::testing::StepUntil(
             [&] { return Stack().TopSceneId() == DialogMgr::HostSceneId; }, 60, scenetest::kFrame));
         Seconds(2.5f);

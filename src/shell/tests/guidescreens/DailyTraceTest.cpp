@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/Loop.h"
 #include "engine/Template.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
@@ -30,6 +32,7 @@
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -201,6 +204,50 @@ TEST_F(DailyTraceTest, AFullListIsSortedDrawnAndReported) {
     EXPECT_EQ(reports,
               (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}, {true, false}}))
         << "once every activity is finished nothing is left to trace";
+}
+
+// The shown lines stand one under the other, each with its icon, text, progress and state side
+// by side, none over another.
+TEST_F(DailyTraceTest, TheShownLinesLieApartAndTheirPartsSideBySide) {
+    Create();
+    Send(FullList("Free rations", std::vector<Activity>{{5, 1}, {7, 0}, {3, 2}}));
+    engine::Loop::Step(1.0f / 30);
+    std::vector<widgets::Widget*> lines;
+    for (const auto& view : panel->dailyTraceItems)
+        if (view && view->gameObject().activeSelf())
+            lines.push_back(view->gameObject().GetComponent<widgets::Widget>().Get());
+    ASSERT_EQ(lines.size(), 4u);
+    // Left, bottom, right, top, from the widget's pivot.
+    auto box = [](widgets::Widget& w) {
+        const auto p = w.transform().position();
+        const int pivot = static_cast<int>(w.pivot());
+        const float left = p.x - static_cast<float>(w.width()) * 0.5f * (pivot % 3);
+        const float top = p.y + static_cast<float>(w.height()) * 0.5f * (pivot / 3);
+        return std::array<float, 4>{left, top - w.height(), left + w.width(), top};
+    };
+    auto apart = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t k = i + 1; k < lines.size(); ++k)
+            EXPECT_TRUE(apart(box(*lines[i]), box(*lines[k]))) << "lines " << i << " and " << k;
+    for (auto* line : lines) {
+        auto table = line->GetComponent<QXRefData>();
+        ASSERT_TRUE(table);
+        std::vector<widgets::Widget*> parts;
+        for (int id : {DailyTraceItem::kIcon, DailyTraceItem::kContent, DailyTraceItem::kProgress,
+                       DailyTraceItem::kState})
+            if (auto w = table->GetEngineElement<widgets::Widget>(id, false)) {
+                auto* label = dynamic_cast<widgets::Label*>(w.Get());
+                // An empty text takes no room: the welfare line's text reaches over them.
+                if (!label || !widgets::StripMarkup(label->text()).empty())
+                    parts.push_back(w.Get());
+            }
+        ASSERT_GE(parts.size(), 2u);
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t k = i + 1; k < parts.size(); ++k)
+                EXPECT_TRUE(apart(box(*parts[i]), box(*parts[k]))) << "parts " << i << " and " << k;
+    }
 }
 
 TEST_F(DailyTraceTest, ResponsesByKind) {

@@ -1,6 +1,7 @@
 // The dialog and pointer guide screens opened as the game manager opens them, driven by
 // simulated touches on the frame loop.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -264,6 +265,14 @@ TEST_F(PointerTest, TheFrameCoversTheTargetAtLeastEightyPixelsWide) {
         const auto frame = t->GetEngineElementTransform(GuideFunctionScene::kFrame)->position();
         EXPECT_NEAR(frame.x, button->transform().position().x, 0.5f);
         EXPECT_NEAR(frame.y, button->transform().position().y, 0.5f);
+        // The pointer's art stands beside the button, turned with the pointer: below and to the
+        // left of a button in the top right third, whatever the screen's centre.
+        auto turned = t->GetEngineElementTransform(GuideFunctionScene::kPointer);
+        ASSERT_TRUE(turned && turned->childCount() > 0);
+        const auto hand = turned->GetChild(0)->position() - button->transform().position();
+        EXPECT_LT(hand.x, -40.0f);
+        EXPECT_LT(hand.y, -40.0f);
+        EXPECT_LT(std::hypot(hand.x, hand.y), 120.0f);
         pointer->OnBack();
         Frames(2);
         engine::DestroyImmediate(engine::Ref<engine::Object>(&button->gameObject()));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/QXGameInfo.h"
@@ -27,6 +28,8 @@ constexpr int32_t kLeaveBattleGuideStep = 90005;
 constexpr int32_t kHandOverStep = 90004, kResumeTrafficStep = 90011;
 // The clan war's guided war starts at this step.
 constexpr int32_t kGuidedWarSteps = 11600;
+// A screen has stayed on top for half a second.
+constexpr int8_t OnTopCondition = 6;
 
 std::shared_ptr<nettest::TableFiles> BuiltTables() {
     return nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
@@ -67,6 +70,22 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     auto pointer = guide.GetGuideItem(110);
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->get_FunctionId(), 1001);
+    // The press opens a full screen, which closes any guide screen opened before it: what
+    // follows waits until the quests stayed on top, and so does the end of the lesson for the
+    // bag.
+    EXPECT_FALSE(pointer->__isset.NextGuidId);
+    for (const auto& [step, after, screen] :
+         std::vector<std::tuple<int32_t, int32_t, int32_t>>{{115, 110, 60401}, {200, 130, 97101}}) {
+        SCOPED_TRACE(step);
+        auto waiting = guide.GetGuideItem(step);
+        ASSERT_TRUE(waiting && waiting->get_ConditionDict());
+        const auto& conditions = *waiting->get_ConditionDict();
+        ASSERT_TRUE(conditions.contains(StepEndCondition) && conditions.contains(OnTopCondition));
+        EXPECT_EQ(conditions.at(StepEndCondition)->get_ConditionValue(), after);
+        EXPECT_EQ(conditions.at(OnTopCondition)->get_ConditionValue(), screen);
+        EXPECT_FALSE(waiting->get_ShowMainUI()) << "the screen it explains stays in view";
+    }
+    EXPECT_EQ(guide.GetGuideItem(115)->get_NextGuidId(), 120);
 
     auto unlock = guide.GetGuideItem(120);
     ASSERT_TRUE(unlock);
@@ -101,7 +120,9 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
             (kind >= kHandOverStep && kind <= kResumeTrafficStep))
             continue;
         EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(kind)) << step->get_GuideId();
-        if (lesson) {
+        const auto* conditions = step->get_ConditionDict().get();
+        const bool overAScreen = conditions && conditions->contains(OnTopCondition);
+        if (lesson && !overAScreen) {
             EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
         }
     }

@@ -46,6 +46,10 @@ using tutorial::GuideManager;
 
 constexpr int32_t kDialogScreen = 65001;
 constexpr int32_t kPointerScreen = 65008;
+// The screens the lesson's buttons open.
+constexpr int32_t kQuestScreen = 60401, kBagScreen = 97101;
+// A screen has stayed on top for half a second.
+constexpr int8_t kOnTopCondition = 6;
 // The fight's guide condition, and its advance once the result screen is left after a victory.
 constexpr int8_t kFightCondition = 4;
 constexpr int8_t kResultLeftAfterVictory = 4;
@@ -160,6 +164,12 @@ class TutorialRoadTest : public GameMgrFixture {
         QXServices::Instance().GetService<IAppGuide>()->handleGuide(step, true);
     }
 
+    // What the screen stack reports once a screen stayed on top.
+    static void OnTop(int32_t screen) {
+        GuideManager::Instance().UpdateGuideCondition(kOnTopCondition, screen, 0, 0, 0, true,
+                                                      false);
+    }
+
     LoginRoad road_{NetSetting::EncodeKey(), FightRoad()};
     std::shared_ptr<Host> host_ = std::make_shared<Host>();
     std::shared_ptr<nettest::TableFiles> tables_;
@@ -208,6 +218,19 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     ASSERT_TRUE(quests);
     TapPointed(*quests);
 
+    // The press opened the quests; the lesson goes on over them once they stayed on top, not
+    // before: a screen opened after a guide screen closes it.
+    for (int i = 0; i < 10; ++i) {
+        AnswerScreens();
+        engine::Loop::Step(1.0f / 30);
+    }
+    EXPECT_EQ(screens->guideItems.back().GuideId, 110);
+    EXPECT_FALSE(city->Shown(1002));
+    OnTop(kQuestScreen);
+    auto aboutQuests = Opened(kDialogScreen, 115);
+    ASSERT_TRUE(aboutQuests);
+    ReadDialog(*aboutQuests);
+
     // The unlock step ran by itself: the bag is there, and the next pointer aims at it.
     auto bag = Opened(kPointerScreen, 130);
     ASSERT_TRUE(bag);
@@ -216,9 +239,12 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 10);
     TapPointed(*bag);
 
-    // Step 130 is saved on the game server; its end starts step 200.
+    // Step 130 is saved on the game server; step 200 follows once the bag it opened stayed on
+    // top.
     ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 2; }));
     EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 130);
+    EXPECT_EQ(screens->guideItems.back().GuideId, 130);
+    OnTop(kBagScreen);
     auto lessonOver = Opened(kDialogScreen, 200);
     ASSERT_TRUE(lessonOver);
     EXPECT_FALSE(widgets::UICamera::inputLocked(widgets::InputLock::Guide));
