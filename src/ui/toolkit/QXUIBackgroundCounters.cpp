@@ -234,7 +234,7 @@ void QXPlayerAttributeItem::UpdateCounter(int64_t n) {
         flashed = true;
     }
     if (!flashed && table)
-        if (auto anim = table->GetEngineElement<LabelAnimation>(NumberAnim, false))
+        if (auto anim = table->ProbeEngineElement<LabelAnimation>(NumberAnim))
             anim->OnChangeValue(std::to_string(curVal), std::to_string(n));
     const bool first = !mInited;
     curVal = n;
