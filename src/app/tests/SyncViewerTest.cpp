@@ -115,12 +115,18 @@ class OneLoad final : public IQXL {
     }
 };
 
-TEST_F(SyncViewerTest, TheLoginSceneVersionOneBringsTheLoginComponentOverlay) {
+// The application information names login-scene version 1; the loader that takes its load.
+std::shared_ptr<OneLoad> LoginSceneVersionOne() {
     auto loader = std::make_shared<OneLoad>();
     QXLoader::Loader() = loader;
     auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
     info->set_LoginSceneVersion(1);
     QXGameInfo::SetAppInfo(info);
+    return loader;
+}
+
+TEST_F(SyncViewerTest, TheLoginSceneVersionOneBringsTheLoginComponentOverlay) {
+    auto loader = LoginSceneVersionOne();
     auto viewer = Open();
     viewer->gameObject().set_layer(5);
     EXPECT_EQ(loader->id, 5010102);
@@ -153,11 +159,7 @@ class CapMarker final : public engine::Behaviour, public IParticleCap {
 };
 
 TEST_F(SyncViewerTest, TheLoginComponentsMarkersCapTheirParticles) {
-    auto loader = std::make_shared<OneLoad>();
-    QXLoader::Loader() = loader;
-    auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
-    info->set_LoginSceneVersion(1);
-    QXGameInfo::SetAppInfo(info);
+    auto loader = LoginSceneVersionOne();
     auto viewer = Open();
     auto component = engine::GameObject::Create("login component");
     struct Case {

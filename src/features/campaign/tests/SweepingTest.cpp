@@ -97,6 +97,18 @@ class SweepingTest : public CampaignFixture {
         auto v = Stack().Get(SuppressResultsTip::SceneId);
         return Ref<SuppressResultsTip>(v ? dynamic_cast<SuppressResultsTip*>(v.Get()) : nullptr);
     }
+    // The tip a sweep answer for a stage of 30 food opens; null when none came.
+    SuppressTipView* SweepTip() {
+        auto answer = std::make_shared<msg::QX8_DungeonAllResponse>();
+        answer->set_RespType(4);
+        answer->set_DungeonGeneralClearResponse(Stage(30));
+        Route(319, *answer);
+        ::qx::testing::StepUntil([&] { return Stack().Contain(SuppressTipView::SceneId); }, 30,
+                                 scenetest::kFrame);
+        Frames(3);
+        auto v = Stack().Get(SuppressTipView::SceneId);
+        return v ? dynamic_cast<SuppressTipView*>(v.Get()) : nullptr;
+    }
 };
 
 TEST_F(SweepingTest, ResultsAddEveryRowThenTheTotalsAndATapAfterwardsCloses) {
@@ -170,15 +182,7 @@ TEST_F(SweepingTest, TheChooserKeepsItsCountWithinBoundsAndSendsOnlyWhatTheFoodP
 }
 
 TEST_F(SweepingTest, TheTipOpensForASweepAnswerAndItsSweepLeadsToTheChooser) {
-    auto answer = std::make_shared<msg::QX8_DungeonAllResponse>();
-    answer->set_RespType(4);
-    answer->set_DungeonGeneralClearResponse(Stage(30));
-    Route(319, *answer);
-    ::qx::testing::StepUntil([&] { return Stack().Contain(SuppressTipView::SceneId); }, 30,
-                             scenetest::kFrame);
-    Frames(3);
-    auto v = Stack().Get(SuppressTipView::SceneId);
-    auto* tip = v ? dynamic_cast<SuppressTipView*>(v.Get()) : nullptr;
+    auto* tip = SweepTip();
     ASSERT_TRUE(tip);
     auto normal = tip->Tip();
     ASSERT_TRUE(normal);
@@ -204,15 +208,7 @@ TEST_F(SweepingTest, TheFollowUpRunsWhileTheTipIsStillOpenAndABackCloseRunsNone)
         int runs;
     };
     for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
-        auto answer = std::make_shared<msg::QX8_DungeonAllResponse>();
-        answer->set_RespType(4);
-        answer->set_DungeonGeneralClearResponse(Stage(30));
-        Route(319, *answer);
-        ::qx::testing::StepUntil([&] { return Stack().Contain(SuppressTipView::SceneId); }, 30,
-                                 scenetest::kFrame);
-        Frames(3);
-        auto v = Stack().Get(SuppressTipView::SceneId);
-        auto* tip = v ? dynamic_cast<SuppressTipView*>(v.Get()) : nullptr;
+        auto* tip = SweepTip();
         ASSERT_TRUE(tip);
         int runs = 0;
         bool openWhenRun = false;
