@@ -26,7 +26,6 @@ namespace msg = com::tolvo::messages;
 using Type = DungeonCityDungeonItem::DungeonType;
 constexpr int32_t kDungeonPriority = 50;
 constexpr int8_t kBeatenCondition = 30, kBeatenAdvance = 3;
-constexpr float kFocusStrength = 12;
 
 // Hands the award dialog's arrival to the screen while it waits for the region's last award.
 class AwardMonitor final : public IDialogMonitor {
