@@ -33,6 +33,7 @@
 #include "app/QXUserInfo.h"
 #include "battle/presentation/PresentationAreas.h"
 #include "dispatch/ResponseParser.h"
+#include "features/army/ArmyAreas.h"
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/Anecdote.h"
 #include "features/campaign/challenges/EliteTrial.h"
@@ -120,6 +121,12 @@ bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
     ::qx::testing::StepUntil([&] { return opened; }, 30, qx::scenetest::kFrame);
     host.Frames(3);
     return opened;
+}
+
+// Peach picking's squad stands on the army's formation cells, which the army feature serves.
+void RegisterFeatures() {
+    RegisterAll();
+    qx::features::army::RegisterAll();
 }
 
 template <class T>
@@ -298,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t level = data[size - 1];
 
     qx::scenetest::HostedRun(
-        QX_FUZZ_SOURCE_DIR, RegisterAll, [&](qx::scenetest::FeatureHost& host) {
+        QX_FUZZ_SOURCE_DIR, RegisterFeatures, [&](qx::scenetest::FeatureHost& host) {
             for (int16_t type : kTypes)
                 Check(qx::ResponseProtocolManager::Instance().FindClass(type));
             Prepare(host, level);
