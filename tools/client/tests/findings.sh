@@ -7,6 +7,8 @@
 # The other kinds depend on what a screen shows at the moment the check runs (a tween, a scroll,
 # an answer still on its way), and the list of those is still being worked down: a new one is
 # shown, not failed, until it is.
+# QX_FINDINGS_SEEN, when set, names a file each finding's key is appended to (stale_findings.sh
+# collects them over every walk).
 check_findings() {
     local output="$1" known="$2" unknown=0 line key kind
     local strict="${QX_CHECK_STRICT_KINDS:-no glyph|wider than its frame}"
@@ -14,6 +16,7 @@ check_findings() {
         key="${line#finding: }"
         # The screen, the path and the kind: the detail (sizes, the other widget) may vary.
         key="$(awk -F' [|] ' '{ print $1 " | " $2 " | " $3 }' <<<"$key")"
+        [[ -z "${QX_FINDINGS_SEEN:-}" ]] || echo "$key" >>"$QX_FINDINGS_SEEN"
         # Whole lines only (a comment is never a key); no pipe, which pipefail would fail on the
         # first grep's broken pipe once the second has its match.
         if ! grep -qxF -- "$key" "$known"; then
