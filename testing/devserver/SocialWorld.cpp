@@ -374,8 +374,11 @@ bool SocialWorld::Donate(const std::string& role, int32_t country, const msg::Cl
     std::lock_guard g(lock_);
     treasury_[country] += amount;
     contributed_[role] += amount;
-    events_[country].emplace_back(NowMs(), role + " gave " + std::to_string(amount) +
-                                               (r.get_Donate_type() == 1 ? " money" : " gold"));
+    // The log is keyed by its time: two gifts within one millisecond keep a line each.
+    auto& log = events_[country];
+    const int64_t at = log.empty() ? NowMs() : std::max(NowMs(), log.back().first + 1);
+    log.emplace_back(at, role + " gave " + std::to_string(amount) +
+                             (r.get_Donate_type() == 1 ? " money" : " gold"));
     return true;
 }
 
