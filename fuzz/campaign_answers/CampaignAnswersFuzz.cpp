@@ -33,6 +33,7 @@
 #include "app/QXUserInfo.h"
 #include "battle/presentation/PresentationAreas.h"
 #include "dispatch/ResponseParser.h"
+#include "features/army/ArmyAreas.h"
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/Anecdote.h"
 #include "features/campaign/challenges/EliteTrial.h"
@@ -104,6 +105,12 @@ void Prepare(qx::scenetest::FeatureHost& host, int32_t level) {
         r->set_Attribute_value(value);
         qx::PlayerMgr::Instance().Update(id, r, true);
     }
+}
+
+// The campaign, and the army's formation cells that peach picking's squad stands on.
+void RegisterFeature() {
+    RegisterAll();
+    qx::features::army::embattle::Register();
 }
 
 // Opens screen `id` as the client's stack opens it (the satrap on `region`); whether it came.
@@ -298,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t level = data[size - 1];
 
     qx::scenetest::HostedRun(
-        QX_FUZZ_SOURCE_DIR, RegisterAll, [&](qx::scenetest::FeatureHost& host) {
+        QX_FUZZ_SOURCE_DIR, RegisterFeature, [&](qx::scenetest::FeatureHost& host) {
             for (int16_t type : kTypes)
                 Check(qx::ResponseProtocolManager::Instance().FindClass(type));
             Prepare(host, level);
