@@ -107,6 +107,12 @@ void Prepare(qx::scenetest::FeatureHost& host, int32_t level) {
     }
 }
 
+// The campaign, and the army's formation cells that peach picking's squad stands on.
+void RegisterFeature() {
+    RegisterAll();
+    qx::features::army::embattle::Register();
+}
+
 // Opens screen `id` as the client's stack opens it (the satrap on `region`); whether it came.
 bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
     bool opened = false;
@@ -121,12 +127,6 @@ bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
     ::qx::testing::StepUntil([&] { return opened; }, 30, qx::scenetest::kFrame);
     host.Frames(3);
     return opened;
-}
-
-// Peach picking's squad stands on the army's formation cells, which the army feature serves.
-void RegisterFeatures() {
-    RegisterAll();
-    qx::features::army::RegisterAll();
 }
 
 template <class T>
@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t level = data[size - 1];
 
     qx::scenetest::HostedRun(
-        QX_FUZZ_SOURCE_DIR, RegisterFeatures, [&](qx::scenetest::FeatureHost& host) {
+        QX_FUZZ_SOURCE_DIR, RegisterFeature, [&](qx::scenetest::FeatureHost& host) {
             for (int16_t type : kTypes)
                 Check(qx::ResponseProtocolManager::Instance().FindClass(type));
             Prepare(host, level);

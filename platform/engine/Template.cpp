@@ -153,11 +153,54 @@ struct Resolver {
     std::unordered_map<std::string, Object*> byId;
 };
 
+// The elements made so far, each with its parent's index: an element's path is only spelled out
+// when something fails, since building a screen would otherwise spend much of its time on the
+// texts of errors that never come.
+struct Places {
+    struct Entry {
+        const TemplateNode* node;
+        int parent;
+    };
+    const std::string* templateName;
+    std::vector<Entry> entries;
+    std::string Path(int at) const {
+        if (at < 0) return {};
+        const std::string up = Path(entries[static_cast<size_t>(at)].parent);
+        const std::string& own = entries[static_cast<size_t>(at)].node->name;
+        return up.empty() ? own : up + "/" + own;
+    }
+};
+
+// One step from a record to a member (`index` < 0) or to a list's element, for the same reason.
+struct FieldStep {
+    const FieldStep* parent;
+    std::string_view name;
+    long index;
+    std::string Text() const {
+        std::string t = parent ? parent->Text() : std::string();
+        if (!name.empty()) t = t.empty() ? std::string(name) : t + "." + std::string(name);
+        if (index >= 0) t += "[" + std::to_string(index) + "]";
+        return t;
+    }
+};
+
+// A component being read: where it sits, for the message of a field it refuses.
+struct BuildPlace {
+    const Places* places;
+    int element;
+    const TemplateComponent* component;
+    Where Spelled(const FieldStep* field) const {
+        return {*places->templateName, places->Path(element), TypeLabel(*component),
+                field ? field->Text() : std::string()};
+    }
+};
+
 class Reader final : public FieldVisitor {
   public:
     // Reads members of a record, or (single) the one value as the field named "".
-    Reader(const FieldValue& v, bool single, const Resolver& r, Where& w)
-        : v_(v), single_(single), r_(r), w_(w) {}
+    Reader(const FieldValue& v, bool single, const Resolver& r, const BuildPlace& w,
+           const FieldStep* field)
+        : v_(v), single_(single), r_(r), w_(w), field_(field) {}
 
     void Field(std::string_view n, bool& x) override {
         if (auto* f = Get(n)) {
@@ -255,22 +298,18 @@ class Reader final : public FieldVisitor {
         if (f->kind != FieldValue::Kind::Array) Bad(n, "expected a list");
         list.Resize(f->items.size());
         for (size_t i = 0; i < f->items.size(); ++i) {
-            std::string saved = w_.field;
-            w_.field = Name(n) + "[" + std::to_string(i) + "]";
-            Reader element(f->items[i], true, r_, w_);
+            const FieldStep step{field_, n, static_cast<long>(i)};
+            Reader element(f->items[i], true, r_, w_, &step);
             list.VisitElement(i, element);
-            w_.field = saved;
         }
     }
     void Struct(std::string_view n, const std::function<void(FieldVisitor&)>& visit) override {
         const FieldValue* f = Get(n);
         if (!f) return;
         if (f->kind != FieldValue::Kind::Object) Bad(n, "expected an object");
-        std::string saved = w_.field;
-        w_.field = Name(n);
-        Reader inner(*f, false, r_, w_);
+        const FieldStep step{field_, n, -1};
+        Reader inner(*f, false, r_, w_, &step);
         visit(inner);
-        w_.field = saved;
     }
 
   private:
@@ -278,14 +317,9 @@ class Reader final : public FieldVisitor {
         if (single_) return n.empty() ? &v_ : nullptr;
         return v_.Find(n);
     }
-    std::string Name(std::string_view n) const {
-        if (n.empty()) return w_.field;
-        return w_.field.empty() ? std::string(n) : w_.field + "." + std::string(n);
-    }
     [[noreturn]] void Bad(std::string_view n, const std::string& what) const {
-        Where w = w_;
-        w.field = Name(n);
-        Fail(w, what);
+        const FieldStep step{field_, n, -1};
+        Fail(w_.Spelled(&step), what);
     }
     double Number(std::string_view n, const FieldValue& f) const {
         if (!f.IsNumber()) Bad(n, "expected a number");
@@ -311,7 +345,8 @@ class Reader final : public FieldVisitor {
     const FieldValue& v_;
     bool single_;
     const Resolver& r_;
-    Where& w_;
+    const BuildPlace& w_;
+    const FieldStep* field_;
 };
 
 // ---- writing fields -------------------------------------------------------------------------
@@ -381,11 +416,13 @@ class Writer final : public FieldVisitor {
 struct Built {
     Component* component;
     const TemplateComponent* entry;
-    std::string path;
+    int element;
 };
 
-void BuildNode(const TemplateNode& n, GameObject& go, const std::string& path,
-               const std::string& tname, Resolver& r, std::vector<Built>& built, bool isRoot) {
+void BuildNode(const TemplateNode& n, GameObject& go, int parent, Places& places, Resolver& r,
+               std::vector<Built>& built, bool isRoot) {
+    const int element = static_cast<int>(places.entries.size());
+    places.entries.push_back({&n, parent});
     go.set_name(n.name);
     go.set_layer(n.layer);
     go.set_tag(n.tag);
@@ -396,23 +433,22 @@ void BuildNode(const TemplateNode& n, GameObject& go, const std::string& path,
     if (!isRoot) go.SetActive(n.active);
     if (!n.id.empty()) r.byId[n.id] = &go;
     for (auto& entry : n.components) {
-        Where w{tname, path, TypeLabel(entry), {}};
         std::unique_ptr<Component> made;
         try {
             made = entry.cppType ? ComponentTypes::CreateByType(*entry.cppType)
                                  : ComponentTypes::Create(entry.type);
         } catch (const std::exception& e) {
-            Fail(w, e.what());
+            Fail(BuildPlace{&places, element, &entry}.Spelled(nullptr), e.what());
         }
         Component* raw = made.get();
         go.AddComponent(std::move(made));
         if (!entry.id.empty()) r.byId[entry.id] = raw;
-        built.push_back({raw, &entry, path});
+        built.push_back({raw, &entry, element});
     }
     for (auto& childNode : n.children) {
         auto child = GameObject::Create(childNode.name);
         child->transform().SetParent(&t, false);
-        BuildNode(childNode, *child, path + "/" + childNode.name, tname, r, built, false);
+        BuildNode(childNode, *child, element, places, r, built, false);
     }
 }
 
@@ -423,17 +459,18 @@ Ref<GameObject> Build(const Template& tpl, Transform* parent,
     try {
         if (parent) root->transform().SetParent(parent, false);
         Resolver r;
+        Places places{&tpl.name, {}};
         std::vector<Built> built;
-        BuildNode(tpl.root, *root, tpl.root.name, tpl.name, r, built, true);
+        BuildNode(tpl.root, *root, -1, places, r, built, true);
         for (auto& b : built) {
-            Where w{tpl.name, b.path, TypeLabel(*b.entry), {}};
-            Reader reader(b.entry->fields, false, r, w);
+            const BuildPlace w{&places, b.element, b.entry};
+            Reader reader(b.entry->fields, false, r, w, nullptr);
             try {
                 b.component->VisitFields(reader);
             } catch (const TemplateError&) {
                 throw;
             } catch (const std::exception& e) {
-                Fail(w, e.what());
+                Fail(w.Spelled(nullptr), e.what());
             }
         }
         if (idsOut) *idsOut = r.byId;

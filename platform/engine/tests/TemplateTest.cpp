@@ -175,6 +175,10 @@ TEST(Templates, BadInputIsRefusedNamingTheTemplateAndElementAndLeavesNothing) {
          parseAndBuild(
              R"({"name":"A","id":"a","components":[{"type":"Table","fields":{"labels":[{"$ref":"a"}]}}]})"),
          "field 'labels[0]': the referenced element 'a' has nothing of the field's type"},
+        {"member of a list's record",
+         parseAndBuild(
+             R"({"name":"A","children":[{"name":"B","children":[{"name":"C","components":[{"type":"Table","fields":{"entries":[{"id":1},{"id":"two"}]}}]}]}]})"),
+         "element 'A/B/C', component 'Table', field 'entries[1].id': expected a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
