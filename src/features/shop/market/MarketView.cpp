@@ -370,8 +370,11 @@ void MarketView::ShowRefresh(const msg::QX8_ShopResponse& answer) {
             trigger->SetButtonText(dict.Get(kPaidRefreshText));
         Ext::SetVisiable(*table, kFreeLabel, false);
         Ext::SetVisiable(*table, kRefreshPrice, true);
-        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice))
+        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice)) {
+            // The price's name and count only: the have/need line would cover the name.
+            cell->SetMode(ItemData6::Mode::Normal);
             cell->SetResponse(price);
+        }
         return;
     }
     Ext::SetVisiable(*table, kRefresh, true);
@@ -454,8 +457,10 @@ void MarketView::_OnInit() {
     }
     if (type == 1 && answer->get_ShopList())
         if (auto total = market::MoneyTotal(*answer->get_ShopList()))
-            if (auto cell = table->ProbeEngineElement<ItemData6>(kMoneyTotal))
+            if (auto cell = table->ProbeEngineElement<ItemData6>(kMoneyTotal)) {
+                cell->SetMode(ItemData6::Mode::Normal);
                 cell->SetResponse(total);
+            }
 }
 
 void MarketView::_OnInit2() {
