@@ -113,6 +113,11 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{101, 102, 103}));
     EXPECT_EQ(view->menus.size(), 2u);  // built once
     EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
+    auto total = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kMoneyTotal);
+    ASSERT_TRUE(total && total->Response());
+    EXPECT_TRUE(total->IsVisiable(6));
+    EXPECT_FALSE(total->IsVisiable(7));
+    EXPECT_FALSE(total->IsVisiable(8));
     EXPECT_EQ(Ext::GetText(*view->RefData(), MarketView::kFreeLabel), "2/5");
 }
 
@@ -134,6 +139,14 @@ TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
         if (c.control) {
             EXPECT_EQ(Shown(*view, MarketView::kFreeLabel), c.freeLabel);
             EXPECT_EQ(Shown(*view, MarketView::kRefreshPrice), c.priceCell);
+        }
+        if (c.priceCell) {
+            // The price and its count: no have/need or needed-count line over them.
+            auto cell = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kRefreshPrice);
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(cell->IsVisiable(6));
+            EXPECT_FALSE(cell->IsVisiable(7));
+            EXPECT_FALSE(cell->IsVisiable(8));
         }
         Stack().ClearAll();
         Frames();
