@@ -22,6 +22,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/items/CellName.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/text/ExpressionHelper.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -157,6 +158,13 @@ void MarketItemView::_OnInit() {
     if (item) {
         item->SetMode(ItemData6::Mode::Normal);
         item->SetResponse(entry->get_Resource());
+        // The cell leaves its name label to the view: the goods are named under their picture.
+        std::string name;
+        if (const auto& goods = entry->get_Resource())
+            name = goods->get_ItemDetail()
+                       ? goods->get_ItemDetail()->get_GoodsName().value_or(std::string())
+                       : goods->get_Resource().value_or(std::string());
+        items::WriteCellName(*item, name);
     }
     bool mark = entry->get_IsRarity();
     const auto& goods = entry->get_Resource();

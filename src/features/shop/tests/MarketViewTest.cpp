@@ -112,6 +112,11 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     Route(420, plain_);
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{101, 102, 103}));
     EXPECT_EQ(view->menus.size(), 2u);  // built once
+    // Each entry names its goods under their picture (the cell leaves that label to the view).
+    std::vector<std::string> names;
+    for (const auto& entry : view->items)
+        if (entry && entry->item) names.push_back(Ext::GetText(*entry->item->RefData(), 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"Iron ore", "Silk bolt", "Hemp rope"}));
     EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
     auto total = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kMoneyTotal);
     ASSERT_TRUE(total && total->Response());
