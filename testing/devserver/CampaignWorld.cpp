@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
 
 #include "protocol/Ally_Invite.h"
@@ -117,11 +118,21 @@ std::pair<int16_t, std::string> AttributePush(Attributes list) {
     return {CampaignWorld::kAttributes, RecordBytes(push)};
 }
 
+// The art of a drop's goods, as a server names it beside the goods.
+int32_t DropIcon(std::string_view name) {
+    static const std::pair<std::string_view, int32_t> kIcons[] = {
+        {"Grain", 7204}, {"Iron", 7205}, {"Banner", 7213}, {"Merit", 7220}};
+    for (const auto& [goods, icon] : kIcons)
+        if (goods == name) return icon;
+    return 0;
+}
+
 std::shared_ptr<msg::QX8_ResourceResponse> Drop(const char* name, int32_t id, int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     r->set_Resource(std::string(name));
     r->set_Resource_id(id);
     r->set_Num(num);
+    r->set_Icon(DropIcon(name));
     return r;
 }
 
@@ -420,6 +431,7 @@ bool CampaignWorld::OnCave(Role& r, const ParsedRequest& request, const Reply& r
             auto grain = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
             grain->set_Resource(std::string("Grain"));
             grain->set_Num(40);
+            grain->set_Icon(DropIcon("Grain"));
             awards->push_back(grain);
             a.set_AwardResourceList(awards);
             send(a);

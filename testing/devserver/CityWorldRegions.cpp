@@ -38,6 +38,7 @@ constexpr int8_t kMaps = 1, kFight = 2, kSweepOffer = 4, kTakeAward = 6, kGuardF
 constexpr int32_t kLocked = 0, kOpen = 1, kBeaten = 2;
 constexpr int32_t kMaxMembers = 3;
 constexpr int32_t kMira = 90002, kRider = 90003;
+constexpr int32_t kGrainIcon = 7204;
 constexpr const char* kRegionName = "Three Rivers";
 using Users = std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>;
 using Resources = std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>;
@@ -177,7 +178,9 @@ bool CityWorld::OnRegionDungeon(const std::string& role, const msg::QX8_DungeonR
             offer->set_Food(5);
             offer->set_General_food(5);
             auto grain = std::make_shared<msg::QX8_ResourceResponse>(1);
+            grain->set_Resource(std::string("Grain"));
             grain->set_Num(120);
+            grain->set_Icon(kGrainIcon);
             offer->set_OutputList(std::make_shared<Resources>(Resources{grain}));
             msg::QX8_DungeonAllResponse a;
             a.set_RespType(kSweepOffer);

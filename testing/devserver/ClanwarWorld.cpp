@@ -442,6 +442,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
                 auto award = std::make_shared<msg::QX8_ResourceResponse>();
                 award->set_Type(1);
                 award->set_Resource(std::string("Merit"));
+                award->set_Icon(ClanwarWorld::kMeritIcon);
                 award->set_Num(forces / kDonateUnit);
                 answer.set_ListAward(
                     std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(

@@ -39,6 +39,8 @@ namespace qx::devserver {
 class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
+    // The art of the war's awards: merit and the clan's silver.
+    static constexpr int32_t kMeritIcon = 7220, kSilverIcon = 1;
     // Garrisons: request 227 kind 0 a point's stationed players and guarding troops, kind 10 its
     // troops (392 of the same kind); the captain is stationed on his clan's base.
     static constexpr int16_t kGarrisonRequest = 227, kGarrisonResponse = 392;

@@ -31,6 +31,7 @@ std::shared_ptr<Resources> Merit(int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>();
     r->set_Type(1);
     r->set_Resource(std::string("Merit"));
+    r->set_Icon(ClanwarWorld::kMeritIcon);
     r->set_Num(num);
     return std::make_shared<Resources>(Resources{r});
 }
@@ -146,6 +147,7 @@ void ClanwarWorld::clanAward(const std::string& role, msg::QX8_ClanFightMapRespo
     auto silver = std::make_shared<msg::QX8_ResourceResponse>();
     silver->set_Type(2);
     silver->set_Resource(std::string("Silver"));
+    silver->set_Icon(ClanwarWorld::kSilverIcon);
     silver->set_Num(kClanAwardSilver);
     auto list = Merit(kClanAwardMerit);
     list->push_back(silver);

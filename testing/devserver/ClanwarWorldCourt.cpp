@@ -114,6 +114,7 @@ ListOf<msg::ClanFightAward> Tasks(const W::Court& c) {
         auto award = std::make_shared<msg::QX8_ResourceResponse>();
         award->set_Type(1);
         award->set_Resource(std::string("Merit"));
+        award->set_Icon(ClanwarWorld::kMeritIcon);
         award->set_Num(10 * n);
         a->set_ListAward(std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
             std::vector{award}));
@@ -146,6 +147,7 @@ ListOf<msg::ClanFightRanking> Ranking() {
         auto award = std::make_shared<msg::QX8_ResourceResponse>();
         award->set_Type(1);
         award->set_Resource(std::string("Merit"));
+        award->set_Icon(ClanwarWorld::kMeritIcon);
         award->set_Num(100 - 10 * rank);
         row->set_ResourceResponse(award);
         list->push_back(row);

@@ -57,6 +57,7 @@ std::shared_ptr<msg::ClanFightFirstFightAward> Award(bool claimed) {
     auto award = std::make_shared<msg::QX8_ResourceResponse>();
     award->set_Type(1);
     award->set_Resource(std::string("Merit"));
+    award->set_Icon(ClanwarWorld::kMeritIcon);
     award->set_Num(50);
     a->set_Awards(std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector{award}));

@@ -45,7 +45,8 @@
 // (shop_compare_children.json); 1 compares one of each side's generals or children (568 kind 1:
 // the potential and the fight power, with details). A general or child of neither list and any
 // other sub-command are refused with a warning. The player update (request 176): 1 renames the
-// captain for one rename card (1063, two in the bag) when the name is 1 to 12 characters without
+// captain for one rename card (1063, two in the bag, beside the login road's helms and banners,
+// given their item detail here) when the name is 1 to 12 characters without
 // control characters or markup brackets and not the current one (310 for the card, then the
 // attribute userName 156 as 37); 2 takes any other portrait above 0 (the attribute icon 154 as
 // 37). Another role's update, and anything else, is refused

@@ -41,6 +41,16 @@ constexpr int32_t kCaptainLevel = 60;
 constexpr int8_t kRename = 1, kPortrait = 2;
 constexpr size_t kLongestName = 12;
 constexpr int32_t kCardInstance = 607, kCardCount = 2;
+// The login road's stacks come without their item's detail; a server sends it with every stack.
+struct StackGoods {
+    int32_t itemId;
+    const char* name;
+    const char* description;
+};
+constexpr StackGoods kLoginStacks[] = {
+    {20001, "Iron Helm", "A plain helm of hammered iron."},
+    {20002, "War Banner", "A banner that rallies the troops."},
+};
 
 // Code points of a UTF-8 name; none when it holds a control character or a markup bracket.
 std::optional<size_t> NameLength(const std::string& name) {
@@ -119,6 +129,22 @@ void ShopWorld::LoadProfiles() {
         detail->set_Description("Changes your role name once.");
         card->set_ItemDetail(detail);
         bag.get_PlayerBag()->push_back(card);
+        for (const auto& stack : *bag.get_PlayerBag()) {
+            if (!stack || stack->get_ItemDetail()) continue;
+            for (const auto& goods : kLoginStacks) {
+                if (goods.itemId != stack->get_ItemId()) continue;
+                auto known = std::make_shared<msg::QX8_ItemDetailResponse>();
+                known->set_InstanceID(stack->get_InstanceID());
+                known->set_ItemId(goods.itemId);
+                known->set_GoodsName(std::string(goods.name));
+                known->set_IconID(goods.itemId);
+                known->set_Description(std::string(goods.description));
+                known->set_Trait(2);
+                known->set_Type(1);
+                known->set_GoodsType(1);
+                stack->set_ItemDetail(known);
+            }
+        }
     });
 }
 

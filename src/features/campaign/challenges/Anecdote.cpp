@@ -1,5 +1,7 @@
 #include "features/campaign/challenges/Anecdote.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -513,7 +515,9 @@ void AnecdotecustomsPassView1::ShowCurrent() {
     Ext::SetText(*table, kEvent, current->get_EventDesc().value_or(std::string()));
     Ext::SetText(*table, kCondition, current->get_ConditionDesc().value_or(std::string()));
     const auto anchor = Base::GetPosition(*table, kAnchor + c);
-    Base::SetPosition(*table, kGroup, {anchor.x, anchor.y - 70, 0});
+    // Under the current stage, but never with the outer generals off the stage's edge.
+    const float limit = kStageHalfWidth - kGroupReach;
+    Base::SetPosition(*table, kGroup, {std::clamp(anchor.x, -limit, limit), anchor.y - 70, 0});
     Ext::SetAlpha(*table, kFade509, 0);
 }
 

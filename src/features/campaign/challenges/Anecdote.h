@@ -132,6 +132,9 @@ class AnecdotecustomsPassView1 : public QXSceneViewerNoneResponse {
     static constexpr int32_t kShowAnim = 502, kMark503 = 503, kGroup = 506, kFade507 = 507;
     static constexpr int32_t kFade508 = 508, kFade509 = 509, kAnchor = 1000, kAllDone = 6171;
     static constexpr int32_t kCurrentMark = 30, kPassedMark = 40, kMarkedStages = 10;
+    // How far the generals' row reaches either side of its centre (outer node and half a card),
+    // and the half width of the stage the screen is laid out for: the row stays on it.
+    static constexpr float kGroupReach = 360.f, kStageHalfWidth = 640.f;
     int16_t ReqCode = kMedalCode;
     std::vector<CheckpointPtr> checkpointInfos;
     CheckpointPtr current;

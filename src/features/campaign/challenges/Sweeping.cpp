@@ -328,7 +328,11 @@ void SuppressResultInventoryItem::SetData(const ResourcePtr& entry) {
     auto table = RefData();
     if (!table) return;
     Ext::SetVisiable(*table, kUpMark, false);
-    if (auto cell = table->GetEngineElement<ItemData6>(kItem, true)) cell->SetResponse(entry);
+    if (auto cell = table->GetEngineElement<ItemData6>(kItem, true)) {
+        // A drop shows its name and count, as the totals below the rows do.
+        cell->SetMode(ItemData6::Mode::Normal);
+        cell->SetResponse(entry);
+    }
 }
 
 void SuppressResultItem::SetData(const ResultPtr& row, int32_t number) {

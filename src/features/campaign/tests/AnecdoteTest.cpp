@@ -251,6 +251,46 @@ TEST_F(AnecdoteTest, TheMedalStageShowsTheCurrentOneItsGeneralsAndTheEndAfterThe
     EXPECT_FALSE(stage->current);
 }
 
+// The generals' row under the first and last of eight stages keeps its outer generals on a
+// 1280-wide stage; under a middle stage it stands right below that stage.
+TEST_F(AnecdoteTest, TheMedalGeneralsStayOnTheStageUnderEveryCurrentStage) {
+    constexpr float kHalfStage = 640, kHalfCard = 45;
+    for (const int32_t current : {0, 3, 7}) {
+        SCOPED_TRACE(current);
+        Stack().ClearAllScene(0, false);
+        Frames(3);
+        auto list = Open<AnecdoteView1>(AnecdoteView1::SceneId);
+        ASSERT_TRUE(list);
+        Route(kMedalAnswer, Answer<msg::QX8_MedalResponse>(0, {Chapter(7, 1)}));
+        Frames(5);
+        ASSERT_FALSE(list->items.empty());
+        list->items[0]->OnFunction(1);
+        Frames(10);
+        std::vector<std::pair<int32_t, std::string>> six;
+        for (int32_t k = 1; k <= 6; ++k)
+            six.push_back({310000 + k, "General " + std::to_string(k)});
+        std::vector<CheckpointPtr> stages;
+        for (int32_t i = 0; i < 8; ++i)
+            stages.push_back(i == current ? Checkpoint(i + 1, 1, six)
+                                          : Checkpoint(i + 1, i < current ? 2 : 0));
+        Route(kMedalAnswer, Answer<msg::QX8_MedalResponse>(1, {}, stages));
+        Frames(15);
+        auto stage = SceneMgr::Instance().Get<AnecdotecustomsPassView1>(6811201);
+        ASSERT_TRUE(stage);
+        auto table = stage->RefData();
+        const float row = Base::GetPosition(*table, AnecdotecustomsPassView1::kGroup).x;
+        for (int32_t node = 1; node <= 6; ++node) {
+            const float x = row + table->GetEngineElementTransform(node)->localPosition().x;
+            EXPECT_GE(x - kHalfCard, -kHalfStage) << "node " << node;
+            EXPECT_LE(x + kHalfCard, kHalfStage) << "node " << node;
+        }
+        if (current == 3) {
+            EXPECT_FLOAT_EQ(row,
+                            Base::GetPosition(*table, AnecdotecustomsPassView1::kAnchor + 3).x);
+        }
+    }
+}
+
 TEST_F(AnecdoteTest, TheStagePathLocksStagesFollowsTheFightAndEndsWithTheTip) {
     auto list = Open<AnecdoteView>(AnecdoteView::SceneId);
     ASSERT_TRUE(list);

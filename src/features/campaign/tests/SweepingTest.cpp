@@ -7,6 +7,7 @@
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::campaign::test {
@@ -121,6 +122,18 @@ TEST_F(SweepingTest, ResultsAddEveryRowThenTheTotalsAndATapAfterwardsCloses) {
     EXPECT_EQ(view->RowCount(), 3u);
     EXPECT_EQ(view->Index(), 3);
     EXPECT_EQ(Totals(view->Totals()), "Ax4 Bx1 Cx5 ");
+    // Each drop shows its count, without the have/need lines laid over it.
+    size_t drops = 0;
+    for (const auto& drop : engine::FindObjectsOfType<SuppressResultInventoryItem>()) {
+        auto cell =
+            drop->RefData()->GetEngineElement<ItemData6>(SuppressResultInventoryItem::kItem, true);
+        if (!cell || !cell->Response()) continue;
+        ++drops;
+        EXPECT_TRUE(cell->IsVisiable(6));
+        EXPECT_FALSE(cell->IsVisiable(7));
+        EXPECT_FALSE(cell->IsVisiable(8));
+    }
+    EXPECT_GE(drops, 4u);
     view->OnClickScreen();
     EXPECT_TRUE(::qx::testing::StepUntil(
         [&] { return !Stack().Contain(SuppressResultsTip::SceneId); }, 60, scenetest::kFrame));

@@ -22,6 +22,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/items/CellName.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/text/ExpressionHelper.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -157,6 +158,13 @@ void MarketItemView::_OnInit() {
     if (item) {
         item->SetMode(ItemData6::Mode::Normal);
         item->SetResponse(entry->get_Resource());
+        // The cell leaves its name label to the view: the goods are named under their picture.
+        std::string name;
+        if (const auto& goods = entry->get_Resource())
+            name = goods->get_ItemDetail()
+                       ? goods->get_ItemDetail()->get_GoodsName().value_or(std::string())
+                       : goods->get_Resource().value_or(std::string());
+        items::WriteCellName(*item, name);
     }
     bool mark = entry->get_IsRarity();
     const auto& goods = entry->get_Resource();
@@ -370,8 +378,11 @@ void MarketView::ShowRefresh(const msg::QX8_ShopResponse& answer) {
             trigger->SetButtonText(dict.Get(kPaidRefreshText));
         Ext::SetVisiable(*table, kFreeLabel, false);
         Ext::SetVisiable(*table, kRefreshPrice, true);
-        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice))
+        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice)) {
+            // The price's name and count only: the have/need line would cover the name.
+            cell->SetMode(ItemData6::Mode::Normal);
             cell->SetResponse(price);
+        }
         return;
     }
     Ext::SetVisiable(*table, kRefresh, true);
@@ -454,8 +465,10 @@ void MarketView::_OnInit() {
     }
     if (type == 1 && answer->get_ShopList())
         if (auto total = market::MoneyTotal(*answer->get_ShopList()))
-            if (auto cell = table->ProbeEngineElement<ItemData6>(kMoneyTotal))
+            if (auto cell = table->ProbeEngineElement<ItemData6>(kMoneyTotal)) {
+                cell->SetMode(ItemData6::Mode::Normal);
                 cell->SetResponse(total);
+            }
 }
 
 void MarketView::_OnInit2() {

@@ -112,7 +112,17 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     Route(420, plain_);
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{101, 102, 103}));
     EXPECT_EQ(view->menus.size(), 2u);  // built once
+    // Each entry names its goods under their picture (the cell leaves that label to the view).
+    std::vector<std::string> names;
+    for (const auto& entry : view->items)
+        if (entry && entry->item) names.push_back(Ext::GetText(*entry->item->RefData(), 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"Iron ore", "Silk bolt", "Hemp rope"}));
     EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
+    auto total = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kMoneyTotal);
+    ASSERT_TRUE(total && total->Response());
+    EXPECT_TRUE(total->IsVisiable(6));
+    EXPECT_FALSE(total->IsVisiable(7));
+    EXPECT_FALSE(total->IsVisiable(8));
     EXPECT_EQ(Ext::GetText(*view->RefData(), MarketView::kFreeLabel), "2/5");
 }
 
@@ -134,6 +144,14 @@ TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
         if (c.control) {
             EXPECT_EQ(Shown(*view, MarketView::kFreeLabel), c.freeLabel);
             EXPECT_EQ(Shown(*view, MarketView::kRefreshPrice), c.priceCell);
+        }
+        if (c.priceCell) {
+            // The price and its count: no have/need or needed-count line over them.
+            auto cell = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kRefreshPrice);
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(cell->IsVisiable(6));
+            EXPECT_FALSE(cell->IsVisiable(7));
+            EXPECT_FALSE(cell->IsVisiable(8));
         }
         Stack().ClearAll();
         Frames();
