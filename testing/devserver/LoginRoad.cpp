@@ -605,8 +605,8 @@ std::shared_ptr<msg::QX8_EnterGameResponse> LoginRoad::EnterGame(const std::stri
                                                             100, serverName, serverId, 1, 50001,
                                                             level, 0, 340, 900, 7, 3);
     player->set_AttributeList(ListOf<msg::UpdatePlayerAttributeResponse>(
-        {Attribute(9, 500), Attribute(8, 10000), Attribute(33, 3), Attribute(25, 5),
-         LongAttribute(30, 48000)}));
+        {Attribute(9, 500), Attribute(8, 10000), Attribute(10, 8600), Attribute(26, 2400),
+         Attribute(11, 150), Attribute(33, 3), Attribute(25, 5), LongAttribute(30, 48000)}));
     auto enter = std::make_shared<msg::QX8_EnterGameResponse>(player, 1, kOprationId);
     enter->set_SoldierImageList(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{4, 5}));
     return enter;
