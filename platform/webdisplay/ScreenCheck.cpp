@@ -113,6 +113,15 @@ std::string DrawKey(const ViewNode& n) {
     return buf;
 }
 
+// Where a rectangle lies, for the detail of a finding: "x0..x1, y0..y1".
+std::string Span(const ViewRect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g..%g, %g..%g", static_cast<double>(std::round(r.x0)),
+                  static_cast<double>(std::round(r.x1)), static_cast<double>(std::round(r.y0)),
+                  static_cast<double>(std::round(r.y1)));
+    return buf;
+}
+
 std::string Hex(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -278,13 +287,14 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             const bool spans =
                 (b.x0 <= stage.x0 && b.x1 >= stage.x1) || (b.y0 <= stage.y0 && b.y1 >= stage.y1);
             if (!spans && Area(Meet(b, stage)) > 0 && !Inside(b, stage))
-                add(i, "outside the stage", "");
+                add(i, "outside the stage", Span(b) + " on " + Span(stage));
             else if (n.clipped && !n.scrolled && Area(Meet(b, n.clip)) > 0 && !Inside(b, n.clip))
-                add(i, "outside its clip", "");
+                add(i, "outside its clip", Span(b) + " in " + Span(n.clip));
         }
         // A button that shows nothing to press.
         if (button(it)) {
-            bool shows = Art(n);
+            // A label that takes the touches itself shows its own text.
+            bool shows = Art(n) || it.text;
             for (size_t j = i + 1; j < nodes.size() && !shows && nodes[j].indent > n.indent; ++j)
                 shows = items[j].drawn && (items[j].text || Art(nodes[j]));
             if (!shows) add(i, "button without caption or icon", "");

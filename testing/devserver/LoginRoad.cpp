@@ -26,6 +26,7 @@
 #include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_PlayerResponse.h"
@@ -605,8 +606,8 @@ std::shared_ptr<msg::QX8_EnterGameResponse> LoginRoad::EnterGame(const std::stri
                                                             100, serverName, serverId, 1, 50001,
                                                             level, 0, 340, 900, 7, 3);
     player->set_AttributeList(ListOf<msg::UpdatePlayerAttributeResponse>(
-        {Attribute(9, 500), Attribute(8, 10000), Attribute(33, 3), Attribute(25, 5),
-         LongAttribute(30, 48000)}));
+        {Attribute(9, 500), Attribute(8, 10000), Attribute(10, 8600), Attribute(26, 2400),
+         Attribute(11, 150), Attribute(33, 3), Attribute(25, 5), LongAttribute(30, 48000)}));
     auto enter = std::make_shared<msg::QX8_EnterGameResponse>(player, 1, kOprationId);
     enter->set_SoldierImageList(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{4, 5}));
     return enter;
@@ -616,10 +617,21 @@ std::shared_ptr<msg::QX8_PlayerBagResponse> LoginRoad::Bag() {
     auto bag = std::make_shared<msg::QX8_PlayerBagResponse>();
     bag->set_Type(0);
     bag->set_Size(100);
+    // Each stack with its item's detail, as the game server sends it: the bag draws from it.
+    auto stack = [](int32_t instance, int32_t item, const char* name, const char* text,
+                    int32_t count, int32_t index) {
+        auto s =
+            std::make_shared<msg::QX8_BagResponse>(instance, kUserId, item, 1, count, index, 0, 0);
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(instance, item, name, 2, 1,
+                                                                    item, 10, 1, text);
+        detail->set_GoodsType(1);  // materials: the goods tab keeps to the shop's stacks
+        s->set_ItemDetail(detail);
+        return s;
+    };
     bag->set_PlayerBag(ListOf<msg::QX8_BagResponse>(
-        {std::make_shared<msg::QX8_BagResponse>(501, kUserId, 20001, 1, 5, 0, 0, 0),
-         std::make_shared<msg::QX8_BagResponse>(502, kUserId, 20002, 1, 12, 1, 0, 0),
-         std::make_shared<msg::QX8_BagResponse>(503, kUserId, 20001, 1, 3, 2, 0, 0)}));
+        {stack(501, 20001, "Iron Helm", "A helm of hammered iron.", 5, 0),
+         stack(502, 20002, "War Banner", "A banner that rallies the troops.", 12, 1),
+         stack(503, 20001, "Iron Helm", "A helm of hammered iron.", 3, 2)}));
     return bag;
 }
 

@@ -142,8 +142,10 @@ void QXPlayerAttributeItem::regist() {
         const int32_t icon = ConstDict::Instance().GetI32DictValue(IconMap, attribute, 0);
         if (icon != 0)
             if (auto table = RefData()) {
-                Ext::SetSpriteName(*table, IconSprite, icon);
-                if (table->GetEngineElement<widgets::Texture>(HalfImage, false))
+                // Each only where the row's look has it.
+                if (table->ProbeEngineElement<widgets::Sprite>(IconSprite))
+                    Ext::SetSpriteName(*table, IconSprite, icon);
+                if (table->ProbeEngineElement<widgets::Texture>(HalfImage))
                     Ext::SetTexture(*table, HalfImage, icon, QXLResType::TextureRoleHalfImage,
                                     nullptr, ImagePrority);
             }

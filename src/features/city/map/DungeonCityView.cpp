@@ -509,10 +509,13 @@ void DungeonCityView::_OnCachePop() {
     IsInCache = false;
     if (dungeonId != 0)
         RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
-    if (!isSingleDungeon()) {
-        if (panel1_) panel1_->gameObject().SetActive(true);
-        if (panel2_) panel2_->gameObject().SetActive(true);
+    if (isSingleDungeon()) {
+        if (panel4_) panel4_->gameObject().SetActive(true);
+        return;
     }
+    if (panel1_) panel1_->gameObject().SetActive(true);
+    if (panel2_) panel2_->gameObject().SetActive(true);
+    if (panel4_) panel4_->gameObject().SetActive(false);
 }
 
 void DungeonCityView::_OnRevert() { dungeonId = loadedDungeonId; }
@@ -729,6 +732,10 @@ void DungeonCityView::MountPanels(shell::mainui::QXMainUI& hud, int32_t region) 
     // The panels outlive this screen under the HUD: a later city screen takes them over.
     if (!panel1_) panel1_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent1>(true);
     if (!panel2_) panel2_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent2>(true);
+    // A single-city region's return button (left by the conquest map) shares the slot of the
+    // region buttons: it has no place over a multi-city region.
+    if (!panel4_) panel4_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent4>(true);
+    if (panel4_) panel4_->gameObject().SetActive(false);
     Ref<DungeonCityView> self(this);
     if (panel1_) {
         ShowPanel1(region);

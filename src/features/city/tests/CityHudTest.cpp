@@ -247,6 +247,32 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     EXPECT_EQ(reopened->DungeonId(), kRegion);
 }
 
+// The conquest map leaves a single-city region's return button showing in the slot the region
+// buttons share; the multi-city region's screen that replaces the map puts it away.
+TEST_F(CityHudTest, TheSingleCityReturnGivesWayToTheMultiCityRegionsButtons) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountSinglePanel(*hud, kRegion + 1);
+    Frames(3);
+    auto panel4 = view->Panel4();
+    ASSERT_TRUE(panel4);
+    Stack().ClearAll();
+    Frames(3);
+    panel4->gameObject().SetActive(true);
+    panel4->Init(kRegion + 1);
+    ASSERT_TRUE(panel4->gameObject().activeSelf());
+
+    view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    ASSERT_TRUE(view->Panel2());
+    EXPECT_TRUE(view->Panel2()->gameObject().activeInHierarchy());
+    EXPECT_FALSE(panel4->gameObject().activeSelf());
+}
+
 }  // namespace
 }  // namespace qx::features::city::test
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Template.h"
+#include "framework/MissingContent.h"
 #include "framework/QXLoader.h"
 #include "testing/LogCapture.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -145,6 +146,20 @@ TEST_F(CounterTest, RecordIdsAreMappedToAttributesAndTheIconShowsInBothElements)
     EXPECT_EQ(loader_->requests[0].id, 77);
     EXPECT_EQ(loader_->requests[0].type, QXLResType::TextureRoleHalfImage);
     EXPECT_EQ(loader_->requests[0].prority, Item::ImagePrority);
+}
+
+// A row whose look has the icon sprite and no half image (the main city's counters) shows the
+// icon and asks for nothing it lacks.
+TEST_F(CounterTest, TheIconGoesOnlyToTheElementsTheRowHas) {
+    ViewUnderTest<Item> row;
+    row.Label(1);
+    auto icon = row.Sprite(Item::IconSprite);
+    state_.player->Set(Silver, int64_t{5});
+    const auto before = MissingContent();
+    Configure(row.view(), Silver);
+    EXPECT_EQ(icon->spriteName(), "77");
+    EXPECT_TRUE(loader_->requests.empty());
+    EXPECT_EQ(MissingContent(), before);
 }
 
 TEST_F(CounterTest, ConfigurationFromJsonText) {
