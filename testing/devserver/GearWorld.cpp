@@ -1,4 +1,5 @@
 #include "testing/devserver/GearWorld.h"
+#include "testing/devserver/WorldIcons.h"
 
 #include <algorithm>
 #include <iterator>
@@ -78,6 +79,7 @@ using AttributeMap = OrderedMap<int8_t, int32_t>;
 std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> MoneyCost(int64_t num) {
     auto cost = std::make_shared<msg::QX8_ResourceResponse>(kMoneyResource);
     cost->set_Num(static_cast<int32_t>(num));
+    cost->set_Icon(kMoneyIcon);
     return std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector{cost});
 }
