@@ -1,5 +1,4 @@
 #include "testing/devserver/GearWorld.h"
-#include "testing/devserver/WorldIcons.h"
 
 #include <algorithm>
 #include <iterator>
@@ -45,6 +44,7 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 

@@ -1,5 +1,4 @@
 #include "testing/devserver/GeneralsWorld.h"
-#include "testing/devserver/WorldIcons.h"
 
 #include <algorithm>
 
@@ -38,6 +37,7 @@
 #include "protocol/WeaponBagResponse.h"
 #include "protocol/WeaponDetailResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
