@@ -130,6 +130,12 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
     return nullptr;
 }
 
+void GeneralsWorld::Recruited(const std::string& role, int32_t generalId) {
+    auto general = General(role, generalId);
+    std::lock_guard g(lock_);
+    if (general) general->set_State(0);
+}
+
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
     if (request.type == kBagRequest) return onBag(role, request, reply);
