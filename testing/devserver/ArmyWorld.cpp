@@ -17,6 +17,7 @@
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -161,6 +162,7 @@ bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, c
         recruited.set_Attribute_value(0);
         records.emplace_back(kAttributePush, RecordBytes(recruited));
         ++recruits_;
+        if (generals_) generals_->Recruited(role, entry->get_Icon());
     }
     reply(records);
     return true;

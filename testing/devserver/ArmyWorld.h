@@ -40,6 +40,8 @@ class QX8_GeneralLotteryAllResponse;
 
 namespace qx::devserver {
 
+class GeneralsWorld;
+
 class ArmyWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kEmbattleRequest = 110;
@@ -69,7 +71,9 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kSoulRequest = 154, kSoulResponse = 315;
     static constexpr int32_t kSoulSkills = 8, kSoulMaxLevel = 10, kSoulSkillBase = 7001;
 
-    explicit ArmyWorld(int64_t startGold = kStartGold) : startGold_(startGold) {}
+    // A general a ward recruits is the generals' world's to level up from then on (when given).
+    explicit ArmyWorld(int64_t startGold = kStartGold, GeneralsWorld* generals = nullptr)
+        : startGold_(startGold), generals_(generals) {}
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kEmbattleRequest, kVisitRequest, kLotteryRequest,  kBanquetRequest,
@@ -106,6 +110,7 @@ class ArmyWorld final : public FeatureWorld {
 
     mutable std::mutex lock_;
     int64_t startGold_;
+    GeneralsWorld* generals_;
     std::map<std::string, int64_t> gold_;
     std::map<std::string, Formations> roles_;
     std::map<std::pair<std::string, int32_t>, VisitMap> visits_;

@@ -10,6 +10,7 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "testing/devserver/ArmyWorld.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
@@ -31,6 +32,7 @@ std::shared_ptr<msg::QX8_ResourceResponse> Gold(int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     r->set_Resource("Money");
     r->set_Num(num);
+    r->set_Icon(kMoneyIcon);
     return r;
 }
 

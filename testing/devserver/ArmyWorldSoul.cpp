@@ -34,7 +34,8 @@ bool ArmyWorld::onSoul(const std::string& role, const ParsedRequest& request, co
         auto s = std::make_shared<msg::QX8_GeneralSoulSkillResponse>();
         s->set_Skill_id(kSoulSkillBase + k);
         s->set_Skill_level(held.skills[k]);
-        s->set_Image_id(0);
+        // Each skill has its picture (a texture bundle of the content).
+        s->set_Image_id(kSoulSkillBase + k);
         s->set_Name("Soul skill " + std::to_string(k + 1));
         s->set_UnlockLevel(k + 1);
         s->set_RequiredLevel(held.skills[k]);

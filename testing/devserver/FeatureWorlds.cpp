@@ -28,12 +28,13 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     // quest type, and the other quests go on to the activities' world.
     auto generals = std::make_unique<GeneralsWorld>();
     auto* captainBag = generals.get();
+    auto* roster = generals.get();
     auto activity = std::make_unique<ActivityWorld>();
     auto boardTasks = std::make_unique<HeirsBoardTasks>(activity.get());
     worlds.push_back(std::make_unique<ShopWorld>(generals.get(), boardTasks.get()));
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
-    worlds.push_back(std::make_unique<ArmyWorld>());
+    worlds.push_back(std::make_unique<ArmyWorld>(ArmyWorld::kStartGold, roster));
     // The social world takes the contacts picker's alliance invitations and leaves the rest of
     // the alliance requests to the city; the campaign takes the dungeon requests first and leaves
     // the city's to the city.

@@ -44,6 +44,7 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
@@ -78,6 +79,7 @@ using AttributeMap = OrderedMap<int8_t, int32_t>;
 std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> MoneyCost(int64_t num) {
     auto cost = std::make_shared<msg::QX8_ResourceResponse>(kMoneyResource);
     cost->set_Num(static_cast<int32_t>(num));
+    cost->set_Icon(kMoneyIcon);
     return std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector{cost});
 }

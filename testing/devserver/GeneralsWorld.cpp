@@ -37,6 +37,7 @@
 #include "protocol/WeaponBagResponse.h"
 #include "protocol/WeaponDetailResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
@@ -127,6 +128,12 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
     for (const auto& general : *captain_.get_GeneralList())
         if (general && general->get_General_id() == generalId) return general;
     return nullptr;
+}
+
+void GeneralsWorld::Recruited(const std::string& role, int32_t generalId) {
+    auto general = General(role, generalId);
+    std::lock_guard g(lock_);
+    if (general) general->set_State(0);
 }
 
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
@@ -233,6 +240,7 @@ bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Rep
         // One field manual per swap.
         auto cost = std::make_shared<msg::QX8_ResourceResponse>(1);
         cost->set_Resource_id(kBook);
+        cost->set_Icon(kBook);
         cost->set_Num(1);
         answer.set_Resource(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
@@ -641,6 +649,7 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
             gold->set_Type(1);
             gold->set_Num(100 * level);
             gold->set_Resource("Gold");
+            gold->set_Icon(kMoneyIcon);
             r->set_ListResponse(
                 std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
                     std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{gold}));
@@ -743,6 +752,7 @@ bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const 
         auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
         silver->set_Resource("Silver");
         silver->set_Num(100 * (unlocked + 1));
+        silver->set_Icon(kMoneyIcon);
         cost->push_back(silver);
     }
     answer.set_UpResource(cost);
@@ -782,6 +792,7 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
         auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
         silver->set_Resource("Silver");
         silver->set_Num(200 * (shown + 1));
+        silver->set_Icon(kMoneyIcon);
         cost->push_back(silver);
     }
     answer.set_ConsumeList(cost);

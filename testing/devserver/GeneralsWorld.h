@@ -120,6 +120,9 @@ class GeneralsWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> General(const std::string& role,
                                                                        int32_t generalId);
     int32_t Books(const std::string& role, int32_t itemId);
+    // The role's general joined its roster by another world's way (a ward's visits): recruited,
+    // as the pushed state says. Nothing for a general the role's lists do not hold.
+    void Recruited(const std::string& role, int32_t generalId);
     // The captain's bag under the world's lock, for another world that changes it too.
     void WithCaptainBag(
         const std::function<void(com::tolvo::messages::QX8_PlayerBagResponse&)>& change);

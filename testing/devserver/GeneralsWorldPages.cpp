@@ -18,6 +18,7 @@
 #include "protocol/SpecialAttribute.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
@@ -108,6 +109,7 @@ bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const
     auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     cost->set_Resource("Silver");
     cost->set_Num(500);
+    cost->set_Icon(kMoneyIcon);
     answer.set_UnblockResource(cost);
     auto slots = std::make_shared<std::vector<std::shared_ptr<msg::HexagramInfo>>>();
     if (unlocked)
@@ -156,6 +158,7 @@ bool GeneralsWorld::onAwaken(bool captain, const ParsedRequest& request, const R
     auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     cost->set_Resource("Silver");
     cost->set_Num(100 * (level + 1));
+    cost->set_Icon(kMoneyIcon);
     answer.set_ResourceList(
         std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
             std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));

@@ -30,6 +30,7 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerSoldiersTrainAllResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainAttResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainRequest.h"
@@ -41,6 +42,7 @@
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/GeneralsWorld.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -263,6 +265,40 @@ TEST(ArmyWorldTest, AWardCompletedByVisitsRecruitsItsGeneralOnce) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].first, WarningRecord("").first);
     EXPECT_EQ(world.Recruits(), 2);
+}
+
+// The general a ward brings is the captain's from then on in the generals' world too: a level-up
+// with a field manual is refused before the ward completes and taken after.
+TEST(ArmyWorldTest, AWardsRecruitIsTheGeneralsWorldsToLevelUp) {
+    GeneralsWorld generals;
+    ArmyWorld world(ArmyWorld::kStartGold, &generals);
+    const auto levelUp = [&] {
+        msg::QX8_PlayerBagRequest r(GeneralsWorld::kUseBooks);
+        r.set_General_id(1003);
+        r.set_Instance_id(GeneralsWorld::kBook);
+        r.set_Num(1);
+        ParsedRequest parsed;
+        parsed.type = GeneralsWorld::kBagRequest;
+        parsed.body = thrift::Serialize(r);
+        std::optional<std::string> warning;
+        EXPECT_TRUE(generals.OnRequest("Captain", parsed, [&](const Records& records) {
+            for (const auto& [type, body] : records)
+                if (type == WarningRecord("").first) {
+                    msg::WarningResponse w;
+                    thrift::Deserialize(w, body.data(), body.size());
+                    warning = w.get_WarningContent().value_or("");
+                }
+        }));
+        return warning;
+    };
+    EXPECT_EQ(levelUp(), std::optional<std::string>("That general is not yours to level up."));
+    // The Strategist's ward (2/6) completes with four visits.
+    const auto got = AskVisitRecords(world, "Captain", 1, 6, 6003, 4);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(world.Recruits(), 1);
+    ASSERT_TRUE(generals.General(1003));
+    EXPECT_EQ(generals.General(1003)->get_State(), 0);
+    EXPECT_EQ(levelUp(), std::nullopt);
 }
 
 TEST(ArmyWorldTest, AVisitTheGoldCannotPayIsRefusedAndSpendsNothing) {

@@ -254,12 +254,18 @@ TEST_F(FightingSpiritPageTest, TheCostBarTakesTheTemplatesPlaceForOneOrMoreCosts
     page->SetGeneral(general);
     auto& t = *page->RefData();
     const auto at = [&] { return QXRefDataExtension::GetPosition(t, Page::kCostMount); };
+    // The template's layout values, as the page reads them.
+    const auto value = [&](int32_t id) {
+        return static_cast<float>(t.GetElement(id).As<int32_t>());
+    };
+    const float y = value(Page::kCostY);
+    ASSERT_NE(value(Page::kCostX1), value(Page::kCostX2)) << "the two places differ";
     Feed(Soul(Page::Load, 1, 3, 2));
-    EXPECT_EQ(at(), engine::Vector3(-120, -190, 0)) << "two costs: element 34";
+    EXPECT_EQ(at(), engine::Vector3(value(Page::kCostX2), y, 0)) << "two costs: element 34";
     auto one = Soul(Page::Load, 1, 3, 2);
     one.get_GeneralSoul()->get_ItemConditionList()->pop_back();
     Feed(one);
-    EXPECT_EQ(at(), engine::Vector3(-60, -190, 0)) << "one cost: element 35";
+    EXPECT_EQ(at(), engine::Vector3(value(Page::kCostX1), y, 0)) << "one cost: element 35";
 }
 
 TEST_F(FightingSpiritPageTest, TheSummaryFormMarksPayableUpgradesAndTheNextUnlock) {

@@ -414,6 +414,8 @@ void MountView1::FillData() {
     auto table = RefData();
     if (!response || !table) return;
     Utils::FillAtt(response->get_Desc().value_or(""), table.Get(), att1, kLines, kLineTemplate);
+    // The binding adds rows without laying them out: one under the other.
+    QXRefLayout::Reposition(*table, kLines);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(response->get_Mounts_name().value_or("")));
     Ext::SetSpriteName(*table, kIcon, response->get_Icon());
     Ext::SetSpriteName(*table, kNextIcon, response->get_Next_image());

@@ -184,6 +184,7 @@ void RegisterNobilityScreen() {
     engine::ComponentTypes::RegisterOnce<NobilityView>("NobilityView");
     engine::ComponentTypes::RegisterOnce<NobilityListPanel>("NobilityListPanel");
     QXTriggerDelegate::Register<NobilityView>("OnFunction", &NobilityView::OnFunction);
+    QXTriggerDelegate::Register<NobilityListPanel>("Hide", &NobilityListPanel::Hide);
 }
 
 }  // namespace qx::features::gear

@@ -189,6 +189,9 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
             Utils::FillAtt(*now->get_Add_desc(), table.Get(), att1, kLines, kLineTemplate);
         if (next && !next->get_Add_desc().value_or("").empty())
             Utils::FillAtt(*next->get_Add_desc(), table.Get(), att2, kNextLines, kLineTemplate);
+        // The binding adds rows without laying them out: one under the other.
+        QXRefLayout::Reposition(*table, kLines);
+        QXRefLayout::Reposition(*table, kNextLines);
         if (!isUpLv)
             Ext::SetSliderValue(*table, kBar, TrainShare(all->get_Exp(), maxExp), true,
                                 kBarSeconds);

@@ -378,6 +378,11 @@ void GeneralInfomationView::ShowSelectPanel(int32_t triggerId) {
         panelId = triggerId * 10;
         if (table->Exist(*panelId)) Ext::SetVisiable(*table, *panelId, true);
     }
+    // A loaded page takes the base page's place: the base pages park (alive, as between
+    // themselves) instead of showing through it.
+    if (triggerId != 0)
+        for (int32_t id = kFirstBasePage; id <= kLastBasePage; ++id)
+            if (table->Exist(id)) Ext::SetPosition(*table, id, kHidePos);
 }
 
 void GeneralInfomationView::switchBasePage(int32_t keyCode) {

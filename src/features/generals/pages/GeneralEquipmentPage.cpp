@@ -533,8 +533,18 @@ void QX8GeneralEquipmentPage::PlayUpgradeAnim(std::function<void()> onFinish) {
 }
 
 void QX8GeneralEquipmentPage::ResetGeneralEquip() {
-    if (__isOnBackground || !gameObject().activeInHierarchy()) return;
+    if (!gameObject().activeInHierarchy()) return;
+    if (__isOnBackground) {
+        resetWaiting_ = true;
+        return;
+    }
+    resetWaiting_ = false;
     staggered(false, nullptr);
+}
+
+void QX8GeneralEquipmentPage::OnForceground() {
+    __isOnBackground = false;
+    if (resetWaiting_) ResetGeneralEquip();
 }
 
 void RegisterEquipmentPage() {

@@ -100,7 +100,7 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour,
 
     // IGeneralPage
     void SetGeneral(const GeneralRecordPtr& general) override;
-    void OnForceground() override { __isOnBackground = false; }
+    void OnForceground() override;
     void OnBackground() override;
 
     int32_t GeneralId() const { return General ? General->get_General_id() : 0; }
@@ -117,6 +117,9 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour,
     void _OnDestroy() override;
 
   private:
+    // The result screen lets the card go before the stack brings this screen back on top: its
+    // reset waits for that.
+    bool resetWaiting_ = false;
     void Init();
     bool anySlotAnimating();
     void staggered(bool upgrade, std::function<void()> onLastFinish);

@@ -86,6 +86,30 @@ TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
     }
 }
 
+// A page of its own (here the equipment-and-advance panel) takes the base page's place: the base
+// pages park out of sight and keep their state; a base page's tab brings its page back alone.
+TEST_F(GeneralDetailTest, AnOwnPageParksTheBasePagesAndABaseTabBringsOneBack) {
+    Open(1001);
+    auto& table = *screen->RefData();
+    const auto at = [&](int32_t id) { return QXRefDataExtension::GetPosition(table, id).x; };
+    const float hidden = 90000;
+    ASSERT_TRUE(Page());
+    EXPECT_NE(at(Screen::kFirstBasePage), hidden) << "the level-up page shows at first";
+    screen->OnFunction(Screen::kCombine);
+    Frames(2);
+    for (int32_t id = Screen::kFirstBasePage; id <= Screen::kLastBasePage; ++id) {
+        if (table.Exist(id)) {
+            EXPECT_EQ(at(id), hidden) << "base page " << id;
+        }
+    }
+    EXPECT_TRUE(Page()) << "parked, not destroyed";
+    screen->OnFunction(Screen::kFirstBasePage + 1);
+    Frames(2);
+    EXPECT_EQ(at(Screen::kFirstBasePage + 1), 0) << "the equipment page";
+    EXPECT_EQ(at(Screen::kFirstBasePage), hidden);
+    EXPECT_FALSE(QXRefDataExtension::GetVisiable(table, Screen::kCombine));
+}
+
 TEST_F(GeneralDetailTest, TheShortcutsFollowTheShownGeneralAndOneOpensTheBiography) {
     Open(1001);
     walk[1]->set_Potential(14);  // 1002; the others stay at the threshold or below

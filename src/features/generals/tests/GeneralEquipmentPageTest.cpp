@@ -304,13 +304,29 @@ TEST_F(GeneralEquipmentPageTest, TheStarAnswerAnimatesTheSlotsThenTheResultRelea
     EXPECT_EQ(text(GeneralWeaponUpgradeView::kStars), "Stars 1 -> 7");
     EXPECT_NE(text(GeneralWeaponUpgradeView::kAttributes).find("400"), std::string::npos);
     EXPECT_NE(text(GeneralWeaponUpgradeView::kAttributes).find("440"), std::string::npos);
-    // The slots now show the next star's weapons.
+    // The slots now show the next star's weapons, each over its upgrade cell.
     EXPECT_EQ(last->Item()->WeaponId(), 604);
+    const auto upgradeCellsShown = [&] {
+        int shown = 0;
+        for (int32_t i = 0; i < Page::kSlotCount; ++i)
+            if (auto slot = page->Slot(i);
+                slot && slot->RefData() &&
+                QXRefDataExtension::GetVisiable(*slot->RefData(),
+                                                QX8GeneralInventoryItem::kUpgradeCell))
+                ++shown;
+        return shown;
+    };
+    EXPECT_EQ(upgradeCellsShown(), Page::kSlotCount);
+    EXPECT_TRUE(page->__isOnBackground) << "the result screen covers the detail screen";
+    // Closing it lets the card go before the detail screen is back on top; the slots' reset
+    // plays once it is, and takes the upgrade cells away.
     result->OnBack();
     Frames(20);
     EXPECT_FALSE(Frozen());
     EXPECT_EQ(screen->generalHalfItem->StarLevel(), 7) << "the held star replays";
     EXPECT_FALSE(Result());
+    EXPECT_FALSE(page->__isOnBackground);
+    EXPECT_EQ(upgradeCellsShown(), 0);
 }
 
 TEST_F(GeneralEquipmentPageTest, SlotClicksWearOneAndAJustWornSlotPlaysItsAnimationOnce) {
