@@ -108,7 +108,7 @@ std::shared_ptr<msg::QX8_ResourceResponse> HeirsResource(const char* name, int32
                                                          int32_t num) {
     // The item icons of the art's list.
     static const std::map<std::string, int32_t> kIcons = {
-        {"Gold", 7201},   {"Silk", 7202},         {"Jade", 7203},       {"Silver", 7217},
+        {"Gold", 7201},         {"Silk", 7202},       {"Jade", 7203},         {"Silver", 7217},
         {"Study scroll", 7218}, {"Medicament", 7219}, {"Scholar's cap", 7212}};
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     r->set_Resource(std::string(name));
