@@ -80,11 +80,7 @@ List<T> ListOf(std::vector<std::shared_ptr<T>> items) {
 }
 
 std::shared_ptr<msg::QX8_ResourceResponse> Cost(const char* name, int32_t id, int32_t num) {
-    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    r->set_Resource(std::string(name));
-    r->set_Resource_id(id);
-    r->set_Num(num);
-    return r;
+    return HeirsResource(name, id, num);
 }
 
 std::shared_ptr<msg::UpdateGeneralAttributeResponse> Gain(int32_t child, int32_t id, int32_t v) {
@@ -107,6 +103,21 @@ std::shared_ptr<msg::ChildrenCultureInfo> Culture(int32_t child, int32_t level) 
     return c;
 }
 }  // namespace
+
+std::shared_ptr<msg::QX8_ResourceResponse> HeirsResource(const char* name, int32_t id,
+                                                         int32_t num) {
+    // The item icons of the art's list.
+    static const std::map<std::string, int32_t> kIcons = {
+        {"Gold", 7201},         {"Silk", 7202},       {"Jade", 7203},         {"Silver", 7217},
+        {"Study scroll", 7218}, {"Medicament", 7219}, {"Scholar's cap", 7212}};
+    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    r->set_Resource(std::string(name));
+    r->set_Resource_id(id);
+    r->set_Num(num);
+    const auto icon = kIcons.find(name);
+    r->set_Icon(icon == kIcons.end() ? 0 : icon->second);
+    return r;
+}
 
 std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t child, int32_t star) {
     const int32_t next = std::min(star + 1, HeirsWorld::kMaxStar);

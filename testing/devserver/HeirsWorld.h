@@ -45,12 +45,17 @@ class QX8_FamilyRequest;
 class QX8_FamilyResponse;
 class QX8_GeneralListResponse;
 class QX8_GeneralResponse;
+class QX8_ResourceResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
 
 // The board's and the suit battles' state of one role (HeirsWorldBoard.cpp).
 struct BoardState;
+
+// A resource of the heirs' answers, with the icon a server gives it (0 for a name it has none of).
+std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> HeirsResource(const char* name,
+                                                                          int32_t id, int32_t num);
 
 class HeirsWorld final : public FeatureWorld {
   public:

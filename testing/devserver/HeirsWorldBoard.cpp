@@ -42,11 +42,7 @@ template <class T>
 using List = std::shared_ptr<std::vector<std::shared_ptr<T>>>;
 
 std::shared_ptr<msg::QX8_ResourceResponse> Resource(const char* name, int32_t id, int32_t num) {
-    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    r->set_Resource(std::string(name));
-    r->set_Resource_id(id);
-    r->set_Num(num);
-    return r;
+    return HeirsResource(name, id, num);
 }
 
 template <class T>

@@ -29,11 +29,7 @@ constexpr const char* kNotServedHunt = "That hunt request is not served here.";
 using Resources = std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>;
 
 std::shared_ptr<msg::QX8_ResourceResponse> Resource(const char* name, int32_t id, int32_t num) {
-    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    r->set_Resource(std::string(name));
-    r->set_Resource_id(id);
-    r->set_Num(num);
-    return r;
+    return HeirsResource(name, id, num);
 }
 
 Resources Of(std::vector<std::shared_ptr<msg::QX8_ResourceResponse>> list) {

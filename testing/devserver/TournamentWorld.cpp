@@ -65,6 +65,8 @@ std::shared_ptr<msg::QX8_ResourceResponse> Award(const char* name, int32_t id, i
     r->set_Resource(std::string(name));
     r->set_Resource_id(id);
     r->set_Num(num);
+    // The item icons of the art's list.
+    r->set_Icon(std::string(name) == "Banner" ? 7213 : 7201);
     return r;
 }
 }  // namespace

@@ -27,6 +27,7 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> Awards(
     r->set_Resource(std::string("Gold"));
     r->set_Resource_id(20001);
     r->set_Num(gold);
+    r->set_Icon(7201);
     return std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r});
 }

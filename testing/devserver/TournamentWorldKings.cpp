@@ -53,6 +53,7 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> Awards(
     gold->set_Resource(std::string("Gold"));
     gold->set_Resource_id(2);
     gold->set_Num(1000 * (4 - rank));
+    gold->set_Icon(7201);
     out->push_back(gold);
     return out;
 }

@@ -48,10 +48,12 @@ std::shared_ptr<Resources> Output(int32_t layer) {
     gold->set_Resource(std::string("Gold"));
     gold->set_Resource_id(20001);
     gold->set_Num(100 * (TournamentWorld::kLadderLayers + 1 - layer));
+    gold->set_Icon(7201);
     auto merit = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     merit->set_Resource(std::string("Merit"));
     merit->set_Resource_id(20005);
     merit->set_Num(10 * (TournamentWorld::kLadderLayers + 1 - layer));
+    merit->set_Icon(7220);
     return std::make_shared<Resources>(Resources{gold, merit});
 }
 

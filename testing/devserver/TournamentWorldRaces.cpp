@@ -49,6 +49,7 @@ std::shared_ptr<msg::QX8_ResourceResponse> Award(int32_t num) {
     r->set_Resource(std::string("Gold"));
     r->set_Resource_id(20001);
     r->set_Num(num);
+    r->set_Icon(7201);
     return r;
 }
 

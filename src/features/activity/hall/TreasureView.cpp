@@ -90,6 +90,8 @@ bool TreasurePointItem::IsHighlighted() {
     return t && Ext::GetAlpha(*t, kHighlight) > 0.5f;
 }
 
+const std::vector<int32_t> TreasurePointItem::kHiddenParts = {1, 3, 4, 5, 6, 7, 8, 9, 11, 16, 30};
+
 void TreasurePointItem::Init(const std::shared_ptr<msg::LatticeItemResponse>& lattice) {
     Response = lattice;
     auto t = RefData();
@@ -99,6 +101,8 @@ void TreasurePointItem::Init(const std::shared_ptr<msg::LatticeItemResponse>& la
     if (lattice->get_Response()) shown.push_back(lattice->get_Response());
     BindItemCells(*this, kCell, cells, shown, ItemData6::Mode::Award,
                   id == 1 || id == 9 ? kLargeScale : kScale);
+    for (const auto& cell : cells)
+        if (cell) cell->AddInvisiable(kHiddenParts);
     Ext::SetText(*t, kNum,
                  lattice->get_Response() ? std::to_string(lattice->get_Response()->get_Num()) : "");
     Ext::SetVisiable(*t, kNum, true);

@@ -48,7 +48,11 @@ struct TreasureLight {
 class TreasurePointItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kHighlight = 1, kNum = 3, kCell = 2;
-    static constexpr float kLargeScale = 1.8f, kScale = 1.6f;
+    // Our item cell is larger than the lattices were drawn for: these keep the corner lattices'
+    // cells an eighth larger than the others, as 1.8 to 1.6, and every cell inside its lattice.
+    static constexpr float kLargeScale = 0.9f, kScale = 0.8f;
+    // What a lattice's cell leaves out: the lattice shows the count itself (label 3).
+    static const std::vector<int32_t> kHiddenParts;
     static constexpr int32_t kPrizeHint = 7045;
 
     std::shared_ptr<com::tolvo::messages::LatticeItemResponse> Response;

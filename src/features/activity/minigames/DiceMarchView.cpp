@@ -473,13 +473,17 @@ void OperationalActivityDiceView::GenAward(int32_t ring, const MarchResource& aw
         const std::string text = Format(Ext::GetText(*table, kRowText), ring);
         Ext::SetText(*table, kRowText, text);
         rowTexts.push_back(text);
-        if (auto tr = table->GetEngineElementTransform(kRowCell))
-            if (auto cell = tr->gameObject().GetComponent<ItemData6>()) {
-                cell->SetMode(ItemData6::Mode::Package);
+        // The row's cell is a pooled item cell, small enough for the row.
+        Ext::InstantiatePoolUnit<ItemData6>(
+            *table, kRowCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent,
+            Callback<void(Ref<ItemData6>)>(Token(), [award](const Ref<ItemData6>& cell) {
+                if (!cell) return;
+                cell->SetScale(kRowCellScale);
+                cell->SetMode(ItemData6::Mode::Simple);
                 cell->SetClickEvent(
                     ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
                 cell->SetResponse(award);
-            }
+            }));
     }
     Ext::RepositionAll(*t, kAwardRows, true, false);
 }

@@ -95,6 +95,7 @@ class OperationalActivityDiceView
                              kRankRow = 101, kAllClaimed = 206, kThrowAll = 300, kRecharge = 301,
                              kClaimTrigger = 303, kMark = 999, kMarks = 1001, kCentre = 1000,
                              kPrizeSlot = 2000, kPlayer = 207;
+    static constexpr float kRowCellScale = 0.5f;
     static constexpr const char* kPlayerNameColour = "[00FF00]";
     // Parts of a character's own table.
     static constexpr int32_t kPortrait = 1, kWalkOn = 3, kThrow = 4, kWalkOff = 5, kCollider = 10,

@@ -10,6 +10,7 @@
 #include "network/GameEventManager.h"
 #include "protocol/QX8_PlayerMarchRequest.h"
 #include "protocol/QX8_PlayerMarchResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
@@ -18,11 +19,13 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SubView.h"
 #include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -205,6 +208,21 @@ TEST_F(DiceMarchTest, ThrowingAllMarksEveryRingInTurnAndFreesTheButtonsAtOnce) {
     std::vector<std::string> want;
     for (int32_t r : rings) want.push_back("Ring " + std::to_string(r));
     EXPECT_EQ(view->rowTexts, want);
+    // Each row shows its award in a cell of its own, with the award's icon.
+    auto rows = T().GetEngineElementTransform(View::kAwardRows);
+    ASSERT_TRUE(rows);
+    const auto cells = rows->gameObject().GetComponentsInChildren<ItemData6>();
+    ASSERT_EQ(cells.size(), rings.size());
+    for (const auto& cell : cells) {
+        const auto award = cell->GetResponse<msg::QX8_ResourceResponse>();
+        ASSERT_TRUE(award);
+        ASSERT_NE(award->get_Icon(), 0);
+        bool icon = false;
+        for (const auto& sprite : cell->GetComponentsInChildren<widgets::Sprite>())
+            icon = icon || (sprite->gameObject().name() == "Icon" &&
+                            sprite->spriteName() == std::to_string(award->get_Icon()));
+        EXPECT_TRUE(icon) << award->get_Resource().value_or("");
+    }
 }
 
 TEST_F(DiceMarchTest, WithoutThrowsACharacterShowsTheBubbleForThreeSecondsAndSendsNothing) {

@@ -26,6 +26,7 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 constexpr int32_t kCostCellTemplate = 100010003;
 constexpr int32_t kItemResource = 1;
+constexpr float kCostScale = 0.4f, kSaveCostScale = 0.55f;
 
 const std::string& Text(int32_t id) { return ConstDict::Instance().Get(id); }
 
@@ -39,13 +40,19 @@ std::string NameOf(int32_t generalId) {
     return g ? g->get_Name().value_or("") : std::string();
 }
 
+// Cost cells are small: only their icon and counts show. `summed` cells show the needed count
+// alone; a row's cells show what the resource's kind asks for.
 void BindCells(IQXRefDataBehaviour& owner, int32_t mount, std::vector<Ref<ItemData6>>& cells,
-               const std::vector<CostRecord>& costs) {
-    Ext::UpdateListPoolUnitRef<ItemData6, CostRecord>(owner, mount, kCostCellTemplate,
-                                                      QXLResType::TemplateUIComponent, cells, costs,
-                                                      [](Ref<ItemData6> cell, const CostRecord& c) {
-                                                          if (c) cell->SetData(*c);
-                                                      });
+               const std::vector<CostRecord>& costs, float scale, bool summed) {
+    Ext::UpdateListPoolUnitRef<ItemData6, CostRecord>(
+        owner, mount, kCostCellTemplate, QXLResType::TemplateUIComponent, cells, costs,
+        [scale, summed](Ref<ItemData6> cell, const CostRecord& c) {
+            if (!c) return;
+            cell->SetScale(scale);
+            cell->AddInvisiable(summed ? ItemData6::NoBackslashNodeIds
+                                       : ItemData6::GetItem6CostShowNodes(*c));
+            cell->SetData(*c);
+        });
 }
 
 QXUIBackground::AttributeType KindOf(const smsg::QX8_ResourceResponse& cost) {
@@ -109,7 +116,7 @@ void ChildStudySkillItem::OnCostChange(const OrderedMap<std::string, int32_t>& c
         c->set_Num(static_cast<int32_t>(std::min<int64_t>(available, INT32_MAX)));
         shown.push_back(c);
     }
-    BindCells(*this, kCosts, itemDatas, shown);
+    BindCells(*this, kCosts, itemDatas, shown, kCostScale, false);
 }
 
 void ChildStudySkillItem::CheckStudyAbility(const StudyEdit& edit, const ChildRecord& child) {
@@ -399,7 +406,7 @@ void ChildAbillityStudyView::CheckCost() {
         copy->set_Num(c->get_Extra_num());
         shown.push_back(copy);
     }
-    BindCells(*this, kCostCells, itemDatas, shown);
+    BindCells(*this, kCostCells, itemDatas, shown, kCostScale, true);
     for (const auto& row : childStudySkillItems) {
         if (!row || !row->gameObject().activeSelf()) continue;
         row->OnCostChange(committed);
@@ -521,7 +528,7 @@ void ChildSaveAbilityItem::Init(const std::pair<SlotSkill, SlotSkill>& pair,
             }
             costs.push_back(c);
         }
-    BindCells(*this, kCostCells, itemDatas, costs);
+    BindCells(*this, kCostCells, itemDatas, costs, kSaveCostScale, false);
 }
 
 void ChildSaveAbilityView::Init(const std::vector<Ref<ChildSkillItem>>& slots,

@@ -22,6 +22,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
@@ -679,6 +680,13 @@ void ConcubineUpLVItem::Init(const std::shared_ptr<fmsg::UpdateBelleResource>& d
             self->cellLoading_ = false;
             if (!cell) return;
             self->item = cell;
+            // The cell shows the item and its name; the button's own labels give the counts.
+            cell->SetMode(ItemData6::Mode::Simple);
+            cell->SetClickEvent(ItemData6::OnClick(self->Token(), [](ItemData6* pressed) {
+                if (!pressed) return;
+                if (auto r = pressed->GetResponse<com::tolvo::messages::QX8_ResourceResponse>())
+                    FindView::OpenFindView(r, 0);
+            }));
             if (self->Resp && self->Resp->get_Resource())
                 cell->SetData(*self->Resp->get_Resource());
             self->count();

@@ -13,6 +13,7 @@
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -99,6 +100,9 @@ void UIGroupCtrlBase::ShowAwards(const AwardList& awardList) {
                 cell->SetClickEvent(
                     ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
                 cell->SetResponse(award);
+                // Each cell on its own spot of the row, however many have come.
+                if (auto table = self->RefData())
+                    QXRefLayout::RepositionAll(*table, self->awards_, true, false);
             }));
     }
 }
