@@ -629,8 +629,8 @@ TEST_F(SoldierTypePageTest, TheContentDialogShowsTheSoldierModelsOnItsOwn) {
         auto parts = mount->GetChild(0)->gameObject().GetComponent<QXRefData>();
         ASSERT_TRUE(parts);
         for (int32_t k = 0; k < 2; ++k) {
-            auto& part =
-                parts->GetEngineElementTransform(CategorySwtichViewer::kModelPart + k)->gameObject();
+            auto& part = parts->GetEngineElementTransform(CategorySwtichViewer::kModelPart + k)
+                             ->gameObject();
             EXPECT_EQ(part.activeSelf(), k == side);
             EXPECT_TRUE(part.GetComponent<widgets::Sprite>());
         }
