@@ -4,6 +4,7 @@
 #include "app/AppSeams.h"
 #include "app/AppURLContext.h"
 #include "app/GameMgr.h"
+#include "app/QXAudioClient.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
 #include "app/UserDataFolder.h"
@@ -98,6 +99,8 @@ void QXMain::InitServices() {
     auto& services = QXServices::Instance();
     // The first scene template carries the game manager by its name.
     GameMgr::RegisterComponentType();
+    // Sound bundles carry their clips as components.
+    RegisterAudioComponentTypes();
     // Before anything reads or writes below it: the download root stands as a folder (anything
     // else in its place set aside); then unfinished installs are finished, damage dropped.
     PrepareUserDataAtStart();

@@ -24,11 +24,11 @@ FEATURE_SEAMS=(
 
 # Content of later features, each with its reason: "entry|reason".
 LATER_CONTENT=(
-    # Sounds: the audio player stays silent without them. Which music plays is chosen at random.
-    "resource Audio *: its bundle did not load|sound: content has no audio bundles yet"
-    # Pictures and atlases: the placeholder art of our own (issue 34, section 3). The loading
-    # screen's picture and the general it shows are chosen at random.
-    "resource TextureUIImage 512003*: its bundle did not load|art: the loading screens' pictures"
+    # Sounds: the audio player stays silent without them. Which music plays is chosen at random,
+    # and the content has clips only for the sounds the walks play.
+    "resource Audio *: its bundle did not load|sound: a clip the content does not hold yet"
+    # Pictures and atlases: the placeholder art of our own (issue 34, section 3). The general
+    # the loading screen shows is chosen at random.
     "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
     "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"
 )
@@ -37,7 +37,6 @@ TEMPLATE_FIXES=(
 )
 # Tables that code reads when present and goes on without: "table NAME|what goes on without it".
 OPTIONAL_TABLES=(
-    "table LocalizationData|bound texts: a bound label keeps its authored text"
 )
 
 work="$(mktemp -d)"

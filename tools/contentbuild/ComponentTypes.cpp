@@ -1,6 +1,7 @@
 #include "tools/contentbuild/ComponentTypes.h"
 
 #include "app/GameMgr.h"
+#include "app/QXAudioClient.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "features/RegisterFeatures.h"
 #include "shell/RegisterShell.h"
@@ -10,6 +11,7 @@ namespace qx::contentbuild {
 
 void RegisterClientComponentTypes() {
     GameMgr::RegisterComponentType();
+    RegisterAudioComponentTypes();
     RegisterUIComponents();
     shell::RegisterShellServices();
     battle::presentation::RegisterBattlePresentation();

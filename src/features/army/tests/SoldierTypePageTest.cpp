@@ -567,8 +567,8 @@ TEST_F(SoldierTypePageTest, TheSummaryShowsTheCurrentCategoryTotalsAndSkills) {
                          {"Holds the line"}));
 }
 
-// The soldier model of the general's type under each side: its own side's part shown, drawn
-// in front, idling with that side's motion.
+// The soldier model of the general's type under each side, once: its own side's part shown,
+// drawn in front, idling with that side's motion.
 TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
     battle::role::Register();
     loader->Add(CategorySwtichViewer::kSoldierRoleBase + 1, R"({"name": "Soldier", "components": [
@@ -586,8 +586,8 @@ TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
     Feed(Changes(Page::OpenSwitch, 2, 0));
     auto dialog = page->switchTip;
     ASSERT_TRUE(dialog && dialog->mData.size() == 2u);
-    dialog->ShowSoliderModel();
-    Frames(5);
+    // The dialog's template asks for the models itself once it is open.
+    Frames(30);
     for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE(side);
         auto mount =
@@ -602,6 +602,38 @@ TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
                           ->gameObject()
                           .activeSelf(),
                       k == side);
+    }
+}
+
+// The dialog as the content makes it shows the soldier models by itself once it is open, from
+// the content's own role model of the general's soldier type.
+TEST_F(SoldierTypePageTest, TheContentDialogShowsTheSoldierModelsOnItsOwn) {
+    battle::role::Register();
+    const int32_t role = CategorySwtichViewer::kSoldierRoleBase + 1;
+    loader->Add(role, uitest::ContentTemplate("role-" + std::to_string(role)));
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    page->OnClickSwitchCategory();
+    Feed(Changes(Page::OpenSwitch, 2, 0));
+    auto dialog = page->switchTip;
+    ASSERT_TRUE(dialog && dialog->mData.size() == 2u);
+    Frames(30);
+    for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        auto mount =
+            dialog->RefData()->GetEngineElementTransform(CategorySwtichViewer::kModelMount + side);
+        ASSERT_TRUE(mount);
+        ASSERT_EQ(mount->childCount(), 1);
+        auto parts = mount->GetChild(0)->gameObject().GetComponent<QXRefData>();
+        ASSERT_TRUE(parts);
+        for (int32_t k = 0; k < 2; ++k) {
+            auto& part = parts->GetEngineElementTransform(CategorySwtichViewer::kModelPart + k)
+                             ->gameObject();
+            EXPECT_EQ(part.activeSelf(), k == side);
+            EXPECT_TRUE(part.GetComponent<widgets::Sprite>());
+        }
     }
 }
 

@@ -255,6 +255,8 @@ TEST(HeirsWorldTest, AConsortsChildrenComeWithTheirRecordsAndAGoto) {
     const auto& kid = got->get_ChildrenDataList()->front();
     ASSERT_TRUE(kid->get_ChildrenData());
     EXPECT_EQ(kid->get_ChildrenData()->get_Name(), "Little Hu");
+    // The consort's child card shows the child's portrait by this id; 0 would ask for nothing.
+    EXPECT_GT(kid->get_ChildrenData()->get_Icon(), 0);
     EXPECT_TRUE(kid->get_SkipStr());
     EXPECT_EQ(devserver::RecordTypes(Family(world, 5, 399, 0)), (std::vector<int16_t>{27}));
 }
