@@ -505,6 +505,12 @@ const std::string& EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops,
 void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transform> parent) {
     auto t = RefData();
     if (!t || !parent) return;
+    // A speaker says one line at a time: one still up from the last turn gives way to the new
+    // one (it goes back to the pool when its own turn's time is over).
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (auto child = parent->GetChild(i);
+            child && child->gameObject().activeSelf() && child->gameObject().name() == "TalkLabel")
+            child->gameObject().SetActive(false);
     // A label whose two seconds are over waits hidden for the next line: talk comes every few
     // seconds, and a copy of the template each time cost most of the map's second. One hidden
     // under this speaker already is taken first: it need not move.

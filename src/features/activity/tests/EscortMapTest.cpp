@@ -287,6 +287,36 @@ TEST_F(EscortMapTest, ATalkLineShowsForTwoSecondsAndItsLabelServesTheNextLine) {
     EXPECT_EQ(labels().size(), 2u);
 }
 
+TEST_F(EscortMapTest, ASpeakersNewLineReplacesTheOneStillShownUnderIt) {
+    OpenMap();
+    view->talkRandTime = 0;
+    auto shownUnder = [](const engine::Transform& speaker) {
+        std::vector<std::string> out;
+        engine::detail::ForEachGameObject([&](engine::GameObject& go) {
+            if (go.name() == "TalkLabel" && go.activeSelf() &&
+                go.transform().parent().Get() == &speaker)
+                if (auto l = go.GetComponentInChildren<widgets::Label>(true))
+                    out.push_back(l->text());
+            return true;
+        });
+        return out;
+    };
+    auto& first = view->players.at(91001)->transform();
+    auto& second = view->players.at(91002)->transform();
+    view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&first));
+    view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    Seconds(1);
+    // The next turn comes before the first line's time is over.
+    view->OnLoadTalkLabel("Remember me...", Ref<engine::Transform>(&first));
+    EXPECT_EQ(shownUnder(first), std::vector<std::string>{"Remember me..."});
+    EXPECT_EQ(shownUnder(second), std::vector<std::string>{"Guard the goods!"});
+    // The first line's time ending leaves the new one up for its own two seconds.
+    Seconds(1);
+    EXPECT_EQ(shownUnder(first), std::vector<std::string>{"Remember me..."});
+    Seconds(1);
+    EXPECT_TRUE(shownUnder(first).empty());
+}
+
 TEST_F(EscortMapTest, ATalkTurnsLabelsEndTogetherAndAWaitingLabelStaysWithItsSpeaker) {
     OpenMap();
     view->talkRandTime = 0;
