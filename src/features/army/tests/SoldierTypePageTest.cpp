@@ -151,6 +151,9 @@ class SoldierTypePageTest : public ArmyFixture {
         ArmyFixture::TearDown();
     }
 
+    // The switch dialog opened from the page over both soldier types and left to run: its
+    // template asks for the soldier models itself once it is open. None when it did not open.
+    engine::Ref<CategorySwtichViewer> OpenSwitchDialog();
     engine::Ref<Page> Load() {
         QXLoader::Load<engine::GameObject>(
             Page::ComponentId, QXLResType::TemplateUIComponent,
@@ -567,6 +570,19 @@ TEST_F(SoldierTypePageTest, TheSummaryShowsTheCurrentCategoryTotalsAndSkills) {
                          {"Holds the line"}));
 }
 
+engine::Ref<CategorySwtichViewer> SoldierTypePageTest::OpenSwitchDialog() {
+    auto page = Load();
+    if (!page) return {};
+    page->SetGeneral(general);
+    Feed(Full(1));
+    page->OnClickSwitchCategory();
+    Feed(Changes(Page::OpenSwitch, 2, 0));
+    auto dialog = page->switchTip;
+    if (!dialog || dialog->mData.size() != 2u) return {};
+    Frames(30);
+    return dialog;
+}
+
 // The soldier model of the general's type under each side, once: its own side's part shown,
 // drawn in front, idling with that side's motion.
 TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
@@ -578,16 +594,8 @@ TEST_F(SoldierTypePageTest, TheSwitchDialogShowsTheSoldierModelOfEachSide) {
         {"type": "QXFAIRole"}], "children": [
         {"name": "Part1", "id": "@1", "components": [{"type": "Renderer", "fields": {}}]},
         {"name": "Part2", "id": "@2", "components": [{"type": "Renderer", "fields": {}}]}]})");
-    auto page = Load();
-    ASSERT_TRUE(page);
-    page->SetGeneral(general);
-    Feed(Full(1));
-    page->OnClickSwitchCategory();
-    Feed(Changes(Page::OpenSwitch, 2, 0));
-    auto dialog = page->switchTip;
-    ASSERT_TRUE(dialog && dialog->mData.size() == 2u);
-    // The dialog's template asks for the models itself once it is open.
-    Frames(30);
+    auto dialog = OpenSwitchDialog();
+    ASSERT_TRUE(dialog);
     for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE(side);
         auto mount =
@@ -611,15 +619,8 @@ TEST_F(SoldierTypePageTest, TheContentDialogShowsTheSoldierModelsOnItsOwn) {
     battle::role::Register();
     const int32_t role = CategorySwtichViewer::kSoldierRoleBase + 1;
     loader->Add(role, uitest::ContentTemplate("role-" + std::to_string(role)));
-    auto page = Load();
-    ASSERT_TRUE(page);
-    page->SetGeneral(general);
-    Feed(Full(1));
-    page->OnClickSwitchCategory();
-    Feed(Changes(Page::OpenSwitch, 2, 0));
-    auto dialog = page->switchTip;
-    ASSERT_TRUE(dialog && dialog->mData.size() == 2u);
-    Frames(30);
+    auto dialog = OpenSwitchDialog();
+    ASSERT_TRUE(dialog);
     for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE(side);
         auto mount =
