@@ -43,8 +43,10 @@ std::vector<size_t> DrawOrder(const ViewState& state);
 // What lies under a window (a large sprite with an enabled collider drawn over it, a dialog over
 // its page; or a backdrop over the whole stage, another screen) is covered by design and has no
 // "covered" or "over" findings.
-// - "markup": a tag shown as text; "no glyph": a character none of the page's fonts holds;
-// - "button without caption or icon"; "item cell without icon".
+// - "markup": a tag shown as text (not an escaped "[[", nor a tag in a label with markup off);
+// - "no glyph": a character none of the page's fonts holds;
+// - "button without caption or icon"; "item cell without icon" (of a cell something of is drawn).
+// A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 
 }  // namespace webdisplay
