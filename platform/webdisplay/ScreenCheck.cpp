@@ -323,12 +323,14 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 if (!button(other) || above(j, i) || it.behind || other.behind ||
                     !OneScreen(n, nodes[j]))
                     continue;
-                // A window's back takes the touches that miss the buttons drawn on it.
-                const Item& low = it.rank < other.rank ? it : other;
-                if (low.window) continue;
+                // A window's back takes the touches that miss the buttons drawn on it, and over
+                // the edge of a button of the page under it hides what it covers: no pile of two.
+                if (it.window || other.window) continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
-                    add(i, "button over button", other.path);
+                    add(i, "button over button",
+                        other.path + " (drawn at " + DrawKey(n) + " and " + DrawKey(nodes[j]) +
+                            ")");
             }
         }
     }

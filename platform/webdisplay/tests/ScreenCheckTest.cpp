@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Node("Ok", 0, -100, SpriteC("back", 160, 50, 2) + "," + Collider(160, 50),
                       Node("Label", 0, 0, LabelC("OK", 150, 30, 3))),
              {}},
+        Case{"clean: a dialog's back over the edge of a page's button",
+             Node("Row", -280, 0, SpriteC("back", 160, 50, 1) + "," + Collider(160, 50),
+                  Node("Label", 0, 0, LabelC("Open", 150, 30, 2))) +
+                 "," +
+                 Node("Dialog", 0, 0, SpriteC("back", 500, 300, 5) + "," + Collider(500, 300),
+                      Node("Title", 0, 100, LabelC("Refine", 150, 30, 6))),
+             {}},
         Case{"clean: a map in a scroll view as large as the stage, reaching past its edge",
              Node("Map", 0, 0, PanelC(1, 1280, 720) + R"(, {"type": "ScrollView", "fields": {}})",
                   Node("Ground", 0, 0, SpriteC("back", 1600, 720, 1)) + "," +
