@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "webdisplay/PageFonts.h"
+#include "widgets/Markup.h"
 
 namespace webdisplay {
 
@@ -39,6 +40,25 @@ std::string Text(const ViewNode& n) {
     std::string t;
     for (const auto& run : n.runs) t += run.text;
     return t;
+}
+
+// The tags a label shows as text: with markup off it shows what was typed, as meant; with it on,
+// what the parser leaves of the text, an escaped "[[" shown as the bracket it stands for.
+std::string ShownTag(const ViewNode& n, const std::regex& tag) {
+    if (!n.markup) return {};
+    std::string text;
+    text.reserve(n.source.size());
+    for (size_t i = 0; i < n.source.size(); ++i) {
+        if (n.source[i] == '[' && i + 1 < n.source.size() && n.source[i + 1] == '[') {
+            text += '\x01';  // opens no tag, as the escaped bracket does not
+            ++i;
+        } else {
+            text += n.source[i];
+        }
+    }
+    std::smatch m;
+    const std::string shown = widgets::StripMarkup(text);
+    return std::regex_search(shown, m, tag) ? m.str() : std::string();
 }
 
 bool Blank(std::string_view text) {
@@ -152,6 +172,8 @@ std::vector<size_t> DrawOrder(const ViewState& state) {
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options) {
     const FontBook& fonts = options.fonts ? *options.fonts : FontBook::Page();
     const auto& nodes = state.nodes;
+    const ViewRect stage{-state.width / 2.0f, -state.height / 2.0f, state.width / 2.0f,
+                         state.height / 2.0f};
     std::vector<Item> items(nodes.size());
     std::vector<int> stack;
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -168,7 +190,8 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         it.text = !n.runs.empty() && !Blank(Text(n));
         it.body = it.text ? TextBox(n, fonts, it.textWidth) : n.rect;
         it.seen = n.clipped ? Meet(it.body, n.clip) : it.body;
-        if (Area(it.seen) <= 0) it.drawn = false;
+        // Wholly off the stage (a page parked aside) no player sees it.
+        if (Area(it.seen) <= 0 || Area(Meet(it.seen, stage)) <= 0) it.drawn = false;
     }
     const std::vector<size_t> order = DrawOrder(state);
     for (size_t k = 0; k < order.size(); ++k) items[order[k]].rank = k;
@@ -178,8 +201,6 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             if (static_cast<size_t>(p) == b) return true;
         return false;
     };
-    const ViewRect stage{-state.width / 2.0f, -state.height / 2.0f, state.width / 2.0f,
-                         state.height / 2.0f};
     const float stageArea = Area(stage);
     auto button = [&](const Item& it) {
         const ViewNode& n = *it.node;
@@ -225,8 +246,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         // Texts the page cannot show as meant.
         if (it.text) {
             const std::string text = Text(n);
-            std::smatch m;
-            if (std::regex_search(text, m, kTag)) add(i, "markup", m.str());
+            if (const std::string tag = ShownTag(n, kTag); !tag.empty()) add(i, "markup", tag);
             std::string missing;
             for (char32_t c : CodePoints(text)) {
                 if (c < 0x20 || fonts.Covers(c)) continue;
@@ -303,22 +323,28 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 if (!button(other) || above(j, i) || it.behind || other.behind ||
                     !OneScreen(n, nodes[j]))
                     continue;
-                // A window's back takes the touches that miss the buttons drawn on it.
-                const Item& low = it.rank < other.rank ? it : other;
-                if (low.window) continue;
+                // A window's back takes the touches that miss the buttons drawn on it, and over
+                // the edge of a button of the page under it hides what it covers: no pile of two.
+                if (it.window || other.window) continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
-                    add(i, "button over button", other.path);
+                    add(i, "button over button",
+                        other.path + " (drawn at " + DrawKey(n) + " and " + DrawKey(nodes[j]) +
+                            ")");
             }
         }
     }
-    // Item cells bound to a record show their icon.
+    // Item cells bound to a record show their icon; one none of whose parts is drawn (faded out
+    // with its shelf, off the stage) shows nothing to miss it on.
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!options.itemCells.count(nodes[i].id)) continue;
-        bool icon = false;
-        for (size_t j = i + 1; j < nodes.size() && nodes[j].indent > nodes[i].indent && !icon; ++j)
+        bool icon = false, shown = items[i].drawn;
+        for (size_t j = i + 1; j < nodes.size() && nodes[j].indent > nodes[i].indent && !icon;
+             ++j) {
+            shown = shown || items[j].drawn;
             icon = nodes[j].name == "Icon" && items[j].drawn && Art(nodes[j]);
-        if (!icon) add(i, "item cell without icon", "");
+        }
+        if (shown && !icon) add(i, "item cell without icon", "");
     }
     return out;
 }

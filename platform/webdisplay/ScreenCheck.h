@@ -42,9 +42,12 @@ std::vector<size_t> DrawOrder(const ViewState& state);
 // - "wider than its button", "wider than its frame": a caption measured with the page's fonts;
 // What lies under a window (a large sprite with an enabled collider drawn over it, a dialog over
 // its page; or a backdrop over the whole stage, another screen) is covered by design and has no
-// "covered" or "over" findings.
-// - "markup": a tag shown as text; "no glyph": a character none of the page's fonts holds;
-// - "button without caption or icon"; "item cell without icon".
+// "covered" or "over" findings; nor is a window's back and a button on it or under its edge a
+// pile of buttons.
+// - "markup": a tag shown as text (not an escaped "[[", nor a tag in a label with markup off);
+// - "no glyph": a character none of the page's fonts holds;
+// - "button without caption or icon"; "item cell without icon" (of a cell something of is drawn).
+// A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 
 }  // namespace webdisplay

@@ -319,6 +319,8 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
     if (auto* label = e.parts.label) {
         ReadLabelText(*label, e);
         n.runs = e.runs;
+        n.source = label->text();
+        n.markup = label->supportEncoding();
         n.fontSize = label->finalFontSize();
         n.spacingY = label->spacingY();
         const float local = hi.y - lo.y;

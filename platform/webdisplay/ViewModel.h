@@ -53,6 +53,10 @@ struct ViewNode {
     // much larger or smaller, as its rectangle is.
     float textScale = 1;
     widgets::Effect effect = widgets::Effect::None;
+    // The text as set, tags and escapes and all, and whether the label reads its markup (off: it
+    // shows the text as typed).
+    std::string source;
+    bool markup = true;
     engine::Color effectColor = engine::Color::black();
     engine::Vector2 effectDistance = {1, 1};
     // Sprites and textures: what they show by name, and the served image their pixels are in

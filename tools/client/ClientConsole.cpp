@@ -28,6 +28,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Tween.h"
 #include "widgets/Widget.h"
 
 namespace qx::client {
@@ -502,7 +503,19 @@ std::vector<std::string> ScreenCheckLines() {
     return lines;
 }
 
+bool TweensPlaying() {
+    // Looping ones never end: they are part of how the screen looks.
+    for (const auto& tween : engine::FindObjectsOfType<widgets::Tweener>())
+        if (tween->enabled() && tween->style == widgets::TweenStyle::Once) return true;
+    return false;
+}
+
 void ClientConsole::Check() {
+    // A widget halfway through its fade or move is gone or in place a moment later: the check
+    // looks at the screen those leave. Not longer: a walk's next steps count on the game's time.
+    for (int i = 0; i < kSettleFrames && TweensPlaying(); ++i)
+        if (hooks_.frame) hooks_.frame();
+    Settle();
     for (const auto& line : ScreenCheckLines()) Say(line);
 }
 

@@ -53,6 +53,8 @@ class InputLines {
 // The screen check on what shows now (webdisplay/ScreenCheck.h), named by the top screen's id:
 // one "finding: ..." line each, then "check: N findings".
 std::vector<std::string> ScreenCheckLines();
+// A fade or a move that ends is playing on a shown object: the screen is not settled yet.
+bool TweensPlaying();
 
 class ClientConsole {
   public:

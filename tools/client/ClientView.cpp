@@ -139,7 +139,9 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
         }
         if (entered || state != LoginRoadRun::Outcome::Entered) continue;
         shownFor = MainCity().shown ? shownFor + 1 : 0;
-        if (shownFor < kShownFrames) continue;
+        // Bounded: a fade or move still playing ends before the check looks, a stuck one
+        // does not hold it.
+        if (shownFor < kShownFrames || (TweensPlaying() && shownFor < kShownFrames * 10)) continue;
         if (auto lines = MainCityLines())
             for (const auto& line : *lines) print_(line);
         for (const auto& line : ScreenCheckLines()) print_(line);

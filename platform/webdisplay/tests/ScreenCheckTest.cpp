@@ -53,10 +53,12 @@ std::string Scaled(const std::string& name, int x, float scale, const std::strin
            R"(, 0, 0], "scale": [)" + k + ", " + k + R"(, 1], "children": [)" + children + "]}";
 }
 
-std::string LabelC(const std::string& text, int w, int h, int depth, int size = 20) {
+// `more`: further fields, each with its leading comma.
+std::string LabelC(const std::string& text, int w, int h, int depth, int size = 20,
+                   const std::string& more = "") {
     return R"({"type": "Label", "fields": {"text": ")" + text + R"(", "width": )" +
            std::to_string(w) + R"(, "height": )" + std::to_string(h) + R"(, "depth": )" +
-           std::to_string(depth) + R"(, "fontSize": )" + std::to_string(size) + "}}";
+           std::to_string(depth) + R"(, "fontSize": )" + std::to_string(size) + more + "}}";
 }
 
 std::string SpriteC(const std::string& name, int w, int h, int depth, int type = 0) {
@@ -70,8 +72,9 @@ std::string Collider(int w, int h) {
            std::to_string(h) + "]}}";
 }
 
-std::string PanelC(int depth, int clipW = 0, int clipH = 0) {
-    std::string f = R"({"type": "Panel", "fields": {"depth": )" + std::to_string(depth);
+std::string PanelC(int depth, int clipW = 0, int clipH = 0, float alpha = 1) {
+    std::string f = R"({"type": "Panel", "fields": {"depth": )" + std::to_string(depth) +
+                    R"(, "alpha": )" + std::to_string(alpha);
     if (clipW)
         f += R"(, "clipping": 1, "clipSize": [)" + std::to_string(clipW) + ", " +
              std::to_string(clipH) + "]";
@@ -164,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Node("Ok", 0, -100, SpriteC("back", 160, 50, 2) + "," + Collider(160, 50),
                       Node("Label", 0, 0, LabelC("OK", 150, 30, 3))),
              {}},
+        Case{"clean: a dialog's back over the edge of a page's button",
+             Node("Row", -280, 0, SpriteC("back", 160, 50, 1) + "," + Collider(160, 50),
+                  Node("Label", 0, 0, LabelC("Open", 150, 30, 2))) +
+                 "," +
+                 Node("Dialog", 0, 0, SpriteC("back", 500, 300, 5) + "," + Collider(500, 300),
+                      Node("Title", 0, 100, LabelC("Refine", 150, 30, 6))),
+             {}},
         Case{"clean: a map in a scroll view as large as the stage, reaching past its edge",
              Node("Map", 0, 0, PanelC(1, 1280, 720) + R"(, {"type": "ScrollView", "fields": {}})",
                   Node("Ground", 0, 0, SpriteC("back", 1600, 720, 1)) + "," +
@@ -209,6 +219,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a markup tag shown as text",
              Node("Task", 0, 0, LabelC("[size=20]Talk to the smith[/size]", 400, 30, 2)),
              {kAt + "Task | markup"}},
+        Case{"clean: players' names escaped to show their brackets as typed",
+             Node("Rival", 0, 100, LabelC("Rival [[b]Knight[[/b]", 300, 30, 2)) + "," +
+                 Node("Lady", 0, 0, LabelC("Lady [[FF0000]Qiu", 300, 30, 2)) + "," +
+                 Node("Live", 0, -100, LabelC("[b]Bold[/b] [FF0000]red[-]", 300, 30, 2)),
+             {}},
+        Case{"clean: a label with markup off shows its brackets as typed",
+             Node("Question", 0, 0,
+                  LabelC("Which is [b]bold[/b]?", 300, 30, 2, 20, R"(, "supportEncoding": false)")),
+             {}},
+        Case{"an unknown tag shown as text beside an escaped name",
+             Node("Notice", 0, 0, LabelC("[[b]Knight[[/b] joins [c]today[/c]", 400, 30, 2)),
+             {kAt + "Notice | markup"}},
+        Case{"clean: a page parked wholly off the stage, its buttons and texts on one spot",
+             Node("Parked", 90000, 0, "",
+                  Node("A", 0, 0, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60)) + "," +
+                      Node("B", 20, 0, SpriteC("icon", 100, 60, 3) + "," + Collider(100, 60)) +
+                      "," + Node("One", 0, 0, LabelC("First line", 200, 30, 1)) + "," +
+                      Node("Two", 4, 2, LabelC("Second line", 200, 30, 1))),
+             {}},
         Case{"a character none of the page's fonts holds",
              Node("Note", 0, 0, LabelC("\uE123", 100, 30, 2)),
              {kAt + "Note | no glyph"}},
@@ -227,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
              Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
                   Node("Icon", 0, 0, SpriteC("icon", 84, 84, 2))),
              {},
+             true},
+        Case{"clean: an item cell on a shelf faded out until its answer comes",
+             Node("Shelf", 0, 0, PanelC(1, 0, 0, 0),
+                  Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
+                       Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2)))),
+             {},
+             true},
+        Case{"an item cell on a shown shelf without its icon",
+             Node("Shelf", 0, 0, PanelC(1),
+                  Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
+                       Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2)))),
+             {kAt + "Shelf/Cell | item cell without icon"},
              true}),
     [](const ::testing::TestParamInfo<Case>& info) {
         return "Screen" + std::to_string(info.index);

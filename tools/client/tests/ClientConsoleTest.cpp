@@ -26,6 +26,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
 namespace qx::client {
@@ -385,6 +386,36 @@ TEST_F(ConsoleScreen, ATouchWaitsForTheScreenToSettleBeforeTheNextCommand) {
     EXPECT_TRUE(console.RunLine("dump"));
     EXPECT_TRUE(Said("Label \"Status\" #status text=\"signed in\"")) << All();
     EXPECT_TRUE(Said("Label \"Ok\" #1 text=\"Ok\" input")) << All();
+}
+
+// A note fading out over the "Ok" caption is gone a moment later: the check looks at the screen
+// the fade leaves, and one that loops for ever does not hold it.
+TEST_F(ConsoleScreen, TheCheckWaitsForFadesToEnd) {
+    auto note = Add("Note", panel, {0, 0, 0});
+    note->AddComponent<widgets::Label>()->set_text("Saved");
+    auto fade = note->AddComponent<widgets::TweenAlpha>();
+    fade->from = 1;
+    fade->to = 0;
+    fade->duration = 2;
+    fade->PlayForward();
+    engine::Loop::Step(1.0f / 30);
+    auto console = Console();
+    const auto overNote = [this] {
+        return std::count_if(out.begin(), out.end(), [](const std::string& l) {
+            return l.rfind("finding: ", 0) == 0 && l.find("Note") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(console.RunLine("check"));
+    EXPECT_EQ(overNote(), 0) << All();
+    EXPECT_GE(frames, 2 * 30);
+
+    fade->style = widgets::TweenStyle::PingPong;
+    fade->PlayForward();
+    out.clear();
+    frames = 0;
+    EXPECT_TRUE(console.RunLine("check"));
+    EXPECT_TRUE(Said("check: ")) << All();
+    EXPECT_LT(frames, 30);
 }
 
 TEST_F(ConsoleScreen, TypingFillsTheFieldAndALineBreakSubmits) {

@@ -2,16 +2,22 @@
 # check_findings OUTPUT KNOWN: for each finding in OUTPUT (a line "finding: SCREEN | PATH | KIND |
 # DETAIL") whose "SCREEN | PATH | KIND" is not a line of KNOWN (blank lines and lines starting
 # with "#" aside), prints "FAIL: finding: ..." when its kind is one the walks are clean of
-# (QX_CHECK_STRICT_KINDS, "|"-separated; by default the kinds that no screen walked shows and the
-# list holds no line of), else "new finding: ...", and answers how many failed (0: status 0).
-# The other kinds depend on what a screen shows at the moment the check runs (a tween, a scroll,
-# an answer still on its way), and the list of those is still being worked down: a new one is
-# shown, not failed, until it is.
+# (by default every kind KNOWN holds no line of; QX_CHECK_STRICT_KINDS, "|"-separated, names them
+# instead), else "new finding: ...", and answers how many failed (0: status 0).
+# A kind the list still holds lines of is being worked down: a new one of it is shown, not failed,
+# until the list has none of it left.
 # QX_FINDINGS_SEEN, when set, names a file each finding's key is appended to (stale_findings.sh
 # collects them over every walk).
 check_findings() {
     local output="$1" known="$2" unknown=0 line key kind
-    local strict="${QX_CHECK_STRICT_KINDS:-no glyph|wider than its frame}"
+    local strict
+    if [[ -n "${QX_CHECK_STRICT_KINDS+set}" ]]; then
+        strict="|$QX_CHECK_STRICT_KINDS|"
+    else
+        # The kinds the list holds lines of are the lenient ones: "!" marks the list as theirs.
+        strict="!|$(awk -F' [|] ' '!/^[[:space:]]*(#|$)/ && NF >= 3 { print $3 }' "$known" |
+            sort -u | paste -sd'|')|"
+    fi
     while IFS= read -r line; do
         key="${line#finding: }"
         # The screen, the path and the kind: the detail (sizes, the other widget) may vary.
@@ -21,7 +27,10 @@ check_findings() {
         # first grep's broken pipe once the second has its match.
         if ! grep -qxF -- "$key" "$known"; then
             kind="${key##* | }"
-            if [[ "|$strict|" == *"|$kind|"* ]]; then
+            local named=0
+            [[ "$strict" != *"|$kind|"* ]] || named=1
+            if [[ "${strict:0:1}" == "!" ]]; then named=$((1 - named)); fi
+            if ((named)); then
                 echo "FAIL: ${line}"
                 unknown=$((unknown + 1))
             else
