@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from headless import Browser, fail  # noqa: E402
 
 address, shots, work, user, password = sys.argv[1:6]
+# The stage's size: the window holds it and the dump beside it.
+size = sys.argv[6] if len(sys.argv) > 6 else "1280x720"
+stage_width, stage_height = (int(v) for v in size.split("x"))
 os.makedirs(shots, exist_ok=True)
 
 
@@ -54,7 +57,7 @@ if status_of(address) != 200:
     fail("the page itself does not load")
 
 # ----- the browser
-browser = Browser(work)
+browser = Browser(work, size=(stage_width + 480, stage_height + 180))
 call, evaluate, until = browser.call, browser.evaluate, browser.until
 try:
     step = itertools.count(1)

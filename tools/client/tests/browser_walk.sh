@@ -2,11 +2,12 @@
 # The client with --view against the dev servers, walked from its login screen to the main city
 # in headless chromium through the page it serves (browser_walk.py); the screenshots go to
 # SHOTS_DIR. The client's output must show the road the browser walked.
-# Usage: browser_walk.sh QX_CLIENT QX_DEVSERVER SHOTS_DIR
+# Usage: browser_walk.sh QX_CLIENT QX_DEVSERVER SHOTS_DIR [WIDTHxHEIGHT]
 set -uo pipefail
 client="$1"
 devserver="$2"
 shots="$3"
+size="${4:-1280x720}"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 server=""
@@ -46,8 +47,8 @@ line="$(wait_line "$work/server.out" '^listening ')" || {
 port="$(sed -n 's/^listening login=\([0-9]*\) .*/\1/p' <<<"$line")"
 
 # The update goes where nothing listens: the built-in tables stay.
-"$client" --login "127.0.0.1:$port" --update 127.0.0.1:1 --view >"$work/client.out" \
-    2>"$work/client.err" &
+"$client" --login "127.0.0.1:$port" --update 127.0.0.1:1 --view --screen "$size" \
+    >"$work/client.out" 2>"$work/client.err" &
 viewer=$!
 address="$(wait_line "$work/client.out" '^view: http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}/$')" || {
     cat "$work/client.out" "$work/client.err"
@@ -64,7 +65,7 @@ token="$(sed 's|.*/\([0-9a-f]*\)/$|\1|' <<<"$address")"
 }
 
 status=0
-"$python" "$here/browser_walk.py" "$address" "$shots" "$work" player loopback-7781 || status=1
+"$python" "$here/browser_walk.py" "$address" "$shots" "$work" player loopback-7781 "$size" || status=1
 
 # The client saw the same road: the login typed in the browser, the main city reached.
 wait_line "$work/client.out" '^main city buttons:' >/dev/null || status=1
