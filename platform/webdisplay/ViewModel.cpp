@@ -45,6 +45,22 @@ ViewRect WorldRect(const engine::Transform& t, engine::Vector2 lo, engine::Vecto
     return r;
 }
 
+// How far a widget is turned in the screen's plane and its own size there; no turn below half a
+// degree, which is rounding.
+struct Turn {
+    float degrees = 0, width = 0, height = 0;
+};
+Turn WorldTurn(const engine::Transform& t, engine::Vector2 lo, engine::Vector2 hi) {
+    const engine::Vector3 o = t.TransformPoint({lo.x, lo.y, 0});
+    const engine::Vector3 x = t.TransformPoint({hi.x, lo.y, 0});
+    const engine::Vector3 y = t.TransformPoint({lo.x, hi.y, 0});
+    const float dx = x.x - o.x, dy = x.y - o.y;
+    if (std::abs(dy) < 1e-3f * std::max(1.0f, std::abs(dx))) return {};
+    const float degrees = std::atan2(dy, dx) * 180.0f / 3.14159265f;
+    if (std::abs(degrees) < 0.5f) return {};
+    return {degrees, std::hypot(dx, dy), std::hypot(y.x - o.x, y.y - o.y)};
+}
+
 ViewRect Intersect(const ViewRect& a, const ViewRect& b) {
     ViewRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
                std::min(a.y1, b.y1)};
@@ -223,6 +239,7 @@ struct Entry {
     bool rectValid = false;
     engine::Vector2 lo, hi;
     ViewRect rect;
+    Turn turn;
     // A plain label's dump state and shown runs, valid while its change count and the text
     // metrics stay (its layout keys on the same two); a subclass may show more, so it is read.
     bool textValid = false;
@@ -302,11 +319,15 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
     auto [lo, hi] = w.LocalRect();
     if (!e.rectValid || !SameBits(lo, e.lo) || !SameBits(hi, e.hi)) {
         e.rect = WorldRect(go.transform(), lo, hi);
+        e.turn = WorldTurn(go.transform(), lo, hi);
         e.lo = lo;
         e.hi = hi;
         e.rectValid = true;
     }
     n.rect = e.rect;
+    n.turn = e.turn.degrees;
+    n.turnWidth = e.turn.width;
+    n.turnHeight = e.turn.height;
     const engine::Vector2 pivot = w.pivotOffset();
     n.pivotX = pivot.x;
     n.pivotY = pivot.y;
@@ -737,6 +758,7 @@ void WriteNode(Writer& w, const ViewNode& n) {
     if (sprite) w.Key("sprite").String(n.sprite);
     if (box && !n.texture.empty()) w.Key("texture").String(n.texture);
     if (n.toggle >= 0) w.Key("toggle").Bool(n.toggle == 1);
+    if (box && n.turn != 0) w.Key("turn").Rounds(n.turn, n.turnWidth, n.turnHeight);
     if (box && n.kind == std::string_view("Sprite") && n.type != widgets::SpriteType::Simple)
         w.Key("type").String(TypeName(n.type));
     if (box && n.found) w.Key("uv").Ints(n.sx, n.sy, n.sw, n.sh);

@@ -30,6 +30,9 @@ struct ViewNode {
     bool box = false;
     std::string kind, name, elementId;
     ViewRect rect;
+    // Turned in the screen's plane (degrees, counter-clockwise): `rect` is the box around it and
+    // `turnWidth` x `turnHeight` its own size, drawn turned about the box's centre.
+    float turn = 0, turnWidth = 0, turnHeight = 0;
     float pivotX = 0.5f, pivotY = 0.5f;    // (0,0) bottom left .. (1,1) top right
     float r = 1, g = 1, b = 1, alpha = 1;  // the colour and the final alpha
     // The depth of the camera that draws its layer (the last of those whose culling mask holds

@@ -15,8 +15,16 @@
   let version = 0;
   let scale = 1;
 
+  // A turned widget: its own size about the centre of the box around it, turned (the page's y
+  // runs down, so the turn runs the other way).
   function css(node) {
     const [x0, y0, x1, y1] = node.rect;
+    if (node.turn) {
+      const [degrees, w, h] = node.turn;
+      const cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+      return { left: cx - w / 2 + screen[0] / 2, top: screen[1] / 2 - cy - h / 2, width: w,
+               height: h, transform: `rotate(${-degrees}deg)` };
+    }
     return { left: x0 + screen[0] / 2, top: screen[1] / 2 - y1, width: x1 - x0, height: y1 - y0 };
   }
 
@@ -205,6 +213,7 @@
     s.top = box.top + "px";
     s.width = box.width + "px";
     s.height = box.height + "px";
+    s.transform = box.transform || "";
     s.opacity = node.alpha;
     s.borderColor = node.color;
     s.color = node.color;

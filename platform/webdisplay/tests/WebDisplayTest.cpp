@@ -184,22 +184,39 @@ const json& JsonNode(const json& whole, const std::string& name) {
     return none;
 }
 
-// A turned widget is drawn in the box around its corners: the lesson's pointer, turned towards
-// a corner of the screen, stays as broad as it is.
-TEST_F(Screen, ATurnedWidgetKeepsItsBreadth) {
+// A turned widget lies in the box around its corners, and the page draws it turned at its own
+// size: the lesson's pointer, turned towards a corner of the screen, points there.
+TEST_F(Screen, ATurnedWidgetKeepsItsBreadthAndIsDrawnTurned) {
     const struct Case {
         float angle;
         float half;  // half the side of the box around the 40 x 40 icon
-    } cases[] = {{0, 20}, {90, 20}, {45, 20 * std::sqrt(2.0f)}, {-135, 20 * std::sqrt(2.0f)}};
+        float turn;  // as sent to the page: none for an upright widget
+    } cases[] = {{0, 20, 0},
+                 {90, 20, 90},
+                 {45, 20 * std::sqrt(2.0f), 45},
+                 {-135, 20 * std::sqrt(2.0f), -135},
+                 {0.2f, 20.07f, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
         icon->transform().set_localPosition({0, 0, 0});
         icon->transform().set_localRotation(engine::Quaternion::Euler(0, 0, c.angle));
-        const auto rect = Node(webdisplay::CaptureView(), "Icon").rect;
-        EXPECT_NEAR(rect.x0, -c.half, 0.01);
-        EXPECT_NEAR(rect.x1, c.half, 0.01);
-        EXPECT_NEAR(rect.y0, -c.half, 0.01);
-        EXPECT_NEAR(rect.y1, c.half, 0.01);
+        const auto state = webdisplay::CaptureView();
+        const auto& node = Node(state, "Icon");
+        EXPECT_NEAR(node.rect.x0, -c.half, 0.01);
+        EXPECT_NEAR(node.rect.x1, c.half, 0.01);
+        EXPECT_NEAR(node.rect.y0, -c.half, 0.01);
+        EXPECT_NEAR(node.rect.y1, c.half, 0.01);
+        EXPECT_NEAR(node.turn, c.turn, 0.01);
+        const json whole = json::parse(webdisplay::FullJson(state, 1));
+        const json& sent = JsonNode(whole, "Icon");
+        if (c.turn == 0) {
+            EXPECT_FALSE(sent.contains("turn"));
+        } else {
+            ASSERT_TRUE(sent.contains("turn"));
+            EXPECT_NEAR(sent["turn"][0].get<double>(), c.turn, 0.01);
+            EXPECT_NEAR(sent["turn"][1].get<double>(), 40, 0.01);
+            EXPECT_NEAR(sent["turn"][2].get<double>(), 40, 0.01);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 """The web page's drawing, looked at in headless chromium: the page's own files are served with a
 fixed stream of widgets on an atlas image made here, and the pixels the page drew are read back
-over DevTools: sliced, simple with paddings, tinted, filled, tiled and texture widgets, a sprite
+over DevTools: sliced, simple with paddings, tinted, filled, tiled, turned and texture widgets, a sprite
 without pixels as a box, an image that does not load, a label's alignment, and the debug marks
 behind their toggle.
 
@@ -81,6 +81,8 @@ NODES = [
     node(11, "Caption", "Label", 400, 400, 400, 100, align=["right", "bottom"], font=24,
          runs=[{"t": "Right and low", "c": "#ffcc00"}],
          effect={"kind": "shadow", "c": "#000000", "d": [1, 1]}),
+    # 40 x 20 turned a quarter: the box around it stands 20 wide and 40 high.
+    node(12, "Turned", "Sprite", 900, 20, 20, 40, img="7", uv=FRAME, turn=[90, 40, 20]),
 ]
 WHOLE = {"v": 1, "full": True, "screen": [1280, 720], "locks": [False, False, False],
          "nodes": NODES}
@@ -126,7 +128,7 @@ try:
     b = browser
     b.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/")
     b.until("the page draws nothing from the atlas", lambda: b.evaluate(
-        "document.body.dataset.painted === '8' && document.body.dataset.imagesFailed === '1'"))
+        "document.body.dataset.painted === '9' && document.body.dataset.imagesFailed === '1'"))
 
     def pixel(name, x, y):
         return tuple(b.evaluate(f"""(() => {{
@@ -165,6 +167,17 @@ try:
         e.dataset.name + ':' + getComputedStyle(e).borderTopStyle).sort()""")
     if boxes != ["Broken:solid", "Missing:dotted"]:
         failures.append(f"the sprites without pixels are not boxes: {boxes}")
+
+    # A turned widget: drawn at its own size, turned about the centre of its box.
+    turned = b.evaluate("""(() => {
+        const e = document.querySelector('#stage [data-name="Turned"]');
+        const r = e.getBoundingClientRect(), s = document.getElementById('stage');
+        const k = s.getBoundingClientRect().width / 1280;
+        return {w: e.offsetWidth, h: e.offsetHeight, bw: r.width / k, bh: r.height / k,
+                cx: (r.left - s.getBoundingClientRect().left) / k + r.width / k / 2}; })()""")
+    if (turned["w"], turned["h"]) != (40, 20) or abs(turned["bw"] - 20) > 1 or \
+            abs(turned["bh"] - 40) > 1 or abs(turned["cx"] - 910) > 1:
+        failures.append(f"the turned sprite is not drawn turned in its box: {turned}")
 
     # The label's text sits on the side of its pivot.
     place = b.evaluate("""(() => {
