@@ -256,7 +256,9 @@ endfunction()
 # dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh),
 # and, for the walks named in QX_WIDE_WALKS (ALL: every one), qx_walk_<name>_1600x720 on a wide
 # screen; what they printed stays in <build>/walks/<name> and <build>/walks/<name>_1600x720.
-# SERIAL: the walk runs with no other test beside it.
+# SERIAL: the walk runs with no other test beside it. A walk's COST is its seconds of "wait" and
+# what the sign-in takes, so that CTest starts the long walks first even in a build folder that
+# has no timings of its own yet.
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
   cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
@@ -264,8 +266,16 @@ function(qx_add_feature_walk name walk)
     return()
   endif()
   get_filename_component(walk ${walk} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${walk})
+  file(STRINGS ${walk} waits REGEX "^wait [0-9]")
+  set(cost 30)
+  foreach(wait ${waits})
+    string(REGEX REPLACE "^wait ([0-9]+).*" "\\1" seconds "${wait}")
+    math(EXPR cost "${cost} + ${seconds}")
+  endforeach()
   # Each walk at the usual screen and at a wide phone's, the screen check on every screen. A walk
-  # is a client and a dev server under the sanitizers: two processors.
+  # is a client and a dev server under the sanitizers, yet mostly waits on the game's clock (about
+  # a tenth of a processor): one processor's place, so that walks do not keep short tests out.
   set(sizes 1280x720)
   if(QX_WIDE_WALKS STREQUAL "ALL" OR name IN_LIST QX_WIDE_WALKS)
     list(APPEND sizes 1600x720)
@@ -280,7 +290,7 @@ function(qx_add_feature_walk name walk)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
                      $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
                      ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 300 PROCESSORS 2)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST ${cost})
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
     endif()

@@ -31,7 +31,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"hold", {Kind::Hold, 2, 2, "hold TARGET SECONDS"}},
         {"drag", {Kind::Drag, 2, 2, "drag TARGET ONTO"}},
         {"back", {Kind::Back, 0, 0, "back"}},
-        {"wait", {Kind::Wait, 1, 1, "wait SECONDS"}},
+        {"wait", {Kind::Wait, 1, 2, "wait SECONDS [TEXT]"}},
         {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
@@ -175,6 +175,10 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
             break;
         case Kind::Wait:
             command.seconds = ParseSeconds("wait", words[1], kMaxConsoleWait);
+            if (args == 2) {
+                command.text = words[2];
+                if (command.text.empty()) throw ConsoleError(std::string("usage: ") + v.usage);
+            }
             break;
         case Kind::Trace:
             if (words[1] != "on" && words[1] != "off")
@@ -213,7 +217,9 @@ std::string ConsoleHelp() {
            "  goto LIST         run a goto list (the rest of the line: its JSON, or its\n"
            "                    enciphered form) as a server record's list runs\n"
            "  back              the back key (what the top screen does with it)\n"
-           "  wait SECONDS      let game time run on (at most 3600)\n"
+           "  wait SECONDS [TEXT]\n"
+           "                    let game time run on (at most 3600); with TEXT, only until a\n"
+           "                    line on screen holds it\n"
            "  trace on|off      print the frames sent and read (off at the start)\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";

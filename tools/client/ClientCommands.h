@@ -16,7 +16,8 @@
 //   goto LIST              a goto list (the rest of the line: its JSON, or its enciphered form)
 //                          run as a server record's list is
 //   back                   the back key (escape), as the device's back button gives it
-//   wait SECONDS           game time runs on for that long
+//   wait SECONDS [TEXT]    game time runs on for that long, or with TEXT until a line of the
+//                          screen dump holds it
 //   trace on|off           the frames sent and read printed, or not (off at the start)
 //   help, quit
 // Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
@@ -51,7 +52,7 @@ struct ConsoleCommand {
     Kind kind = Kind::Help;
     std::string target;               // press, type, longpress, hold, drag
     std::string onto;                 // drag
-    std::string text;                 // type; goto: the list
+    std::string text;                 // type; goto: the list; wait: what ends it
     double seconds = 0;               // wait, hold
     bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN

@@ -267,7 +267,7 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
             Goto(command.text);
             return true;
         case Kind::Wait:
-            Wait(command.seconds);
+            Wait(command.seconds, command.text);
             return true;
         case Kind::Press:
         case Kind::Type:
@@ -295,8 +295,12 @@ void ClientConsole::AwaitInput(const std::string& target) {
         const bool locked =
             widgets::UICamera::inputLocked(widgets::InputLock::Guide) || LessonAnimating() ||
             (widgets::UICamera::inputLocked(widgets::InputLock::System) && LessonShown());
-        const bool coming = !widgets::SimulatedInput::Find(target) &&
-                            (Loading() || !Pending().empty() || sinceLesson < kLessonGap);
+        const auto found = widgets::SimulatedInput::Find(target);
+        // A panel that stands before its layer is drawn (no camera sees it yet) takes its
+        // touches a moment later.
+        const bool undrawn = found && !widgets::UICamera::ForLayer(found->layer());
+        const bool coming =
+            undrawn || (!found && (Loading() || !Pending().empty() || sinceLesson < kLessonGap));
         if (!locked && !coming) return;
         if (hooks_.frame) hooks_.frame();
         sinceLesson = LessonShown() ? 0 : sinceLesson + 1;
@@ -354,22 +358,30 @@ void ClientConsole::Back() {
     ReportStack(before);
 }
 
-void ClientConsole::FramesFor(double seconds, const std::function<double()>& clock) {
+void ClientConsole::FramesFor(double seconds, const std::function<double()>& clock,
+                              const std::function<bool()>& done) {
     const double start = clock();
     // A frozen clock (time scale 0) does not hold the prompt: as many frames as the wait takes
     // at 30 frames a second at a quarter of the speed.
     const long cap = std::lround(seconds * 30 * 4) + 30;
     long frames = 0;
-    while (clock() - start < seconds && frames < cap) {
+    while (clock() - start < seconds && frames < cap && !(done && done())) {
         if (hooks_.frame) hooks_.frame();
         ++frames;
     }
 }
 
-void ClientConsole::Wait(double seconds) {
+void ClientConsole::Wait(double seconds, const std::string& until) {
     const double start = engine::Time::timeAsDouble();
-    FramesFor(seconds, [] { return engine::Time::timeAsDouble(); });
-    Say("waited " + Seconds(engine::Time::timeAsDouble() - start) + " s of game time");
+    auto shown = [&until] { return widgets::DumpScreen().find(until) != std::string::npos; };
+    FramesFor(
+        seconds, [] { return engine::Time::timeAsDouble(); },
+        until.empty() ? std::function<bool()>() : std::function<bool()>(shown));
+    std::string line =
+        "waited " + Seconds(engine::Time::timeAsDouble() - start) + " s of game time";
+    // The awaited text is not repeated: a walk's expectations read this session.
+    if (!until.empty()) line += shown() ? ", until the text showed" : "; the text never showed";
+    Say(line);
 }
 
 void ClientConsole::Hold(const ConsoleCommand& command) {

@@ -95,14 +95,16 @@ class ClientConsole {
         if (hooks_.print) hooks_.print(line);
     }
     void Touch(const ConsoleCommand& command);
-    // Before a touch: frames while the tutorial holds the input, or while the target is not
+    // Before a touch: frames while the tutorial holds the input, while the target is not
     // there yet and a screen is still coming (a lesson's next step opens a moment after the
-    // last one), `kSettleFrames` at most; so piped lines meet the lesson as a person would.
+    // last one), or while no camera draws it yet, `kSettleFrames` at most; so piped lines meet
+    // the lesson as a person would.
     void AwaitInput(const std::string& target);
     // The escape key pressed and released over two frames: the notice overlay hands it to the
     // game manager, which asks the top screen's back-key state.
     void Back();
-    void Wait(double seconds);
+    // Game time runs on for `seconds`; with `until`, only until a line on screen holds it.
+    void Wait(double seconds, const std::string& until);
     // Press, frames for that many real seconds, release on whoever took the press.
     void Hold(const ConsoleCommand& command);
     void Drag(const ConsoleCommand& command);
@@ -110,8 +112,10 @@ class ClientConsole {
     void Dump(const std::optional<int32_t>& id);
     void DumpScene();
     void Check();
-    // Frames until `seconds` of `clock` passed, capped when the clock stands still.
-    void FramesFor(double seconds, const std::function<double()>& clock);
+    // Frames until `seconds` of `clock` passed (or `done` holds), capped when the clock stands
+    // still.
+    void FramesFor(double seconds, const std::function<double()>& clock,
+                   const std::function<bool()>& done = {});
     // After a touch: a screen that is still loading once the settling gave up, and the stack,
     // when it changed.
     void ReportStack(const std::string& before);

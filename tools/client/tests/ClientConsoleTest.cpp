@@ -69,6 +69,8 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
         {"wait 0.25", Kind::Wait, "", "", 0.25, std::nullopt},
         {"wait .5\r", Kind::Wait, "", "", 0.5, std::nullopt},
         {"wait 3600", Kind::Wait, "", "", 3600, std::nullopt},
+        {"wait 30 \"Pass cleared\"", Kind::Wait, "", "Pass cleared", 30, std::nullopt},
+        {"wait 5 PassClearedMark", Kind::Wait, "", "PassClearedMark", 5, std::nullopt},
         {"help", Kind::Help, "", "", 0, std::nullopt},
         {"trace on", Kind::Trace, "", "", 0, std::nullopt},
         {"quit", Kind::Quit, "", "", 0, std::nullopt},
@@ -115,6 +117,9 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"wait .", "not a number"},
         {"wait nan", "not a number"},
         {"wait 3600.5", "at most 3600"},
+        {"wait 2 \"\"", "usage: wait SECONDS [TEXT]"},
+        {"wait 2 two words", "usage: wait SECONDS [TEXT]"},
+        {"wait soon Done", "not a number"},
         {"dump x", "not a screen id"},
         {"dump 0", "not a screen id"},
         {"dump 99999999999", "not a screen id"},
@@ -463,6 +468,43 @@ TEST_F(ConsoleScreen, WaitRunsGameTimeAndAFrozenClockDoesNotHoldIt) {
     EXPECT_TRUE(console.RunLine("wait 1"));
     EXPECT_TRUE(Said("waited 0.00 s of game time")) << All();
     EXPECT_EQ(frames, 150);
+}
+
+// A panel that stands before any camera draws it (its layer is set a few frames later) takes the
+// press once it is drawn, not the "no camera" refusal.
+TEST_F(ConsoleScreen, ATouchWaitsForItsPanelToBeDrawn) {
+    auto late = Button("Late", {0, -200, 0}, 0);
+    late->set_layer(kUI + 1);
+    int shown = 0;
+    hook = engine::Loop::AddHook(engine::FramePoint::Update, [&] {
+        if (++shown == 5) late->set_layer(kUI);
+    });
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("press UIRoot/Panel/Late"));
+    EXPECT_TRUE(Said("pressed \"Late\"")) << All();
+    EXPECT_EQ(heard, "Late:click ");
+    EXPECT_GE(shown, 5);
+}
+
+// A wait for a text ends on the frame the text shows, and says so without repeating it (the
+// walks read the session for their texts); one that never shows waits the whole time.
+TEST_F(ConsoleScreen, AWaitForATextEndsWhenItShows) {
+    auto console = Console();
+    OnClick("Ok");  // the answer comes one letter a frame
+    double before = engine::Time::timeAsDouble();
+    EXPECT_TRUE(console.RunLine("wait 10 \"signed in\""));
+    EXPECT_EQ(status->text(), "signed in");
+    EXPECT_LT(engine::Time::timeAsDouble() - before, 1.0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.back().find(", until the text showed"), std::string::npos) << All();
+    EXPECT_EQ(out.back().find("signed in"), std::string::npos) << All();
+
+    out.clear();
+    before = engine::Time::timeAsDouble();
+    EXPECT_TRUE(console.RunLine("wait 0.5 \"signed out\""));
+    EXPECT_GE(engine::Time::timeAsDouble() - before, 0.5);
+    EXPECT_TRUE(Said("waited 0.5")) << All();
+    EXPECT_TRUE(Said("; the text never showed")) << All();
 }
 
 TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {

@@ -69,6 +69,9 @@ grep -q 'entered the game server: login road complete' "$out/session.out" ||
     fail "the login road did not complete"
 session="$(sed -n '/^interactive: /,$p' "$out/session.out")"
 [[ -n "$session" ]] || fail "no interactive session began"
+# What the client said, without the walk's own lines that the prompt shows back ("> press X"): a
+# text the walk names, as a wait's, must not meet its own expectation.
+said="$(grep -v '^> ' <<<"$session")"
 
 kill -TERM "$server" 2>/dev/null
 wait "$server"
@@ -81,8 +84,8 @@ while IFS= read -r expectation; do
     what="${kind#* }"
     kind="${kind%% *}"
     case "$kind" in
-    output) grep -qF -- "$what" <<<"$session" || fail "no line with '$what' in the session" ;;
-    no-output) grep -qF -- "$what" <<<"$session" && fail "a line with '$what' in the session" ;;
+    output) grep -qF -- "$what" <<<"$said" || fail "no line with '$what' in the session" ;;
+    no-output) grep -qF -- "$what" <<<"$said" && fail "a line with '$what' in the session" ;;
     request)
         # "164" is any request of the type, "164 kind 1" one of that kind.
         if [[ "$what" == *" kind "* ]]; then
