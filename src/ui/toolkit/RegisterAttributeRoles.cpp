@@ -5,6 +5,7 @@
 #include "ui/toolkit/QXActionItems.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/QXPlayerItem.h"
 #include "ui/toolkit/QXRoleSurface.h"
 #include "widgets/EventDelegate.h"
 
@@ -30,6 +31,7 @@ void RegisterAttributeRoleComponents() {
     ComponentTypes::Register<BubbleUICtrl>("BubbleUICtrl");
     ComponentTypes::Register<PlayerCharaterCard>("PlayerCharaterCard");
     ComponentTypes::Register<PlayerPotoItem>("PlayerPotoItem");
+    ComponentTypes::Register<QXPlayerItem>("QXPlayerItem");
     ComponentTypes::Register<PlayerSurface>("PlayerSurface");
     ComponentTypes::Register<RoleSurface>("RoleSurface");
     ComponentTypes::Register<PlayerModellingItem>("PlayerModellingItem");

@@ -252,6 +252,9 @@ TEST_F(SatrapViewTest, EachCardCarriesTheHalfImageCardAndItsMarksFollowTheGovern
     EXPECT_FLOAT_EQ(portrait->transform().localScale().x, SatrapGeneralItem::kCardScale);
     EXPECT_EQ(portrait->transform().parent().Get(),
               card->RefData()->GetEngineElementTransform(SatrapGeneralItem::kPortrait).Get());
+    // A tutorial step finds the card by the general's guide id.
+    EXPECT_EQ(Ext::GetEventTriggerFunctionId(*card->RefData(), SatrapGeneralItem::kTrigger),
+              1002 + SatrapGeneralItem::kGuideBase);
 
     // The server moves the archer into this region, then elsewhere, then out of office; a push
     // of another attribute or for another general leaves the card alone.

@@ -32,6 +32,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXPlayerItem.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
 #include "widgets/DragDrop.h"
@@ -67,17 +68,6 @@ int32_t FunctionOffset(int32_t pointId) {
     }
 }
 }  // namespace
-
-// ---- leader card
-
-void ClanFightLeaderCard::SetLeader(int32_t headIcon, const std::string* name) {
-    auto table = RefData();
-    if (!table) return;
-    SetShown(*table, kEmpty, name == nullptr);
-    SetShown(*table, kIcon, name != nullptr);
-    if (name) Ext::SetSpriteName(*table, kIcon, headIcon);
-    Ext::SetText(*table, kName, name ? widgets::EscapeMarkup(*name) : std::string());
-}
 
 // ---- bar button
 
@@ -490,20 +480,23 @@ OutPtr ClanFightMapView::UpdatePoint(const InputPtr& input) {
 
 void ClanFightMapView::UpdateLeader(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
     auto table = RefData();
-    auto card = table ? table->ProbeEngineElement<ClanFightLeaderCard>(kBaseLeader)
-                      : Ref<ClanFightLeaderCard>{};
+    auto card = table ? table->ProbeEngineElement<QXPlayerItem>(kBaseLeader) : Ref<QXPlayerItem>{};
     if (!card) return;
-    std::string name = leader ? leader->get_PlayerName().value_or("") : std::string();
-    card->SetLeader(leader ? leader->get_HeadIcon() : 0, leader ? &name : nullptr);
+    card->SetIconValue(leader ? leader->get_HeadIcon() : 0);
+    card->SetNameValue(leader ? leader->get_PlayerName().value_or("") : std::string());
 }
 
 void ClanFightMapView::UpdateLeader2(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
     auto table = RefData();
-    auto card = table ? table->ProbeEngineElement<ClanFightLeaderCard>(kNo1Leader)
-                      : Ref<ClanFightLeaderCard>{};
+    auto card = table ? table->ProbeEngineElement<QXPlayerItem>(kNo1Leader) : Ref<QXPlayerItem>{};
     if (!card) return;
-    std::string name = leader ? leader->get_PlayerName().value_or("") : std::string();
-    card->SetLeader(leader ? leader->get_HeadIcon() : 0, leader ? &name : nullptr);
+    card->SetIconValue(leader ? leader->get_HeadIcon() : 0);
+    // The No. 1 point's card has an empty look of its own for a point nobody holds.
+    if (auto inner = card->RefData()) {
+        SetShown(*inner, kLeaderEmpty, !leader);
+        SetShown(*inner, QXPlayerItem::kIcon, leader != nullptr);
+    }
+    card->SetNameValue(leader ? leader->get_PlayerName().value_or("") : std::string());
 }
 
 OutPtr ClanFightMapView::OnUpdateAlliance(const InputPtr&) {
@@ -780,7 +773,6 @@ void ClanFightMapView::OnInitUI() {
 
 void RegisterMapView() {
     engine::ComponentTypes::RegisterOnce<ClanFightMapView>("ClanFightMapView");
-    engine::ComponentTypes::RegisterOnce<ClanFightLeaderCard>("ClanFightLeaderCard");
     engine::ComponentTypes::RegisterOnce<ClanFightMapMenuItem>("ClanFightMapMenuItem");
     QXTriggerDelegate::Register<ClanFightMapView>("OnFunction", &ClanFightMapView::OnFunction);
     QXTriggerDelegate::Register<ClanFightMapView>("LevelTip", &ClanFightMapView::LevelTip);

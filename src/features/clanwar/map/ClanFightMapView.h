@@ -27,13 +27,6 @@ class ClanFightMapItem;
 class ClanFightMapView;
 class ClanFightPointMenu;
 
-// A leader card of the map: the leader's icon and name, or the empty look without one.
-class ClanFightLeaderCard : public QXRefBehaviour {
-  public:
-    static constexpr int32_t kIcon = 1, kName = 2, kEmpty = 3;
-    void SetLeader(int32_t headIcon, const std::string* name);
-};
-
 // A function button of the map's bar: its row's id, less the bar's base, is the screen's key.
 class ClanFightMapMenuItem : public QXMenuItem {
   public:
@@ -56,6 +49,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
                              kNo1Leader = 6, kBar = 10, kBarCell = 11, kAvatar = 20, kBarGrid = 200,
                              kChatMount = 678, kNodeTemplate = 999, kMenu = 1000, kOfficeTip = 1009,
                              kStationTip = 1010, kOrdinary = 5000, kItemBase = 100;
+    // A leader card's own element: the look of a point nobody holds.
+    static constexpr int32_t kLeaderEmpty = 3;
     static constexpr int32_t kLowLevel1 = 1104, kLowLevel2 = 1105, kLowLevel3 = 1106;
     // Programmatic presses.
     static constexpr int32_t kPointFunctionBase = 100018010, kBaseFunction = 68070701,

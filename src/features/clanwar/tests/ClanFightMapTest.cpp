@@ -46,6 +46,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/QXPlayerItem.h"
 #include "utility/QXPrefs.h"
 #include "widgets/DragDrop.h"
 
@@ -313,11 +314,50 @@ TEST_F(ClanFightMapTest, AMapClosedBeforeItsNodesAreBuiltNeverEntersTheWar) {
     EXPECT_TRUE(ResponseParseHelper::Instance().Handlers(ClanFightCtrl::kMapResponse).empty());
 }
 
-TEST_F(ClanFightMapTest, EachPointDrawsTheMarkersAndCountdownsItsRecordAsksFor) {
+TEST_F(ClanFightMapTest, TheLeaderCardsShowTheHoldersAndTheNo1CardItsEmptyLookWithoutOne) {
     auto view = Open();
     ASSERT_TRUE(view);
     auto war = War();
     war[0]->set_DefendLeader(Leader(101, "[FF0000]Ann"));
+    SendMap(war);
+    const int32_t no1 = ClanFightCtrl::Instance().GetNo1Point();
+    ASSERT_NE(no1, 0);
+    struct Shown {
+        int32_t card;
+        bool icon, name;
+        std::string text;
+    };
+    auto check = [&](const Shown& c, bool empty, const char* when) {
+        auto card = view->RefData()->ProbeEngineElement<QXPlayerItem>(c.card);
+        ASSERT_TRUE(card) << when;
+        auto& t = *card->RefData();
+        auto shown = [&t](int32_t id) {
+            auto o = t.GetEngineElementSceneObject(id);
+            return o && o->activeSelf();
+        };
+        EXPECT_EQ(shown(QXPlayerItem::kIcon), c.icon) << when << " " << c.card;
+        EXPECT_EQ(shown(QXPlayerItem::kName), c.name) << when << " " << c.card;
+        if (c.name) {
+            EXPECT_EQ(Ext::GetText(t, QXPlayerItem::kName), c.text) << when;
+        }
+        if (c.card == View::kNo1Leader) {
+            EXPECT_EQ(shown(View::kLeaderEmpty), empty) << when;
+        }
+    };
+    // The own base's leader as plain text; nobody holds the No. 1 point yet.
+    check({View::kBaseLeader, true, true, "[[FF0000]Ann"}, false, "entered");
+    check({View::kNo1Leader, false, false, ""}, true, "entered");
+    auto held = Point(no1, kSelfClan);
+    held->set_DefendLeader(Leader(no1, "Brann"));
+    SendMap({held}, 3);
+    check({View::kNo1Leader, true, true, "Brann"}, false, "held");
+    EXPECT_EQ(view->RefData()->ProbeEngineElement<QXPlayerItem>(View::kNo1Leader)->Icon(), 1001);
+}
+
+TEST_F(ClanFightMapTest, EachPointDrawsTheMarkersAndCountdownsItsRecordAsksFor) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
     war[4]->set_State(2);  // 105: a fight with its seconds
     war[4]->set_Time(600);
     war[5]->set_State(2);  // 106: a fight without seconds
@@ -345,10 +385,6 @@ TEST_F(ClanFightMapTest, EachPointDrawsTheMarkersAndCountdownsItsRecordAsksFor) 
     EXPECT_EQ(tips->Seconds(), 600);
     EXPECT_NE(Ext::GetText(*tips->RefData(), ClanFightMapItemTips::kText).find("Under attack"),
               std::string::npos);
-    // The own base's leader, as plain text.
-    auto card = view->RefData()->ProbeEngineElement<ClanFightLeaderCard>(View::kBaseLeader);
-    ASSERT_TRUE(card);
-    EXPECT_EQ(Ext::GetText(*card->RefData(), ClanFightLeaderCard::kName), "[[FF0000]Ann");
     // An update without the mark hides the marker, which stays for the next time.
     auto update = Point(107, 2);
     update->set_Mass(false);

@@ -181,8 +181,9 @@ void BattleKingItem1::OnFunction() {
 }
 
 void BattleKingItem1::SetSpriteIsGray(IQXRefData& portrait, bool gray) {
-    Ext::SetSpriteGray(portrait, kGroupA, gray, true);
-    Ext::SetSpriteGray(portrait, kGroupB, gray, true);
+    // Each group is an object of sprites, greyed together.
+    Ext::SetBatchSpriteGray(portrait, kGroupA, gray, true);
+    Ext::SetBatchSpriteGray(portrait, kGroupB, gray, true);
 }
 
 // ---- the panels
