@@ -297,8 +297,6 @@ void QX8GeneralInventoryItem::StopAnim(bool updateButtonState) {
             Ext::StopAnimation(*table, id, false, true);
             Ext::SetVisiable(*table, id, false);
         }
-        // The upgrade hides the slot's own cell behind its copy; cut short, it must come back.
-        if (table->Exist(kCellMount)) Ext::SetAlpha(*table, kCellMount, 1.f);
     }
     ShowIcon();
     if (updateButtonState) pageButtons();
