@@ -92,6 +92,17 @@ class GeneralEquipmentPageTest : public GeneralsFixture {
 
     // 1001 (level 10) needs the four weapons for its next star; 1002 needs none. The detail
     // screen opens on 1001 and the equipment page is switched to.
+    // The alpha of slot i's element: its own item cell's mount, or the copy the upgrade plays.
+    float SlotAlpha(int32_t i, int32_t element) {
+        auto slot = page ? page->Slot(i) : engine::Ref<QX8GeneralInventoryItem>{};
+        auto w = slot && slot->RefData()
+                     ? slot->RefData()->ProbeEngineElement<widgets::Widget>(element)
+                     : engine::Ref<widgets::Widget>{};
+        return w ? w->alpha() : -1.f;
+    }
+    float OwnCellAlpha(int32_t i) { return SlotAlpha(i, QX8GeneralInventoryItem::kCellMount); }
+    float CopyAlpha(int32_t i) { return SlotAlpha(i, QX8GeneralInventoryItem::kUpgradeCell); }
+
     void Open(const std::vector<Weapon>& weapons, int32_t material = 0, int32_t id = 1001) {
         msg::QX8_PlayerResponse player;
         player.set_PlayerLevel(20);
@@ -317,6 +328,11 @@ TEST_F(GeneralEquipmentPageTest, TheStarAnswerAnimatesTheSlotsThenTheResultRelea
         return shown;
     };
     EXPECT_EQ(upgradeCellsShown(), Page::kSlotCount);
+    // Only the copy is seen while it plays: the slot's own cell never lies under it.
+    for (int32_t i = 0; i < Page::kSlotCount; ++i) {
+        EXPECT_EQ(OwnCellAlpha(i), 0.f) << i;
+        EXPECT_EQ(CopyAlpha(i), 0.f) << i;
+    }
     EXPECT_TRUE(page->__isOnBackground) << "the result screen covers the detail screen";
     // Closing it lets the card go before the detail screen is back on top; the slots' reset
     // plays once it is, and takes the upgrade cells away.
@@ -327,6 +343,24 @@ TEST_F(GeneralEquipmentPageTest, TheStarAnswerAnimatesTheSlotsThenTheResultRelea
     EXPECT_FALSE(Result());
     EXPECT_FALSE(page->__isOnBackground);
     EXPECT_EQ(upgradeCellsShown(), 0);
+    for (int32_t i = 0; i < Page::kSlotCount; ++i) EXPECT_EQ(OwnCellAlpha(i), 1.f) << i;
+}
+
+TEST_F(GeneralEquipmentPageTest, AnUpgradeCutShortGivesTheSlotsTheirOwnCellsBack) {
+    Open({kWorn, kWorn, kWorn, kWorn});
+    page->OnFunction();
+    (void)SentTypes();
+    StarAnswer();
+    Frames(40);
+    ASSERT_EQ(OwnCellAlpha(0), 0.f) << "the upgrade hides the slot's own cell";
+    // Stopped before the result closes (a new general, a reset from the layout): no reset
+    // animation comes to bring the cells back.
+    for (int32_t i = 0; i < Page::kSlotCount; ++i) {
+        auto slot = page->Slot(i);
+        ASSERT_TRUE(slot);
+        slot->StopAnim(false);
+        EXPECT_EQ(OwnCellAlpha(i), 1.f) << i;
+    }
 }
 
 TEST_F(GeneralEquipmentPageTest, SlotClicksWearOneAndAJustWornSlotPlaysItsAnimationOnce) {

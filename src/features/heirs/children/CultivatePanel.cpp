@@ -203,7 +203,8 @@ void ChildSkillPreviewItem::Init(const SkillRecord& slot) {
     Ext::SetText(
         *t, kName,
         widgets::EscapeMarkup(slot->get_Skill_name().value_or("") + "(" + masterName + ")"));
-    Ext::SetTexture(*t, kIcon, slot->get_Skill_icon());
+    // An open or locked slot names no picture: nothing to ask the loader for.
+    if (slot->get_Skill_icon() > 0) Ext::SetTexture(*t, kIcon, slot->get_Skill_icon());
     Ext::SetText(*t, kDesc, slot->get_Desc().value_or(""));
     Ext::SetText(*t, kTypeName, SlotTypeName(slot->get_Skill_type()));
     Ext::SetVisiable(*t, kOpenText, state == SlotState::Open);

@@ -264,6 +264,24 @@ TEST_F(HeirScreenTest, TheAllAbilitiesScreenListsOnlyTheSlotsShown) {
     EXPECT_EQ(shown, (std::vector<int32_t>{1}));
 }
 
+TEST_F(HeirScreenTest, TheAllAbilitiesScreenAsksNoPictureForAnEmptySlot) {
+    // A filled slot and an open one: only the first names an icon.
+    Store({{171, 100, "", {{5001, true, 1}, {0, true, 1}}}});
+    OpenOn(171);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(171));
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult);
+    cult->OnFunction(ChildCultivatePanel::kAllAbilitiesCode);
+    auto all = Opened<ChildAllAbilityView>(ChildAllAbilityView::SceneId);
+    ASSERT_TRUE(all);
+    ASSERT_FALSE(all->childSkillPreviewItems.empty());
+    Frames(5);
+    for (const auto& [id, type] : loader->requests)
+        EXPECT_FALSE(type == QXLResType::TextureUIImage && id == 0) << "a picture no record named";
+}
+
 TEST_F(HeirScreenTest, StudiedAbilitiesDropTheirSlotPart) {
     Store({{121, 100}});
     OpenOn(121);
