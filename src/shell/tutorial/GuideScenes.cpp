@@ -211,6 +211,9 @@ void GuideDialogScene::LoadPortrait(bool left, bool effect) {
                     return;
                 }
                 go->transform().SetParent(holder.Get(), false);
+                // Loaded after the screen took its layer: drawn by the screen's own camera,
+                // not by whichever camera the template's layer belongs to.
+                sceneviewer::ProcessLayer(go->transform(), self->gameObject().layer(), nullptr);
                 go->transform().set_localPosition(engine::Vector3::zero());
                 go->transform().set_localRotation(engine::Quaternion::identity());
                 go->transform().set_localScale(engine::Vector3::one());

@@ -16,6 +16,7 @@
 #include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -133,6 +134,11 @@ void DungeonCityBuildingItem::_OnAwake() {
 }
 
 void DungeonCityBuildingItem::_OnDestroy() {
+    if (ownerListening_) {
+        PlayerMgr::Instance().Unregist(this, kOwnerIcon);
+        PlayerMgr::Instance().Unregist(this, kOwnerName);
+        ownerListening_ = false;
+    }
     SecondUpdater::Unregist(
         SecondAction(Token(), MemberKey<&DungeonCityBuildingItem::OutputTick>(), nullptr));
     DungeonCityMapItem::_OnDestroy();
@@ -208,16 +214,16 @@ void DungeonCityBuildingItem::_OnInit() {
     Ext::SetVisiable(*table, kSite, r->get_Level() == 0);
     if (r->get_Level() == 0) {
         const bool beaten = dungeonGeneralId > 0 && r->get_Dungeon_general_id() == 0;
-        if (beaten && r->get_Visit())
-            if (auto anchor = table->GetEngineElementTransform(40))
-                GameEventManager::Instance().Dispatch(
-                    GameEventConst::DUNGEON_PASS_EVENT,
-                    std::make_shared<InputEventParam>(std::vector<std::any>{
-                        userIcon, r->get_GeneralTalk().value_or(std::string()),
-                        engine::Ref<engine::Transform>(&transform()), anchor->position()}));
+        if (beaten && r->get_Build_type() == 0)
+            shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
+                kBuildCondition, r->get_Build_id(), kGuardBeaten, 0, 0, true, false);
+        else if (beaten)
+            GuardGone();
         if (dungeonGeneralId == -1) userIcon = r->get_User_icon();
         dungeonGeneralId = r->get_Dungeon_general_id();
     }
+    shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
+        kLevelCondition, r->get_Build_id(), static_cast<int8_t>(r->get_Level()), 0, 0, true, false);
     auto cd = CountDown();
     const bool counting = cd && cd->IsCDTime;
     if (r->__isset.cd_time && counting) {
@@ -380,6 +386,35 @@ void DungeonCityBuildingItem::BuildFinish(std::function<void()> callBack) {
     Ext::StartAnimation(*table, kFinishedAnim, false, true, end);
 }
 
+void DungeonCityBuildingItem::GuardGone() {
+    auto table = RefData();
+    if (!table) return;
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    auto end = [self] {
+        if (!self) return;
+        auto tb = self->RefData();
+        const auto& r = self->QXThriftData();
+        if (!tb || !r) return;
+        Ext::SetVisiable(*tb, kGuardGoneAnim, false);
+        shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
+            kBuildCondition, r->get_Build_id(), kGuardBeaten, 0, 0, true, false);
+        if (r->get_Visit())
+            if (auto anchor = tb->GetEngineElementTransform(kAnchor))
+                GameEventManager::Instance().Dispatch(
+                    GameEventConst::DUNGEON_PASS_EVENT,
+                    std::make_shared<InputEventParam>(std::vector<std::any>{
+                        self->userIcon, r->get_GeneralTalk().value_or(std::string()),
+                        engine::Ref<engine::Transform>(&self->transform()), anchor->position()}));
+    };
+    auto t = table->GetEngineElementTransform(kGuardGoneAnim);
+    if (!t || !t->gameObject().GetComponent<nTweenGroup>()) {
+        end();
+        return;
+    }
+    Ext::SetVisiable(*table, kGuardGoneAnim, true);
+    Ext::StartAnimation(*table, kGuardGoneAnim, false, true, end);
+}
+
 void DungeonCityBuildingItem::OnFunction1(int32_t code) {
     const int32_t region = DungeonId();
     const int32_t place = BuildPosId;
@@ -415,15 +450,54 @@ void DungeonCityBuildingItem::OnFunction1(int32_t code) {
 
 void DungeonCityBuildingItem::ShowOwner() {
     const auto& r = QXThriftData();
+    if (!r) return;
+    ShowOwnerName(r->get_User_name().value_or(std::string()));
+}
+
+void DungeonCityBuildingItem::ShowOwnerName(const std::string& name) {
+    const auto& r = QXThriftData();
     auto table = RefData();
     if (!r || !table) return;
     const bool showName = r->get_Build_type() == 0 && r->get_Level() >= 1;
     // Owner names are what players chose: never markup.
-    const std::string owner = widgets::EscapeMarkup(r->get_User_name().value_or(std::string()));
+    const std::string owner = widgets::EscapeMarkup(name);
     const bool leader = r->__isset.leader && r->get_Leader();
     Ext::SetVisiable(*table, kLeader, showName && leader);
     Ext::SetVisiable(*table, kOwner, showName && !leader);
     if (showName) Ext::SetText(*table, leader ? kLeader : kOwner, owner);
+}
+
+void DungeonCityBuildingItem::ShowMainPortrait() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    if (auto badge = table->GetEngineElement<widgets::Sprite>(kBadge, true))
+        badge->set_spriteName(std::to_string(kMainBadge));
+    Ext::SetVisiable(*table, kPortrait, true);
+    if (auto portrait = table->GetEngineElement<widgets::Sprite>(kPortrait, true))
+        QXGeneralIconLoader::Load(portrait, r->get_User_icon());
+    // The owner's own changes of portrait and name reach the building at once.
+    if (r->get_User_id() == QXUserInfo::GameUserId() && !ownerListening_) {
+        ownerListening_ = true;
+        PlayerMgr::Instance().Regist(this, kOwnerIcon, false);
+        PlayerMgr::Instance().Regist(this, kOwnerName, false);
+    }
+    ShowOwner();
+}
+
+void DungeonCityBuildingItem::UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                                                    AttributeValueType) {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table || r->get_Build_type() != 0) return;
+    if (type == kOwnerName) {
+        if (const auto* name = std::get_if<std::string>(&value)) ShowOwnerName(*name);
+    } else if (type == kOwnerIcon) {
+        const auto icon = static_cast<int32_t>(AttributeNumber(value));
+        if (icon != r->get_User_icon())
+            if (auto portrait = table->GetEngineElement<widgets::Sprite>(kPortrait, true))
+                QXGeneralIconLoader::Load(portrait, icon);
+    }
 }
 
 void DungeonCityBuildingItem::UpdateBuildingState() {
@@ -475,10 +549,16 @@ void DungeonCityBuildingItem::UpdateInfomation() {
         } else {
             ShowDisasters();
         }
+        if (r->get_Build_type() == 0 && r->get_Level() >= 1) {
+            ShowMainPortrait();
+        } else if (IsSelf) {
+            Ext::SetVisiable(*table, kPortrait, false);
+        }
         UpdateBuildingState();
         return;
     }
     Ext::SetVisiable(*table, kOutput, HasDisaster());
+    Ext::SetVisiable(*table, kPortrait, false);
     UpdateBuildingState();
 }
 

@@ -13,6 +13,7 @@
 #include "features/city/map/DungeonCityMapItem.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
+#include "state/StateValues.h"
 #include "ui/framework/QXRefData.h"
 
 namespace com::tolvo::messages {
@@ -68,7 +69,8 @@ class DCBMenuItem : public QXRefBehaviour {
 };
 
 class DungeonCityBuildingItem
-    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonBuildResponse> {
+    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonBuildResponse>,
+      public IPlayerUpdateListener {
   public:
     using Record = com::tolvo::messages::QX8_DungeonBuildResponse;
     // Item states.
@@ -80,7 +82,9 @@ class DungeonCityBuildingItem
     static constexpr int32_t kPicture = 26, kSite = 27, kOwner = 28, kLeader = 29;
     static constexpr int32_t kDangerRow = 30, kFirstDanger = 31, kDangerMarks = 3;
     static constexpr int32_t kBarbarian = 34, kDestroyed = 35, kBarbarianAward = 36;
-    static constexpr int32_t kAnchor = 40;
+    static constexpr int32_t kAnchor = 40, kBadge = 1, kMainBadge = 9110070;
+    // The owner's attributes the own main building follows: portrait and name.
+    static constexpr int32_t kOwnerIcon = 154, kOwnerName = 156;
     // Menu entries.
     static constexpr int32_t kInformation = 1, kUpgrade = 2, kClear = 3, kFightGuard = 5;
     static constexpr int32_t kBuild = 6, kMail = 7, kProfile = 8;
@@ -133,7 +137,12 @@ class DungeonCityBuildingItem
     static constexpr int8_t kEnterFight = 1, kDefenceAward = 5, kDestroyStory = 7;
     // Hides the count-down cue, plays the build-finished animation (21) and then the callback.
     void BuildFinish(std::function<void()> callBack);
-    static constexpr int8_t kBuildCondition = 21;
+    // Tutorial conditions: 20 a site's level, 21 a build step (1 guard beaten, 2 build
+    // finished, 3 still counting).
+    static constexpr int8_t kLevelCondition = 20, kBuildCondition = 21, kGuardBeaten = 1;
+    static constexpr int32_t kGuardGoneAnim = 24;
+    // The guard of an unbuilt site is gone: its animation (24), then the tutorial and the story.
+    void GuardGone();
     static constexpr int32_t kCountDownAnim = 20, kFinishedAnim = 21, kFinishedHidden = 23;
 
     void BararianProcess(int32_t instanceId);
@@ -153,6 +162,10 @@ class DungeonCityBuildingItem
 
     engine::Ref<DCBCDItem> CountDown();
     int32_t DungeonId() const;
+
+    // The own main building's owner changed portrait (154) or name (156).
+    void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                               AttributeValueType valueType) override;
 
   protected:
     void _OnAwake() override;
@@ -178,6 +191,9 @@ class DungeonCityBuildingItem
     bool HasDisaster() const;
     void ShowDisasters();
     void ShowOwner();
+    void ShowOwnerName(const std::string& name);
+    void ShowMainPortrait();
+    bool ownerListening_ = false;
 };
 
 void RegisterBuildingItem();

@@ -151,6 +151,12 @@ void DungeonCityView::SetDungeonId(int32_t value) {
 }
 
 void DungeonCityView::GameLevelInit() {
+    // The single-city map opens shifted: the content goes left, the view stays on the stage.
+    if (auto table = RefData())
+        if (auto map = table->GetEngineElement<widgets::Panel>(kCamera, true)) {
+            map->clipOffset = engine::Vector2{kSingleShift, 0};
+            map->transform().set_localPosition(engine::Vector3(-kSingleShift, 0, 0));
+        }
     // Each single-city region draws the cloud over its first opening, once per run.
     auto& shown = loadedSingleDungeonId_;
     if (std::find(shown.begin(), shown.end(), dungeonId) == shown.end() &&

@@ -73,6 +73,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr int32_t SingleSceneId = 97418;
     // Elements.
     static constexpr int32_t kPieces = 1, kBuildings = 2, kCamera = 3, kAvatar = 5;
+    // Where a single-city map opens: its content this far left of the view's centre.
+    static constexpr float kSingleShift = 450;
     static constexpr int32_t kBuildingTemplate = 10, kTiles = 50, kSingle = 100;
     static constexpr int32_t kCaravans = 5, kCaravanTemplate = 30;
     // The tutorial's trigger a caravan carries while the guide knows none.

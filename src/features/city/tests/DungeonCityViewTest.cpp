@@ -16,12 +16,16 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/generals/GeneralSeams.h"
+#include "state/player/PlayerMgr.h"
 #include "ui/framework/ConquestSeams.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Events.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -536,6 +540,51 @@ TEST_F(BuildingItemTest, AnOpenMenuTakesTouchesOverTheBuildingsBelowIt) {
                 << entry << " under " << (hit.receiver ? hit.receiver->name() : "nothing");
         }
     }
+}
+
+// The player's own main building follows the owner's new name and portrait; another player's
+// does not, and a building that went no longer listens.
+TEST_F(BuildingItemTest, TheOwnMainBuildingFollowsTheOwnersNameAndPortrait) {
+    auto portraits = [](int32_t icon) {
+        auto atlas = engine::GameObject::Create("Portraits")->AddComponent<widgets::Atlas>();
+        QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), icon, atlas);
+        return atlas;
+    };
+    auto oldLook = portraits(3), newLook = portraits(4);
+    auto push = [](int32_t id, std::optional<std::string> text, int32_t value) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(static_cast<int16_t>(id));
+        if (text)
+            r->set_Attribute_str(std::move(text));
+        else
+            r->set_Attribute_value(value);
+        PlayerMgr::Instance().Update(id, r, true);
+    };
+    auto own = Build({kPlayer, 1, 0, 3});
+    own->set_User_icon(3);
+    auto mine = Set(10001, own);
+    auto ally = Set(20001, Build({kAlly, 1, 0, 5}));
+    ASSERT_TRUE(mine && ally);
+    auto owner = [](const engine::Ref<Item>& item) {
+        return item->RefData()->GetEngineElement<widgets::Label>(Item::kOwner)->text();
+    };
+    auto portrait = [&] {
+        return mine->RefData()->GetEngineElement<widgets::Sprite>(Item::kPortrait);
+    };
+    EXPECT_EQ(owner(mine), "Captain");
+    EXPECT_EQ(portrait()->atlas(), oldLook);
+    EXPECT_TRUE(portrait()->gameObject().activeSelf());
+
+    push(Item::kOwnerName, "Captain [b]Rook[/b]", 0);
+    EXPECT_EQ(owner(mine), widgets::EscapeMarkup("Captain [b]Rook[/b]"));
+    EXPECT_EQ(owner(ally), "Ally");
+    push(Item::kOwnerIcon, std::nullopt, 4);
+    EXPECT_EQ(portrait()->atlas(), newLook);
+
+    // Gone from the map, it is told nothing more (a dangling listener would be called here).
+    engine::DestroyImmediate(engine::Ref<engine::Object>(&mine->gameObject()));
+    push(Item::kOwnerName, "Captain Wren", 0);
+    push(Item::kOwnerIcon, std::nullopt, 3);
+    EXPECT_EQ(owner(ally), "Ally");
 }
 
 TEST_F(BuildingItemTest, CountDownTurnsFreeOnceAndAsksWhenItEnds) {

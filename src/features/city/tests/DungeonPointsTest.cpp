@@ -21,6 +21,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "utility/QXCiphers.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city::test {
@@ -139,6 +140,18 @@ TEST_F(DungeonPointsTest, EachRegionDrawsTheCloudOnceAndOnlyWhenThePublisherAllo
     CloudLoading(false);
     std::erase(shown, kFirst);
     std::erase(shown, kSecond);
+}
+
+// A single-city map opens with its content moved left while its view stays on the stage.
+TEST_F(DungeonPointsTest, TheSingleCityMapOpensShiftedLeftWithItsViewOnTheStage) {
+    auto map = view->RefData()->GetEngineElement<widgets::Panel>(View::kCamera);
+    ASSERT_TRUE(map);
+    map->MoveContent(engine::Vector3(120, -40, 0));
+    view->SetDungeonId(kSingleRegion);
+    const float viewCentre = map->transform().position().x + map->finalClipCenter().x;
+    EXPECT_FLOAT_EQ(viewCentre, 0.f);
+    EXPECT_FLOAT_EQ(map->transform().position().y + map->finalClipCenter().y, 0.f);
+    EXPECT_FLOAT_EQ(map->transform().position().x, -View::kSingleShift);
 }
 
 TEST_F(DungeonPointsTest, OpeningAsksForTheMapsAndThePointsTakeTheirSlotsInMapOrder) {

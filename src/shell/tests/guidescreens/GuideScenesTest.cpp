@@ -48,6 +48,11 @@ void ExpectSpeaking(GuideDialogScene& dialog, bool left) {
             auto figure = role->GetComponent<widgets::SkeletonFigure>();
             ASSERT_TRUE(figure);
             EXPECT_EQ(figure->color(), side == left ? lit : grey);
+            // Loaded after the screen took its layer: drawn by the screen's camera all the same.
+            EXPECT_EQ(role->layer(), dialog.gameObject().layer());
+            for (int i = 0; i < role->transform().childCount(); ++i)
+                EXPECT_EQ(role->transform().GetChild(i)->gameObject().layer(),
+                          dialog.gameObject().layer());
         }
         auto holder = dialog.RefData()->GetEngineElementSceneObject(
             side ? GuideDialogScene::kLeftHolder : GuideDialogScene::kRightHolder);
