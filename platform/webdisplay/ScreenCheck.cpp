@@ -262,6 +262,9 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 // A screen opened after this one (later in the tree) drawn over it hides it by
                 // design; one opened before it drawn over it is a fault.
                 if (!OneScreen(c, n) && order[k] > i) continue;
+                // Another screen's widget over scrolling content (the HUD over a map dragged
+                // under it): the player drags the text out from under it.
+                if (!OneScreen(c, n) && n.inScroll) continue;
                 if (c.kind == "Sprite" && c.type == widgets::SpriteType::Filled && c.fill < 1)
                     continue;
                 if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&

@@ -74,6 +74,7 @@ ViewRect Intersect(const ViewRect& a, const ViewRect& b) {
 struct Clip {
     bool on = false;
     bool scrolls = false;
+    bool inScroll = false;  // under a panel that scrolls, clipping or not
     ViewRect rect;
 };
 
@@ -448,6 +449,7 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
     if (parts.panel) {
         panel = parts.panel;
         over = std::numeric_limits<int>::min();
+        clip.inScroll = clip.inScroll || parts.scroll;
         if (parts.panel->enabled() && parts.panel->clips()) {
             const engine::Vector2 c = panel->finalClipCenter(), half = panel->clipSize * 0.5f;
             const ViewRect own = WorldRect(go.transform(), c - half, c + half);
@@ -472,6 +474,7 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
         n.clipped = clip.on;
         if (clip.on) n.clip = clip.rect;
         n.scrolled = clip.scrolls;
+        n.inScroll = clip.inScroll;
         ReadControls(parts, n, controls);
         if (parts.collider) n.collider = parts.collider->enabled() ? 1 : 2;
     }

@@ -47,6 +47,9 @@ struct ViewNode {
     ViewRect clip;
     // One of those panels scrolls (a ScrollView on it): its content is cut by design.
     bool scrolled = false;
+    // Under a panel that scrolls (a map dragged about, a list): the player moves it from under
+    // what lies over it.
+    bool inScroll = false;
     // Labels: the styled runs of the shown text and the size it was laid out at; its lines'
     // spacing and effect. The text is aligned to the pivot's side.
     std::vector<widgets::TextRun> runs;

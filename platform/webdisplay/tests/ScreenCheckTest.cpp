@@ -13,6 +13,8 @@
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/TextMetrics.h"
 #include "widgets/Widget.h"
@@ -273,38 +275,64 @@ INSTANTIATE_TEST_SUITE_P(
         return "Screen" + std::to_string(info.index);
     });
 
-// Each screen has a camera for its layer: a later screen whose camera draws first lies under.
-TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
-    auto screen = [](const char* name, int layer, float depth) {
-        auto go = engine::GameObject::Create(name);
-        go->set_layer(layer);
-        auto camera = go->AddComponent<engine::Camera>();
-        camera->depth = depth;
-        camera->cullingMask = 1 << layer;
-        return go;
-    };
-    auto child = [](const engine::Ref<engine::GameObject>& parent, const char* name) {
-        auto go = engine::GameObject::Create(name);
-        go->set_layer(parent->layer());
-        go->transform().SetParent(&parent->transform());
-        return go;
-    };
-    // The map is opened first, the HUD over it.
-    auto map = screen("Map", 9, 36);
-    auto atlas = map->AddComponent<widgets::Atlas>();
+// A screen: an object on a layer of its own, drawn by a camera of its own at `depth`.
+engine::Ref<engine::GameObject> OpenScreen(const char* name, int layer, float depth) {
+    auto go = engine::GameObject::Create(name);
+    go->set_layer(layer);
+    auto camera = go->AddComponent<engine::Camera>();
+    camera->depth = depth;
+    camera->cullingMask = 1 << layer;
+    return go;
+}
+
+engine::Ref<engine::GameObject> ChildOf(const engine::Ref<engine::GameObject>& parent,
+                                        const char* name) {
+    auto go = engine::GameObject::Create(name);
+    go->set_layer(parent->layer());
+    go->transform().SetParent(&parent->transform());
+    return go;
+}
+
+// An atlas on `screen` whose sprite "back" has pixels.
+engine::Ref<widgets::Atlas> BackAtlas(engine::GameObject& screen) {
+    auto atlas = screen.AddComponent<widgets::Atlas>();
     widgets::SpriteData back;
     back.name = "back";
     back.width = 2;
     back.height = 2;
     atlas->sprites = {back};
     auto texture = engine::Texture2D::Create(1, 1);
-    ASSERT_TRUE(texture->LoadImage(kPng));
+    EXPECT_TRUE(texture->LoadImage(kPng));
     atlas->texture = texture;
-    auto ground = child(map, "Ground")->AddComponent<widgets::Sprite>();
-    ground->set_atlas(atlas);
-    ground->set_spriteName("back");
-    ground->set_width(400);
-    ground->set_height(300);
+    return atlas;
+}
+
+engine::Ref<widgets::Sprite> BackSprite(const engine::Ref<engine::GameObject>& parent,
+                                        const char* name, const engine::Ref<widgets::Atlas>& atlas,
+                                        int w, int h) {
+    auto sprite = ChildOf(parent, name)->AddComponent<widgets::Sprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName("back");
+    sprite->set_width(w);
+    sprite->set_height(h);
+    return sprite;
+}
+
+std::vector<std::string> FoundKinds() {
+    std::vector<std::string> found;
+    for (const auto& f : webdisplay::CheckScreen(webdisplay::CaptureView(), {}))
+        found.push_back(f.path + " | " + f.kind);
+    return found;
+}
+
+// Each screen has a camera for its layer: a later screen whose camera draws first lies under.
+TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
+    auto screen = OpenScreen;
+    auto child = ChildOf;
+    // The map is opened first, the HUD over it.
+    auto map = screen("Map", 9, 36);
+    auto atlas = BackAtlas(*map);
+    BackSprite(map, "Ground", atlas, 400, 300);
     auto hud = screen("Hud", 8, 40);
     auto label = child(hud, "Name")->AddComponent<widgets::Label>();
     label->set_text("Forge");
@@ -312,12 +340,7 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
     label->set_height(30);
     engine::Loop::Step(1.0f / 30);
 
-    auto kinds = [] {
-        std::vector<std::string> found;
-        for (const auto& f : webdisplay::CheckScreen(webdisplay::CaptureView(), {}))
-            found.push_back(f.path + " | " + f.kind);
-        return found;
-    };
+    auto kinds = FoundKinds;
     EXPECT_EQ(kinds(), std::vector<std::string>{});
     // The screen opened before the HUD drawn over it.
     map->GetComponent<engine::Camera>()->depth = 44;
@@ -325,14 +348,7 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
     // A screen opened after the HUD lies over it by design: it hides the HUD's name and caption.
     map->GetComponent<engine::Camera>()->depth = 36;
     auto next = screen("Next", 10, 50);
-    auto nextAtlas = next->AddComponent<widgets::Atlas>();
-    nextAtlas->sprites = {back};
-    nextAtlas->texture = texture;
-    auto cover = child(next, "Back")->AddComponent<widgets::Sprite>();
-    cover->set_atlas(nextAtlas);
-    cover->set_spriteName("back");
-    cover->set_width(200);
-    cover->set_height(100);
+    BackSprite(next, "Back", BackAtlas(*next), 200, 100);
     auto caption = child(next, "Caption")->AddComponent<widgets::Label>();
     caption->set_text("Forge");
     caption->set_width(100);
@@ -340,6 +356,25 @@ TEST(ScreenCheckOrder, ScreensDrawInTheirCamerasOrder) {
     caption->set_depth(1);
     engine::Loop::Step(1.0f / 30);
     EXPECT_EQ(kinds(), std::vector<std::string>{});
+}
+
+// The HUD stands over the maps opened after it by design: a map's text under one of its buttons
+// is dragged out from under it, unless the map does not scroll.
+TEST(ScreenCheckOrder, AHudOverAMapDraggedUnderItCoversNothing) {
+    auto hud = OpenScreen("Hud", 8, 40);
+    BackSprite(hud, "Button", BackAtlas(*hud), 120, 60);
+    auto map = OpenScreen("Map", 9, 36);
+    auto content = ChildOf(map, "Content");
+    content->AddComponent<widgets::Panel>();
+    auto name = ChildOf(content, "Name")->AddComponent<widgets::Label>();
+    name->set_text("Farm");
+    name->set_width(80);
+    name->set_height(30);
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(FoundKinds(), std::vector<std::string>{"Map/Content/Name | covered"});
+    content->AddComponent<widgets::ScrollView>();
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(FoundKinds(), std::vector<std::string>{});
 }
 
 TEST(PageFontsTest, CoverTheContentsMarksAndMeasureLikeTheirFaces) {
