@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { asBehaviour_ = this; }
 
 void Behaviour::FixedUpdate() { idleSteps_ |= 1u << World::kFixedList; }
 void Behaviour::Update() { idleSteps_ |= 1u << World::kUpdateList; }

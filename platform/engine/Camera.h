@@ -21,6 +21,7 @@ class Screen {
 // z is the distance along the view direction.
 class Camera : public Behaviour {
   public:
+    Camera() { asCamera_ = this; }
     ~Camera() override;
 
     // The first enabled, active camera tagged "MainCamera", in creation order. Asked every frame

@@ -10,6 +10,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
+class Camera;
 class FieldVisitor;
 
 // A part of a scene object. Made only through GameObject::AddComponent; the constructor runs
@@ -45,7 +47,15 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend class Behaviour;
+    friend class Camera;
+    friend class Transform;
     GameObject* gameObject_ = nullptr;
+    // What else the component is, set by those constructors: the loop asks it of every component
+    // it attaches, wakes, walks or destroys, and a cast walks the class's bases each time.
+    Behaviour* asBehaviour_ = nullptr;
+    Camera* asCamera_ = nullptr;
+    bool isTransform_ = false;
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 Ref<Component> GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) throw qx::ArgumentNullException("Value cannot be null.", "component");
-    if (dynamic_cast<Transform*>(component.get()))
+    if (component->isTransform_)
         throw qx::InvalidOperationException("every scene object has its one transform");
     Component* raw = component.get();
     Attach(std::move(component));

@@ -64,14 +64,14 @@ class GameObject final : public Object {
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
+            if (auto* t = Cast<T>(*c)) return Ref<T>(t);
         return {};
     }
     template <class T>
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+            if (auto* t = Cast<T>(*c)) out.emplace_back(t);
         return out;
     }
     template <class T>
@@ -141,6 +141,17 @@ class GameObject final : public Object {
     static void RememberFactory(const std::type_info& type,
                                 std::unique_ptr<Component> (*factory)());
     void Attach(std::unique_ptr<Component> component);
+    // The engine's own bases without a cast: the loop and the screens ask for them most.
+    template <class T>
+    static T* Cast(Component& c) {
+        if constexpr (std::is_same_v<T, Behaviour>) {
+            return c.asBehaviour_;
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            return c.isTransform_ ? static_cast<Transform*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
+    }
     void WalkSubtree(bool includeInactive,
                      const std::function<bool(const GameObject&)>& visit) const;
 

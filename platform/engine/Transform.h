@@ -61,7 +61,7 @@ class Transform final : public Component {
   private:
     friend class GameObject;
     friend class World;
-    Transform() = default;
+    Transform() { isTransform_ = true; }
 
     Vector3 localPosition_;
     Quaternion localRotation_;

@@ -49,8 +49,8 @@ void World::RemoveRoot(Transform& t) {
 }
 
 void World::OnComponentAttached(GameObject&, Component& c) {
-    if (auto* camera = dynamic_cast<Camera*>(&c)) detail::CameraAttached(*camera);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (c.asCamera_) detail::CameraAttached(*c.asCamera_);
+    if (auto* b = c.asBehaviour_) {
         auto& s = S();
         b->slot_ = s.behaviours.size();
         s.behaviours.push_back(b);
@@ -89,7 +89,7 @@ void World::UpdateHierarchy(GameObject& go) {
     go.inHierarchy_ = now;
     std::vector<Ref<Behaviour>> behaviours;
     for (auto& c : go.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        if (auto* b = c->asBehaviour_) behaviours.emplace_back(b);
     if (!now)
         for (auto& b : behaviours) StopAll(*b);
     for (auto& b : behaviours) {
@@ -193,7 +193,7 @@ void World::DestroyNow(Object& target) {
         for (auto it = now.rbegin(); it != now.rend(); ++it) {
             GameObject* g = *it;
             for (auto& c : g->components_) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unlist(*b);
+                if (auto* b = c->asBehaviour_) Unlist(*b);
                 c->Kill();
             }
             g->inHierarchy_ = false;
@@ -209,13 +209,13 @@ void World::DestroyNow(Object& target) {
         AssetStore::Destroy(target);
         return;
     }
-    if (dynamic_cast<Transform*>(c)) {
+    if (c->isTransform_) {
         Debug::LogError("Destroying the transform component is not permitted; destroy the object.",
                         c);
         return;
     }
     GameObject& go = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->asBehaviour_) {
         if (b->destroyed_) return;
         StopAll(*b);
         if (b->enabledCalled_) {
@@ -600,7 +600,7 @@ void World::Reset() {
     for (auto& st : old.unowned) st->stopped = true;
     for (auto& go : old.objects) {
         for (auto& c : go->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->asBehaviour_) {
                 for (auto& st : b->routines_) st->stopped = true;
                 b->destroyed_ = true;
             }
@@ -616,7 +616,7 @@ void World::Reset() {
     }
     for (auto& go : old.objects)
         for (auto& c : go->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->asBehaviour_) {
                 for (auto& st : b->routines_) {
                     st->finished = true;
                     if (st->top) std::exchange(st->top, {}).destroy();

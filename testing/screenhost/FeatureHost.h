@@ -162,6 +162,13 @@ inline int HostedRunsPerHost() {
     return runs;
 }
 
+// Inputs between two leak checks: a check walks the whole heap, the content's tables with it (a
+// tenth of a second), and memory leaked stays unreachable until one comes, so checking every few
+// hosts finds what checking every host does. A fresh host per input is checked each time.
+inline int HostedRunsPerLeakCheck() {
+    return HostedRunsPerHost() == 1 ? 1 : 4 * HostedRunsPerHost();
+}
+
 // Memory no pointer reaches any more, reported by the leak sanitizer: non-zero when there is any
 // (always zero in a build without it).
 inline int LeakCheck() {
@@ -195,6 +202,7 @@ inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()
     static FeatureHost* host = nullptr;
     static void (*feature)() = nullptr;
     static int runs = 0;
+    static int unchecked = 0;
     if (host && (runs >= HostedRunsPerHost() || feature != registerFeature)) {
         host->Stop();
         delete host;
@@ -202,15 +210,19 @@ inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()
     }
     if (!host) {
         ResetAllStatics();
-        // What the inputs since the last host left unreachable is a leak; the per-input check of
+        // What the inputs since the last check left unreachable is a leak; the per-input check of
         // the fuzzer would take every state an answer leaves in a manager for one.
-        if (runs > 0 && LeakCheck() != 0) std::abort();
+        if (unchecked >= HostedRunsPerLeakCheck()) {
+            if (LeakCheck() != 0) std::abort();
+            unchecked = 0;
+        }
         host = new FeatureHost;
         host->Start(registerFeature);
         feature = registerFeature;
         runs = 0;
     }
     ++runs;
+    ++unchecked;
     return *host;
 }
 
