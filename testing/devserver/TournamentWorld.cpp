@@ -38,7 +38,8 @@ constexpr const char* kWorshippedType = "You have already paid your respects the
 // worn: 0 hides a part).
 std::shared_ptr<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>> LeaderLooks(
     int8_t type) {
-    auto list = std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>();
+    auto list =
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>();
     auto power = std::make_shared<msg::UpdatePlayerAttributeResponse>(105);
     power->set_Attribute_value_long(90000 - 1000 * type);
     list->push_back(power);

@@ -131,7 +131,8 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     }
     std::vector<std::string> expected;
     for (const auto& e : *plain_.get_ShopList())
-        for (const auto& c : *e->get_ConsumeResource()) expected.push_back(std::to_string(c->get_Num()));
+        for (const auto& c : *e->get_ConsumeResource())
+            expected.push_back(std::to_string(c->get_Num()));
     EXPECT_EQ(prices, expected);
     EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
     auto total = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kMoneyTotal);
