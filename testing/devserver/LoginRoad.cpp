@@ -30,6 +30,7 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_PlayerResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QuestListResponse.h"
 #include "protocol/QuestResponse.h"
 #include "protocol/ServerListResponse.h"
@@ -455,6 +456,14 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         auto quest = std::make_shared<msg::QuestResponse>(101, "First steps");
         quest->set_QuestType(1);
         quest->set_QuestState(0);
+        // What a server's quest carries: the task, its progress and its award.
+        quest->set_QuestDesc(std::string("Win your first fight"));
+        quest->set_QuestTargetProgressDesc(std::string("Fights won:0/1"));
+        auto award = std::make_shared<msg::QX8_ResourceResponse>(1);
+        award->set_Resource(std::string("Money"));
+        award->set_Num(200);
+        award->set_Icon(1);
+        quest->set_ResourceList(ListOf<msg::QX8_ResourceResponse>({award}));
         msg::QuestListResponse quests(0, ListOf<msg::QuestResponse>({quest}));
         msg::SystemAnnouncesResponse announces;
         announces.set_Content("Welcome to the loopback server.");

@@ -33,6 +33,26 @@ constexpr const char* kAlreadyWorshipped = "You have already worshipped that pla
 constexpr const char* kNotOpen = "That part of the contest has not begun.";
 constexpr const char* kNoSuchType = "There is no such ranking.";
 constexpr const char* kWorshippedType = "You have already paid your respects there today.";
+
+// A leader as the server describes one: the power, the portrait and the figure's parts (none
+// worn: 0 hides a part).
+std::shared_ptr<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>> LeaderLooks(
+    int8_t type) {
+    auto list =
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>();
+    auto power = std::make_shared<msg::UpdatePlayerAttributeResponse>(105);
+    power->set_Attribute_value_long(90000 - 1000 * type);
+    list->push_back(power);
+    for (int16_t part : {107, 108, 109, 110, 111, 112}) {
+        auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(part);
+        a->set_Attribute_value(0);
+        list->push_back(a);
+    }
+    auto icon = std::make_shared<msg::UpdatePlayerAttributeResponse>(kPortraitAttr);
+    icon->set_Attribute_value(1000 + type);
+    list->push_back(icon);
+    return list;
+}
 const char* const kRankedNames[] = {"Lady Qiu", "Iron Wen", "Old Bai",   "Captain",
                                     "Ma Su",    "Zhou Li",  "Tian Feng", "Han Dang",
                                     "Lu Kai",   "Wei Yan",  "Cao Ren",   "Xu Sheng"};
@@ -205,6 +225,7 @@ bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_l
                 t, std::string("First in ") + Type(t)->get_Type_name().value_or(""), 91000 + t,
                 std::string(kRankedNames[t - 1]), 1001 + t, 40 + 10 * t, 0);
             w->set_State(r.worshippedTypes.contains(t) ? 1 : 0);
+            w->set_AttributeList(LeaderLooks(t));
             leaders->push_back(w);
         }
         a.set_TopWorshipList(leaders);

@@ -17,6 +17,7 @@
 #include "requests/BattleRequests.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerData.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -159,7 +160,19 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     Ext::SetSpriteName(
         t, kQuality, ConstDict::Instance().GetI32DictValue(kQualitySprites, entry->get_Trait(), 0));
     Ext::SetSpriteName(t, kIcon, entry->get_Icon());
-    if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
+    if (t.Exist(kPicture))
+        Ext::SetTexture(t, kPicture, entry->get_Image(), QXLResType::TextureUIImage, nullptr, 50);
+    if (t.Exist(kIconTexture)) {
+        // The icon texture is also where the visit flights start: it shows the general's icon.
+        engine::Ref<VisitItem> self(this);
+        const VisitEntry shown = entry;
+        QXGeneralIconLoader::LoadIconTexture(
+            entry->get_Icon(), [self, shown](engine::Ref<engine::Texture2D> texture, bool error) {
+                if (!self || error || !texture || self->entry_ != shown) return;
+                if (auto table = self->RefData(); table && table->Exist(kIconTexture))
+                    Ext::SetTexture(*table, kIconTexture, texture);
+            });
+    }
     showState(entry->get_State(), kMark, kIconTexture);
     Ext::SetSpriteName(t, kPotential, Potential(entry->get_Icon()) + kPotentialSprite);
 }

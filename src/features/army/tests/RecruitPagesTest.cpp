@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "dispatch/Routes.h"
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
 #include "features/army/recruit/AlehouseView.h"
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
@@ -24,11 +26,13 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/PlayerStateService.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::army::test {
 namespace {
@@ -198,6 +202,10 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
     auto host = OpenHost("0");
     ASSERT_TRUE(host);
     Visits();
+    // The general icon cached for 1001 only: its card's icon texture shows it, the other stays.
+    auto icons = engine::GameObject::Create("Icons")->AddComponent<widgets::Atlas>();
+    icons->texture = engine::Texture2D::Create(4, 4);
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 1001, icons);
     Answer(0, 6, {VisitOf(1001, 3), VisitOf(1002, 0, 2), VisitOf(1003, 4), VisitOf(4444, 5)});
     auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
     ASSERT_TRUE(visit);
@@ -206,6 +214,12 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
     EXPECT_EQ(LabelOf(*visit, VisitPageBase::kCount), "2");
     EXPECT_EQ(LabelOf(*visit, VisitPageBase::kTips), "Each a visit costs gold");
     auto& second = *visit->items[1];
+    auto iconOf = [](VisitCard& card) {
+        auto texture = card.RefData()->GetEngineElement<widgets::Texture>(VisitItem::kIconTexture);
+        return texture ? texture->mainTexture() : engine::Ref<engine::Texture2D>();
+    };
+    EXPECT_EQ(iconOf(second), icons->texture);
+    EXPECT_FALSE(iconOf(*visit->items[0]));
     EXPECT_EQ(LabelOf(second, VisitItem::kName), "V1001");
     EXPECT_EQ(LabelOf(second, VisitItem::kVisits), "Visits 3/5");
     EXPECT_EQ(LabelOf(second, VisitItem::kDegree), "2/0");

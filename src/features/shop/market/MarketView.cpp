@@ -194,7 +194,8 @@ void MarketItemView::_OnInit() {
         QXRefList::SetMethod<ItemData6, ResourcePtr>(
             [](const Ref<ItemData6>& cell, const ResourcePtr& c) {
                 if (!cell) return;
-                cell->SetMode(ItemData6::Mode::Cost);
+                // The price stands as the cell's count: a shelf entry has no owned amount.
+                cell->SetMode(ItemData6::Mode::Normal);
                 cell->SetResponse(c);
             }),
         nullptr, nullptr, true);

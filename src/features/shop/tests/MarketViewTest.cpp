@@ -117,6 +117,23 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     for (const auto& entry : view->items)
         if (entry && entry->item) names.push_back(Ext::GetText(*entry->item->RefData(), 1));
     EXPECT_EQ(names, (std::vector<std::string>{"Iron ore", "Silk bolt", "Hemp rope"}));
+    // Each cost cell shows the price as its count, not an owned-against-needed line.
+    std::vector<std::string> prices;
+    for (const auto& entry : view->items) {
+        if (!entry) continue;
+        for (const auto& cost : entry->consumes) {
+            ASSERT_TRUE(cost);
+            EXPECT_TRUE(cost->IsVisiable(6));
+            EXPECT_FALSE(cost->IsVisiable(8));
+            EXPECT_FALSE(cost->IsVisiable(9));
+            prices.push_back(Ext::GetText(*cost->RefData(), 6));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const auto& e : *plain_.get_ShopList())
+        for (const auto& c : *e->get_ConsumeResource())
+            expected.push_back(std::to_string(c->get_Num()));
+    EXPECT_EQ(prices, expected);
     EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
     auto total = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kMoneyTotal);
     ASSERT_TRUE(total && total->Response());
