@@ -49,7 +49,8 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>
         list->push_back(a);
     }
     auto icon = std::make_shared<msg::UpdatePlayerAttributeResponse>(kPortraitAttr);
-    icon->set_Attribute_value(1000 + type);
+    // The three portraits the dev content draws, in turn.
+    icon->set_Attribute_value(1001 + (type - 1) % 3);
     list->push_back(icon);
     return list;
 }

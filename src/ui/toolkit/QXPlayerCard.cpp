@@ -69,9 +69,10 @@ void PlayerCharaterCard::OnInt(int32_t attribute, int32_t v) {
             PlayerCardLooks::ShowWhenPositive(*data, 6, v);
             return;
         case AttributeId(PlayerAttribute::icon):
-            if (auto texture = data->GetEngineElement<widgets::Texture>(8))
+            // The portrait is a half image on some cards and an icon on others.
+            if (auto texture = data->ProbeEngineElement<widgets::Texture>(8))
                 X::SetTexture(*data, texture, v, QXLResType::TextureRoleHalfImage);
-            if (auto icon = data->GetEngineElement<widgets::Sprite>(8))
+            else if (auto icon = data->GetEngineElement<widgets::Sprite>(8))
                 QXGeneralIconLoader::Load(icon, v, IconShowType, false);
             PlayerCardLooks::ShowWhenPositive(*data, 8, v);
             return;
