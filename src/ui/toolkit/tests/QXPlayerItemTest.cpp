@@ -26,11 +26,7 @@ class QXPlayerItemTest : public gototest::GotoFixture {
   protected:
     void SetUp() override {
         GotoFixture::SetUp();
-        auto dict = std::make_shared<msg::ConstStringDict>("1");
-        auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
-        texts->insert_or_assign(Utils::PlayerInfoGoto,
-                                R"({"Items":[{"sid":61001,"extraId":{0}}]})");
-        dict->set_StrDicts(texts);
+        auto dict = toolkittest::PlayerInfoGotoDict();
         ConstDict::Instance().data = dict;
         QXLoader::Loader() = std::make_shared<toolkittest::HeldLoader>();
         QXUserInfo::GameUserId() = kSelf;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "framework/QXLoader.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::toolkittest {
 
@@ -31,6 +35,15 @@ struct HeldLoader : IQXL {
         InvokeGuarded(requests.at(i).onLoaded, made, error);
     }
 };
+
+// A constant dictionary whose player profile link opens screen 61001 for the player's id.
+inline std::shared_ptr<com::tolvo::messages::ConstStringDict> PlayerInfoGotoDict() {
+    auto dict = std::make_shared<com::tolvo::messages::ConstStringDict>("1");
+    auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
+    texts->insert_or_assign(Utils::PlayerInfoGoto, R"({"Items":[{"sid":61001,"extraId":{0}}]})");
+    dict->set_StrDicts(texts);
+    return dict;
+}
 
 }  // namespace qx::toolkittest
 

@@ -14,6 +14,7 @@
 #include "ui/framework/tests/GotoFakes.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/language/LanguageHelper.h"
+#include "ui/toolkit/tests/QXRoleTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/QXGotoCmd.h"
 #include "uirecords/QXGotoCmdList.h"
@@ -31,11 +32,7 @@ class UtilsLoadersTest : public gototest::GotoFixture {
   protected:
     void SetUp() override {
         GotoFixture::SetUp();
-        auto dict = std::make_shared<msg::ConstStringDict>("1");
-        auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
-        texts->insert_or_assign(Utils::PlayerInfoGoto,
-                                R"({"Items":[{"sid":61001,"extraId":{0}}]})");
-        dict->set_StrDicts(texts);
+        auto dict = toolkittest::PlayerInfoGotoDict();
         auto lists =
             std::make_shared<OrderedMap<int32_t, std::shared_ptr<std::vector<std::string>>>>();
         auto add = [&](int32_t id, std::vector<std::string> entries) {
