@@ -140,7 +140,7 @@ void DungeonCityAllyThinkItem::ClearUI() {
     Show(*table, kCardGold, false);
     Ext::SetText(*table, kName, std::string());
     Ext::SetText(*table, kHelps, std::string());
-    Ext::SetText(*table, kButton, ConstDict::Instance().Get(kEmptyText));
+    Ext::SetButtonText(*table, kButton, ConstDict::Instance().Get(kEmptyText));
     Ext::SetButtonState(*table, kButton, QXUITriggerState::Normal);
     ShowTitles(*table, 0, 0, 0);
     SetTag(0);
@@ -153,7 +153,7 @@ void DungeonCityAllyThinkItem::Init(const std::shared_ptr<msg::QX8_DungeonAllyUs
     if (auto icon = table->GetEngineElement<widgets::Sprite>(kIcon, true))
         QXGeneralIconLoader::Load(icon, r->get_Icon(), kIconType);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_User_name().value_or("")));
-    Ext::SetText(*table, kButton, ConstDict::Instance().Get(kThankText));
+    Ext::SetButtonText(*table, kButton, ConstDict::Instance().Get(kThankText));
     Show(*table, kCard, r->get_IsPrivilegeCard() > 0);
     Show(*table, kCardGold, r->get_IsPrivilegeCard() == 2);
     Show(*table, kShown, true);

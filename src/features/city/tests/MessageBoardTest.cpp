@@ -444,6 +444,21 @@ TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesP
                           DungeonCityAllyThinkItem::kButton))
                     : std::string();
     };
+    // Each button's caption says what it does: thanks on the filled card, an invitation on the
+    // free one.
+    auto caption = [&](int32_t card) {
+        auto item = shown->RefData()->GetEngineElement<DungeonCityAllyThinkItem>(card);
+        auto go =
+            item ? item->RefData()->GetEngineElementSceneObject(DungeonCityAllyThinkItem::kButton)
+                 : Ref<engine::GameObject>();
+        auto label = go ? go->GetComponentInChildren<widgets::Label>() : Ref<widgets::Label>();
+        return label ? label->text() : std::string("(no caption)");
+    };
+    EXPECT_EQ(caption(Board::kCard1),
+              ConstDict::Instance().Get(DungeonCityAllyThinkItem::kThankText));
+    EXPECT_EQ(caption(Board::kCard2),
+              ConstDict::Instance().Get(DungeonCityAllyThinkItem::kEmptyText));
+    EXPECT_NE(caption(Board::kCard1), caption(Board::kCard2));
     const auto filled = widgets::SimulatedInput::Click(button(Board::kCard1));
     ASSERT_TRUE(filled) << filled.blockedBy;
     EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kThanks, kRegion, kAlly, ""}}));
