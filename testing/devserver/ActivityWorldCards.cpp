@@ -39,6 +39,8 @@ constexpr const char* kGuessed = "You have guessed today.";
 constexpr const char* kGoalNotReached = "The goal is not reached yet.";
 constexpr const char* kNotHere = "The panel does not do that here.";
 constexpr const char* kNotClaimable = "There is nothing to claim there.";
+// The plates' pictures: one per kind of news.
+constexpr int32_t kPlateIcons = 7820;
 constexpr const char* kWrongIssue = "An issue holds three plates.";
 constexpr const char* kPublishedToday = "Today's issue is already out.";
 constexpr int32_t kExchangeProgress = 5, kRightFigure = 1;
@@ -292,7 +294,7 @@ bool ActivityWorld::OnNewspaper(Role& r, const ParsedRequest& request, const Rep
             p->set_Title(title->second);
             p->set_Reporter(std::string("Scribe Han"));
             p->set_Content(title->second + " in the capital.");
-            p->set_Icon(1000 + id);
+            p->set_Icon(kPlateIcons + id);
             plates->push_back(p);
         }
         issue->set_NewspaperPlateInfos(plates);

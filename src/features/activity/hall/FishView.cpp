@@ -29,9 +29,12 @@ using Ext = QXRefDataExtension;
 std::string CountText(int32_t n, const std::string& unit) { return std::to_string(n) + unit; }
 }  // namespace
 
-float FishView::ThumbY(widgets::Slider& bar) {
+engine::Vector3 FishView::ThumbPosition(widgets::Slider& bar) {
     // The bar stands upright: its value runs from its bottom to its top over its length.
-    return bar.transform().position().y + (bar.value() - 0.5f) * static_cast<float>(bar.fullWidth);
+    auto at = bar.transform().position();
+    at.y += (bar.value() - 0.5f) * static_cast<float>(bar.fullWidth);
+    at.z = 0;
+    return at;
 }
 
 namespace {}  // namespace
@@ -266,11 +269,11 @@ void FishView::DrawRewards() {
     const auto& rewards = *r->get_RewardInfoList();
     const int32_t maxN = rewards.back() ? rewards.back()->get_FishNumber() : 0;
     auto bar = t->GetEngineElement<widgets::Slider>(kBar, false);
-    std::vector<float> ys;
+    std::vector<engine::Vector3> thumbs;
     for (const auto& reward : rewards) {
         // Without a last reward above 0 there is no scale: every marker sits at the bottom.
         Ext::SetSliderValue(*t, kBar, reward ? Ext::Ratio(reward->get_FishNumber(), maxN) : 0.f);
-        ys.push_back(bar ? ThumbY(*bar) : 0.f);
+        thumbs.push_back(bar ? ThumbPosition(*bar) : engine::Vector3{});
     }
     const std::string unit = unitTxt;
     size_t k = 0;
@@ -281,9 +284,9 @@ void FishView::DrawRewards() {
             if (!marker) return;
             marker->Unit = unit;
             marker->Init(reward);
-            const float y = k < ys.size() ? ys[k] : 0.f;
+            const auto at = k < thumbs.size() ? thumbs[k] : engine::Vector3{};
             ++k;
-            marker->transform().set_position({kMarkerX, y, 0});
+            marker->transform().set_position(at);
         }));
     Ext::SetSliderValue(*t, kBar, Ext::Ratio(r->get_FishNumber(), maxN));
 }

@@ -86,7 +86,7 @@ class FishView : public QXSceneViewer<com::tolvo::messages::QX8_FishingResponse>
                              kMessage = 302, kBack = 303, kCast = 304;
     static constexpr int32_t kRankTitle = 6298, kRankColumns = 26023;
     static constexpr int8_t kOpen = 0, kCatchKind = 1, kRankKind = 2;
-    static constexpr float kFishEvery = 0.12f, kMarkerX = -1.47f;
+    static constexpr float kFishEvery = 0.12f;
     // One answer sends at most this many fish into one pond; more would only pile up objects.
     static constexpr int32_t kMaxFish = 30;
 
@@ -102,7 +102,8 @@ class FishView : public QXSceneViewer<com::tolvo::messages::QX8_FishingResponse>
     static std::pair<int32_t, int32_t> GetXY(int32_t index);
     static FishDir GetDir(int32_t from, int32_t to);
     // The world height of the upright bar's thumb at its value.
-    static float ThumbY(widgets::Slider& bar);
+    // The bar's thumb in world space: markers stand on the bar itself, wherever it is laid out.
+    static engine::Vector3 ThumbPosition(widgets::Slider& bar);
     void OnCatch(int32_t index);
     void OnFunction(int32_t key) { _OnFunction(key); }
     void OnHelp() override;

@@ -186,6 +186,11 @@ void OperationalActivityDiceView::_OnAwake() {
     QXSceneViewer::_OnAwake();
     if (auto names = ConstDict::Instance().GetStringDict(kCharacters))
         for (const auto& [id, name] : *names) _charlAttDict[id] = name;
+    // The march starts with three characters on show, not empty frames until the first change.
+    if (!_charlAttDict.empty()) {
+        for (int32_t k = 0; k < ROLECOUNT; ++k) DressRole(k);
+        ranList.clear();
+    }
     if (auto t = RefData())
         if (auto portrait = t->ProbeEngineElement<PlayerPotoItem>(kPlayer)) {
             auto& player = PlayerMgr::Instance();
@@ -558,6 +563,16 @@ int32_t OperationalActivityDiceView::RandCharterImg() {
     return id;
 }
 
+IQXRefData* OperationalActivityDiceView::DressRole(int32_t k) {
+    auto* role = Role(k);
+    if (!role) return nullptr;
+    const int32_t id = RandCharterImg();
+    Ext::SetTexture(*role, kPortrait, id, QXLResType::TextureUIImage, nullptr, 50);
+    auto name = _charlAttDict.find(id);
+    Ext::SetText(*role, kRoleName, name == _charlAttDict.end() ? "" : name->second);
+    return role;
+}
+
 void OperationalActivityDiceView::OpenFinishAnition() {
     ranList.clear();
     for (const auto& [id, name] : _charlAttDict) ranList.push_back(id);
@@ -567,15 +582,8 @@ void OperationalActivityDiceView::OpenFinishAnition() {
         QXTickHelper::Action(Token(),
                              [self, k] {
                                  if (!self || *k >= ROLECOUNT) return;
-                                 if (auto* role = self->Role(*k)) {
-                                     const int32_t id = self->RandCharterImg();
-                                     Ext::SetTexture(*role, kPortrait, id);
-                                     auto name = self->_charlAttDict.find(id);
-                                     Ext::SetText(
-                                         *role, kRoleName,
-                                         name == self->_charlAttDict.end() ? "" : name->second);
+                                 if (auto* role = self->DressRole(*k))
                                      Ext::StartAnimation(*role, kWalkOn, false, true);
-                                 }
                                  if (++*k < ROLECOUNT) return;
                                  if (auto t = self->RefData())
                                      Ext::StartAnimation(*t, kArrived, false, true);

@@ -155,6 +155,8 @@ class OperationalActivityDiceView
     void AnimationMoveOut();
     void OpenFinishAnition();
     int32_t RandCharterImg();
+    // Draws a character for slot k: its picture and name.
+    IQXRefData* DressRole(int32_t k);
     IQXRefData* Role(int32_t k);
     void ApplyAll(const com::tolvo::messages::QX8_PlayerMarchResponse& r);
     void OpenRecharge(const com::tolvo::messages::QX8_PlayerMarchResponse& r);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,23 @@ TEST_F(DiceMarchTest, TheOpeningShowsPrizesRankingCountersAndTheClaimableScoreAw
     EXPECT_EQ(Ext::GetText(T(), View::kAccumDesc), "Score 30");
     EXPECT_EQ(Ext::GetText(T(), View::kClaim), "Claim");
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
+}
+
+TEST_F(DiceMarchTest, TheMarchOpensWithThreeDifferentCharactersOfTheDictionaryOnShow) {
+    OpenMarch();
+    std::set<std::string> names;
+    for (int k = 0; k < View::ROLECOUNT; ++k) {
+        auto tr = T().GetEngineElementTransform(View::kRole1 + k);
+        ASSERT_TRUE(tr) << k;
+        auto role = tr->gameObject().GetComponent<IQXRefData>();
+        const auto name = Ext::GetText(*role, View::kRoleName);
+        const bool known = std::any_of(view->_charlAttDict.begin(), view->_charlAttDict.end(),
+                                       [&](const auto& entry) { return entry.second == name; });
+        EXPECT_TRUE(known) << k << ": '" << name << "'";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 3u) << "no character stands twice";
+    EXPECT_TRUE(view->ranList.empty());
 }
 
 TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {

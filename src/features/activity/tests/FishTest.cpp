@@ -107,7 +107,13 @@ TEST_F(FishTest, TheOpeningShowsTwelvePondsTheCastsAndTheCatchOnItsBar) {
     // Rewards at 10, 20 and 100 fish with 25 caught.
     ASSERT_EQ(view->fishAwards.size(), 3u);
     const float at[] = {0.1f, 0.2f, 1.f};
-    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(MarkerAt(k), at[k], 0.01f) << k;
+    const float barX =
+        T().GetEngineElement<widgets::Slider>(FishView::kBar, false)->transform().position().x;
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(MarkerAt(k), at[k], 0.01f) << k;
+        EXPECT_NEAR(view->fishAwards[k]->transform().position().x, barX, 0.01f)
+            << k << ": the marker stands on the bar";
+    }
     EXPECT_NEAR(Ext::GetSliderValue(T(), FishView::kBar), 0.25f, 0.001f);
     EXPECT_TRUE(Shown(*view->fishAwards[0]->RefData(), FishAward::kTaken));
     EXPECT_FALSE(Shown(*view->fishAwards[1]->RefData(), FishAward::kTaken));

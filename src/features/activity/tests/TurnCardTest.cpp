@@ -27,7 +27,7 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 using Info = std::shared_ptr<msg::LinkupInfo>;
 // The picture cards 1 and 7 of the dev world's deal hold.
-constexpr const char* kFaceOf1 = "1001";
+constexpr const char* kFaceOf1 = "7841";
 
 // The dialogs queued, as the dialog queue's monitors see them.
 struct Dialogs : IDialogMonitor {
@@ -123,7 +123,7 @@ class TurnCardTest : public ActivityFixture {
         FeatureScreenFixture::Route(devserver::ActivityWorld::kCardResponse, r, frames);
     }
     static std::shared_ptr<std::vector<Info>> Cards(
-        const std::vector<std::pair<int32_t, int8_t>>& cards, int32_t image = 1001) {
+        const std::vector<std::pair<int32_t, int8_t>>& cards, int32_t image = 7841) {
         auto out = std::make_shared<std::vector<Info>>();
         for (auto [id, state] : cards) {
             auto i = std::make_shared<msg::LinkupInfo>(id);
@@ -152,9 +152,9 @@ class TurnCardTest : public ActivityFixture {
 
 TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
     OpenCards();
-    for (int32_t id = 1; id <= 10; ++id) EXPECT_EQ(Face(id), "1000") << id;
+    for (int32_t id = 1; id <= 10; ++id) EXPECT_EQ(Face(id), "7840") << id;
     EXPECT_TRUE(AllEnabled(true));
-    EXPECT_EQ(Ext::GetSpriteName(T(), TurnCardView::kTarget), "1003");
+    EXPECT_EQ(Ext::GetSpriteName(T(), TurnCardView::kTarget), "7843");
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (8 left)");
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kRefreshes), "Free deals: 1");
     EXPECT_TRUE(Shown(T(), TurnCardView::kHelp));
@@ -179,7 +179,7 @@ TEST_F(TurnCardTest, ATapLocksTheCardsUntilTheTurnedCardOrTheMatchComesBack) {
     EXPECT_EQ(State(1), 1);
     EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(1), TurnCardItem::kBad));
     EXPECT_EQ(Face(1), kFaceOf1) << "the turned card shows what it holds";
-    EXPECT_EQ(Face(7), "1000") << "the others stay face down";
+    EXPECT_EQ(Face(7), "7840") << "the others stay face down";
     EXPECT_TRUE(AllEnabled(true)) << "a single turn frees the cards at once";
     EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (7 left)");
 
@@ -271,7 +271,7 @@ TEST_F(TurnCardTest, DealingAgainAsksOnlyWhileAFreeDealMeetsFaceDownCards) {
     EXPECT_TRUE(AllEnabled(false));
     EXPECT_FALSE(view->linkupInfos);
     Frames(15);
-    EXPECT_EQ(Face(1), "1000") << "turned back";
+    EXPECT_EQ(Face(1), "7840") << "turned back";
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_ReqType(), TurnCardView::kRedealKind);
