@@ -88,6 +88,15 @@ TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
 
 // A page of its own (here the equipment-and-advance panel) takes the base page's place: the base
 // pages park out of sight and keep their state; a base page's tab brings its page back alone.
+TEST_F(GeneralDetailTest, AQualityWithoutAPictureAsksForNone) {
+    // The configuration maps no quality of these generals to a picture.
+    Open(1001);
+    screen->OnFunction(Screen::kNext);
+    Frames(3);
+    for (const auto& [id, kind] : loader->requests)
+        EXPECT_FALSE(id == 0 && kind == QXLResType::TextureUIImage) << "picture 0 asked for";
+}
+
 TEST_F(GeneralDetailTest, AnOwnPageParksTheBasePagesAndABaseTabBringsOneBack) {
     Open(1001);
     auto& table = *screen->RefData();
