@@ -9,6 +9,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/StateSeams.h"
+#include "widgets/Label.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::generals {
@@ -52,6 +53,10 @@ std::vector<int32_t> StarSprites(int32_t level, int32_t points, int32_t baseSpri
 bool QXGeneralAbstractItem::Writable(int32_t id) {
     auto table = RefData();
     return table && table->Exist(id) && IsVisiable(id);
+}
+
+bool QXGeneralAbstractItem::FightLabelWritable() {
+    return Writable(kFightOp) && RefData()->ProbeEngineElement<widgets::Label>(kFightOp);
 }
 
 void QXGeneralAbstractItem::SetMode(int32_t mode) { currentMode = mode; }
@@ -313,7 +318,7 @@ void QXGeneralAbstractItem::SetCategory(int32_t category) {
 }
 
 void QXGeneralAbstractItem::SetFightOp(int64_t) {
-    if (_fightOp > 0 && Writable(kFightOp))
+    if (_fightOp > 0 && FightLabelWritable())
         Ext::SetText(*RefData(), kFightOp, std::to_string(_fightOp));
 }
 

@@ -143,6 +143,9 @@ class QXGeneralAbstractItem : public QXGeneralCard,
 
     // The element exists in this layout and is not left alone.
     bool Writable(int32_t id);
+    // Element 9 may hold a general strip's fight text, whose own table names its label and which
+    // the strip fills; the card writes the fight power only where element 9 is a label.
+    bool FightLabelWritable();
     void BackgroundInfo();
     void Regist(bool regist);
 

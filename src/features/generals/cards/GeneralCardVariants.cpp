@@ -213,7 +213,7 @@ void QXGeneralHalfImageItem::SetFightOp(int64_t value) {
     auto table = RefData();
     if (Writable(kFightOp)) {
         Ext::SetVisiable(*table, kFightOp, true);
-        Ext::SetText(*table, kFightOp, std::to_string(value));
+        if (FightLabelWritable()) Ext::SetText(*table, kFightOp, std::to_string(value));
     }
     if (Writable(kFightMark)) Ext::SetVisiable(*table, kFightMark, value > 0);
 }

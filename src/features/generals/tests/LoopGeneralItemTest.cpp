@@ -10,6 +10,7 @@
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "features/generals/widgets/LoopGeneralItem.h"
+#include "framework/MissingContent.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
@@ -92,6 +93,9 @@ TEST_F(LoopGeneralItemTest, ThreeCardsPlacedApartThenFilledWithTheirFightPower) 
     auto label = power->gameObject().GetComponentInChildren<widgets::Label>(true);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "700");
+    // The card's own fight-power write leaves element 9 to the strip: it holds no label there.
+    for (const auto& entry : MissingContent())
+        EXPECT_EQ(entry.find("element #9 of"), std::string::npos) << entry;
 
     // A row going takes its labels with it and the heir switch back to generals.
     LoopGeneralItem::GeneralType = 1;

@@ -13,6 +13,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/player/OtherPlayerDetailInfoView.h"
 #include "features/shop/player/OtherPlayerInfoView.h"
+#include "framework/MissingContent.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
@@ -26,6 +27,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/WrapList.h"
 
@@ -187,7 +189,19 @@ TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) 
     EXPECT_EQ(Ext::GetText(t, C::kFirstDesc), widgets::EscapeMarkup("Keeper of {Harbor} 1"));
     EXPECT_EQ(Ext::GetText(t, C::kFirstDesc + 1), "Three times champion");
     EXPECT_EQ(Ext::GetText(t, C::kFirstDesc + 2), "") << "a line the list does not hold";
-    EXPECT_TRUE(t.ProbeEngineElement<PlayerCharaterCard>(C::kCard));
+    auto card = t.ProbeEngineElement<PlayerCharaterCard>(C::kCard);
+    ASSERT_TRUE(card);
+    // The parts the player shows stand in one row that the card lays out; the others stay hidden.
+    auto& parts = *card->RefData();
+    ASSERT_TRUE(parts.ProbeEngineElement<widgets::Table>(7));
+    std::vector<float> shownAt;
+    for (int32_t part = 1; part <= 5; ++part)
+        if (auto go = parts.GetEngineElementSceneObject(part); go && go->activeSelf())
+            shownAt.push_back(go->transform().localPosition().x);
+    ASSERT_EQ(shownAt.size(), 2u) << "the world's detail carries a banner and a popularity";
+    EXPECT_LT(shownAt[0], shownAt[1]);
+    for (const auto& entry : MissingContent())
+        EXPECT_EQ(entry.find("element #7 of"), std::string::npos) << entry;
 }
 
 TEST_F(OtherPlayerDetailTest,

@@ -22,6 +22,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -341,7 +342,10 @@ void EmailView::initList() {
         row->Init(localShortMsgResponseList[static_cast<size_t>(k)]);
         emailItems.push_back(row);
     }
-    Ext::Reposition(*t, kWrap);
+    // Element 99 is the wrap list, which places its rows itself: a grid or table beside it
+    // would be laid out, and there is none.
+    if (t->ProbeEngineElement<widgets::Grid>(kWrap) || t->ProbeEngineElement<widgets::Table>(kWrap))
+        Ext::Reposition(*t, kWrap);
     wrap->onInitializeItem = [self](engine::GameObject& item, int, int realIndex) {
         if (self) self->onRowShown(item, realIndex);
     };

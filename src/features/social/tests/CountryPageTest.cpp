@@ -153,6 +153,23 @@ TEST_F(CountryPageTest, TheTabLoadsTheOwnCountryAndDrawsItsOfficers) {
     EXPECT_EQ(page->GetSelfClanNotice(), "Hold the pass");
 }
 
+TEST_F(CountryPageTest, AnOfficerShowsHisMountImageAndOneWithoutAsksForNone) {
+    auto page = OpenPage(2);
+    ASSERT_TRUE(page);
+    auto countries = Three();
+    (*countries[1]->get_OfficerList())[0]->set_Mounts_image(7301);
+    loader->requests.clear();
+    Countries(countries);
+    Frames(2);
+    // Beside the country's emblem, Bo's mount; Cy's record carries no mount image, and nothing
+    // is asked for him.
+    const std::vector<std::pair<int32_t, QXLResType>> images = {
+        {ConstDict::Instance().GetI32DictValue(CountryViewer::kFlags, 2, 0),
+         QXLResType::TextureUIImage},
+        {7301, QXLResType::TextureUIImage}};
+    EXPECT_EQ(loader->requests, images);
+}
+
 TEST_F(CountryPageTest, TheClanButtonOpensTheChoiceOrTheOwnCountry) {
     loader->Add(60801, uitest::ContentTemplate(60801));
     struct Case {

@@ -12,6 +12,7 @@
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/tests/SocialFixture.h"
+#include "framework/MissingContent.h"
 #include "netrecords/RequestItem.h"
 #include "netrecords/RequestItemList.h"
 #include "network/FrameCodec.h"
@@ -284,6 +285,9 @@ TEST_F(MailBoxTest, NineRowsServeALongPageAndOneMessageStillBoundsTheRange) {
     Frames(2);
     EXPECT_EQ(wrap->minIndex, -1) << "an equal minimum and maximum would not bound the list";
     EXPECT_EQ(RowTitles(*view).size(), 1u);
+    // The wrap list places its rows: nothing asks it to be a grid or a table.
+    for (const auto& entry : MissingContent())
+        EXPECT_EQ(entry.find("element #99 of"), std::string::npos) << entry;
 }
 
 TEST_F(MailBoxTest, ReplaysAndArtifactsSendOnlyForIdsThatRead) {

@@ -13,6 +13,7 @@
 #include "features/social/chat/RedenvelopeDialogs.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/tests/SocialFixture.h"
+#include "framework/MissingContent.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/ReceivePlayer.h"
@@ -185,7 +186,15 @@ TEST_F(RedEnvelopeTest, TheChannelPicksTheTabAndTheKindsShowLargestCountFirst) {
     panel->Close();
     Frames(2);
     EXPECT_FALSE(panel->IsShow);
+    EXPECT_TRUE(Ext::GetVisiable(*panel->RefData(), RedenvelopePanel::kFrame))
+        << "the frame fades out before it hides";
+    Frames(10);
     EXPECT_FALSE(Ext::GetVisiable(*panel->RefData(), RedenvelopePanel::kFrame));
+    // The panel's open and close fades are there to play.
+    for (const auto& entry : MissingContent()) {
+        EXPECT_EQ(entry.find("element #1000 of"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("element #1001 of"), std::string::npos) << entry;
+    }
 }
 
 TEST_F(RedEnvelopeTest, ATabBeyondTheListIsNotSelectedAndChangesBeforeAListKeepNone) {
@@ -327,6 +336,8 @@ TEST_F(RedEnvelopeTest, AnOpeningShowsTheAwardOrTheReceiversAndClosingSelectsIts
 
     auto opened = Opened<OpenRedenvelopeView>(60013);
     ASSERT_TRUE(opened);
+    for (const auto& entry : MissingContent())
+        EXPECT_EQ(entry.find("element #1000 of"), std::string::npos) << "opening: " << entry;
     auto ot = opened->RefData();
     EXPECT_EQ(Ext::GetText(*ot, OpenRedenvelopeView::kAward), "40 gold");
     EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*ot, OpenRedenvelopeView::kTitle)),

@@ -128,14 +128,21 @@ TEST_F(PlayerCardTest, FirstLayoutImagesAndPortraitsDoNotRelay) {
     EXPECT_EQ(Loads(),
               (std::vector<std::pair<int32_t, QXLResType>>{{812, QXLResType::TextureUIImage}}));
     EXPECT_TRUE(plane->gameObject().activeSelf());
-    v_.view().Init({Int(AttributeId(PlayerAttribute::player_plane_image), -1)}, false);
-    EXPECT_FALSE(plane->gameObject().activeSelf());
+    // No image names no picture: the part hides and nothing is asked of the loader.
+    for (int32_t none : {-1, 0}) {
+        v_.view().Init({Int(AttributeId(PlayerAttribute::player_plane_image), none)}, false);
+        EXPECT_FALSE(plane->gameObject().activeSelf()) << none;
+    }
+    EXPECT_EQ(Loads().size(), 1u);
     EXPECT_EQ(row, before);
 
     // The portrait at 8: a half-length image on a texture.
     auto portrait = v_.Add<widgets::Texture>(8);
     v_.view().Init({Int(AttributeId(PlayerAttribute::icon), 40001)}, false);
     EXPECT_EQ(Loads().back(), std::make_pair(40001, QXLResType::TextureRoleHalfImage));
+    v_.view().Init({Int(AttributeId(PlayerAttribute::icon), 0)}, false);
+    EXPECT_FALSE(portrait->gameObject().activeSelf());
+    EXPECT_EQ(Loads().size(), 2u);
     EXPECT_EQ(row, before);
 }
 
@@ -194,9 +201,10 @@ TEST_F(PlayerCardTest, SecondLayoutSpritesImagesAndTheName) {
                    true);
     EXPECT_FALSE(plane->gameObject().activeSelf());
     EXPECT_TRUE(portrait->gameObject().activeSelf());
-    EXPECT_EQ(Loads(),
-              (std::vector<std::pair<int32_t, QXLResType>>{
-                  {0, QXLResType::TextureUIImage}, {900, QXLResType::TextureRoleHalfImage}}));
+    EXPECT_EQ(
+        Loads(),
+        (std::vector<std::pair<int32_t, QXLResType>>{{900, QXLResType::TextureRoleHalfImage}}))
+        << "plane image 0 names no picture";
     EXPECT_EQ(name->text(), "[[ff0000]Bob") << "a player's name shows as typed";
     EXPECT_EQ(row - before, 13) << "every 32-bit value relays the row, other ones too";
     EXPECT_EQ(first, firstBefore);
@@ -210,9 +218,12 @@ TEST_F(PlayerCardTest, SecondLayoutBadgeComesFromTheClanMap) {
     struct Case {
         int32_t clan, badge;
     } cases[] = {{3, 7003}, {0, 7000}, {9, 0}};
+    std::vector<std::pair<int32_t, QXLResType>> loads;
     for (const auto& c : cases) {
         v_.view().Init({Int(AttributeId(PlayerAttribute::clan), c.clan)}, true);
-        EXPECT_EQ(Loads().back(), std::make_pair(c.badge, QXLResType::TextureUIImage)) << c.clan;
+        // A clan the map lacks has badge 0, which names no picture to load.
+        if (c.badge > 0) loads.emplace_back(c.badge, QXLResType::TextureUIImage);
+        EXPECT_EQ(Loads(), loads) << c.clan;
         EXPECT_EQ(number->spriteName(), std::to_string(c.badge)) << c.clan;
     }
     EXPECT_EQ(row - before, 3);
