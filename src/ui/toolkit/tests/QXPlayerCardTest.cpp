@@ -194,9 +194,10 @@ TEST_F(PlayerCardTest, SecondLayoutSpritesImagesAndTheName) {
                    true);
     EXPECT_FALSE(plane->gameObject().activeSelf());
     EXPECT_TRUE(portrait->gameObject().activeSelf());
-    EXPECT_EQ(Loads(),
-              (std::vector<std::pair<int32_t, QXLResType>>{
-                  {0, QXLResType::TextureUIImage}, {900, QXLResType::TextureRoleHalfImage}}));
+    // No plane picture (0) asks for nothing; the portrait loads.
+    EXPECT_EQ(
+        Loads(),
+        (std::vector<std::pair<int32_t, QXLResType>>{{900, QXLResType::TextureRoleHalfImage}}));
     EXPECT_EQ(name->text(), "[[ff0000]Bob") << "a player's name shows as typed";
     EXPECT_EQ(row - before, 13) << "every 32-bit value relays the row, other ones too";
     EXPECT_EQ(first, firstBefore);
@@ -211,8 +212,16 @@ TEST_F(PlayerCardTest, SecondLayoutBadgeComesFromTheClanMap) {
         int32_t clan, badge;
     } cases[] = {{3, 7003}, {0, 7000}, {9, 0}};
     for (const auto& c : cases) {
+        const auto loadsBefore = Loads().size();
         v_.view().Init({Int(AttributeId(PlayerAttribute::clan), c.clan)}, true);
-        EXPECT_EQ(Loads().back(), std::make_pair(c.badge, QXLResType::TextureUIImage)) << c.clan;
+        // A clan without a badge (0) asks for no picture.
+        if (c.badge == 0) {
+            EXPECT_EQ(Loads().size(), loadsBefore) << c.clan;
+        } else {
+            ASSERT_EQ(Loads().size(), loadsBefore + 1) << c.clan;
+            EXPECT_EQ(Loads().back(), std::make_pair(c.badge, QXLResType::TextureUIImage))
+                << c.clan;
+        }
         EXPECT_EQ(number->spriteName(), std::to_string(c.badge)) << c.clan;
     }
     EXPECT_EQ(row - before, 3);
