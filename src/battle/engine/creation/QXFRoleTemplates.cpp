@@ -1,5 +1,6 @@
 #include "battle/engine/creation/QXFRoleTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/engine/creation/QXFBattleRoles.h"
@@ -7,6 +8,7 @@
 #include "battle/engine/tables/QXFRoleMgr.h"
 #include "engine/Animator.h"
 #include "ui/framework/QXRefData.h"
+#include "update/ABSMgr4.h"
 
 namespace qx::battle {
 
@@ -69,6 +71,13 @@ engine::Ref<engine::GameObject> QXFRoleTemplates::Build(int32_t id) {
 engine::Ref<engine::GameObject> QXFRoleTemplateLoader::Serve(int32_t id, QXLResType resType,
                                                              engine::Transform* parent) {
     if (resType != QXLResType::TemplateRole) return {};
+    // A model the content authors (the road's tank with its health bar, the soldiers' models) is
+    // its bundle's: only roles without one are built here.
+    if (ABSMgr4::HasInstance()) {
+        const auto& bundles = ABSMgr4::Instance().ManifestAssetsArray();
+        const auto name = ABSMgr4::GetAssetName(QXLOp::GetResId(id, resType));
+        if (std::find(bundles.begin(), bundles.end(), name) != bundles.end()) return {};
+    }
     auto model = QXFRoleTemplates::Build(id);
     if (parent) model->transform().SetParent(parent, false);
     return model;

@@ -36,6 +36,7 @@
 #include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
+#include "widgets/WrapList.h"
 
 namespace qx::features::campaign {
 
@@ -353,7 +354,11 @@ void EliteTrialView::InitMenuItem() {
             if (self->currentData) item->UnSelectItem(group == self->currentData);
         },
         nullptr, nullptr, true);
-    if (auto table = RefData()) QXRefLayout::RepositionAll(*table, kMenu, true, false);
+    // The menu is a recycling list, not a grid or table: its views are placed again from its
+    // start in their order (a first pass, whose views are still on their way, has none).
+    if (auto table = RefData())
+        if (auto menu = table->ProbeEngineElement<widgets::WrapList>(kMenu))
+            menu->SortBasedOnScrollMovement();
     if (_mapId != 0) {
         for (const auto& item : eliteTrialMenuItems)
             if (item && item->gameObject().activeSelf() && item->Resp &&

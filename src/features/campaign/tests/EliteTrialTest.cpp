@@ -5,6 +5,7 @@
 
 #include "features/campaign/challenges/EliteTrial.h"
 #include "features/campaign/tests/CampaignFixture.h"
+#include "framework/MissingContent.h"
 #include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
@@ -251,6 +252,15 @@ TEST_F(EliteTrialTest, TheMapsChooseTheFirstAndItsDetailsLayOutTheCurrentStage) 
     EXPECT_TRUE(EliteRequests().empty());
     Fill();
     EXPECT_EQ(EliteRequests(), (std::vector<std::vector<int32_t>>{{1, 11, 0}}));
+    // The menu is laid out as the recycling list it is: the maps down from its start, in order,
+    // and nothing asked of it as another kind of widget.
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto& item = view_->eliteTrialMenuItems.at(static_cast<size_t>(i));
+        ASSERT_TRUE(item && item->Resp);
+        EXPECT_EQ(item->Resp->get_Map_id(), 11 + i);
+        EXPECT_FLOAT_EQ(item->transform().localPosition().y, -96.0f * static_cast<float>(i));
+    }
+    for (const auto& entry : MissingContent()) EXPECT_NE(entry.rfind("element", 0), 0u) << entry;
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kMapName), "Map 11");
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kMapProgress), "(2/8)");
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kOpenDesc), "Beat the guards of the pass.");

@@ -17,6 +17,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "shell/tests/tutorial/TutorialTestSupport.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/generals/GeneralSeams.h"
 #include "state/player/PlayerMgr.h"
@@ -444,6 +445,82 @@ TEST_F(BuildingItemTest, AFinishedBuildPlaysItsFinishAndARunningOneItsCue) {
     // A level change without a count-down field (a plain refresh) shows no finish.
     Set(10002, Build({kPlayer, 2, 1, 4}));
     EXPECT_FALSE(shown(farm, Item::kFinishedAnim));
+}
+
+// The built tables, with the tutorial's steps from rows of the test's own.
+class GuideRows final : public IThriftDataLoad {
+  public:
+    GuideRows(std::shared_ptr<IThriftDataLoad> built, std::vector<shell::tutorial::GuideRow> rows)
+        : built_(std::move(built)),
+          rows_(std::make_shared<msg::GuideItemList>(
+              std::make_shared<std::vector<shell::tutorial::GuideRow>>(std::move(rows)))) {}
+    std::shared_ptr<thrift::Record> OnLoadThrfitData(const std::string& name,
+                                                     const thrift::RecordInfo& type) override {
+        return name == "GuideItemList" ? rows_ : built_->OnLoadThrfitData(name, type);
+    }
+    void OnLoadThrfitDataAsync(const std::string& name, const thrift::RecordInfo& type,
+                               Completion done) override {
+        built_->OnLoadThrfitDataAsync(name, type, std::move(done));
+    }
+
+  private:
+    std::shared_ptr<IThriftDataLoad> built_;
+    std::shared_ptr<msg::GuideItemList> rows_;
+};
+
+// The building tells the tutorial its level (20) and what just happened to it (21: 1 the guard
+// gone, 2 a build finished, 3 a build still counting down): each report, once, when it happens.
+TEST_F(BuildingItemTest, TheBuildingReportsItsLevelAndWhatHappenedToTheTutorial) {
+    using shell::tutorialtest::Step;
+    constexpr int8_t kSide = shell::tutorial::SideStep;
+    // One side step per report; the city's farm is build 2, its main building build 1.
+    const std::vector<shell::tutorial::GuideRow> steps = {
+        Step(1, 0, {{20, 2, 3}}, kSide),  // the farm at level 3 or more
+        Step(2, 0, {{21, 2, 3}}, kSide),  // the farm's build still counting
+        Step(3, 0, {{21, 2, 2}}, kSide),  // the farm's build finished
+        Step(4, 0, {{21, 2, 1}}, kSide),  // the farm's guard gone
+        Step(5, 0, {{21, 1, 1}}, kSide),  // the main building's guard gone
+        Step(6, 0, {{20, 1, 1}}, kSide),  // the main building at level 1 or more
+    };
+    auto built = QXServices::Instance().GetService<IThriftDataLoad>();
+    ASSERT_TRUE(built);
+    QXServices::Instance().Regist<IThriftDataLoad>(std::make_shared<GuideRows>(built, steps));
+    shell::tutorialtest::Journal journal;
+    shell::tutorialtest::RecordingController ctrl(journal);
+    QXGameInfo::IsConnectedToGameServer() = true;
+    auto& guide = shell::tutorial::GuideManager::Instance();
+    guide.Unload();
+    guide.RegistCtrl(&ctrl);
+    const auto take = [&journal] {
+        shell::tutorialtest::Journal taken;
+        taken.swap(journal);
+        return taken;
+    };
+    using J = shell::tutorialtest::Journal;
+
+    // An unbuilt farm site held by a guard: nothing to tell yet.
+    Set(10002, Build({kPlayer, 2, 1, 0, -1, 0, 55}));
+    EXPECT_EQ(take(), J{});
+    // The guard leaves: told once its leave has played.
+    Set(10002, Build({kPlayer, 2, 1, 0, -1, 0, 0}));
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    EXPECT_EQ(take(), J{"ctrl active 4"});
+    Set(10002, Build({kPlayer, 2, 1, 2, 60, 120}));
+    Set(10002, Build({kPlayer, 2, 1, 2, 59, 120}));
+    EXPECT_EQ(take(), J{"ctrl active 2"}) << "the same level while counting";
+    // Level 3 with its count-down over: the level at once, the finish when its animation ends.
+    Set(10002, Build({kPlayer, 2, 1, 3, 0, 0}));
+    EXPECT_EQ(take(), J{"ctrl active 1"});
+    ::qx::testing::StepSeconds(1.0, scenetest::kFrame);
+    EXPECT_EQ(take(), J{"ctrl active 3"});
+
+    // The main building's guard leaves without an animation: told at once, with its level.
+    Set(10001, Build({kPlayer, 1, 0, 0, -1, 0, 56}));
+    Set(10001, Build({kPlayer, 1, 0, 0, -1, 0, 0}));
+    EXPECT_EQ(take(), J{"ctrl active 5"});
+    Set(10001, Build({kPlayer, 1, 0, 1}));
+    EXPECT_EQ(take(), J{"ctrl active 6"});
+    guide.RegistCtrl(nullptr);
 }
 
 TEST_F(BuildingItemTest, TheBarbarianDisplaysFightTellTheStoryOrListTheHelpers) {

@@ -326,6 +326,14 @@ TEST_F(SettersTest, TextureLoadsShowOnlyWhatArrivesForALiveWidget) {
     EXPECT_EQ(texture->mainTexture(), image);
     EXPECT_EQ(finished, 1);
 
+    // Id 0 is an unset picture (an empty slot, a record without one): nothing to ask for, and the
+    // widget keeps what it shows, as after a failed load.
+    for (auto type : {QXLResType::TextureUIImage, QXLResType::TextureRoleHalfImage})
+        X::SetTexture(*table_, 1, 0, type, [&] { ++finished; });
+    EXPECT_EQ(loader->requests.size(), 2u);
+    EXPECT_EQ(texture->mainTexture(), image);
+    EXPECT_EQ(finished, 1);
+
     // The widget goes before its image arrives.
     X::SetTexture(*table_, 1, 79, QXLResType::TextureUIImage, [&] { ++finished; });
     engine::DestroyImmediate(Ref<engine::Object>(texture));

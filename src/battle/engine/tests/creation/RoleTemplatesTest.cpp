@@ -9,6 +9,7 @@
 #include "battle/engine/tables/QXFRoleMgr.h"
 #include "engine/Animator.h"
 #include "network/tests/TableFiles.h"
+#include "update/tests/BundleFixture.h"
 
 namespace qx::battle::creationtest {
 namespace {
@@ -77,6 +78,32 @@ TEST(RoleTemplatesTest, TheLoaderBuildsRoleTemplatesAndPassesTheRestOn) {
     QXLoader::Load<GameObject>(105, QXLResType::TemplateScene);
     ASSERT_EQ(inner->asked.size(), 1u);
     EXPECT_EQ(inner->asked[0], QXLResType::TemplateScene);
+}
+
+// A role whose model the content authors goes to its bundle; only the others are built.
+class RoleTemplateBundlesTest : public bundletest::BundleFixture {};
+
+TEST_F(RoleTemplateBundlesTest, ARoleWithABundleOfItsOwnIsNotBuilt) {
+    auto tables =
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+    WriteManifest(streaming,
+                  {{bundletest::FileOf(bundletest::Rid(1000, QXLResType::TemplateRole)), {}}});
+    ASSERT_TRUE(Init());
+    auto inner = std::make_shared<CountingLoader>();
+    QXLoader::Loader() = inner;
+    QXFRoleTemplateLoader::Install();
+    int built = 0;
+    const auto count = QXLoader::OnLoaded<GameObject>([&](const Ref<GameObject>& o, bool) {
+        if (o) ++built;
+    });
+    QXLoader::Load<GameObject>(1000, QXLResType::TemplateRole, count);
+    EXPECT_EQ(built, 0);
+    ASSERT_EQ(inner->asked.size(), 1u);
+    EXPECT_EQ(inner->asked[0], QXLResType::TemplateRole);
+    QXLoader::Load<GameObject>(310001, QXLResType::TemplateRole, count);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(inner->asked.size(), 1u);
+    ReleaseManager();
 }
 
 }  // namespace
