@@ -64,8 +64,11 @@ FieldValue FieldValue::ExternalRef(Ref<engine::Object> target) {
 }
 
 const FieldValue* FieldValue::Find(std::string_view member) const {
+    // Length and first letter before the whole text: most members differ there already, and
+    // each full compare is a memcmp call (which the sanitizers and the fuzzer intercept).
     for (auto& [k, v] : members)
-        if (k == member) return &v;
+        if (k.size() == member.size() && (member.empty() || k[0] == member[0]) && k == member)
+            return &v;
     return nullptr;
 }
 
