@@ -1,5 +1,6 @@
 #include "engine/ComponentTypes.h"
 
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
@@ -13,8 +14,14 @@
 
 namespace engine {
 namespace {
+// Looked up by a template's type text without copying it into a string first.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 struct Registry {
-    std::unordered_map<std::string, std::unique_ptr<Component> (*)()> byName;
+    std::unordered_map<std::string, std::unique_ptr<Component> (*)(), NameHash, std::equal_to<>>
+        byName;
     std::unordered_map<std::type_index, std::unique_ptr<Component> (*)()> byType;
     std::unordered_map<std::type_index, std::string> names;
 };
@@ -61,11 +68,11 @@ void ComponentTypes::RememberFactory(const std::type_info& type,
 }
 
 bool ComponentTypes::Contains(std::string_view name) {
-    return R().byName.count(std::string(name)) > 0;
+    return R().byName.find(name) != R().byName.end();
 }
 
 std::unique_ptr<Component> ComponentTypes::Create(std::string_view name) {
-    auto it = R().byName.find(std::string(name));
+    auto it = R().byName.find(name);
     if (it == R().byName.end())
         throw qx::KeyNotFoundException("unknown component type '" + std::string(name) + "'");
     return it->second();

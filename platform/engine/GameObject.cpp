@@ -12,6 +12,9 @@
 namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    // Room for the transform and the few components most objects get, so adding them does not
+    // move the list each time.
+    components_.reserve(4);
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = this;
     transform_ = t.get();

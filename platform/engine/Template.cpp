@@ -1,5 +1,6 @@
 #include "engine/Template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -63,8 +64,11 @@ FieldValue FieldValue::ExternalRef(Ref<engine::Object> target) {
 }
 
 const FieldValue* FieldValue::Find(std::string_view member) const {
+    // Length and first letter before the whole text: most members differ there already, and
+    // each full compare is a memcmp call (which the sanitizers and the fuzzer intercept).
     for (auto& [k, v] : members)
-        if (k == member) return &v;
+        if (k.size() == member.size() && (member.empty() || k[0] == member[0]) && k == member)
+            return &v;
     return nullptr;
 }
 
@@ -149,8 +153,23 @@ void CheckAllRefs(const TemplateNode& n, const std::string& path, const std::str
 
 // ---- reading fields -------------------------------------------------------------------------
 
+// The local ids of the tree being built: gathered while the elements are made, sorted once, then
+// looked up by the references (the template's own texts, which outlive the build).
 struct Resolver {
-    std::unordered_map<std::string, Object*> byId;
+    std::vector<std::pair<std::string_view, Object*>> byId;
+    void Add(std::string_view id, Object* target) { byId.emplace_back(id, target); }
+    void Seal() {
+        std::stable_sort(byId.begin(), byId.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The last one given an id wins, as it would in a map.
+    Object* Find(std::string_view id) const {
+        auto it =
+            std::upper_bound(byId.begin(), byId.end(), id,
+                             [](std::string_view key, const auto& e) { return key < e.first; });
+        if (it == byId.begin() || (it - 1)->first != id) return nullptr;
+        return (it - 1)->second;
+    }
 };
 
 // The elements made so far, each with its parent's index: an element's path is only spelled out
@@ -272,9 +291,8 @@ class Reader final : public FieldVisitor {
         if (f->s.empty()) {
             target = f->external.Get();
         } else {
-            auto it = r_.byId.find(f->s);
-            if (it == r_.byId.end()) Bad(n, "reference to the unknown id '" + f->s + "'");
-            target = it->second;
+            target = r_.Find(f->s);
+            if (!target) Bad(n, "reference to the unknown id '" + f->s + "'");
         }
         if (slot.Set(target)) return;
         // A reference to an element fits a field of one of its components' types.
@@ -423,15 +441,15 @@ void BuildNode(const TemplateNode& n, GameObject& go, int parent, Places& places
                std::vector<Built>& built, bool isRoot) {
     const int element = static_cast<int>(places.entries.size());
     places.entries.push_back({&n, parent});
-    go.set_name(n.name);
+    // The object was made under the element's name (Build, below).
     go.set_layer(n.layer);
-    go.set_tag(n.tag);
+    if (go.tag() != n.tag) go.set_tag(n.tag);
     Transform& t = go.transform();
     t.set_localPosition(n.position);
     t.set_localRotation(n.rotation);
     t.set_localScale(n.scale);
     if (!isRoot) go.SetActive(n.active);
-    if (!n.id.empty()) r.byId[n.id] = &go;
+    if (!n.id.empty()) r.Add(n.id, &go);
     for (auto& entry : n.components) {
         std::unique_ptr<Component> made;
         try {
@@ -442,7 +460,7 @@ void BuildNode(const TemplateNode& n, GameObject& go, int parent, Places& places
         }
         Component* raw = made.get();
         go.AddComponent(std::move(made));
-        if (!entry.id.empty()) r.byId[entry.id] = raw;
+        if (!entry.id.empty()) r.Add(entry.id, raw);
         built.push_back({raw, &entry, element});
     }
     for (auto& childNode : n.children) {
@@ -462,6 +480,7 @@ Ref<GameObject> Build(const Template& tpl, Transform* parent,
         Places places{&tpl.name, {}};
         std::vector<Built> built;
         BuildNode(tpl.root, *root, -1, places, r, built, true);
+        r.Seal();
         for (auto& b : built) {
             const BuildPlace w{&places, b.element, b.entry};
             Reader reader(b.entry->fields, false, r, w, nullptr);
@@ -473,7 +492,10 @@ Ref<GameObject> Build(const Template& tpl, Transform* parent,
                 Fail(w.Spelled(nullptr), e.what());
             }
         }
-        if (idsOut) *idsOut = r.byId;
+        if (idsOut) {
+            idsOut->clear();
+            for (const auto& [id, target] : r.byId) (*idsOut)[std::string(id)] = target;
+        }
     } catch (...) {
         DestroyImmediate(root);
         throw;
