@@ -400,6 +400,37 @@ TEST(ArtBuild, TableSetsDrawOnePicturePerNameWithItsCaptionAndQuality) {
         EXPECT_EQ(Read(file), Read(again / fs::relative(file, fixture.out))) << file;
 }
 
+// Textures the client asks for by name from one bundle: each asset is named by its row's value.
+TEST(ArtBuild, ANamedBundleHoldsEveryTextureOfItsSetsUnderItsRowValue) {
+    TableArt fixture;
+    fixture.Sets(R"({"sets": [
+        {"list": "generals", "texture": "head-{}.png", "bundleName": "roleicons", "name": "id",
+         "label": "name", "quality": "quality", "look": "portrait", "size": [32, 32]},
+        {"table": "Functions", "texture": "head-{}.png", "bundleName": "roleicons",
+         "name": "icon", "label": "funcName", "look": "portrait", "size": [32, 32],
+         "colours": ["blue"]}]})");
+    const auto art = ab::ReadArt(fixture.art, fixture.tables);
+    ab::WriteArt(art, fixture.out);
+    const json bundle = json::parse(Read(fixture.out / "bundles" / "roleicons.json"));
+    EXPECT_FALSE(bundle.contains("resource"));
+    EXPECT_EQ(bundle["name"], "roleicons");
+    std::vector<std::pair<std::string, std::string>> assets;
+    for (const auto& a : bundle["assets"]) {
+        EXPECT_EQ(a["kind"], "texture");
+        assets.emplace_back(a["name"], a["file"]);
+    }
+    EXPECT_EQ(assets,
+              (std::vector<std::pair<std::string, std::string>>{{"1001", "textures/head-1001.png"},
+                                                                {"7", "textures/head-7.png"},
+                                                                {"8", "textures/head-8.png"},
+                                                                {"9", "textures/head-9.png"},
+                                                                {"10", "textures/head-10.png"}}));
+    // No texture goes out in a bundle of its own as well.
+    EXPECT_FALSE(fs::exists(fixture.out / "bundles" / "head-1001.json"));
+    EXPECT_NE(Read(fixture.out / "textures" / "head-7.png"),
+              Read(fixture.out / "textures" / "head-8.png"));
+}
+
 TEST(ArtBuild, TableSetsThatCannotBeDrawnAreRefused) {
     const struct Case {
         const char* what;
@@ -448,6 +479,25 @@ TEST(ArtBuild, TableSetsThatCannotBeDrawnAreRefused) {
          R"({"sets": [{"table": "Functions", "texture": "../half-{}.png", "name": "icon",
                       "look": "icon", "size": [8, 8]}]})",
          "", "sets[0].texture: a plain name"},
+        {"an atlas sprite in a named bundle",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].bundleName: only textures join a named bundle"},
+        {"a named bundle and bundles of their own",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundle": "TextureUIImage",
+                      "bundleName": "roleicons", "name": "icon", "look": "icon",
+                      "size": [8, 8]}]})",
+         "", "sets[0].bundleName: only textures join a named bundle"},
+        {"a bundle name that is no plain name",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundleName": "../icons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].bundleName: a plain name"},
+        {"two textures of one name in a named bundle",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]},
+                     {"table": "Functions", "texture": "j-{}.png", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "bundle roleicons would hold two textures named 7"},
         {"an unknown member",
          R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "icon", "look": "icon",
                       "size": [8, 8], "shade": 1}]})",
