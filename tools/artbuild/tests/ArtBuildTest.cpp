@@ -3,7 +3,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "bundles/BundleFormat.h"
@@ -588,6 +590,49 @@ TEST(ArtBuild, TheBuiltContentHasEverySpriteItsTemplatesName) {
             << "icon " << icon << " is both " << it->second << " and " << name;
         EXPECT_TRUE(held.count(std::to_string(icon)))
             << "no atlas holds " << icon << " of " << name;
+    }
+}
+
+// Every general the tables and the dev world's list name has an icon in the bundle the general
+// icon loader reads, and the one sprite of each icon type's atlas lies on that icon.
+TEST(ArtBuild, TheBuiltGeneralIconsFitTheAtlasOfEveryIconType) {
+    const fs::path abs = fs::path(QX_BUILT_CONTENT_DIR) / "StreamingAssets" / "abs";
+    const std::string icons = Read(abs / "qxroleicons.bytes");
+    std::map<std::string, Image> byGeneral;
+    for (const auto& asset : bundles::ReadBundleIndex(icons)) {
+        ASSERT_EQ(asset.kind, bundles::AssetKind::Texture) << asset.name;
+        byGeneral[asset.name] = ReadPng(icons.substr(asset.offset, asset.size));
+    }
+    const fs::path source = QX_CONTENT_SOURCE_DIR;
+    const json table = json::parse(Read(source / "tables" / "GeneralInfoItemList.json"));
+    const json list = json::parse(Read(source / "art" / "lists" / "generals.json"));
+    std::vector<std::string> generals;
+    for (const auto& row : table["rows"])
+        generals.push_back(std::to_string(row["generalId"].get<int>()));
+    for (const auto& row : list["rows"]) generals.push_back(std::to_string(row["id"].get<int>()));
+    for (const auto& id : generals) EXPECT_TRUE(byGeneral.count(id)) << "no icon of general " << id;
+
+    for (const char* atlasFile :
+         {"1700000000000001001.bytes", "1700000000000001011.bytes", "1700000000000001021.bytes"}) {
+        SCOPED_TRACE(atlasFile);
+        const std::string file = Read(abs / atlasFile);
+        const auto assets = bundles::ReadBundleIndex(file);
+        ASSERT_FALSE(assets.empty());
+        const json root = json::parse(file.substr(assets[0].offset, assets[0].size));
+        std::optional<json> sprite;
+        for (const auto& c : root.value("components", json::array()))
+            if (c.value("type", "") == "Atlas")
+                for (const auto& one :
+                     c.value("fields", json::object()).value("sprites", json::array()))
+                    if (one.value("name", "") == "1001") sprite = one;
+        ASSERT_TRUE(sprite) << "no sprite 1001";
+        const int x = sprite->value("x", 0), y = sprite->value("y", 0);
+        const int w = sprite->value("width", 0), h = sprite->value("height", 0);
+        for (const auto& [id, image] : byGeneral) {
+            EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= image.width &&
+                        y + h <= image.height)
+                << "sprite 1001 leaves the icon of general " << id;
+        }
     }
 }
 
