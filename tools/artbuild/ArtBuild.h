@@ -50,6 +50,9 @@ struct Picture {
     // A texture drawn from a table goes out in a bundle of its own: the resource type and id.
     std::string bundleType;
     int64_t bundleId = 0;
+    // Or it joins the named bundle of its set, as the asset named by its row's value.
+    std::string bundleName;
+    std::string assetName;
 };
 
 struct Palette {
@@ -77,7 +80,8 @@ struct TableSet {
     std::string atlas;          // the atlas the sprites join ...
     std::string sprite = "{}";  // ... under this name, "{}" standing for the value
     std::string texture;        // or the texture file pattern
-    std::string bundle;         // the resource type of each texture's own bundle
+    std::string bundle;         // the resource type of each texture's own bundle ...
+    std::string bundleName;     // ... or the one bundle, by name, holding every texture
     std::string name;
     std::string label;
     std::string quality;
@@ -133,8 +137,9 @@ BuiltAtlas BuildAtlas(const AtlasDescription& atlas);
 std::string DrawPicture(const Picture& picture);
 
 // Writes out/templates/<atlas>.json, out/textures/<atlas>.png and out/textures/<file> for each
-// texture, and out/bundles/<stem>.json for a texture with a bundle of its own; removes anything
-// else there, so nothing stale is bundled. Answers the files written.
+// texture, out/bundles/<stem>.json for a texture with a bundle of its own and
+// out/bundles/<name>.json for each named bundle (its textures in description order); removes
+// anything else there, so nothing stale is bundled. Answers the files written.
 std::vector<std::filesystem::path> WriteArt(const ArtDescription& art,
                                             const std::filesystem::path& out);
 

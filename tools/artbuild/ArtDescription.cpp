@@ -367,6 +367,7 @@ std::vector<TableSet> ParseSets(const std::string& file, const std::string& text
         member("sprite", set.sprite);
         member("texture", set.texture);
         member("bundle", set.bundle);
+        member("bundleName", set.bundleName);
         member("name", set.name);
         member("label", set.label);
         member("quality", set.quality);
@@ -385,6 +386,13 @@ std::vector<TableSet> ParseSets(const std::string& file, const std::string& text
             Fail(file, field("bundle"), "a resource type's name");
         if (!set.bundle.empty() && set.texture.empty())
             Fail(file, field("bundle"), "only textures go out in bundles of their own");
+        // Written as bundles/<bundleName>.json and asked for as <bundleName>.bytes.
+        static const std::regex bundleName("[a-z0-9_]*[a-z_][a-z0-9_]*");
+        if (entry.contains("bundleName") && !std::regex_match(set.bundleName, bundleName))
+            Fail(file, field("bundleName"), "a plain name of a-z 0-9 _ with a letter in it");
+        if (!set.bundleName.empty() && (set.texture.empty() || !set.bundle.empty()))
+            Fail(file, field("bundleName"),
+                 "only textures join a named bundle, and then none has a bundle of its own");
         if (!set.texture.empty() &&
             (set.texture.find("{}") == std::string::npos || set.texture.size() < 6 ||
              set.texture.substr(set.texture.size() - 4) != ".png"))
@@ -409,7 +417,7 @@ std::vector<TableSet> ParseSets(const std::string& file, const std::string& text
         look["name"] = "set";
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (!std::set<std::string>{"table", "list", "atlas", "sprite", "texture", "bundle",
-                                       "name", "label", "quality", "colours"}
+                                       "bundleName", "name", "label", "quality", "colours"}
                      .count(it.key()))
                 look[it.key()] = it.value();
         if (look.contains("look") && look["look"] == "portrait" && !look.contains("quality"))
@@ -497,6 +505,10 @@ std::vector<Picture> DrawnFromRows(const std::string& file, const TableSet& set,
             } catch (const std::exception&) {
                 Fail(file, where + "." + set.name, "a bundle's resource id is a whole number");
             }
+        }
+        if (!set.bundleName.empty()) {
+            p.bundleName = set.bundleName;
+            p.assetName = *id;
         }
         if (!set.quality.empty()) {
             // Outside the palette's range (or absent) is the lowest quality, as a plain item.
@@ -624,7 +636,11 @@ ArtDescription ReadArt(const fs::path& folder, const fs::path& tablesFolder) {
         }
     }
     std::set<std::string> files;
+    std::set<std::pair<std::string, std::string>> bundled;  // bundle name, asset name
     for (const auto& t : art.textures) {
+        if (!t.bundleName.empty() && !bundled.emplace(t.bundleName, t.assetName).second)
+            throw ArtError(setsFile.string() + ": sets: bundle " + t.bundleName +
+                           " would hold two textures named " + t.assetName);
         if (!files.insert(t.name).second)
             throw ArtError(texturesFile.string() + ": textures: " + t.name +
                            " is drawn twice (a table set draws it too)");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -606,8 +607,16 @@ std::vector<fs::path> WriteArt(const ArtDescription& art, const fs::path& out) {
         write(out / "templates" / (atlas.name + ".json"), built.templateJson);
         write(out / "textures" / (atlas.name + ".png"), built.png);
     }
+    // The named bundles' assets, in description order.
+    std::map<std::string, std::string> named;
     for (const auto& texture : art.textures) {
         write(out / "textures" / texture.name, DrawPicture(texture));
+        if (!texture.bundleName.empty()) {
+            std::string& assets = named[texture.bundleName];
+            assets += std::string(assets.empty() ? "" : ",\n    ") +
+                      "{\"kind\": \"texture\", \"name\": \"" + texture.assetName +
+                      "\", \"file\": \"textures/" + texture.name + "\"}";
+        }
         if (texture.bundleType.empty()) continue;
         const std::string stem = fs::path(texture.name).stem().string();
         write(out / "bundles" / (stem + ".json"),
@@ -616,6 +625,13 @@ std::vector<fs::path> WriteArt(const ArtDescription& art, const fs::path& out) {
                   "}, \"assets\": [{\"kind\": \"texture\", \"name\": \"main\", \"file\": "
                   "\"textures/" +
                   texture.name + "\"}]}\n");
+    }
+    for (const auto& [name, assets] : named) {
+        if (std::find(written.begin(), written.end(), out / "bundles" / (name + ".json")) !=
+            written.end())
+            throw ArtError("bundle " + name + " is the bundle of a texture of its own too");
+        write(out / "bundles" / (name + ".json"),
+              "{\"name\": \"" + name + "\", \"assets\": [\n    " + assets + "]}\n");
     }
     // Nothing stale stays to be bundled.
     const std::set<fs::path> keep(written.begin(), written.end());

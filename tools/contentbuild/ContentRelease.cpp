@@ -196,21 +196,30 @@ struct BuiltBundle {
 
 BuiltBundle BuildBundle(const ContentVersion& version, const std::string& source, const json& doc) {
     const fs::path file = "bundles/" + source + ".json (version " + version.version + ")";
-    OnlyMembers(file, doc, {"resource", "assets", "dependencies"});
-    if (!doc.contains("resource") || !doc["resource"].is_object())
-        Fail(file, "resource names the bundle's resource: {\"type\": ..., \"id\": ...}");
-    const json& resource = doc["resource"];
-    OnlyMembers(file, resource, {"type", "id"});
-    const std::string type = resource.value("type", std::string());
-    if (!resource.contains("id") || !resource["id"].is_number_integer())
-        Fail(file, "the resource id is a whole number");
-    const int64_t id = resource["id"].get<int64_t>();
-    if (id < 0 || id >= kResourceBase) Fail(file, "the resource id is out of range");
+    OnlyMembers(file, doc, {"resource", "name", "assets", "dependencies"});
     BuiltBundle built;
-    try {
-        built.file = BundleFileName(type, id);
-    } catch (const ContentError& e) {
-        Fail(file, e.what());
+    if (doc.contains("name")) {
+        // A bundle the client asks for by name rather than by resource.
+        if (doc.contains("resource")) Fail(file, "a bundle has a resource or a name, not both");
+        static const std::regex named("[a-z0-9_]*[a-z_][a-z0-9_]*");
+        if (!doc["name"].is_string() || !std::regex_match(doc["name"].get<std::string>(), named))
+            Fail(file, "the name is a plain name of a-z 0-9 _ with a letter in it");
+        built.file = doc["name"].get<std::string>() + ".bytes";
+    } else {
+        if (!doc.contains("resource") || !doc["resource"].is_object())
+            Fail(file, "resource names the bundle's resource: {\"type\": ..., \"id\": ...}");
+        const json& resource = doc["resource"];
+        OnlyMembers(file, resource, {"type", "id"});
+        const std::string type = resource.value("type", std::string());
+        if (!resource.contains("id") || !resource["id"].is_number_integer())
+            Fail(file, "the resource id is a whole number");
+        const int64_t id = resource["id"].get<int64_t>();
+        if (id < 0 || id >= kResourceBase) Fail(file, "the resource id is out of range");
+        try {
+            built.file = BundleFileName(type, id);
+        } catch (const ContentError& e) {
+            Fail(file, e.what());
+        }
     }
     if (!doc.contains("assets") || !doc["assets"].is_array() || doc["assets"].empty())
         Fail(file, "assets lists the bundle's assets, the main one first");

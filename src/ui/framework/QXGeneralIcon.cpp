@@ -12,6 +12,7 @@
 #include "framework/XLogger.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "update/ABSMgr4.h"
+#include "widgets/AtlasLibrary.h"
 
 namespace qx {
 namespace {
@@ -99,6 +100,10 @@ void QXGeneralIconLoader::OnTemplate(int32_t atlasId, engine::Ref<engine::GameOb
     if (error || !obj) return;
     TransformExtension::Default(engine::Ref<engine::Transform>(&obj->transform()),
                                 engine::Ref<engine::Transform>(&Host()->transform()), false);
+    // It woke at the root and joined the atlas library, where its "1001" would shadow the shared
+    // sprite of that name; the general atlases are reached through the cache only.
+    if (auto templateAtlas = obj->GetComponent<widgets::Atlas>())
+        widgets::AtlasLibrary::Remove(*templateAtlas);
     s.atlas[atlasId] = obj;
     if (--s.initLoadCount == 0) {
         s.loaded = true;

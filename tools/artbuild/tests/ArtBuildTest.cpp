@@ -3,7 +3,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "bundles/BundleFormat.h"
@@ -400,6 +402,37 @@ TEST(ArtBuild, TableSetsDrawOnePicturePerNameWithItsCaptionAndQuality) {
         EXPECT_EQ(Read(file), Read(again / fs::relative(file, fixture.out))) << file;
 }
 
+// Textures the client asks for by name from one bundle: each asset is named by its row's value.
+TEST(ArtBuild, ANamedBundleHoldsEveryTextureOfItsSetsUnderItsRowValue) {
+    TableArt fixture;
+    fixture.Sets(R"({"sets": [
+        {"list": "generals", "texture": "head-{}.png", "bundleName": "roleicons", "name": "id",
+         "label": "name", "quality": "quality", "look": "portrait", "size": [32, 32]},
+        {"table": "Functions", "texture": "head-{}.png", "bundleName": "roleicons",
+         "name": "icon", "label": "funcName", "look": "portrait", "size": [32, 32],
+         "colours": ["blue"]}]})");
+    const auto art = ab::ReadArt(fixture.art, fixture.tables);
+    ab::WriteArt(art, fixture.out);
+    const json bundle = json::parse(Read(fixture.out / "bundles" / "roleicons.json"));
+    EXPECT_FALSE(bundle.contains("resource"));
+    EXPECT_EQ(bundle["name"], "roleicons");
+    std::vector<std::pair<std::string, std::string>> assets;
+    for (const auto& a : bundle["assets"]) {
+        EXPECT_EQ(a["kind"], "texture");
+        assets.emplace_back(a["name"], a["file"]);
+    }
+    EXPECT_EQ(assets,
+              (std::vector<std::pair<std::string, std::string>>{{"1001", "textures/head-1001.png"},
+                                                                {"7", "textures/head-7.png"},
+                                                                {"8", "textures/head-8.png"},
+                                                                {"9", "textures/head-9.png"},
+                                                                {"10", "textures/head-10.png"}}));
+    // No texture goes out in a bundle of its own as well.
+    EXPECT_FALSE(fs::exists(fixture.out / "bundles" / "head-1001.json"));
+    EXPECT_NE(Read(fixture.out / "textures" / "head-7.png"),
+              Read(fixture.out / "textures" / "head-8.png"));
+}
+
 TEST(ArtBuild, TableSetsThatCannotBeDrawnAreRefused) {
     const struct Case {
         const char* what;
@@ -448,6 +481,25 @@ TEST(ArtBuild, TableSetsThatCannotBeDrawnAreRefused) {
          R"({"sets": [{"table": "Functions", "texture": "../half-{}.png", "name": "icon",
                       "look": "icon", "size": [8, 8]}]})",
          "", "sets[0].texture: a plain name"},
+        {"an atlas sprite in a named bundle",
+         R"({"sets": [{"table": "Functions", "atlas": "icons", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].bundleName: only textures join a named bundle"},
+        {"a named bundle and bundles of their own",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundle": "TextureUIImage",
+                      "bundleName": "roleicons", "name": "icon", "look": "icon",
+                      "size": [8, 8]}]})",
+         "", "sets[0].bundleName: only textures join a named bundle"},
+        {"a bundle name that is no plain name",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundleName": "../icons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "sets[0].bundleName: a plain name"},
+        {"two textures of one name in a named bundle",
+         R"({"sets": [{"table": "Functions", "texture": "i-{}.png", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]},
+                     {"table": "Functions", "texture": "j-{}.png", "bundleName": "roleicons",
+                      "name": "icon", "look": "icon", "size": [8, 8]}]})",
+         "", "bundle roleicons would hold two textures named 7"},
         {"an unknown member",
          R"({"sets": [{"table": "Functions", "atlas": "icons", "name": "icon", "look": "icon",
                       "size": [8, 8], "shade": 1}]})",
@@ -538,6 +590,49 @@ TEST(ArtBuild, TheBuiltContentHasEverySpriteItsTemplatesName) {
             << "icon " << icon << " is both " << it->second << " and " << name;
         EXPECT_TRUE(held.count(std::to_string(icon)))
             << "no atlas holds " << icon << " of " << name;
+    }
+}
+
+// Every general the tables and the dev world's list name has an icon in the bundle the general
+// icon loader reads, and the one sprite of each icon type's atlas lies on that icon.
+TEST(ArtBuild, TheBuiltGeneralIconsFitTheAtlasOfEveryIconType) {
+    const fs::path abs = fs::path(QX_BUILT_CONTENT_DIR) / "StreamingAssets" / "abs";
+    const std::string icons = Read(abs / "qxroleicons.bytes");
+    std::map<std::string, Image> byGeneral;
+    for (const auto& asset : bundles::ReadBundleIndex(icons)) {
+        ASSERT_EQ(asset.kind, bundles::AssetKind::Texture) << asset.name;
+        byGeneral[asset.name] = ReadPng(icons.substr(asset.offset, asset.size));
+    }
+    const fs::path source = QX_CONTENT_SOURCE_DIR;
+    const json table = json::parse(Read(source / "tables" / "GeneralInfoItemList.json"));
+    const json list = json::parse(Read(source / "art" / "lists" / "generals.json"));
+    std::vector<std::string> generals;
+    for (const auto& row : table["rows"])
+        generals.push_back(std::to_string(row["generalId"].get<int>()));
+    for (const auto& row : list["rows"]) generals.push_back(std::to_string(row["id"].get<int>()));
+    for (const auto& id : generals) EXPECT_TRUE(byGeneral.count(id)) << "no icon of general " << id;
+
+    for (const char* atlasFile :
+         {"1700000000000001001.bytes", "1700000000000001011.bytes", "1700000000000001021.bytes"}) {
+        SCOPED_TRACE(atlasFile);
+        const std::string file = Read(abs / atlasFile);
+        const auto assets = bundles::ReadBundleIndex(file);
+        ASSERT_FALSE(assets.empty());
+        const json root = json::parse(file.substr(assets[0].offset, assets[0].size));
+        std::optional<json> sprite;
+        for (const auto& c : root.value("components", json::array()))
+            if (c.value("type", "") == "Atlas")
+                for (const auto& one :
+                     c.value("fields", json::object()).value("sprites", json::array()))
+                    if (one.value("name", "") == "1001") sprite = one;
+        ASSERT_TRUE(sprite) << "no sprite 1001";
+        const int x = sprite->value("x", 0), y = sprite->value("y", 0);
+        const int w = sprite->value("width", 0), h = sprite->value("height", 0);
+        for (const auto& [id, image] : byGeneral) {
+            EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= image.width &&
+                        y + h <= image.height)
+                << "sprite 1001 leaves the icon of general " << id;
+        }
     }
 }
 

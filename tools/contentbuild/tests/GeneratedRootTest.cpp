@@ -68,6 +68,24 @@ TEST_F(GeneratedRootTest, BundlesTakeGeneratedTemplatesAndTextures) {
     }
 }
 
+// A bundle the client asks for by name: its file is that name, beside the resources' files.
+TEST_F(GeneratedRootTest, ANamedBundleIsBuiltUnderItsName) {
+    WriteFileText(generated / "bundles/icons.json",
+                  R"({"name": "roleicons", "assets": [
+            {"kind": "texture", "name": "1001", "file": "textures/ui.png"},
+            {"kind": "texture", "name": "1002", "file": "textures/ui.png"}]})");
+    const auto files =
+        BundleFiles(ReadContent(content.path(), Classes(), generated.path()).front());
+    const auto named = std::find_if(files.begin(), files.end(),
+                                    [](const PackFile& f) { return f.path == "roleicons.bytes"; });
+    ASSERT_NE(named, files.end());
+    const auto assets =
+        bundles::ReadBundleIndex(std::string(named->data.begin(), named->data.end()));
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets[0].name, "1001");
+    EXPECT_EQ(assets[1].name, "1002");
+}
+
 TEST_F(GeneratedRootTest, RefusesANameInBothRootsAndABrokenTemplate) {
     struct Case {
         fs::path file;

@@ -159,7 +159,7 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     fillVisits(entry);
     Ext::SetSpriteName(
         t, kQuality, ConstDict::Instance().GetI32DictValue(kQualitySprites, entry->get_Trait(), 0));
-    Ext::SetSpriteName(t, kIcon, entry->get_Icon());
+    QXGeneralIconLoader::Load(t.GetEngineElement<widgets::Sprite>(kIcon, false), entry->get_Icon());
     if (t.Exist(kPicture))
         Ext::SetTexture(t, kPicture, entry->get_Image(), QXLResType::TextureUIImage, nullptr, 50);
     if (t.Exist(kIconTexture)) {
@@ -217,7 +217,7 @@ void WardItem::FillData(const VisitEntry& entry, bool isUpdate) {
     Ext::SetText(t, kName, entry->get_Name().value_or(std::string()));
     Ext::SetText(t, kDesc, entry->get_Desc().value_or(std::string()));
     fillVisits(entry);
-    Ext::SetSpriteName(t, kIcon, entry->get_Icon());
+    QXGeneralIconLoader::Load(t.GetEngineElement<widgets::Sprite>(kIcon, false), entry->get_Icon());
     if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
     showState(entry->get_State(), kMark, kPortrait);
     Ext::SetSpriteName(t, kPotential, IntValue(t, kBadgeBase) + Potential(entry->get_Icon()));
@@ -478,8 +478,7 @@ void VisitPageBase::flightStep(Ref<Transform> mount, int32_t icon) {
         go->transform().SetParent(mount.Get(), false);
         go->transform().set_localPosition(engine::Vector3(FlightX, 0, 0));
         go->transform().set_localScale(engine::Vector3::one());
-        if (auto sprite = go->GetComponentInChildren<widgets::Sprite>())
-            sprite->set_spriteName(std::to_string(icon));
+        QXGeneralIconLoader::Load(go->GetComponentInChildren<widgets::Sprite>(), icon);
         go->SetActive(true);
     };
     if (animations.empty()) {

@@ -220,6 +220,14 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
     };
     EXPECT_EQ(iconOf(second), icons->texture);
     EXPECT_FALSE(iconOf(*visit->items[0]));
+    // The icon sprite draws from the cached general's own atlas, not a shared one's "1001".
+    auto spriteOf = [](VisitCard& card) {
+        return card.RefData()->GetEngineElement<widgets::Sprite>(VisitItem::kIcon);
+    };
+    ASSERT_TRUE(spriteOf(second));
+    EXPECT_EQ(spriteOf(second)->ownAtlas(), icons);
+    EXPECT_EQ(spriteOf(second)->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
+    EXPECT_FALSE(spriteOf(*visit->items[0])->ownAtlas());
     EXPECT_EQ(LabelOf(second, VisitItem::kName), "V1001");
     EXPECT_EQ(LabelOf(second, VisitItem::kVisits), "Visits 3/5");
     EXPECT_EQ(LabelOf(second, VisitItem::kDegree), "2/0");

@@ -8,6 +8,7 @@
 #include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "update/QXLABSLoader.h"
 #include "update/tests/BundleFixture.h"
+#include "widgets/AtlasLibrary.h"
 #include "widgets/Sprite.h"
 
 namespace qx::bundletest {
@@ -84,6 +85,19 @@ TEST_F(GeneralIconTest, ASpriteShowsTheGeneralInTheTypeAsked) {
     L::Load(sprite, 2001, 2, false);
     EXPECT_GT(sprite->changeCount(), before);
     EXPECT_EQ(sprite->atlas()->texture->name(), "2001");
+}
+
+// The shared atlas's "1001" (a quality frame) stays the one a sprite without an atlas finds: the
+// general atlases are reached through the cache only.
+TEST_F(GeneralIconTest, TheSharedSpriteOfTheSameNameStaysTheLibrarys) {
+    ASSERT_TRUE(CacheAll());
+    auto shared = engine::GameObject::Create("icons")->AddComponent<widgets::Atlas>();
+    shared->sprites.push_back({.name = "1001", .width = 8, .height = 8});
+    auto frame = NewSprite();
+    frame->set_spriteName("1001");
+    EXPECT_EQ(frame->atlas(), shared);
+    L::Load(NewSprite(), 2001);
+    EXPECT_EQ(widgets::AtlasLibrary::Find("1001"), shared);
 }
 
 TEST_F(GeneralIconTest, MissingGeneralsAndIdZero) {
