@@ -23,6 +23,7 @@
 #include "ui/framework/SceneMgrSeams.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
@@ -519,15 +520,20 @@ bool TweensPlaying() {
     // Looping ones never end: they are part of how the screen looks.
     for (const auto& tween : engine::FindObjectsOfType<widgets::Tweener>())
         if (tween->enabled() && tween->style == widgets::TweenStyle::Once) return true;
+    for (const auto& group : engine::FindObjectsOfType<nTweenGroup>())
+        if (group->IsPlaying() && group->mMode == nTweenGroup::PlayMode::Once) return true;
     return false;
 }
 
 void ClientConsole::Check() {
     // A widget halfway through its fade or move is gone or in place a moment later: the check
-    // looks at the screen those leave. Not longer: a walk's next steps count on the game's time.
-    for (int i = 0; i < kSettleFrames && TweensPlaying(); ++i)
-        if (hooks_.frame) hooks_.frame();
-    Settle();
+    // looks at the screen those leave. A screen that opens while the check settles starts its
+    // fade then, so the wait runs again. Not longer: a walk's next steps count on the game's time.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kSettleFrames && TweensPlaying(); ++i)
+            if (hooks_.frame) hooks_.frame();
+        if (Settle() && !TweensPlaying()) break;
+    }
     for (const auto& line : ScreenCheckLines()) Say(line);
 }
 

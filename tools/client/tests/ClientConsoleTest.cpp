@@ -423,6 +423,32 @@ TEST_F(ConsoleScreen, TheCheckWaitsForFadesToEnd) {
     EXPECT_LT(frames, 30);
 }
 
+// A screen that opens while the check settles starts its fade then: the check waits for that
+// fade too, rather than looking at the screen halfway through it.
+TEST_F(ConsoleScreen, TheCheckWaitsForAFadeThatStartsWhileItSettles) {
+    auto note = Add("Note", panel, {0, 0, 0});
+    note->AddComponent<widgets::Label>()->set_text("Saved");
+    auto fade = note->AddComponent<widgets::TweenAlpha>();
+    fade->from = 1;
+    fade->to = 0;
+    fade->duration = 1;
+    fade->set_enabled(false);
+    bool armed = true;
+    hook = engine::Loop::AddHook(engine::FramePoint::Update, [&] {
+        if (!armed) return;
+        armed = false;
+        fade->PlayForward();
+    });
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("check"));
+    EXPECT_FALSE(armed);
+    const auto overNote = std::count_if(out.begin(), out.end(), [](const std::string& l) {
+        return l.rfind("finding: ", 0) == 0 && l.find("Note") != std::string::npos;
+    });
+    EXPECT_EQ(overNote, 0) << All();
+    EXPECT_GE(frames, 30);
+}
+
 TEST_F(ConsoleScreen, TypingFillsTheFieldAndALineBreakSubmits) {
     auto console = Console();
     int submitted = 0;
