@@ -6,7 +6,6 @@
 
 #include "app/GameMgr.h"
 #include "app/sdk/SDKInfo.h"
-#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Time.h"
@@ -216,28 +215,7 @@ OutPtr NoticeSceneView::OnShowSkipButton(const InputPtr& input) {
 
 OutPtr NoticeSceneView::OnMainUIVisible(const InputPtr& input) {
     if (auto* hud = MainUI()) hud->Active(input && input->GetParam<bool>(0));
-    PlaceHudCamera();
     return nullptr;
-}
-
-void NoticeSceneView::PlaceHudCamera() {
-    if (!mainUIObject_) return;
-    auto camera = mainUIObject_->GetComponentInChildren<engine::Camera>(true);
-    if (!camera) return;
-    // A map the stack placed above a screen it is about to cover draws above the HUD's own depth.
-    float depth = hudDepth_;
-    if (SceneMgr::HasInstance()) {
-        auto& stack = SceneMgr::Instance();
-        for (int32_t id : stack.OpenScreens()) {
-            auto screen = stack.Get(id);
-            auto row = screen ? screen->GetConfigure() : nullptr;
-            if (!row || !row->get_ShowMainUI() || !screen->IsShow()) continue;
-            auto ui = screen->GetUICam();
-            auto map = ui ? ui->gameObject().GetComponent<engine::Camera>() : nullptr;
-            if (map) depth = std::max(depth, map->depth + 2);
-        }
-    }
-    camera->depth = depth;
 }
 
 // ---- main-city HUD
@@ -315,8 +293,6 @@ OutPtr NoticeSceneView::OnCreateMainUI(const InputPtr&) {
 
 void NoticeSceneView::OnMainUILoaded(Ref<GameObject> go) {
     mainUIObject_ = go;
-    if (auto camera = go ? go->GetComponentInChildren<engine::Camera>(true) : nullptr)
-        hudDepth_ = camera->depth;
     if (!MainUI()) {
         XLogger::LogError("The main-city template holds no main-city view");
         return;

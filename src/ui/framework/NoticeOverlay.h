@@ -72,9 +72,6 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     // The main-city HUD while the player is on a game server; none before it has loaded.
     engine::Ref<engine::GameObject> MainUIObject() const { return mainUIObject_; }
     IMainUIView* MainUI() const;
-    // The HUD lies over the maps (the screens whose rows ask for it) and under what opens above
-    // them: its camera draws just above the highest map shown, and never below its own depth.
-    void PlaceHudCamera();
 
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -134,8 +131,6 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     // What the dialog queue holds of the overlay while it lives.
     std::shared_ptr<IDialogNoticeOverlay> queueSide_;
     engine::Ref<engine::GameObject> mainUIObject_;
-    // The depth the HUD's camera comes with: the lowest it draws at.
-    float hudDepth_ = 0;
     // Counts the HUD loads, so that one answered after the HUD was dropped is thrown away.
     int mainUILoad_ = 0;
 };

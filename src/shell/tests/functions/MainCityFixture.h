@@ -112,7 +112,17 @@ class MainCityFixture : public scenetest::SceneFixture {
             loader->Add(id, uitest::ContentTemplate(id));
         // A full screen at the conquest map's id: the map itself is the campaign feature's,
         // which the shell does not include; its scene row is what shows the HUD.
-        loader->Add(FunctionManager::ConquestMapScreen, MapScreen("ConquestMap"));
+        loader->Add(FunctionManager::ConquestMapScreen, R"({
+            "name": "ConquestMap", "layer": 5,
+            "components": [{"type": "QXRefData"}, {"type": "QXSceneViewer"}],
+            "children": [
+                {"name": "Camera", "layer": 5,
+                 "components": [{"type": "Camera", "fields": {"orthographic": true}},
+                                {"type": "UICamera"}]},
+                {"name": "Map", "layer": 5,
+                 "components": [{"type": "Widget",
+                                 "fields": {"elementId": "1", "width": 1280, "height": 720}}]}
+            ]})");
         feed::UseContentResponseTypes();
         auto overlayTemplate = engine::Template::Parse(uitest::ContentTemplate(102), "102");
         overlayObject = overlayTemplate->Instantiate(nullptr);
@@ -126,21 +136,6 @@ class MainCityFixture : public scenetest::SceneFixture {
         SceneFixture::TearDown();
     }
 
-    // A full screen of its own camera, as the maps are.
-    static std::string MapScreen(const std::string& name) {
-        return R"({
-            "name": ")" +
-               name + R"(", "layer": 5,
-            "components": [{"type": "QXRefData"}, {"type": "QXSceneViewer"}],
-            "children": [
-                {"name": "Camera", "layer": 5,
-                 "components": [{"type": "Camera", "fields": {"orthographic": true}},
-                                {"type": "UICamera"}]},
-                {"name": "Map", "layer": 5,
-                 "components": [{"type": "Widget",
-                                 "fields": {"elementId": "1", "width": 1280, "height": 720}}]}
-            ]})";
-    }
     // The game server is entered: the overlay builds the HUD from its template.
     engine::Ref<QXMainUI> Enter() {
         GameEventManager::Instance().Dispatch(GameEventConst::CREATE_MAINUI);

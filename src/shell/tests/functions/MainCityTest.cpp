@@ -218,34 +218,6 @@ TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
 
 // The customer-service screen opened from the city has a frame with a Back button; leaving by it
 // brings the city's HUD back, as the last screen over the city has closed.
-TEST_F(MainCityTest, TheHudDrawsOverEachMapWhereverTheStackPutsIt) {
-    // The level map opens over the conquest map, which stays shown until the level map covers
-    // it: for a moment the level map is the second shown screen, above the HUD's own depth.
-    constexpr int32_t kLevelMap = 68040;
-    loader->Add(kLevelMap, MapScreen("LevelMap"));
-    auto hud = EnterShown();
-    ASSERT_TRUE(hud);
-    auto hudCamera = hud->gameObject().GetComponentInChildren<engine::Camera>(true);
-    ASSERT_TRUE(hudCamera);
-    auto depthOf = [&](int32_t id) {
-        auto screen = Stack().Get(id);
-        auto ui = screen ? screen->GetUICam() : nullptr;
-        auto camera = ui ? ui->gameObject().GetComponent<engine::Camera>() : nullptr;
-        return camera ? camera->depth : -1.0f;
-    };
-    ASSERT_GT(depthOf(FunctionManager::ConquestMapScreen), 0);
-    EXPECT_GT(hudCamera->depth, depthOf(FunctionManager::ConquestMapScreen));
-    Stack().LoadAsync(kLevelMap, nullptr, false, false);
-    ::qx::testing::StepUntil([&] { return Stack().TopSceneId() == kLevelMap; }, 30,
-                             scenetest::kFrame);
-    ASSERT_GT(depthOf(kLevelMap), 0);
-    EXPECT_GT(depthOf(kLevelMap), depthOf(FunctionManager::ConquestMapScreen));
-    EXPECT_GT(hudCamera->depth, depthOf(kLevelMap));
-    Seconds(1);
-    EXPECT_TRUE(hud->isShowUI());
-    EXPECT_GT(hudCamera->depth, depthOf(kLevelMap)) << "once the conquest map is covered";
-}
-
 TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
     for (int32_t id : {3001, 50002, 50002002}) loader->Add(id, uitest::ContentTemplate(id));
     auto hud = Enter();
