@@ -18,20 +18,6 @@ void CameraAttached(Camera& camera);
 namespace {
 qx::StaticResetRegistration resetWorld([] { World::Reset(); });
 constexpr double kTimeEpsilon = 1e-9;
-
-// The objects whose destruction is running: asked again, each goes once.
-std::vector<const GameObject*>& Destroying() {
-    static std::vector<const GameObject*> roots;
-    return roots;
-}
-
-struct DestroyingScope {
-    explicit DestroyingScope(const GameObject& go) : go_(&go) { Destroying().push_back(go_); }
-    ~DestroyingScope() { std::erase(Destroying(), go_); }
-    DestroyingScope(const DestroyingScope&) = delete;
-    DestroyingScope& operator=(const DestroyingScope&) = delete;
-    const GameObject* go_;
-};
 }  // namespace
 
 World::State& World::S() {
@@ -146,10 +132,7 @@ void World::DestroyNow(Object& target) {
     if (!target.IsAlive()) return;
     auto& s = S();
     if (auto* go = dynamic_cast<GameObject*>(&target)) {
-        // A part of a dying tree asked to go at once goes now: left to its tree, a part that an
-        // OnDestroy takes out of the tree (a pool taking its unit back) would carry it out alive.
-        if (std::find(Destroying().begin(), Destroying().end(), go) != Destroying().end()) return;
-        DestroyingScope scope(*go);
+        if (go->destroying_) return;
         std::vector<GameObject*> all;
         CollectSubtree(*go, all);
         for (GameObject* g : all) g->destroying_ = true;
@@ -178,8 +161,7 @@ void World::DestroyNow(Object& target) {
         // What left the tree lives on where it was put, enabled again as its new place says.
         std::vector<Ref<GameObject>> escaped;
         for (GameObject* g : all)
-            if (g != go && g->IsAlive() && !g->transform().IsChildOf(*go->transform_))
-                escaped.emplace_back(g);
+            if (g != go && !g->transform().IsChildOf(*go->transform_)) escaped.emplace_back(g);
         for (auto& g : escaped)
             if (g) g->destroying_ = false;
         for (auto& g : escaped) {

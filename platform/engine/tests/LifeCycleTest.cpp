@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "Recorder.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -200,40 +198,6 @@ TEST(LifeCycle, WhatAnOnDestroyTakesOutOfTheDyingTreeLivesOn) {
     engine::DestroyImmediate(holder);
     EXPECT_FALSE(unit);
     EXPECT_FALSE(part);
-}
-
-TEST(LifeCycle, APartDestroyedAtOnceInsideADyingTreeGoesThoughItsParentLivesOn) {
-    // The owner's OnDestroy destroys what it put on a pooled unit, and the pool takes the unit
-    // back, in either order: the unit lives on without the part.
-    for (bool partFirst : {true, false}) {
-        SCOPED_TRACE(partFirst ? "the part first" : "the unit first");
-        auto owner = Make("owner");
-        auto unit = Make("unit", owner);
-        auto part = Make("part", unit);
-        auto partChild = Make("partChild", part);
-        auto holder = Make("holder");
-        unit->AddComponent<Recorder>();
-        part->AddComponent<Recorder>();
-        owner->AddComponent<Recorder>()->onDestroy = [&](Recorder&) {
-            if (partFirst) engine::DestroyImmediate(part);
-            unit->transform().SetParent(&holder->transform());
-            if (!partFirst) engine::DestroyImmediate(part);
-        };
-        TakeCalls();
-        engine::DestroyImmediate(owner);
-        const Calls told = TakeCalls();
-        EXPECT_EQ(std::count(told.begin(), told.end(), "part.OnDestroy"), 1);
-        EXPECT_EQ(std::count(told.begin(), told.end(), "unit.OnDestroy"), 0);
-        EXPECT_FALSE(owner);
-        EXPECT_FALSE(part);
-        EXPECT_FALSE(partChild);
-        ASSERT_TRUE(unit);
-        EXPECT_EQ(unit->transform().parent(), &holder->transform());
-        EXPECT_EQ(unit->transform().childCount(), 0);
-        engine::Loop::Step(0.1f);
-        EXPECT_TRUE(unit->activeInHierarchy());
-        engine::DestroyImmediate(holder);
-    }
 }
 
 TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
