@@ -5,9 +5,9 @@
 
 #include "data/ConstDict.h"
 #include "engine/Template.h"
-#include "framework/QXServices.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ClanFightBarbariansInfo.h"
