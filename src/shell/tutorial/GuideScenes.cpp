@@ -1,5 +1,6 @@
 #include "shell/tutorial/GuideScenes.h"
 
+#include <algorithm>
 #include <any>
 #include <utility>
 
@@ -72,6 +73,10 @@ void AbstractGuideScene::_Data(const GuideItem& item) {
 
 bool AbstractGuideScene::IsShowMainUI() {
     return data.ShowMainUI || QXSceneViewerNoneResponse::IsShowMainUI();
+}
+
+void AbstractGuideScene::SetLayer(int layer, int level) {
+    QXSceneViewerNoneResponse::SetLayer(layer, std::max(level, LowestLevel));
 }
 
 void AbstractGuideScene::OnNext() {

@@ -26,6 +26,11 @@ class AbstractGuideScene : public QXSceneViewerNoneResponse, public ISceneGuideS
     void _Data(const GuideItem& item);
     const GuideItem& Data() const { return data; }
     bool IsShowMainUI() override;
+    // The main city's HUD draws over the bottom screen of the stack (the city map, camera depth
+    // 34 between levels 0 and 1): a lesson's screen comes no lower than level 1, so it draws over
+    // the HUD even when it is the only screen shown.
+    static constexpr int LowestLevel = 1;
+    void SetLayer(int layer, int level) override;
 
     virtual void Init() {}
     // Ends the step once: with a continuation the screen closes and the continuation takes over;

@@ -413,8 +413,13 @@ void VisitPageBase::showCostGrid() {
 }
 
 void VisitPageBase::clearCostLabels() {
-    for (auto& label : costLable)
-        if (label) engine::DestroyImmediate(Ref<engine::Object>(label));
+    for (auto& label : costLable) {
+        if (!label) continue;
+        engine::DestroyImmediate(Ref<engine::Object>(label));
+        // While the page's tree dies an immediate destroy does not take, and the grid gives its
+        // cells back to their pool, labels and all: they go at the frame's destroy point instead.
+        if (label) engine::Destroy(Ref<engine::Object>(label));
+    }
     costLable.clear();
 }
 

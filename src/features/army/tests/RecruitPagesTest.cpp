@@ -63,6 +63,19 @@ std::shared_ptr<msg::QX8_ResourceResponse> Gold(int32_t num) {
     return r;
 }
 
+// Takes the grid's cells out of it as the grid goes, as their pool takes them back.
+class CellPool final : public engine::Behaviour {
+  public:
+    std::vector<engine::Ref<ItemData6>> cells;
+    engine::Ref<engine::GameObject> holder;
+
+  protected:
+    void OnDestroy() override {
+        for (auto& cell : cells)
+            if (cell && holder) cell->transform().SetParent(&holder->transform());
+    }
+};
+
 class RecruitPagesTest : public ArmyFixture {
   protected:
     void SetUp() override {
@@ -336,6 +349,36 @@ TEST_F(RecruitPagesTest, TheCostGridNamesItsCellsOnceAndTheTokenItemMovesTheDegr
     Frames(4);
     EXPECT_EQ(LabelOf(card, VisitItem::kDegree), "6/8");
     PlayerBagMgr::Instance().Clear();
+}
+
+TEST_F(RecruitPagesTest, ClosingTheScreenTakesTheCostLabelsOffTheCellsTheirPoolTakesBack) {
+    for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    Mirror({{91001}});
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    Answer(0, 6, {VisitOf(91001, 3)}, {}, {Gold(10)});
+    Frames(6);
+    auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
+    ASSERT_TRUE(visit && visit->CostGrid());
+    const std::vector<engine::Ref<engine::GameObject>> labels = visit->CostLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    auto holder = engine::GameObject::Create("Pool");
+    auto pool = visit->CostGrid()->gameObject().AddComponent<CellPool>();
+    const std::vector<engine::Ref<ItemData6>> cells = visit->CostGrid()->resourceTemplates;
+    ASSERT_FALSE(cells.empty());
+    pool->cells = cells;
+    pool->holder = holder;
+
+    host->OnBack();
+    Frames(10);
+    EXPECT_FALSE(host);
+    for (const auto& cell : cells) {
+        ASSERT_TRUE(cell) << "the pool keeps its cell";
+        EXPECT_EQ(cell->transform().parent(), &holder->transform());
+    }
+    for (const auto& label : labels) EXPECT_FALSE(label) << "a cost label came back with its cell";
+    engine::DestroyImmediate(Ref<engine::Object>(holder));
 }
 
 TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {

@@ -136,6 +136,11 @@ void MultipleCityComponent2::OnFunction(int32_t code) {
 
 void MultipleCityComponent4::Init(int32_t region) {
     currentMutlCityId = PlayerMgr::Instance().GetPrevMultiDungeonId(region);
+    // Named after the region it leads back to until a city screen names it: the conquest map
+    // names it nothing, and a blank button tells the player nothing.
+    if (const auto* name = ConstDict::Instance().GetStringDictValue(
+            MultipleCityComponent1::kRegionNames, currentMutlCityId))
+        SetDungeonName(*name);
     if (!SceneMgr::HasInstance()) return;
     auto screen = SceneMgr::Instance().Get(kCityScreen);
     auto* city = screen ? dynamic_cast<DungeonCityView*>(screen.Get()) : nullptr;

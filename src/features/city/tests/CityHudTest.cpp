@@ -7,6 +7,7 @@
 #include "engine/Template.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ClanFightBarbariansInfo.h"
@@ -223,8 +224,15 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     Stack().ClearAll();
     Frames(3);
     panel4->gameObject().SetActive(true);
+    // The player's mirror finds the multi-city regions by the constants' marks.
+    QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
     panel4->Init(kRegion + 1);
     EXPECT_TRUE(panel4->gameObject().activeSelf());
+    // Until a city names it, the button names the region it leads back to.
+    const auto* back = ConstDict::Instance().GetStringDictValue(
+        MultipleCityComponent1::kRegionNames, panel4->currentMutlCityId);
+    ASSERT_TRUE(back && !back->empty()) << "region " << panel4->currentMutlCityId;
+    EXPECT_EQ(ButtonText4(*panel4), *back);
     panel4->SetDungeonName("Twin Lakes");
     EXPECT_EQ(ButtonText4(*panel4), "Twin Lakes");
 
@@ -261,6 +269,8 @@ TEST_F(CityHudTest, TheSingleCityReturnGivesWayToTheMultiCityRegionsButtons) {
     Stack().ClearAll();
     Frames(3);
     panel4->gameObject().SetActive(true);
+    // The player's mirror finds the multi-city regions by the constants' marks.
+    QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
     panel4->Init(kRegion + 1);
     ASSERT_TRUE(panel4->gameObject().activeSelf());
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "shell/tests/guidescreens/GuideScreenFixture.h"
 #include "shell/tutorial/GuideManager.h"
 #include "tables/GuideItemList.h"
 #include "thrift/Record.h"
+#include "ui/framework/MainUISeams.h"
 #include "widgets/Panel.h"
 #include "widgets/SkeletonFigure.h"
 
@@ -216,6 +218,46 @@ TEST_F(GuideScenesTest, TheStepsSoundAndMainBarComeWithItsData) {
     ASSERT_FALSE(bar.empty());
     EXPECT_TRUE(bar.front());
     EXPECT_EQ(audio->calls.front(), "play 330 Sound");
+}
+
+// The depth of the main city HUD's camera in the built content.
+float HudCameraDepth() {
+    const auto hud = nlohmann::json::parse(uitest::ContentTemplate(IMainUIView::TemplateId));
+    for (const auto& child : hud["children"])
+        for (const auto& c : child["components"])
+            if (c["type"] == "Camera") return c["fields"].value("depth", 0.0f);
+    ADD_FAILURE() << "the HUD has no camera";
+    return 0;
+}
+
+TEST_F(PointerTest, TheLessonsScreensDrawOverTheMainCityHud) {
+    struct Case {
+        const char* what;
+        int32_t id;
+        bool overAScreen;
+    };
+    // Alone the lesson's screen is the bottom of the stack, where the city map draws under the HUD.
+    const Case cases[] = {{"a dialog alone", kDialog, false},
+                          {"a dialog over a screen", kDialog, true},
+                          {"a pointer alone", kPointer, false}};
+    const float hud = HudCameraDepth();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.overAScreen) {
+            ASSERT_TRUE(Open(kBelow));
+        }
+        auto screen = c.id == kDialog ? engine::Ref<AbstractGuideScene>(
+                                            OpenGuide<GuideDialogScene>(kDialog, DialogStep()))
+                                      : engine::Ref<AbstractGuideScene>(
+                                            OpenGuide<GuideFunctionScene>(kPointer, PointerStep()));
+        ASSERT_TRUE(screen);
+        Frames(2);
+        auto camera = screen->GetCam();
+        ASSERT_TRUE(camera);
+        EXPECT_GT(camera->depth, hud);
+        Stack().ClearAll();
+        Frames(3);
+    }
 }
 
 // ---- pointer
