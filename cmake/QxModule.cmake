@@ -162,30 +162,33 @@ function(qx_add_fuzzer name)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
-# scripts/test runs CTest with two places per core. A test that keeps a processor busy (a test
-# program's case, a compile, a headless browser) takes QX_BUSY_TEST_PLACES of them; a walk or road
-# (the client and the dev server as processes) takes one, since it mostly waits on the game's
-# clock (about a tenth of a processor). What bounds how many walks run at once is memory: each
-# holds up to QX_WALK_MEMORY_MB (the client under AddressSanitizer grows to about 1 GB of its own,
-# the dev server 0.1 GB), counted against the "memory" resource scripts/test gives CTest from
-# what the machine has free. CTest run without that resource file ignores it.
-set(QX_BUSY_TEST_PLACES 2)
-set(QX_WALK_MEMORY_MB 1500)
+# scripts/test hands CTest two resources: "cpus", the cores, and "memory", the megabytes the
+# machine has free. A test that keeps a processor busy (a test program's case, a compile, a
+# headless browser) takes one of the cores. A walk or road (the client and the dev server as
+# processes) takes no core, since it mostly waits on the game's clock (about a tenth of a
+# processor), but up to QX_WALK_MEMORY_MB of memory: the client under AddressSanitizer grows to
+# about 0.9 GB of its own, the dev server 0.1 GB. So the walks run beside the busy tests as
+# memory allows. CTest run without the resource file ignores both.
+set(QX_WALK_MEMORY_MB 1000)
 
-# qx_walk_test_properties([MEMORY_MB <mb>] <tests...>): the places and memory of walks and roads.
+# qx_walk_test_properties([MEMORY_MB <mb>] [BUSY] <tests...>): the memory of walks and roads; BUSY:
+# a core as well (a client that computes without waiting on the clock).
 function(qx_walk_test_properties)
-  cmake_parse_arguments(arg "" "MEMORY_MB" "" ${ARGN})
+  cmake_parse_arguments(arg "BUSY" "MEMORY_MB" "" ${ARGN})
   if(NOT arg_MEMORY_MB)
     set(arg_MEMORY_MB ${QX_WALK_MEMORY_MB})
   endif()
-  set_tests_properties(${arg_UNPARSED_ARGUMENTS} PROPERTIES PROCESSORS 1
-                       RESOURCE_GROUPS "memory:${arg_MEMORY_MB}")
+  set(resources "memory:${arg_MEMORY_MB}")
+  if(arg_BUSY)
+    set(resources "cpus:1,${resources}")
+  endif()
+  set_tests_properties(${arg_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "${resources}")
 endfunction()
 
 # qx_busy_test_properties(<tests...>): tests other than the test programs' cases that keep a
 # processor busy.
 function(qx_busy_test_properties)
-  set_tests_properties(${ARGN} PROPERTIES PROCESSORS ${QX_BUSY_TEST_PLACES})
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "cpus:1")
 endfunction()
 
 option(QX_UNITY_TESTS "Compile the test programs' files in batches (unity builds)" ON)
@@ -233,11 +236,11 @@ function(qx_add_tests name)
   # The cases are listed right after the link, beside the build's other jobs: listed before the
   # run, one program after the other, they held up CTest's start by 9-25 s. Listing a large test
   # program under a loaded machine can take longer than the default 5 s. A case keeps a processor
-  # busy: two of CTest's places (see qx_walk_test_properties).
+  # busy: one of the cores (see qx_walk_test_properties).
   gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                                  PROCESSORS ${QX_BUSY_TEST_PLACES})
+                                  RESOURCE_GROUPS "cpus:1")
 endfunction()
 
 # qx_add_feature(<name> [DEPS targets...] [TEST_DEPS targets...]): a feature of the game
