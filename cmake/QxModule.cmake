@@ -162,6 +162,42 @@ function(qx_add_fuzzer name)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
+# scripts/test hands CTest two resources: "cpus", the cores, and "memory", the megabytes the
+# machine has free. A test that keeps a processor busy (a test program's case, a compile, a
+# headless browser) takes one of the cores. A walk or road (the client and the dev server as
+# processes) takes no core, since it mostly waits on the game's clock (about a tenth of a
+# processor), but up to QX_WALK_MEMORY_MB of memory: the client under AddressSanitizer grows to
+# about 0.9 GB of its own, the dev server 0.1 GB. So the walks run beside the busy tests as
+# memory allows. CTest run without the resource file ignores both.
+set(QX_WALK_MEMORY_MB 1000)
+
+# qx_walk_test_properties([MEMORY_MB <mb>] [BUSY] <tests...>): the memory of walks and roads; BUSY:
+# a core as well (a client that computes without waiting on the clock).
+function(qx_walk_test_properties)
+  cmake_parse_arguments(arg "BUSY" "MEMORY_MB" "" ${ARGN})
+  if(NOT arg_MEMORY_MB)
+    set(arg_MEMORY_MB ${QX_WALK_MEMORY_MB})
+  endif()
+  set(resources "memory:${arg_MEMORY_MB}")
+  if(arg_BUSY)
+    set(resources "cpus:1,${resources}")
+  endif()
+  set_tests_properties(${arg_UNPARSED_ARGUMENTS} PROPERTIES RESOURCE_GROUPS "${resources}")
+endfunction()
+
+# qx_busy_test_properties(<tests...>): tests other than the test programs' cases that keep a
+# processor busy.
+function(qx_busy_test_properties)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "cpus:1")
+endfunction()
+
+option(QX_UNITY_TESTS "Compile the test programs' files in batches (unity builds)" ON)
+set(QX_UNITY_BATCH_SIZE 8 CACHE STRING "How many test files one batch of a unity build holds")
+# The test files that compile alone: a name of their own (a fixture, a constant, an alias in an
+# unnamed namespace) clashes with another file's in the same batch.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/unity_alone.txt)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_alone.txt QX_UNITY_ALONE REGEX "^[^#]")
+
 # qx_add_tests(<name> [SOURCES files...] [DEPS targets...])
 # Without SOURCES, every .cpp under tests/ of the current folder is taken. The executable
 # links qx_testing_main, which resets every static and singleton before each test. A QX_TSAN
@@ -183,11 +219,28 @@ function(qx_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx_testing_main GTest::gtest GTest::gmock)
+  # Test files compile in batches: the sanitized code of what they share (GoogleTest's and the
+  # fixtures' templates, the headers' inline functions) is then generated once per batch instead
+  # of once per file, half the processor time of the test objects.
+  if(QX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+    foreach(source ${ARG_SOURCES})
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+      if(relative IN_LIST QX_UNITY_ALONE)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   qx_apply_sanitizers(${name})
-  # Listing a large test program under a loaded machine can take longer than the default 5 s.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  # The cases are listed right after the link, beside the build's other jobs: listed before the
+  # run, one program after the other, they held up CTest's start by 9-25 s. Listing a large test
+  # program under a loaded machine can take longer than the default 5 s. A case keeps a processor
+  # busy: one of the cores (see qx_walk_test_properties).
+  gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                                  RESOURCE_GROUPS "cpus:1")
 endfunction()
 
 # qx_add_feature(<name> [DEPS targets...] [TEST_DEPS targets...]): a feature of the game
@@ -273,9 +326,7 @@ function(qx_add_feature_walk name walk)
     string(REGEX REPLACE "^wait ([0-9]+).*" "\\1" seconds "${wait}")
     math(EXPR cost "${cost} + ${seconds}")
   endforeach()
-  # Each walk at the usual screen and at a wide phone's, the screen check on every screen. A walk
-  # is a client and a dev server under the sanitizers, yet mostly waits on the game's clock (about
-  # a tenth of a processor): one processor's place, so that walks do not keep short tests out.
+  # Each walk at the usual screen and at a wide phone's, the screen check on every screen.
   set(sizes 1280x720)
   if(QX_WIDE_WALKS STREQUAL "ALL" OR name IN_LIST QX_WIDE_WALKS)
     list(APPEND sizes 1600x720)
@@ -291,6 +342,7 @@ function(qx_add_feature_walk name walk)
                      $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
                      ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
     set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST ${cost})
+    qx_walk_test_properties(${test})
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
     endif()
