@@ -311,10 +311,11 @@ endfunction()
 # screen; what they printed stays in <build>/walks/<name> and <build>/walks/<name>_1600x720.
 # SERIAL: the walk runs with no other test beside it. A walk's COST is its seconds of "wait" and
 # what the sign-in takes, so that CTest starts the long walks first even in a build folder that
-# has no timings of its own yet.
+# has no timings of its own yet; COST <seconds> names it instead, for a walk whose time goes to
+# what it waits on rather than to "wait" lines (a fight it plays, say).
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
-  cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "COST" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
@@ -326,6 +327,9 @@ function(qx_add_feature_walk name walk)
     string(REGEX REPLACE "^wait ([0-9]+).*" "\\1" seconds "${wait}")
     math(EXPR cost "${cost} + ${seconds}")
   endforeach()
+  if(arg_COST)
+    set(cost ${arg_COST})
+  endif()
   # Each walk at the usual screen and at a wide phone's, the screen check on every screen.
   set(sizes 1280x720)
   if(QX_WIDE_WALKS STREQUAL "ALL" OR name IN_LIST QX_WIDE_WALKS)

@@ -299,6 +299,8 @@ class ConsoleScreen : public ::testing::Test {
         listener->onLongPress = [this, n] { heard += n + ":long "; };
         return go;
     }
+    Ref<widgets::TweenAlpha> FadingNote(float seconds);
+    long FindingsOnTheNote() const;
     // "Ok" writes its answer one letter a frame, as a screen that loads over frames.
     void OnClick(const std::string& n) {
         heard += n + ":click ";
@@ -393,25 +395,32 @@ TEST_F(ConsoleScreen, ATouchWaitsForTheScreenToSettleBeforeTheNextCommand) {
     EXPECT_TRUE(Said("Label \"Ok\" #1 text=\"Ok\" input")) << All();
 }
 
-// A note fading out over the "Ok" caption is gone a moment later: the check looks at the screen
-// the fade leaves, and one that loops for ever does not hold it.
-TEST_F(ConsoleScreen, TheCheckWaitsForFadesToEnd) {
+// A note over the "Ok" caption, fading out over `seconds` once played.
+Ref<widgets::TweenAlpha> ConsoleScreen::FadingNote(float seconds) {
     auto note = Add("Note", panel, {0, 0, 0});
     note->AddComponent<widgets::Label>()->set_text("Saved");
     auto fade = note->AddComponent<widgets::TweenAlpha>();
     fade->from = 1;
     fade->to = 0;
-    fade->duration = 2;
+    fade->duration = seconds;
+    return fade;
+}
+
+long ConsoleScreen::FindingsOnTheNote() const {
+    return std::count_if(out.begin(), out.end(), [](const std::string& l) {
+        return l.rfind("finding: ", 0) == 0 && l.find("Note") != std::string::npos;
+    });
+}
+
+// A note fading out over the "Ok" caption is gone a moment later: the check looks at the screen
+// the fade leaves, and one that loops for ever does not hold it.
+TEST_F(ConsoleScreen, TheCheckWaitsForFadesToEnd) {
+    auto fade = FadingNote(2);
     fade->PlayForward();
     engine::Loop::Step(1.0f / 30);
     auto console = Console();
-    const auto overNote = [this] {
-        return std::count_if(out.begin(), out.end(), [](const std::string& l) {
-            return l.rfind("finding: ", 0) == 0 && l.find("Note") != std::string::npos;
-        });
-    };
     EXPECT_TRUE(console.RunLine("check"));
-    EXPECT_EQ(overNote(), 0) << All();
+    EXPECT_EQ(FindingsOnTheNote(), 0) << All();
     EXPECT_GE(frames, 2 * 30);
 
     fade->style = widgets::TweenStyle::PingPong;
@@ -426,12 +435,7 @@ TEST_F(ConsoleScreen, TheCheckWaitsForFadesToEnd) {
 // A screen that opens while the check settles starts its fade then: the check waits for that
 // fade too, rather than looking at the screen halfway through it.
 TEST_F(ConsoleScreen, TheCheckWaitsForAFadeThatStartsWhileItSettles) {
-    auto note = Add("Note", panel, {0, 0, 0});
-    note->AddComponent<widgets::Label>()->set_text("Saved");
-    auto fade = note->AddComponent<widgets::TweenAlpha>();
-    fade->from = 1;
-    fade->to = 0;
-    fade->duration = 1;
+    auto fade = FadingNote(1);
     fade->set_enabled(false);
     bool armed = true;
     hook = engine::Loop::AddHook(engine::FramePoint::Update, [&] {
@@ -442,10 +446,7 @@ TEST_F(ConsoleScreen, TheCheckWaitsForAFadeThatStartsWhileItSettles) {
     auto console = Console();
     EXPECT_TRUE(console.RunLine("check"));
     EXPECT_FALSE(armed);
-    const auto overNote = std::count_if(out.begin(), out.end(), [](const std::string& l) {
-        return l.rfind("finding: ", 0) == 0 && l.find("Note") != std::string::npos;
-    });
-    EXPECT_EQ(overNote, 0) << All();
+    EXPECT_EQ(FindingsOnTheNote(), 0) << All();
     EXPECT_GE(frames, 30);
 }
 
