@@ -29,9 +29,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# Nothing of the user's own settings file may leak in.
-export QX_USER_DATA_DIR="$work/data"
-mkdir -p "$QX_USER_DATA_DIR"
+# The road's own user data folder, whatever the caller's environment names: nothing of the
+# user's own settings may leak in, and nothing the road writes reaches them.
+data="$work/data"
+export QX_USER_DATA_DIR="$data"
+mkdir -p "$data"
 
 failures=0
 fail() {
@@ -334,10 +336,10 @@ road_tables() {
     cp "$content_source/content.json" "$work/downloaded/"
     sed "s/\"port\": 41700/\"port\": $port/" "$content_source/tables/QXURLItemList.json" \
         >"$work/downloaded/tables/QXURLItemList.json"
-    "$contentbuild" --content "$work/downloaded" --out "$QX_USER_DATA_DIR/downloads" >/dev/null ||
+    "$contentbuild" --content "$work/downloaded" --out "$data/downloads" >/dev/null ||
         fail "the downloaded tables could not be built"
     # As an install leaves them: a set without its install record is dropped at start.
-    python3 - "$QX_USER_DATA_DIR/downloads" <<'RECORD' || fail "the downloaded tables' record could not be written"
+    python3 - "$data/downloads" <<'RECORD' || fail "the downloaded tables' record could not be written"
 import hashlib, json, os, sys
 root = sys.argv[1]
 files = []
@@ -357,30 +359,30 @@ RECORD
     expect_road "a downloaded URL table"
     grep -q "login server: 127.0.0.1:$port (from the URL table's endpoint set 200)" "$work/client.out" ||
         fail "downloaded URL table: the login address is not the downloaded table's"
-    downloaded="$QX_USER_DATA_DIR/downloads/Configure/thrift"
+    downloaded="$data/downloads/Configure/thrift"
     grep -q "^table index VersionItemList .*: downloaded ($downloaded/VersionItemList.bytes)" \
         "$work/client.out" || fail "downloaded URL table: the index was not read from the downloads"
     grep -q "^table QXURLItemList: downloaded ($downloaded/QXURLItemList.bytes)" "$work/client.out" ||
         fail "downloaded URL table: no line saying the URL table was downloaded"
     grep -q "^table ResponseItemList: built-in (" "$work/client.out" ||
         fail "downloaded URL table: the response types were not read built in"
-    rm -rf "$QX_USER_DATA_DIR/downloads"
+    rm -rf "$data/downloads"
 
     # Port 1 on loopback has no listener. A list in the settings file of the user's data folder: kept
     # in order; the login screen's address picker connects to its first address, so the road
     # completes through a list that begins with the login server, and not through one that begins
     # with an address where nothing listens.
-    printf '# where to log in\nlogin = 127.0.0.1:%s, 127.0.0.1:1\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+    printf '# where to log in\nlogin = 127.0.0.1:%s, 127.0.0.1:1\n' "$port" >"$data/client.conf"
     expect_road "a list in the settings file of the user's data folder"
-    grep -q "login server: 127.0.0.1:$port, 127.0.0.1:1 (from $QX_USER_DATA_DIR/client.conf)" \
+    grep -q "login server: 127.0.0.1:$port, 127.0.0.1:1 (from $data/client.conf)" \
         "$work/client.out" || fail "settings file: the addresses in use are not the file's, in order"
     grep -q "popup=\"127.0.0.1:$port\"" "$work/client.out" ||
         fail "settings file: the address picker does not hold the list's first address"
-    printf 'login = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+    printf 'login = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$data/client.conf"
     run_client "a list that begins where nothing listens" "${no_update[@]}"
     [[ $status -eq 1 ]] && grep -q "^the server could not be reached$" "$work/client.out" ||
         fail "a list that begins where nothing listens: not refused as unreachable (status $status)"
-    rm "$QX_USER_DATA_DIR/client.conf"
+    rm "$data/client.conf"
 
     # The command line wins over the settings file.
     expect_road "--login wins over --settings" --settings "$work/unreachable.conf" --login "127.0.0.1:$port"
@@ -433,7 +435,7 @@ road_update() {
     run_client "an update from the settings file" --settings "$work/update.conf" --login "127.0.0.1:$port"
     for text in "update: application information from http://127.0.0.1:$update/appInfoV3 (from $work/update.conf)" \
         "installed configuration 1.0.1 (was 1.0.0)" "installed scripts 101 (was 0)" \
-        "scripts: revision 101 from $QX_USER_DATA_DIR/downloads/src/101" \
+        "scripts: revision 101 from $data/downloads/src/101" \
         "installed bundles 1.0.1 (was 1.0.0)" "first scene: GameStart (template 101)" \
         "entered the game server: login road complete"; do
         grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
@@ -453,7 +455,7 @@ road_update() {
         fail "--update: the second run was not up to date"
     grep -q "^screen 50003 shows:" "$work/client.out" && fail "--update: the accepted agreement was asked for again"
     grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
-    rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
+    rm -rf "$data/downloads" "$data/bootstrap" "$data/playerprefs.json"
 
     # --view on a fresh user data folder: the update installs new scripts and the client restarts
     # itself; the restarted client serves the page at the same address (port and token), so the page
@@ -556,25 +558,25 @@ EOF
 EOF
 
     # A bad settings file in the user's data folder is refused too, not skipped.
-    echo "login = 127.0.0.1" >"$QX_USER_DATA_DIR/client.conf"
+    echo "login = 127.0.0.1" >"$data/client.conf"
     run_client "bad settings file in the user's data folder"
     [[ $status -eq 2 ]] && grep -q "client.conf:1" "$work/client.err" ||
         fail "a bad settings file in the user's data folder was not refused with status 2"
-    rm "$QX_USER_DATA_DIR/client.conf"
+    rm "$data/client.conf"
     # The user's data folder's settings file linked to a device is refused, never read.
-    ln -s /dev/zero "$QX_USER_DATA_DIR/client.conf"
+    ln -s /dev/zero "$data/client.conf"
     run_client "client.conf linked to /dev/zero"
     [[ $status -eq 2 ]] && grep -q "client.conf' is not a regular file" "$work/client.err" ||
         fail "client.conf linked to /dev/zero was not refused with status 2 (status $status)"
-    rm "$QX_USER_DATA_DIR/client.conf"
+    rm "$data/client.conf"
     # A NUL byte in the settings file does not cut the message short: it is shown, and the rest
     # of the line follows it.
-    printf 'login = 127.0.0.1:1\0tail\n' >"$QX_USER_DATA_DIR/client.conf"
+    printf 'login = 127.0.0.1:1\0tail\n' >"$data/client.conf"
     run_client "a NUL byte in the settings file"
     [[ $status -eq 2 ]] && grep -qF 'client.conf:1: ' "$work/client.err" &&
         grep -qF '\x00tail' "$work/client.err" ||
         fail "a NUL byte in the settings file cut its message (status $status)"
-    rm "$QX_USER_DATA_DIR/client.conf"
+    rm "$data/client.conf"
 
     run_client "--help" --help
     [[ $status -eq 0 ]] && grep -q -- "--login HOST:PORT" "$work/client.out" || fail "--help prints no usage"
