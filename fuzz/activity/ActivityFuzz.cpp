@@ -12,6 +12,7 @@
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortMapView.h"
 #include "protocol/activity/ActivityTexts.h"
+#include "testing/screenhost/InputHistory.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ void Decode(uint8_t selector, std::string_view text) {
 void RunActivityScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     if (size < 1) return 0;
     if (data[0] == 0xF5) {
         RunActivityScreens(data + 1, size - 1);

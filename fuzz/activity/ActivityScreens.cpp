@@ -3,8 +3,9 @@
 // flip or the convoy map, then each step of the input sends one answer of that screen's type (or
 // of the escort controller's for the map), framed as the game server frames it, decoded by the
 // network manager and handed to the response parser, and runs the frames after it: a few, or a
-// few seconds' worth for the screens' timers. Each input gets a fresh host; every screen is closed
-// and the statics reset after it.
+// few seconds' worth for the screens' timers. The screen stays open for the inputs after it on the
+// process's host that ask for it too (as it was left); what an input opened over it is closed
+// after it.
 //
 // Checks: nothing crashes or leaks, no more answers come out of a frame than went in and none is
 // left queued, and the objects alive stay under a bound however many answers came (no pile-up per
@@ -35,13 +36,14 @@ namespace {
 
 namespace act = qx::features::activity;
 
+// The screen kept from the inputs before when it is the one asked for again.
 template <class View>
-bool Open() {
-    return static_cast<bool>(qx::scenetest::FeatureHost::OpenScreen<View>(View::SceneId));
+bool Open(qx::scenetest::FeatureHost& host) {
+    return static_cast<bool>(host.SoleKeptScreen<View>(View::SceneId));
 }
 
 struct Screen {
-    bool (*open)();
+    bool (*open)(qx::scenetest::FeatureHost&);
     int16_t answer;
 };
 const Screen kScreens[] = {{Open<act::OperationalActivityView>, 440},
@@ -76,7 +78,7 @@ void RunActivityScreens(const uint8_t* data, size_t size) {
     qx::scenetest::HostedRun(
         QX_FUZZ_SOURCE_DIR, act::RegisterAll, [&](qx::scenetest::FeatureHost& host) {
             qx::ui::RegisterPlayerStateService();
-            Check(screen.open());
+            Check(screen.open(host));
             size_t at = 1, steps = 0;
             while (at + 3 <= size && steps++ < kMaxSteps) {
                 const bool long_run = data[at] & 1;
@@ -92,7 +94,5 @@ void RunActivityScreens(const uint8_t* data, size_t size) {
                 (void)qx::feed::TakeRequests();
                 Check(LiveObjects() < kMaxObjects);
             }
-            host.Stack().ClearAll();
-            host.Frames();
         });
 }

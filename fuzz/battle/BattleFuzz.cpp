@@ -221,9 +221,11 @@ struct Harness {
     }
 };
 
-// A fight that never ends is cut off here: 400 frames of 0.1 s.
-constexpr double kReplaySeconds = 40;
-constexpr float kReplayFrame = 0.1f;
+// A fight that never ends is cut off here: 120 frames of 0.25 s. The tutorial's first fight (ten
+// actions) plays the same with frames of 0.1 s to 0.4 s and reaches its result at 17-19 s; most
+// inputs never end, and their frames were nearly all of the time an input took.
+constexpr double kReplaySeconds = 30;
+constexpr float kReplayFrame = 0.25f;
 
 void PlayThroughTheController(const FightScript& script) {
     namespace replay = qx::battle::presentation::replay;
@@ -241,8 +243,8 @@ void PlayThroughTheController(const FightScript& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Each input starts from clean statics: the replay below leaves its own behind.
-    qx::ResetAllStatics();
+    // Each input starts from clean statics: the input before reset them as it ended (the first
+    // finds them clean).
     Harness harness;
     bool queueSkill = false;
     const auto parts = Split(data, size, queueSkill);

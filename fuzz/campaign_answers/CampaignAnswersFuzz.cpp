@@ -5,7 +5,8 @@
 // them (plain or gzip), decoded by the network manager under the content's response-type rows and
 // handed to the response parser as the client's drain hands them, the open screen taking those of
 // its types; every record that decoded is also read by the readers the challenge screens call on
-// it. Each input gets a fresh host; every screen is closed and the statics reset after it.
+// it. The screen stays open for the inputs after it on the process's host that ask for it too
+// (as it was left); what an input opened over it is closed after it.
 //
 // Checks: nothing crashes or leaks, the queues drain (no more answers out than messages in, none
 // left; with no screen open no request sent), and the readers stay in their ranges: sweep totals
@@ -101,6 +102,11 @@ void Prepare(qx::scenetest::FeatureHost& host, int32_t level) {
     const std::pair<int16_t, int32_t> attributes[] = {
         {QX8DungeonPanel::kDungeonAttr, 3}, {QX8DungeonPanel::kMapAttr, 2}, {kPlayerLevel, level}};
     for (const auto& [id, value] : attributes) {
+        // Set once per host and again when the level byte changes: the level's own side effects
+        // (the sign-in report) run only for a change, as the server sends one.
+        if (auto now = qx::PlayerMgr::Instance().Get(id);
+            now && now->get_Attribute_value() == value)
+            continue;
         auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
         r->set_Attribute_value(value);
         qx::PlayerMgr::Instance().Update(id, r, true);
@@ -113,8 +119,16 @@ void RegisterFeature() {
     qx::features::army::embattle::Register();
 }
 
-// Opens screen `id` as the client's stack opens it (the satrap on `region`); whether it came.
+// Opens screen `id` as the client's stack opens it (the satrap on `region`) and keeps it for the
+// inputs after it; whether it came. The kept one is taken when it is the one asked for (the
+// satrap sent to `region`, as a goto to it does), every other closed first.
 bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
+    if (host.kept.contains(id) && host.Stack().Contain(id)) {
+        if (auto* satrap = dynamic_cast<SatrapView*>(host.Stack().Get(id).Get()))
+            satrap->SetDungeonId(region);
+        return true;
+    }
+    host.CloseAll();
     bool opened = false;
     host.Stack().LoadAsync(
         id,
@@ -126,6 +140,7 @@ bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
         false, false);
     ::qx::testing::StepUntil([&] { return opened; }, 30, qx::scenetest::kFrame);
     host.Frames(3);
+    if (opened) host.kept.insert(id);
     return opened;
 }
 
@@ -288,6 +303,8 @@ void Read(const qx::ResponseWrapper& rw, int32_t level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     if (size < 1) return 0;
     const bool gzip = data[0] & 1;
     const size_t screen = static_cast<size_t>(data[0] >> 1) % (std::size(kScreens) + 1);
@@ -310,7 +327,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Check(qx::ResponseProtocolManager::Instance().FindClass(type));
             Prepare(host, level);
             // A screen the content holds always opens; the region comes from the level byte.
-            if (screen) Check(OpenScreen(host, kScreens[screen - 1], 1 + level % 4));
+            if (screen)
+                Check(OpenScreen(host, kScreens[screen - 1], 1 + level % 4));
+            else
+                host.CloseAll();
             (void)qx::feed::TakeRequests();
 
             Check(qx::scenetest::FeedAnswers(messages, gzip, [level](const auto& rw) {

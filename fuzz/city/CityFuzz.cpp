@@ -34,6 +34,7 @@
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "tables/QXMap.h"
+#include "testing/screenhost/InputHistory.h"
 #include "thrift/Protocol.h"
 #include "thrift/Record.h"
 
@@ -134,6 +135,8 @@ void Alliance(const std::shared_ptr<msg::QX8_DungeonAllyAllResponse>& answer, in
 void RunCityScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     // Inputs that start with the marker go to the screens, whose host registers the city for
     // the inputs after them too.
     static bool registered = false;

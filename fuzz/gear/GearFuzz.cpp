@@ -115,6 +115,8 @@ void Queries(int32_t value) {
 void RunGearScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     // Inputs that start with the marker go to the screens, whose host registers the gear for the
     // inputs after them too.
     static bool registered = false;
@@ -127,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RegisterAll();
         registered = true;
     }
+    // The bag below starts and stops afresh: the screens' pages let go of it first.
+    qx::scenetest::CloseHostScreens();
     // The records are read against the few constants above; the host's come back after.
     const qx::scenetest::OwnConstants constants(UseConstants);
     if (size < 1) return 0;

@@ -3,8 +3,9 @@
 // show one of the screen's tabs (the equipment page and the growth pages) or send one answer of
 // the pages' types (equipment, techniques, war flag, nobility, dragon soul, formation, mounts),
 // framed as the game server frames it, decoded by the network manager and handed to the response
-// parser as the client's drain hands it, a few frames after each step. Each input gets a fresh
-// host; every screen is closed, the bag manager stopped and the statics reset after it.
+// parser as the client's drain hands it, a few frames after each step. The screen stays open for
+// the inputs after it on the process's host (its pages as they were left); what an input opened
+// over it is closed after it.
 //
 // Checks: nothing crashes or leaks, no more answers come out of a frame than went in and none is
 // left queued.
@@ -51,9 +52,9 @@ void RunGearScreens(const uint8_t* data, size_t size) {
     qx::scenetest::HostedRun(
         QX_FUZZ_SOURCE_DIR, qx::features::gear::RegisterAll, [&](qx::scenetest::FeatureHost& host) {
             qx::ui::RegisterPlayerStateService();
-            auto& bag = qx::features::gear::EquipBagManager::Instance();
-            bag.Start();
-            auto screen = host.OpenScreen<CharacterView>(CharacterView::SceneId);
+            // The bag stays started while the kept screen's pages hold it.
+            qx::features::gear::EquipBagManager::Instance().Start();
+            auto screen = host.KeptScreen<CharacterView>(CharacterView::SceneId);
             Check(static_cast<bool>(screen));
             size_t at = 1, steps = 0;
             while (at < size && steps++ < kMaxSteps) {
@@ -80,9 +81,5 @@ void RunGearScreens(const uint8_t* data, size_t size) {
                 // What the pages asked of the server goes unanswered.
                 (void)qx::feed::TakeRequests();
             }
-            // The pages let go of the bag before it stops.
-            host.Stack().ClearAll();
-            host.Frames();
-            bag.Destroy();
         });
 }

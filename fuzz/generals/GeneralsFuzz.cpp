@@ -71,6 +71,8 @@ void UseConstants() {
 void RunGeneralsScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     // Inputs that start with the marker (a byte no text starts with) go to the screens.
     if (size >= 1 && data[0] == 0xF5) {
         RunGeneralsScreens(data + 1, size - 1);

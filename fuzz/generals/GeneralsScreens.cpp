@@ -3,8 +3,9 @@
 // either press one of the screen's keys (its pages, the previous and next general, the combine
 // panel, the swap, the level-up dialog) or send one answer of the pages' types, framed as the
 // game server frames it, decoded by the network manager and handed to the response parser as the
-// client's drain hands it, a few frames after each step. Each input gets a fresh host; every
-// screen is closed and the statics reset after it.
+// client's drain hands it, a few frames after each step. The screen stays open for the inputs
+// after it on the process's host, each of which starts it again on its general (its pages as
+// they were left); what an input opened over it is closed after it.
 //
 // Checks: nothing crashes or leaks, no more answers come out of a frame than went in and none is
 // left queued.
@@ -77,7 +78,7 @@ void RunGeneralsScreens(const uint8_t* data, size_t size) {
             list->push_back(General(1001, 1 + (header >> 2)));
             list->push_back(General(1002, 10));
             qx::GeneralMgr::Instance().Init(list);
-            auto screen = host.OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+            auto screen = host.KeptScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
             Check(static_cast<bool>(screen));
             screen->Init(qx::GeneralMgr::Instance().GetGenerals(),
                          qx::GeneralMgr::Instance().GetGeneralResponse(header & 2 ? 1002 : 1001),

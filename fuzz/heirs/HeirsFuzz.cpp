@@ -23,6 +23,7 @@
 #include "features/heirs/hunt/SkirmishRules.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "state/tables/HeirStudyConditions.h"
+#include "testing/screenhost/InputHistory.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ void SoulAndSlots(const uint8_t* data, size_t size) {
 void RunHeirsScreens(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept for a finding that stands on what the inputs before it left on the host.
+    qx::scenetest::NoteInput(data, size);
     if (size < 1) return 0;
     if (data[0] == 0xF5) {
         RunHeirsScreens(data + 1, size - 1);

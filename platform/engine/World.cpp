@@ -324,6 +324,8 @@ void World::RunWaits(bool endOfFrame) {
     std::vector<detail::Wait> keep;
     auto waits = std::move(s.waits);
     s.waits.clear();
+    // Most waits wait on: one allocation a frame instead of a growing list's.
+    keep.reserve(waits.size());
     for (auto& w : waits) {
         auto st = w.state.lock();
         if (!st || st->finished) continue;

@@ -88,6 +88,9 @@ struct SocketClient::Impl {
     uint64_t generation = 0;
     std::shared_ptr<const QXURL> url;
     std::shared_ptr<NetMgr> net;
+    // The caller's side: the manager the last check bound, so a check asks the strand (a thread
+    // round trip every frame) only when the manager changed.
+    std::weak_ptr<NetMgr> checkedNet;
     FrameBytes lastSendData;
     std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(16384);
     int64_t lastestConnectTime = kLongAgo, lastestSendTime = kLongAgo,
@@ -895,14 +898,17 @@ void SocketClient::CheckState() {
     // Follows a replaced manager; a client without one takes the current one (made on demand).
     std::shared_ptr<NetMgr> net;
     if (NetMgr::HasInstance()) net = NetMgr::InstancePtr();
-    bool bound = false;
-    impl_->OnStrand([&] {
-        if (net) impl_->net = net;
-        bound = impl_->net != nullptr;
-    });
-    if (!bound) {
-        net = NetMgr::InstancePtr();
-        impl_->OnStrand([&] { impl_->net = net; });
+    if (!net || net != impl_->checkedNet.lock()) {
+        bool bound = false;
+        impl_->OnStrand([&] {
+            if (net) impl_->net = net;
+            bound = impl_->net != nullptr;
+        });
+        if (!bound) {
+            net = NetMgr::InstancePtr();
+            impl_->OnStrand([&] { impl_->net = net; });
+        }
+        impl_->checkedNet = net;
     }
     bool start = false;
     {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "shell/RegisterShell.h"
 #include "tables/ConstStringDict.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/screenhost/InputHistory.h"
 #include "testing/screenhost/SceneHost.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/RegisterUI.h"
@@ -138,6 +140,11 @@ inline std::shared_ptr<const engine::Template> BuiltTemplate(int32_t id) {
 // the built content loads. Make one per run and Stop it before the process's statics are reset.
 class FeatureHost : public SceneHost {
   public:
+    // Screens an input leaves open for the inputs after it on this host: building a screen costs
+    // many times what an answer on it does. What an input leaves on one stays, as what its
+    // answers leave in the managers does.
+    std::set<int32_t> kept;
+
     void Start(const std::function<void()>& registerFeature) {
         StartScene();
         StartContent(*this);
@@ -145,15 +152,75 @@ class FeatureHost : public SceneHost {
         StartFeature(*this, {});
         loader->source = BuiltTemplate;
     }
-    void Stop() { StopFeature(*this); }
+    void Stop() {
+        kept.clear();
+        StopFeature(*this);
+    }
+
+    // Screen `id` as a View: the kept one when it is still open, else freshly opened and kept
+    // (none when it never comes). `fresh` tells which.
+    template <class View>
+    engine::Ref<View> KeptScreen(int32_t id, bool* fresh = nullptr) {
+        if (kept.contains(id) && Stack().Contain(id))
+            if (auto open = Stack().Get<View>(id)) {
+                if (fresh) *fresh = false;
+                return open;
+            }
+        if (fresh) *fresh = true;
+        auto got = OpenScreen<View>(id);
+        if (got) kept.insert(id);
+        return got;
+    }
+
+    // Screen `id` as the only kept one: the kept one when it is still open, else every screen
+    // closed and it opened and kept.
+    template <class View>
+    engine::Ref<View> SoleKeptScreen(int32_t id) {
+        if (!kept.contains(id) || !Stack().Contain(id)) CloseAll();
+        return KeptScreen<View>(id);
+    }
+
+    // Every screen but the kept ones closed (a kept one that closed itself is forgotten; with
+    // none kept, the screens the stack cached go too), the frames for it run, the requests left
+    // dropped.
+    void CloseUnkept() {
+        std::erase_if(kept, [](int32_t id) { return !Stack().Contain(id); });
+        if (kept.empty()) {
+            // The screens the stack caches on closing go too.
+            CloseAll();
+            return;
+        }
+        bool closed = false;
+        for (int32_t id : Stack().OpenScreens())
+            if (!kept.contains(id)) {
+                Stack().Remove(id, true, false);
+                closed = true;
+            }
+        // The kept screen below takes the focus back, as after a dialog closes; the frames run
+        // what closing queued.
+        if (closed) {
+            Stack().UpdateScenes();
+            Frames();
+        }
+        feed::DropRequests();
+    }
+    // Every screen closed, the kept ones too.
+    void CloseAll() {
+        kept.clear();
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+    }
 };
 
 // The process's inputs share one host: starting one (the content's tables, the UI's components,
 // the feature's registration) costs many times what an input does. After each input every screen
-// is closed and the requests it left are dropped; what the input's answers left in the managers
-// stays, as in a long session. Every `HostedRunsPerHost()` inputs the statics are reset and a
-// fresh host started, so drift stays bounded; QX_FUZZ_FRESH_HOST=1 gives each input a host of
-// its own (and the statics reset around it), for replaying a finding alone as it was found.
+// but the host's kept ones is closed and the requests it left are dropped; what the input's
+// answers left in the managers and on the kept screens stays, as in a long session. Every
+// `HostedRunsPerHost()` inputs the statics are reset and a fresh host started, so drift stays
+// bounded. QX_FUZZ_FRESH_HOST=1 gives each input a host of its own (and the statics reset around
+// it): a finding that stands on nothing before it reproduces alone so; one that stands on what
+// earlier inputs left reproduces from the record of them (InputHistory.h).
 inline int HostedRunsPerHost() {
     static const int runs = [] {
         const char* fresh = std::getenv("QX_FUZZ_FRESH_HOST");
@@ -179,6 +246,19 @@ inline int LeakCheck() {
 #endif
 }
 
+// The process's host, while there is one. Never destroyed: at exit the statics it stands on may
+// already be gone.
+inline FeatureHost*& CurrentHost() {
+    static FeatureHost* host = nullptr;
+    return host;
+}
+
+// For a target's inputs that run beside the process's host and take what its screens stand on:
+// every screen closed, the kept ones too.
+inline void CloseHostScreens() {
+    if (FeatureHost* host = CurrentHost()) host->CloseAll();
+}
+
 // The process's host for `registerFeature`, made when there is none, when it served its
 // `HostedRunsPerHost()` inputs or when another feature asks (the statics reset between two).
 // The first call points QX_SOURCE_DIR at `sourceDir` unless set, and the user data at a
@@ -198,8 +278,7 @@ inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()
         return true;
     }();
     (void)prepared;
-    // Never destroyed: at exit the statics it stands on may already be gone.
-    static FeatureHost* host = nullptr;
+    FeatureHost*& host = CurrentHost();
     static void (*feature)() = nullptr;
     static int runs = 0;
     static int unchecked = 0;
@@ -216,6 +295,8 @@ inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()
             if (LeakCheck() != 0) std::abort();
             unchecked = 0;
         }
+        // What a finding on this host stands on starts with the input now running.
+        InputHistory::Instance().Restart();
         host = new FeatureHost;
         host->Start(registerFeature);
         feature = registerFeature;
@@ -227,14 +308,13 @@ inline FeatureHost& ProcessHost(const char* sourceDir, void (*registerFeature)()
 }
 
 // One run of a feature's screens in a program of its own (a fuzz target's input) on the
-// process's host: `body` runs on it, then every screen closes and what it asked is dropped.
+// process's host: `body` runs on it, then every screen but the kept ones closes and what it
+// asked is dropped.
 template <class Body>
 void HostedRun(const char* sourceDir, void (*registerFeature)(), Body&& body) {
     FeatureHost& host = ProcessHost(sourceDir, registerFeature);
     body(host);
-    SceneHost::Stack().ClearAll();
-    SceneHost::Frames();
-    feed::DropRequests();
+    host.CloseUnkept();
     // The loader's record of what was asked would grow with every input.
     host.loader->requests.clear();
     host.loader->users.clear();

@@ -235,9 +235,15 @@ bool QXRefData::hasAlias(std::string_view alias) const {
 
 void QXRefData::append(QXRefElement e) {
     if (!list_) list_.emplace();
+    const auto byId = [](const QXRefElement& a, const QXRefElement& b) { return a.id < b.id; };
+    // A sorted list takes the element after its equals, as sorting it again would put it, without
+    // moving every element (a table built element by element stays linear per element).
+    if (std::is_sorted(list_->begin(), list_->end(), byId)) {
+        list_->insert(std::upper_bound(list_->begin(), list_->end(), e, byId), std::move(e));
+        return;
+    }
     list_->push_back(std::move(e));
-    std::stable_sort(list_->begin(), list_->end(),
-                     [](const QXRefElement& a, const QXRefElement& b) { return a.id < b.id; });
+    std::stable_sort(list_->begin(), list_->end(), byId);
 }
 
 std::optional<std::string> QXRefData::fromList(QXRefElement& e, const std::vector<std::any>& list) {

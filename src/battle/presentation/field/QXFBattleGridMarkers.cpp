@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/presentation/field/QXFCellCreator.h"
@@ -41,6 +42,7 @@ void QXFBattleGridMarkers::_OnAwake() {
     auto holder = engine::GameObject::Create("FightCells");
     holder->transform().SetParent(&transform(), false);
     bool reinforcement = false;
+    std::vector<std::pair<int32_t, engine::Ref<engine::Transform>>> cells;
     for (int32_t wave : Waves())
         for (const auto& spot : QXFCellCreator::Layout(cellWidth, cellHeight, cellSize, wave)) {
             // One reinforcement cell serves every wave.
@@ -50,9 +52,13 @@ void QXFBattleGridMarkers::_OnAwake() {
             auto marker = engine::GameObject::Create(std::to_string(spot.id) + ".Cell");
             marker->transform().SetParent(&holder->transform(), false);
             marker->transform().set_localPosition(spot.localPosition);
-            table->AddItem<engine::Transform>(spot.id,
-                                              engine::Ref<engine::Transform>(&marker->transform()));
+            cells.emplace_back(spot.id, engine::Ref<engine::Transform>(&marker->transform()));
         }
+    // Into the table in id order (the first cell of an id stays its cell), so each one goes on
+    // the end of the sorted table instead of moving the cells after it.
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, cell] : cells) table->AddItem<engine::Transform>(id, cell);
 }
 
 }  // namespace qx::battle::presentation::field

@@ -401,6 +401,14 @@ TEST_F(RefDataTest, AuthoringOperations) {
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 7, 15, 16}));
 }
 
+TEST_F(RefDataTest, AnAdditionToAListAuthoredOutOfOrderSortsTheWholeList) {
+    Author({IntElement(9, 1), IntElement(3, 2), IntElement(12, 3)});
+    table_->AddItem<Transform>(5, Ref<Transform>(&iconObj_->transform()));
+    std::vector<int> ids;
+    for (const auto& e : *table_->AuthoredList()) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<int>{3, 5, 9, 12}));
+}
+
 class RefDataTemplateTest : public ::testing::Test {
   protected:
     void SetUp() override {
