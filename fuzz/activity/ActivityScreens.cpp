@@ -12,8 +12,8 @@
 // answer).
 //
 // Input (after the marker byte the caller took): a header byte (bit 0: gzip frames, bits 1-7: the
-// screen, modulo 6), then steps: a byte (bit 0: run 90 frames instead of 4), a 16-bit
-// little-endian length and that many bytes of the answer.
+// screen, modulo 6), then steps: a byte (bit 0: run 3 s in frames of 0.1 s instead of 4 frames of
+// 1/30 s), a 16-bit little-endian length and that many bytes of the answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Loop.h"
 #include "features/activity/ActivityAreas.h"
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortMapView.h"
@@ -89,7 +90,12 @@ void RunActivityScreens(const uint8_t* data, size_t size) {
                     {{screen.answer, std::string(reinterpret_cast<const char*>(data + at), take)}},
                     gzip));
                 at += take;
-                host.Frames(long_run ? 90 : 4);
+                // The screens' timers count game time: three seconds of it in frames of 0.1 s
+                // fire them as 90 of 1/30 s do, at a third of the frames.
+                if (long_run)
+                    for (int frame = 0; frame < 30; ++frame) engine::Loop::Step(0.1f);
+                else
+                    host.Frames(4);
                 // What the screens asked of the server goes unanswered.
                 (void)qx::feed::TakeRequests();
                 Check(LiveObjects() < kMaxObjects);

@@ -221,10 +221,13 @@ struct Harness {
     }
 };
 
-// A fight that never ends is cut off here: 120 frames of 0.25 s. The tutorial's first fight (ten
-// actions) plays the same with frames of 0.1 s to 0.4 s and reaches its result at 17-19 s; most
-// inputs never end, and their frames were nearly all of the time an input took.
+// A fight that never ends is cut off here: 120 frames of 0.25 s, and sooner when no action
+// starts for 12 s (the stage serves no fight HUD, which the controller waits 10 s for before the
+// first action). The tutorial's first fight (ten actions) plays the same with frames of 0.1 s to
+// 0.4 s and reaches its result at 17-19 s; most inputs never end, and their frames were nearly
+// all of the time an input took.
 constexpr double kReplaySeconds = 30;
+constexpr double kReplayIdleSeconds = 12;
 constexpr float kReplayFrame = 0.25f;
 
 void PlayThroughTheController(const FightScript& script) {
@@ -233,6 +236,7 @@ void PlayThroughTheController(const FightScript& script) {
     replay::QXFReplayOptions options;
     options.frameSeconds = kReplayFrame;
     options.watchdogSeconds = kReplaySeconds;
+    options.idleSeconds = kReplayIdleSeconds;
     replay::QXFReplay player(options, nullptr);
     const auto outcome = player.Play(script, "record");
     Check(player.Frames() <= static_cast<int64_t>(kReplaySeconds / kReplayFrame) + 2);

@@ -2,7 +2,9 @@
 // codec and handed to the response rows as the client's parser does: the read fails cleanly, or
 // the managers take the answer without crashing, the bag keeps one entry per instance id, every
 // query answers, and the refine rows, star tiers and attribute lines of the answer's slots stay
-// finite and in range. Each input starts from fresh managers, so nothing grows across inputs.
+// finite and in range. Each input starts from fresh managers, so nothing grows across inputs,
+// unless the process's screen host keeps the character screen open: then the answers go to the
+// managers that screen stands on.
 // Inputs starting with byte 0xF5 are gear answers on the character screen's pages instead
 // (GearScreens.cpp).
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "data/ConstDict.h"
@@ -129,10 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RegisterAll();
         registered = true;
     }
-    // The bag below starts and stops afresh: the screens' pages let go of it first.
-    qx::scenetest::CloseHostScreens();
-    // The records are read against the few constants above; the host's come back after.
-    const qx::scenetest::OwnConstants constants(UseConstants);
+    // With the character screen open on the host, the records are answers to its managers, read
+    // against the content's constants, as on an open screen; else fresh managers take them, read
+    // against the few constants above (the host's come back after).
+    const bool onScreen = qx::scenetest::HostKeepsScreens();
+    std::optional<qx::scenetest::OwnConstants> constants;
+    if (!onScreen) constants.emplace(UseConstants);
     if (size < 1) return 0;
     const bool equipment = data[0] % 2 == 0;
     auto rw = std::make_shared<qx::ResponseWrapper>();
@@ -171,8 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Queries(size > 1 ? data[1] : 0);
     }
     if (equipment) Slots(static_cast<const msg::QX8_WuQiAllResponse&>(*record));
-    techniques.Destroy();
-    bag.Destroy();
+    // The screen's pages hold the managers on.
+    if (!onScreen) {
+        techniques.Destroy();
+        bag.Destroy();
+    }
     Drain();
     return 0;
 }

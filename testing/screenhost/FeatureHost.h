@@ -17,6 +17,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -253,10 +254,12 @@ inline FeatureHost*& CurrentHost() {
     return host;
 }
 
-// For a target's inputs that run beside the process's host and take what its screens stand on:
-// every screen closed, the kept ones too.
-inline void CloseHostScreens() {
-    if (FeatureHost* host = CurrentHost()) host->CloseAll();
+// Whether the process's host keeps a screen open for the inputs after this one: a target's
+// other inputs then answer on what that screen stands on.
+inline bool HostKeepsScreens() {
+    const FeatureHost* host = CurrentHost();
+    return host && std::any_of(host->kept.begin(), host->kept.end(),
+                               [](int32_t id) { return SceneHost::Stack().Contain(id); });
 }
 
 // The process's host for `registerFeature`, made when there is none, when it served its

@@ -385,10 +385,11 @@ void QXFBattleFieldController::ActiveCmdSkill() {
 void QXFBattleFieldController::StartCmdSkill(const Action& action) {
     auto attacker = Roles().GetRole(action->get_AttackerObjectID());
     bool started = false;
+    // Told as every action is when it starts, whether it plays or is skipped below.
+    InvokeGuarded(QXFBattleFieldObserver::onAction, *action);
     if (attacker) {
         attacker->Data()->SetDander(action->get_AttackerDander());
         AddFightLog(*action);
-        InvokeGuarded(QXFBattleFieldObserver::onAction, *action);
         started = doFightAction(attacker, action);
     }
     if (const auto& cells = action->get_MoveToCell())

@@ -56,11 +56,22 @@ QXFReplay::Outcome QXFReplay::Play(std::shared_ptr<msg::RpgFightResponse> record
     dispatch::ResponseParser::Create();
     NetMgr::Instance().enqueueResponse(
         NetPoolHelper::CreateResponse(SceneMgr::FightRecordResponse, record));
+    int started = 0;
+    double lastStart = 0;
     while (!trace_->ResultAt()) {
-        if (simulated_ >= options_.watchdogSeconds) {
+        if (trace_->ActionsPlayed() != started) {
+            started = trace_->ActionsPlayed();
+            lastStart = simulated_;
+        }
+        const bool idle =
+            options_.idleSeconds > 0 && simulated_ - lastStart >= options_.idleSeconds;
+        if (simulated_ >= options_.watchdogSeconds || idle) {
             trace_->Line("watchdog: no result after " + QXFReplayTrace::Seconds(simulated_) +
-                         " s of simulated time (" + std::to_string(frames_) +
-                         " frames); the replay ends");
+                         " s of simulated time (" + std::to_string(frames_) + " frames" +
+                         (idle ? ", no action started in the last " +
+                                     QXFReplayTrace::Seconds(simulated_ - lastStart) + " s"
+                               : std::string()) +
+                         "); the replay ends");
             trace_->Detach();
             EndFight();
             return Outcome::Watchdog;

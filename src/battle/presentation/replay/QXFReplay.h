@@ -22,6 +22,10 @@ struct QXFReplayOptions {
     float frameSeconds = 1.0f / 30.0f;
     // Unscaled simulated seconds; the result of a long fight comes well inside this.
     double watchdogSeconds = 1800;
+    // When above 0: a fight in which no action starts for this many unscaled simulated seconds
+    // (from the start, or from the last action's start) has stalled and ends as the watchdog
+    // ends it. A played action's result comes within a few seconds of its start.
+    double idleSeconds = 0;
 };
 
 class QXFReplay {

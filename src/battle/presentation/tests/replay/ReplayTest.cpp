@@ -124,6 +124,28 @@ TEST_F(ReplayTest, UnplayableActionsAreSkippedAndTheFightGoesOn) {
         << run.text;
 }
 
+// An opening skill whose attacker is missing starts and is skipped, as any other action is; the
+// fight goes on to its result.
+TEST_F(ReplayTest, AnOpeningSkillWithoutItsAttackerStartsAndIsSkipped) {
+    auto fight = FirstFight();
+    ASSERT_TRUE(fight);
+    auto opening = std::find_if(
+        fight->get_FightActionList()->begin(), fight->get_FightActionList()->end(),
+        [](const auto& a) { return a->get_OpType() == QXFightLoader::kOpCommandSkill; });
+    ASSERT_NE(opening, fight->get_FightActionList()->end());
+    (*opening)->set_AttackerObjectID(9999);  // nobody
+    const int32_t id = (*opening)->get_Action_id();
+    const auto run = Replay(fight);
+    ASSERT_EQ(run.outcome, QXFReplay::Outcome::Result) << run.text;
+    EXPECT_EQ(run.skipped, std::vector<int32_t>{id}) << run.text;
+    EXPECT_NE(std::find(run.played.begin(), run.played.end(), id), run.played.end()) << run.text;
+    const auto started = run.text.find("action " + std::to_string(id) + " kind 8 attacker 9999");
+    const auto skipped = run.text.find("skip " + std::to_string(id) +
+                                       " kind 8: the opening skill's attacker is missing");
+    ASSERT_NE(started, std::string::npos) << run.text;
+    EXPECT_GT(skipped, started) << run.text;
+}
+
 // Machines that never report: the controller gives them up and forces the result, which counts as
 // a failed replay; a replay whose own watchdog runs out first ends as failed too, its last line
 // saying so.
@@ -143,6 +165,25 @@ TEST_F(ReplayTest, SilentMachinesEndInAWatchdog) {
     EXPECT_FALSE(cut.resultAt);
     const auto last = cut.text.substr(cut.text.rfind('\n', cut.text.size() - 2) + 1);
     EXPECT_NE(last.find("watchdog: no result after 5.0"), std::string::npos) << cut.text;
+}
+
+// With an idle watch, a fight in which no action starts for that long ends there, long before its
+// watchdog; a fight that goes on plays as it does without one.
+TEST_F(ReplayTest, AFightInWhichNoActionStartsForItsIdleTimeEnds) {
+    QXFReplayOptions idle;
+    idle.idleSeconds = 2;
+    const auto stalled = Replay(FirstFight(), idle, /*silentRoles=*/true);
+    EXPECT_EQ(stalled.outcome, QXFReplay::Outcome::Watchdog) << stalled.text;
+    EXPECT_FALSE(stalled.resultAt);
+    const auto last = stalled.text.substr(stalled.text.rfind('\n', stalled.text.size() - 2) + 1);
+    EXPECT_NE(last.find(", no action started in the last 2.0"), std::string::npos) << stalled.text;
+
+    const auto plain = Replay(FirstFight());
+    // The stage serves no fight HUD: the controller waits 10 s for it before the first action.
+    idle.idleSeconds = 12;
+    const auto watched = Replay(FirstFight(), idle);
+    ASSERT_EQ(watched.outcome, QXFReplay::Outcome::Result) << watched.text;
+    EXPECT_EQ(watched.text, plain.text);
 }
 
 }  // namespace
