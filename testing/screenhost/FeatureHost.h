@@ -159,15 +159,11 @@ class FeatureHost : public SceneHost {
     }
 
     // Screen `id` as a View: the kept one when it is still open, else freshly opened and kept
-    // (none when it never comes). `fresh` tells which.
+    // (none when it never comes).
     template <class View>
-    engine::Ref<View> KeptScreen(int32_t id, bool* fresh = nullptr) {
+    engine::Ref<View> KeptScreen(int32_t id) {
         if (kept.contains(id) && Stack().Contain(id))
-            if (auto open = Stack().Get<View>(id)) {
-                if (fresh) *fresh = false;
-                return open;
-            }
-        if (fresh) *fresh = true;
+            if (auto open = Stack().Get<View>(id)) return open;
         auto got = OpenScreen<View>(id);
         if (got) kept.insert(id);
         return got;

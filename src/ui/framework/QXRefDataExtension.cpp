@@ -470,9 +470,9 @@ Table& QXRefDataExtension::SetTexture(Table& data, int id, int32_t imageId, QXLR
 
 Table& QXRefDataExtension::SetTexture(Table& data, const Ref<widgets::Texture>& t, int32_t imageId,
                                       QXLResType resourceType, OnFinish onFinish, int32_t prority) {
-    // Id 0 names no picture (an empty slot, an unset record field): such a load could only fail,
-    // so skip it, with the failure's outcome (the widget keeps what it shows).
-    if (!t || imageId == 0) return data;
+    // An id of 0 or below names no picture (an empty slot, an unset record field): such a load
+    // could only fail, so skip it, with the failure's outcome (the widget keeps what it shows).
+    if (!t || imageId <= 0) return data;
     Ref<widgets::Texture> widget = t;
     QXLoader::Load<engine::Texture2D>(
         imageId, resourceType,

@@ -17,7 +17,7 @@ using X = QXRefDataExtension;
 void PlayerCardLooks::ShowClanBadge(IQXRefData& data, int32_t clan) {
     const int32_t badge =
         ConstDict::Instance().GetI32DictValue(PlayerCardLooks::ClanBadgesId, clan, 0);
-    SetImage(data, 1, badge, QXLResType::TextureUIImage);
+    X::SetTexture(data, 1, badge, QXLResType::TextureUIImage);
     X::SetSpriteName(data, 100, badge);
 }
 
@@ -27,10 +27,6 @@ void PlayerCardLooks::Reposition(IQXRefData& data, int32_t id) {
 
 void PlayerCardLooks::ShowWhenPositive(IQXRefData& data, int32_t id, int32_t value) {
     X::SetVisiable(data, id, value > 0);
-}
-
-void PlayerCardLooks::SetImage(IQXRefData& data, int32_t id, int32_t image, QXLResType type) {
-    if (image > 0) X::SetTexture(data, id, image, type);
 }
 
 void PlayerCharaterCard::Init(const PlayerAttributeList& attributes, bool is1000000) {
@@ -69,14 +65,14 @@ void PlayerCharaterCard::OnInt(int32_t attribute, int32_t v) {
             sprite = 5;
             break;
         case AttributeId(PlayerAttribute::player_plane_image):
-            PlayerCardLooks::SetImage(*data, 6, v, QXLResType::TextureUIImage);
+            X::SetTexture(*data, 6, v, QXLResType::TextureUIImage);
             PlayerCardLooks::ShowWhenPositive(*data, 6, v);
             return;
         case AttributeId(PlayerAttribute::icon):
             // The portrait is a half image on some cards and an icon on others.
-            if (auto texture = data->ProbeEngineElement<widgets::Texture>(8)) {
-                if (v > 0) X::SetTexture(*data, texture, v, QXLResType::TextureRoleHalfImage);
-            } else if (auto icon = data->GetEngineElement<widgets::Sprite>(8))
+            if (auto texture = data->ProbeEngineElement<widgets::Texture>(8))
+                X::SetTexture(*data, texture, v, QXLResType::TextureRoleHalfImage);
+            else if (auto icon = data->GetEngineElement<widgets::Sprite>(8))
                 QXGeneralIconLoader::Load(icon, v, IconShowType, false);
             PlayerCardLooks::ShowWhenPositive(*data, 8, v);
             return;
@@ -112,11 +108,11 @@ void PlayerCharaterCard::OnInt1(int32_t attribute, int32_t v) {
             sprite = 24;
             break;
         case AttributeId(PlayerAttribute::player_plane_image):
-            PlayerCardLooks::SetImage(*data, 2, v, QXLResType::TextureUIImage);
+            X::SetTexture(*data, 2, v, QXLResType::TextureUIImage);
             PlayerCardLooks::ShowWhenPositive(*data, 2, v);
             break;
         case AttributeId(PlayerAttribute::icon):
-            PlayerCardLooks::SetImage(*data, 3, v, QXLResType::TextureRoleHalfImage);
+            X::SetTexture(*data, 3, v, QXLResType::TextureRoleHalfImage);
             PlayerCardLooks::ShowWhenPositive(*data, 3, v);
             break;
         default:

@@ -34,8 +34,6 @@ struct PlayerCardLooks {
     static void Reposition(IQXRefData& data, int32_t id);
     // Active when the value is above 0.
     static void ShowWhenPositive(IQXRefData& data, int32_t id, int32_t value);
-    // Texture id loads image `image`; an image of 0 or below names no picture and loads nothing.
-    static void SetImage(IQXRefData& data, int32_t id, int32_t image, QXLResType type);
 };
 
 // A profile card: badge, mount, banner, popularity, equipment, gem, aircraft, portrait, name.

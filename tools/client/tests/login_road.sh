@@ -53,6 +53,19 @@ port_line() {
     return 1
 }
 
+# Waits (bounded: $2 tenths of a second) until the command after them holds, while process $1
+# runs; fails when the time ends or the process does first.
+wait_while_running() {
+    local pid="$1" tenths="$2"
+    shift 2
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 "$devserver" --login-port 0 --game-port 0 --update-port 0 --release 1.0.1 \
     >"$work/server.out" 2>"$work/server.err" &
 server=$!
@@ -409,11 +422,10 @@ while True:
     junk_port="$(head -1 "$work/junk.port")"
     timeout 150 "$client" "${no_update[@]}" --login "127.0.0.1:$junk_port" >"$work/client.out" 2>"$work/client.err" &
     junk_client=$!
-    for _ in $(seq 900); do
-        [[ "$(sed -n '/not in the game.s frame format/,$p' "$work/client.out" | grep -c '^connecting to ')" -ge 2 ]] && break
-        kill -0 "$junk_client" 2>/dev/null || break
-        sleep 0.1
-    done
+    reconnected() {
+        [[ "$(sed -n '/not in the game.s frame format/,$p' "$work/client.out" | grep -c '^connecting to ')" -ge 2 ]]
+    }
+    wait_while_running "$junk_client" 900 reconnected
     kill -TERM "$junk_client" 2>/dev/null
     wait "$junk_client" 2>/dev/null
     kill "$junk" 2>/dev/null
@@ -465,11 +477,8 @@ road_update() {
     QX_USER_DATA_DIR="$view_data" timeout 200 "$client" --view --update "127.0.0.1:$update" \
         --login "127.0.0.1:$port" >"$work/view.out" 2>"$work/view.err" &
     view_pid=$!
-    for _ in $(seq 1500); do
-        [[ "$(grep -c '^view: http://' "$work/view.out")" -ge 2 ]] && break
-        kill -0 "$view_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    two_views() { [[ "$(grep -c '^view: http://' "$work/view.out")" -ge 2 ]]; }
+    wait_while_running "$view_pid" 1500 two_views
     echo "--- --view across the restart"
     mapfile -t view_addresses < <(grep '^view: http://' "$work/view.out" | sed 's/^view: //')
     if [[ ${#view_addresses[@]} -ne 2 ]]; then

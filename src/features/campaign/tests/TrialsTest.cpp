@@ -123,6 +123,9 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     Frames(10);
     EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{1, 8, 0}}));
     ASSERT_TRUE(view_->detailPanel);
+    // Before its passes come the panel says neither "Cleared" nor "To fight" (one over the other).
+    for (int32_t mark : {JungleDungoneDetailPanel::kCleared, JungleDungoneDetailPanel::kOpen})
+        EXPECT_FALSE(Ext::GetVisiable(*view_->detailPanel->RefData(), mark)) << mark;
 
     Route(kTrialsAnswer,
           Trials(1, {},

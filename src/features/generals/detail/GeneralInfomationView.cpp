@@ -272,8 +272,6 @@ void GeneralInfomationView::showQuality(int32_t element, const GeneralRecordPtr&
     if (!table || !general || !table->Exist(element)) return;
     const int32_t texture =
         ConstDict::Instance().GetI32DictValue(kQualityTextures, general->get_Trait(), 0);
-    // A quality the configuration gives no picture keeps what the element shows.
-    if (texture == 0) return;
     Ext::SetTexture(*table, element, texture, QXLResType::TextureUIImage, nullptr, 50);
 }
 

@@ -439,8 +439,7 @@ void CountryPlayer::SetResponse(OfficerRecord officer) {
         card->Init(info, false);
         card->Show();
     }
-    // An officer without a mount image (0) has no picture to load.
-    if (t->Exist(kMount) && o->get_Mounts_image() > 0)
+    if (t->Exist(kMount))
         Ext::SetTexture(*t, kMount, o->get_Mounts_image(), QXLResType::TextureUIImage, nullptr, 50);
     DrawTitles(*t, o->get_TitleMap());
 }

@@ -326,10 +326,10 @@ TEST_F(SettersTest, TextureLoadsShowOnlyWhatArrivesForALiveWidget) {
     EXPECT_EQ(texture->mainTexture(), image);
     EXPECT_EQ(finished, 1);
 
-    // Id 0 is an unset picture (an empty slot, a record without one): nothing to ask for, and the
-    // widget keeps what it shows, as after a failed load.
+    // Id 0 (or below) is an unset picture (an empty slot, a record without one): nothing to ask
+    // for, and the widget keeps what it shows, as after a failed load.
     for (auto type : {QXLResType::TextureUIImage, QXLResType::TextureRoleHalfImage})
-        X::SetTexture(*table_, 1, 0, type, [&] { ++finished; });
+        for (int32_t none : {0, -1}) X::SetTexture(*table_, 1, none, type, [&] { ++finished; });
     EXPECT_EQ(loader->requests.size(), 2u);
     EXPECT_EQ(texture->mainTexture(), image);
     EXPECT_EQ(finished, 1);
