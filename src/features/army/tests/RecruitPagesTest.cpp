@@ -128,6 +128,11 @@ class RecruitPagesTest : public ArmyFixture {
         Frames(10);
         return got;
     }
+    // The visit page's cost grid builds its cells from these templates.
+    void ServeCostCells() {
+        for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
+            loader->Add(id, uitest::ContentTemplate(id));
+    }
     template <class Page>
     engine::Ref<Page> PageOf(Host& host, int32_t id) {
         auto it = host.components.find(id);
@@ -288,8 +293,7 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
 }
 
 TEST_F(RecruitPagesTest, TheCostGridNamesItsCellsOnceAndTheTokenItemMovesTheDegreeBar) {
-    for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
-        loader->Add(id, uitest::ContentTemplate(id));
+    ServeCostCells();
     // 91001's token item is 1001 (the icon less 90000).
     Mirror({{91001}});
     auto host = OpenHost("0");
@@ -352,8 +356,7 @@ TEST_F(RecruitPagesTest, TheCostGridNamesItsCellsOnceAndTheTokenItemMovesTheDegr
 }
 
 TEST_F(RecruitPagesTest, ClosingTheScreenTakesTheCostLabelsOffTheCellsTheirPoolTakesBack) {
-    for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
-        loader->Add(id, uitest::ContentTemplate(id));
+    ServeCostCells();
     Mirror({{91001}});
     auto host = OpenHost("0");
     ASSERT_TRUE(host);
