@@ -240,6 +240,11 @@ std::string InstallJournal::PathOf(const std::string& root, const std::string& k
     return (fs::path(root) / (".journal_" + kind + ".json")).string();
 }
 
+std::string InstallJournal::AsidePath(const std::string& path) {
+    const fs::path p(path);
+    return (p.parent_path() / ("." + p.filename().string() + ".part")).string();
+}
+
 bool InstallJournal::Apply(const std::string& root) const {
     bool all = true;
     // The folders of the moves before the marker are flushed together, before the marker moves.
@@ -401,6 +406,21 @@ std::vector<std::string> InstallJournal::Recover(const std::string& root) {
         FileSteps::RemoveAll(leftover.string());
         done.push_back("removed the unfinished staging " +
                        leftover.lexically_relative(base).string());
+    }
+    // A pack written beside its place and stopped before its rename (a patched pack): no record
+    // names it and no download resumes it.
+    for (const char* folder : {"Bak", "app"}) {
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(base / folder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() > 6 && name[0] == '.' && e.path().extension() == ".part")
+                aside.push_back(e.path());
+        }
+        for (const auto& leftover : aside) {
+            FileSteps::RemoveAll(leftover.string(), false);
+            done.push_back("removed the unfinished file " +
+                           leftover.lexically_relative(base).generic_string());
+        }
     }
     return done;
 }

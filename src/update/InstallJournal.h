@@ -64,6 +64,10 @@ struct InstallJournal {
     std::vector<std::string> removals;
 
     static std::string PathOf(const std::string& root, const std::string& kind);
+    // Where a file is written before it is renamed into `path`: ".<name>.part" beside it. The
+    // start-up's repair removes such leftovers in the pack folders (the binary patcher's
+    // ".<name>.<hex>.part" among them): nothing is ever resumed from one.
+    static std::string AsidePath(const std::string& path);
 
     // Writes the journal, makes the moves, records dataDir, removes the journal and the staging.
     // `unflushed` names the files written for this install and not flushed yet (the staged

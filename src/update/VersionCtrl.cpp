@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <system_error>
 
 #include "app/AppSeams.h"
@@ -23,6 +25,7 @@
 #include "app/sdk/QXGameSdkMonitor.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
+#include "base/Exception.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
@@ -97,6 +100,37 @@ bool Behind(const std::string& current, const std::string& newest, const char* s
     }
     auto cmp = CompareOrLog(current, newest, what);
     return cmp && *cmp < 0;
+}
+
+// The configuration pack made from its base and a patch. It is made in memory and written through
+// the install's file steps, beside its place first (the name the start-up's repair removes), so
+// that a stop at any moment leaves either the pack whole or a leftover that goes at the next
+// start.
+void PatchPack(const std::string& base, const std::string& patch, const std::string& whole,
+               const utility::Patcher::ProgressCallback& onProgress) {
+    std::ifstream input(base, std::ios::binary);
+    if (!input) throw IOException("Could not open file '" + base + "'.");
+    std::ostringstream output(std::ios::binary);
+    utility::Patcher::Apply(
+        input,
+        [&patch]() -> std::unique_ptr<std::istream> {
+            auto s = std::make_unique<std::ifstream>(patch, std::ios::binary);
+            if (!*s) throw IOException("Could not open file '" + patch + "'.");
+            return s;
+        },
+        output, onProgress);
+    const std::string bytes = std::move(output).str();
+    const std::string aside = InstallJournal::AsidePath(whole);
+    try {
+        FileSteps::WriteFile(aside, bytes.data(), bytes.size());
+        std::string why;
+        if (!FileSteps::Rename(aside, whole, &why))
+            throw IOException("Could not replace file '" + whole + "': " + why);
+    } catch (...) {
+        FileSteps::RemoveAll(aside, false);
+        throw;
+    }
+    if (onProgress) onProgress(1.0f);
 }
 
 }  // namespace
@@ -521,7 +555,7 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
             if (patch) {
                 Report(F_ProgressStart, S_T_S21, 21);
                 try {
-                    utility::Patcher::Patch(old, target, whole, [this](float f) {
+                    PatchPack(old, target, whole, [this](float f) {
                         Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S21, 21);
                     });
                 } catch (const std::exception& e) {
@@ -531,11 +565,12 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
                     return;
                 }
                 RemoveFile(target);
-                if (!InstallConfig(whole)) {
+                // The base goes with the install's journal: a stop after the first move must not
+                // leave it behind.
+                if (!InstallConfig(whole, "", old)) {
                     tryDownloadSingleConfig();
                     return;
                 }
-                RemoveFile(old);
             } else if (!InstallConfig(target, md5) && leftover) {
                 // A leftover of an earlier start that is not the pack: fetched once afresh.
                 tryDownloadSingleConfig();

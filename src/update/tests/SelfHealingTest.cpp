@@ -74,16 +74,16 @@ std::vector<uint8_t> LanguageDatabase() {
     return Bytes(ReadFile(path));
 }
 
-// Configuration 1.0.1: its index, one table and a language database.
-std::vector<PackFile> Configuration() {
+// A configuration: its index, one table and a language database.
+std::vector<PackFile> Configuration(const std::string& version = "1.0.1") {
     auto items = std::make_shared<std::vector<std::shared_ptr<msg::VersionItem>>>();
     auto item = std::make_shared<msg::VersionItem>("ConstStringDict");
     item->set_LocalPath(kTablePath);
     item->set_AssetPath("Configure/thrift/ConstStringDict");
     items->push_back(item);
     msg::VersionItemList index(items);
-    index.set_Version("1.0.1");
-    msg::ConstStringDict table("1.0.1" + std::string(5000, '.'));
+    index.set_Version(version);
+    msg::ConstStringDict table(version + std::string(5000, '.'));
     return {{kIndexPath, Bytes(Thriftxtension::Write(index))},
             {kTablePath, Bytes(Thriftxtension::Write(table))},
             {kLanguagePath, LanguageDatabase()}};
@@ -279,7 +279,7 @@ class SelfHealingTest : public ServerFixture {
     void ExpectWhole(const std::string& what) {
         for (const auto& f : release.config)
             EXPECT_EQ(Bytes(ReadFile(Root() / f.path)), f.data) << what << ": " << f.path;
-        EXPECT_EQ(VersionManager::Instance().Version(), "1.0.1") << what;
+        EXPECT_EQ(VersionManager::Instance().Version(), confVersion) << what;
         EXPECT_EQ(QXLConst::GetAssetBundleVersion(), "1.1") << what;
         for (const auto& f : release.bundles11)
             EXPECT_EQ(QXLConst::GetAssetBundleBytes(f.path), f.data) << what << ": " << f.path;
@@ -292,10 +292,14 @@ class SelfHealingTest : public ServerFixture {
              it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename().string();
             const std::string ext = it->path().extension().string();
+            const bool bak = it->path().parent_path().filename() == "Bak";
             if (name.rfind(".journal_", 0) == 0 || ext == ".unpack" || ext == ".staged" ||
-                ext == ".tmp" || name == ".conf_unpack" || name == ".abs_unpack" ||
-                // A bundle pack is of no use once its install is done.
-                (it->path().parent_path().filename() == "Bak" && name.rfind("abs_", 0) == 0))
+                ext == ".tmp" || ext == ".part" || name == ".conf_unpack" ||
+                name == ".abs_unpack" ||
+                // A bundle pack is of no use once its install is done, nor a configuration pack
+                // but the one held (the next patch's base).
+                (bak && name.rfind("abs_", 0) == 0) ||
+                (bak && name.rfind("conf_", 0) == 0 && name != "conf_" + confVersion + ".zip"))
                 leftovers.push_back(it->path().lexically_relative(data.path()).string());
         }
         EXPECT_TRUE(leftovers.empty()) << what << ": " << ::testing::PrintToString(leftovers);
@@ -360,7 +364,23 @@ class SelfHealingTest : public ServerFixture {
         return n;
     }
 
+    // The configuration the release offers now, as a patch of the one before.
+    void OfferConfiguration(const std::string& version) {
+        release.config = Configuration(version);
+        builder.AddConfig(version, release.config);
+        builder.Write();
+        confVersion = version;
+    }
+    // A copy with the files' times: the records hold them.
+    static void CopyWithTimes(const fs::path& from, const fs::path& to) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& e : fs::recursive_directory_iterator(from))
+            if (e.is_regular_file() && !e.is_symlink())
+                fs::last_write_time(to / e.path().lexically_relative(from), e.last_write_time());
+    }
+
     Release release;
+    std::string confVersion = "1.0.1";
     qx::testing::TempDir data{"qx-heal-data"};
     qx::testing::TempDir package{"qx-heal-package"};
     qx::testing::TempDir assets{"qx-heal-assets"};
@@ -379,6 +399,48 @@ TEST_F(SelfHealingTest, AKillAtAnyFileStepOfTheInstallsHealsOnTheNextStart) {
         fs::remove_all(data.path());
         fs::create_directories(data.path());
         EXPECT_EQ(ChildStart(n), -1) << what << ": the fault point did not stop the start";
+        ExpectTwoStartsHeal(what);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A later start's patch of the configuration (1.0.1 to 1.0.2, made from the pack kept in Bak/)
+// stopped at each of its file steps: the next start finishes or undoes it, and neither the old
+// pack nor the patched one written aside is left.
+TEST_F(SelfHealingTest, AKillAtAnyFileStepOfAPatchHealsOnTheNextStart) {
+    {
+        auto client = Client();
+        ASSERT_TRUE(client.StartAndRun()) << client.Logged();
+        ExpectWhole("1.0.1 installed");
+    }
+    const fs::path kept = work.path() / "installed";
+    CopyWithTimes(data.path(), kept);
+    const auto restore = [&] {
+        fs::remove_all(data.path());
+        CopyWithTimes(kept, data.path());
+    };
+    OfferConfiguration("1.0.2");
+    const auto before = server->Requests().size();
+    const int64_t steps = ChildStart(0);
+    ASSERT_GT(steps, 5);
+    EXPECT_EQ(PackRequests(before), std::vector<std::string>{"/conf/conf_1.0.1@1.0.2.zip"});
+    std::printf("a patching start takes %lld file steps\n", static_cast<long long>(steps));
+    ExpectTwoStartsHeal("patch not stopped");
+    for (int64_t n = 1; n <= steps; ++n) {
+        const std::string what = "patch killed at step " + std::to_string(n);
+        restore();
+        EXPECT_EQ(ChildStart(n), -1) << what << ": the fault point did not stop the start";
+        {
+            // The start's repair alone, before any update: nothing written aside is left, even
+            // when this start could not fetch the patch again.
+            auto client = Client();
+            client.Start();
+            std::vector<std::string> aside;
+            for (const auto& e : fs::recursive_directory_iterator(Root()))
+                if (e.path().extension() == ".part")
+                    aside.push_back(e.path().lexically_relative(Root()).string());
+            EXPECT_EQ(aside, std::vector<std::string>{}) << what << "\n" << client.Logged();
+        }
         ExpectTwoStartsHeal(what);
         if (HasFatalFailure()) return;
     }
@@ -527,13 +589,6 @@ class SelfHealingInstalledTest : public SelfHealingTest {
         ASSERT_TRUE(client.StartAndRun()) << client.log->All();
         ExpectWhole("installed");
         CopyWithTimes(data.path(), kept);
-    }
-    // The files' times copied too: the records hold them.
-    static void CopyWithTimes(const fs::path& from, const fs::path& to) {
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        for (const auto& e : fs::recursive_directory_iterator(from))
-            if (e.is_regular_file() && !e.is_symlink())
-                fs::last_write_time(to / e.path().lexically_relative(from), e.last_write_time());
     }
     // The installed folder again.
     void Restore() {
