@@ -24,6 +24,7 @@
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::city {
 
@@ -539,9 +540,21 @@ void MyBarbecueIngredientPanel::AnimationDone(const std::vector<Ref<BarbecueDish
     Ref<MyBarbecueIngredientPanel> self(this);
     for (const auto& row : rows) {
         if (!row || !row->ResourceResponse || row->ResourceResponse->get_Trait() >= trait) continue;
-        row->StartRoutineWaitForSeconds(0.35f, [row] {
-            if (row) row->gameObject().SetActive(false);
-        });
+        // The dish shrinks away, then stands hidden at its full size for a later list.
+        auto shrink = row->gameObject().GetOrAddComponent<widgets::TweenScale>();
+        shrink->from = row->transform().localScale();
+        shrink->to = engine::Vector3::zero();
+        shrink->duration = kDropTime;
+        shrink->delay = 0;
+        shrink->method = widgets::TweenMethod::Linear;
+        shrink->style = widgets::TweenStyle::Once;
+        shrink->PlayForward();
+        shrink->ResetToBeginning();
+        shrink->SetOnFinished(widgets::EventDelegate([row] {
+            if (!row) return;
+            row->gameObject().SetActive(false);
+            row->transform().set_localScale(engine::Vector3::one());
+        }));
     }
     StartRoutineWaitForSeconds(0.6f, [self] {
         if (!self) return;

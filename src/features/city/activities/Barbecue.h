@@ -119,6 +119,8 @@ class MyBarbecueIngredientPanel : public SupportWindowBackButtonView {
     static constexpr int32_t kRerollCode = 100, kGrillCode = 101, kGrillCode2 = 102;
     static constexpr int32_t kFreeText = 6061, kFreeFormat = 7058, kHintText = 6182,
                              kMainText = 6193;
+    // Dishes below the drawn quality shrink away over this long.
+    static constexpr float kDropTime = 0.35f;
 
     engine::Ref<BarbecueRelishItem> currentSelect;
     std::vector<engine::Ref<BarbecueRelishItem>> barbecueRelishItems;

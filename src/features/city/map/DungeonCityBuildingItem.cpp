@@ -291,58 +291,72 @@ void DungeonCityBuildingItem::AddExp(
     if (!resp || resp->get_Build_type() != kTree || !r || !table) return;
     // The answer's experience is what was just picked, not what is left: the flag goes.
     Ext::SetVisiable(*table, kOutput, false);
-    const bool hasLevel = resp->__isset.level;
     if (upItem) {
         upItem->Additional(r, resp);
-        if (hasLevel) r->set_Level(resp->get_Level());
+        if (resp->__isset.level) r->set_Level(resp->get_Level());
+        return;
+    }
+    // Answers that come while the widget loads wait for it, in order, so that a later answer's
+    // level is never set back by an earlier one.
+    if (loadingGrowth_) {
+        pendingGrowth_.push_back(resp);
         return;
     }
     auto mount = table->GetEngineElementTransform(kAnchor);
-    if (!mount || loadingGrowth_) {
-        ApplyGrowthAtOnce(*resp, hasLevel);
+    if (!mount) {
+        ApplyGrowthAtOnce(*resp);
         return;
     }
     loadingGrowth_ = true;
+    pendingGrowth_.assign(1, resp);
     engine::Ref<DungeonCityBuildingItem> self(this);
     Utils::LoadComponent<DungeonCityBuildUpgradItem>(
         DungeonCityBuildUpgradItem::TemplateId, mount,
-        [self, resp, hasLevel](const engine::Ref<DungeonCityBuildUpgradItem>& widget) {
+        [self](const engine::Ref<DungeonCityBuildUpgradItem>& widget) {
             if (!self) return;
             self->loadingGrowth_ = false;
+            auto answers = std::move(self->pendingGrowth_);
+            self->pendingGrowth_.clear();
             const auto& record = self->QXThriftData();
-            if (!record) return;
-            if (widget) {
-                self->upItem = widget;
-                // The widget counts the levels gained from the record's level before this answer.
-                widget->Init(
-                    kGrowthIcon, record, resp,
-                    [self] {
-                        if (self) self->OnGrowthEnd();
-                    },
-                    [self](int32_t image) {
-                        if (self) self->OnGrowthUpgrade(image);
-                    });
+            if (!record || answers.empty()) return;
+            if (!widget) {
+                for (const auto& a : answers) self->ApplyGrowthAtOnce(*a);
+                return;
             }
-            if (hasLevel) {
-                record->set_Level(resp->get_Level());
-                self->level = resp->get_Level();
+            self->upItem = widget;
+            // The widget counts the levels gained from the record's level before this answer.
+            widget->Init(
+                kGrowthIcon, record, answers.front(),
+                [self] {
+                    if (self) self->OnGrowthEnd();
+                },
+                [self](int32_t image) {
+                    if (self) self->OnGrowthUpgrade(image);
+                });
+            for (size_t i = 0; i < answers.size(); ++i) {
+                if (i > 0) widget->Additional(record, answers[i]);
+                if (answers[i]->__isset.level) {
+                    record->set_Level(answers[i]->get_Level());
+                    self->level = answers[i]->get_Level();
+                }
             }
-            if (!widget) self->ShowName();
         },
         QXLResType::TemplateUIComponent, {},
-        [self, resp, hasLevel] {
-            // No widget to animate on: the level and picture change at once.
+        [self] {
+            // No widget to animate on: the levels and pictures change at once.
             if (!self) return;
             self->loadingGrowth_ = false;
-            self->ApplyGrowthAtOnce(*resp, hasLevel);
+            auto answers = std::move(self->pendingGrowth_);
+            self->pendingGrowth_.clear();
+            for (const auto& a : answers) self->ApplyGrowthAtOnce(*a);
         });
 }
 
 void DungeonCityBuildingItem::ApplyGrowthAtOnce(
-    const com::tolvo::messages::QX8_BuildFunctionResponse& resp, bool hasLevel) {
+    const com::tolvo::messages::QX8_BuildFunctionResponse& resp) {
     const auto& r = QXThriftData();
     if (!r) return;
-    if (hasLevel) {
+    if (resp.__isset.level) {
         r->set_Level(resp.get_Level());
         level = resp.get_Level();
     }

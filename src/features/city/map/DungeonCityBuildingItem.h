@@ -175,11 +175,11 @@ class DungeonCityBuildingItem
   private:
     void ApplyBarbarianState();
     void OnGrowthUpgrade(int32_t image);
-    void ApplyGrowthAtOnce(const com::tolvo::messages::QX8_BuildFunctionResponse& resp,
-                           bool hasLevel);
+    void ApplyGrowthAtOnce(const com::tolvo::messages::QX8_BuildFunctionResponse& resp);
     void OnGrowthEnd();
     engine::Ref<DungeonCityBuildUpgradItem> upItem;
     bool loadingGrowth_ = false;
+    std::vector<std::shared_ptr<com::tolvo::messages::QX8_BuildFunctionResponse>> pendingGrowth_;
     engine::Ref<QXRefData> barbarianWidget_;
     bool loadingBarbarian_ = false;
     struct BarbarianState {

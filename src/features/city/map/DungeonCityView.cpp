@@ -39,6 +39,7 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
@@ -580,6 +581,41 @@ void DungeonCityView::HandleGotoExtraEvent(int32_t extraId) {
 void DungeonCityView::HandleGotoMsg(const std::string& msg) {
     // Not a number: the level to focus stays as it was.
     if (const auto value = session::ParseInt32Text(msg)) gotoLevelId = *value;
+}
+
+namespace {
+// The button the tutorial's registry keeps under the function id; one made while no registry
+// was there is still found on the open screens.
+Ref<QXUIEventTrigger> GuideTrigger(int32_t functionId) {
+    auto& guide = shell::tutorial::GuideManager::Instance();
+    if (guide.ContainFunctionId(functionId))
+        if (auto* trigger = dynamic_cast<QXUIEventTrigger*>(guide.FindFunction(functionId)))
+            return Ref<QXUIEventTrigger>(trigger);
+    return scenegoto::FindFunction(functionId);
+}
+}  // namespace
+
+void DungeonCityView::HandleGotoFunction(int32_t functionId) {
+    auto focusThenPress = [](const Ref<QXUIEventTrigger>& trigger) {
+        trigger->Focus([trigger] {
+            if (trigger) trigger->HandleTriggers(true, false, scenegoto::EventTypes());
+        });
+    };
+    if (auto trigger = GuideTrigger(functionId)) {
+        focusThenPress(trigger);
+        return;
+    }
+    auto found = std::make_shared<bool>(false);
+    QXTickHelper::Repeat(
+        QXTickHelper::Action(Token(),
+                             [functionId, found, focusThenPress] {
+                                 if (*found) return;
+                                 auto trigger = GuideTrigger(functionId);
+                                 if (!trigger) return;
+                                 *found = true;
+                                 focusThenPress(trigger);
+                             }),
+        scenegoto::FunctionRetry, scenegoto::FunctionRetry, [found] { return *found; }, this);
 }
 
 // ---- answers

@@ -309,6 +309,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void OnCallLoaded() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
     void HandleGotoMsg(const std::string& msg) override;
+    // The camera brings the function's button to the centre before it is pressed; a button not
+    // registered yet is looked for every half second while the screen lives.
+    void HandleGotoFunction(int32_t functionId) override;
     using QXSceneViewer::_playAudio;
     void _playAudio() override;
 

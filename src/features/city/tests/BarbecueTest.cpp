@@ -251,8 +251,22 @@ TEST_F(BarbecueTest, TheOwnPanelChoosesASeasoningAndRerollsDropLowerDishes) {
         r->set_BarbecueRefreshInfo(rolled);
         Deliver(r);
         EXPECT_TRUE(panel->Animating());
-        ::qx::testing::StepSeconds(3, scenetest::kFrame);
+        ::qx::testing::StepUntil([&] { return !panel->Animating(); }, 600, scenetest::kFrame);
         EXPECT_FALSE(panel->Animating());
+        // A lower dish shrinks away in sight, then stands hidden at its full size.
+        Ref<BarbecueDishesItem> lower;
+        for (const auto& row : panel->barbecueDishesItems)
+            if (row->ResourceResponse->get_Resource_id() == 1) lower = row;
+        ASSERT_TRUE(lower);
+        ::qx::testing::StepSeconds(Own::kDropTime / 2, scenetest::kFrame);
+        if (c.result == 3) {
+            EXPECT_TRUE(lower->gameObject().activeSelf()) << "still shrinking";
+            const float half = lower->transform().localScale().x;
+            EXPECT_GT(half, 0.1f);
+            EXPECT_LT(half, 0.9f);
+        }
+        ::qx::testing::StepSeconds(1, scenetest::kFrame);
+        EXPECT_FLOAT_EQ(lower->transform().localScale().x, 1.f) << c.result;
         std::vector<int32_t> left;
         for (const auto& row : panel->barbecueDishesItems)
             if (row->gameObject().activeSelf())

@@ -404,6 +404,37 @@ TEST_F(BuildingItemTest, ThePeachTreeShowsItsFlagFromTheAnswersAndATapPicksTheFr
     EXPECT_FALSE(left) << "gone a second after the growth";
 }
 
+// Two pick answers before the growth widget has arrived: the tree ends at the later one's level,
+// whether the widget comes or its load fails (then with the later picture too).
+TEST_F(BuildingItemTest, ASecondGrowthAnswerWhileTheWidgetLoadsKeepsTheLaterLevel) {
+    for (const bool withWidget : {false, true}) {
+        if (withWidget)
+            for (int32_t id : {DungeonCityBuildUpgradItem::TemplateId,
+                               DungeonCityBuildUpgradItem::kGainTemplate})
+                loader->Add(id, uitest::ContentTemplate(id));
+        const char* what = withWidget ? "with the widget" : "without it";
+        auto tree = Set(10002, Build({kPlayer, 2, Item::kTree, 1}));
+        ASSERT_TRUE(tree) << what;
+        auto first = TreeAnswer(1, 2, Item::kTree, 5);
+        first->set_Level(2);
+        first->set_Images(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1302}));
+        auto second = TreeAnswer(1, 2, Item::kTree, 5);
+        second->set_Level(3);
+        second->set_Images(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1303}));
+        Route(349, *first);
+        Route(349, *second);
+        ::qx::testing::StepSeconds(3, scenetest::kFrame);
+        EXPECT_EQ(tree->QXThriftData()->get_Level(), 3) << what;
+        EXPECT_EQ(tree->level, 3) << what;
+        if (!withWidget) {
+            EXPECT_EQ(tree->QXThriftData()->get_Image(), 1303) << what;
+        }
+        EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.3")
+            << what;
+        EXPECT_FALSE(tree->GrowthWidget()) << what << ": gone once the growth ended";
+    }
+}
+
 TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {
     auto item = Set(10002, Build({kPlayer, 2, 1, 0}));
     item->OnFunction();

@@ -1,10 +1,13 @@
 // The city map as a person sees it: a stage-sized window onto a larger ground, dragged around
 // and recentred, never showing past the ground's edge.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "features/city/tests/CityFixture.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
 
@@ -159,6 +162,43 @@ TEST_F(MapCameraTest, SpringMovesStayWithinTheGroundAndRunEveryPendingCallbackOn
     EXPECT_EQ(third, 1);
     view->MoveToMainCity(false);
     ExpectCovered("back at the hall");
+}
+
+// A goto naming a function brings its button onto the window first and presses it once the
+// camera's move has ended; a button that registers later is found by the half-second poll.
+TEST_F(MapCameraTest, AGotoToAFunctionMovesTheCameraToItsButtonBeforePressingIt) {
+    struct Case {
+        const char* what;
+        bool registeredLater;
+    };
+    for (const Case& c : {Case{"registered", false}, Case{"registered later", true}}) {
+        view->MoveToMainCity(false);
+        auto road = widgets::SimulatedInput::Find("#road-901");
+        ASSERT_TRUE(road);
+        ASSERT_FALSE(OnStage(*road)) << c.what;
+        auto trigger = road->GetComponent<QXUIEventTrigger>();
+        ASSERT_TRUE(trigger) << c.what;
+        constexpr int32_t kFunction = 68010901;
+        trigger->SetGuid(c.registeredLater ? 0 : kFunction);
+        Drain();
+        GotoRunner::Goto(R"({"Items":[{"Sid":68010,"functionId":68010901}]})", GotoSource::Config,
+                         nullptr);
+        Frames(4);
+        if (c.registeredLater) {
+            ::qx::testing::StepSeconds(1.2, scenetest::kFrame);
+            EXPECT_TRUE(Sent().empty()) << c.what << ": nothing to press yet";
+            trigger->SetGuid(kFunction);
+            ::qx::testing::StepSeconds(0.6, scenetest::kFrame);
+        }
+        // The open road's key asks the region behind it (kind 17), only when the move has ended.
+        EXPECT_TRUE(Sent().empty()) << c.what << ": pressed before the camera arrived";
+        Settle();
+        EXPECT_TRUE(OnStage(*road)) << c.what;
+        const auto sent = Sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), std::pair<int16_t, int32_t>{158, 17}), 1)
+            << c.what;
+        trigger->SetGuid(0);
+    }
 }
 
 }  // namespace
