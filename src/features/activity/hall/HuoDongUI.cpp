@@ -18,6 +18,8 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Scroll.h"
@@ -98,8 +100,20 @@ void ChallengeItem::_OnInit() {
     }
     Ext::SetButtonState(*t, kButton, state);
     Ext::SetButtonFunction(*t, kButton, c.get_ChallengeId() + kChallengeGuide);
+    FollowBadge();
     CancelInvoke(kRedisable);
     Invoke(kRedisable, 0.8f);
+}
+
+void ChallengeItem::FollowBadge() {
+    auto t = RefData();
+    auto trigger = t ? t->GetEngineElement<QXUIEventTrigger>(kButton, false) : nullptr;
+    auto badge = trigger ? trigger->GetQXNewTagView() : nullptr;
+    if (!badge) return;
+    Ref<ChallengeItem> self(this);
+    badge->BindUpdate(Callback<void(int32_t)>(Token(), [self](int32_t n) {
+        if (self) self->UpdateNum(n);
+    }));
 }
 
 void ChallengeItem::_OnInit2() {
@@ -193,9 +207,7 @@ void TimingStrengthSomeOne::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
     if (!r || !t) return;
-    std::vector<Resource> awards;
-    if (r->get_AwardList()) awards = *r->get_AwardList();
-    Cells(*this, kAwards, contrl, awards);
+    BuildAwards();
     Ext::SetText(*t, kName, r->get_Name().value_or(std::string()));
     Ext::SetText(*t, kMsg, r->get_Msg().value_or(std::string()));
     Ext::SetText(*t, kDesc, r->get_Desc().value_or(std::string()));
@@ -208,6 +220,27 @@ void TimingStrengthSomeOne::_OnInit() {
     Ext::SetButtonFunction(*t, kButton, r->get_Id() + kGuide);
     if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kButton, false))
         trigger->OnTagNew(open ? 1 : 0, NewTagInfo{kBadge, {}, {}, {}});
+}
+
+const std::vector<int32_t> TimingStrengthSomeOne::kHiddenParts = {1, 4, 5, 7, 8, 9, 15, 16, 23};
+
+void TimingStrengthSomeOne::BuildAwards() {
+    if (contrl) {
+        const auto& r = QXThriftData();
+        contrl->Build(r ? r->get_AwardList() : nullptr, kHiddenParts);
+        return;
+    }
+    auto t = RefData();
+    auto mount = t ? t->GetEngineElementTransform(kAwards) : nullptr;
+    if (!mount) return;
+    Ref<TimingStrengthSomeOne> self(this);
+    Utils::LoadAwards(mount, loadingAwards_, [self](const Ref<ResourceTemplateContrl>& grid) {
+        if (!self || !grid) return;
+        self->contrl = grid;
+        // The gift may have been bound again while the grid loaded.
+        const auto& now = self->QXThriftData();
+        grid->Build(now ? now->get_AwardList() : nullptr, kHiddenParts);
+    });
 }
 
 void TimingStrengthSomeOne::OnFunction() {

@@ -23,7 +23,8 @@
 
 namespace qx {
 class ItemData6;
-}
+class ResourceTemplateContrl;
+}  // namespace qx
 
 namespace qx::features::activity {
 
@@ -49,6 +50,8 @@ class ChallengeItem : public QXRefBehaviour {
   private:
     void _OnInit();
     void _OnInit2();
+    // The button's badge, when it has one, rewrites the count with its own.
+    void FollowBadge();
 };
 
 // A day of the month's sign-in.
@@ -75,11 +78,18 @@ class TimingStrengthSomeOne
   public:
     static constexpr int32_t kAwards = 1, kName = 2, kMsg = 3, kDesc = 4, kButton = 5;
     static constexpr int32_t kStateTexts = 21008, kGuide = 690113000, kBadge = 300200;
-    std::vector<engine::Ref<ItemData6>> contrl;
+    // What the gift's award cells leave out.
+    static const std::vector<int32_t> kHiddenParts;
+    // The award grid, loaded on the first bind and rebuilt on later ones.
+    engine::Ref<ResourceTemplateContrl> contrl;
     void OnFunction();
 
   protected:
     void _OnInit() override;
+
+  private:
+    void BuildAwards();
+    bool loadingAwards_ = false;
 };
 
 class HuoDongUI : public QXSceneViewerNoneResponse, public dispatch::IHuoDongUI {

@@ -117,10 +117,15 @@ void TurnCardView::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
     if (!r || !t) return;
-    // Whatever answer comes, a tap or a re-deal is no longer waiting for one.
-    const bool wasAwaiting = awaiting_;
-    awaiting_ = false;
-    if (answerTimeout_) answerTimeout_->Dispose();
+    // Only the answer to the tap or the deal ends the wait: one of its kind or with the cards.
+    // Another record (bought flips, the points) leaves the cards locked, or a second tap would
+    // go out before the first is answered.
+    const bool wasAwaiting =
+        awaiting_ && (r->get_RespType() == awaitedKind_ || r->get_Linkuplist() != nullptr);
+    if (wasAwaiting) {
+        awaiting_ = false;
+        if (answerTimeout_) answerTimeout_->Dispose();
+    }
 
     if (r->__isset.back_ground_image) {
         _backgroundImg = r->get_Back_ground_image();
@@ -249,7 +254,7 @@ bool TurnCardView::UpDataCardData(const std::shared_ptr<std::vector<Info>>& list
 
 void TurnCardView::RestCards() {
     RequestFactory::SendQX8_ActivityLinkupRequest(kRedealKind, 0, 0, 0);
-    Await();
+    Await(kRedealKind);
     linkupInfos.reset();
     EnableCards(false);
     for (auto& card : turnCardItems)
@@ -262,7 +267,7 @@ void TurnCardView::EnableCards(bool on) {
 }
 
 void TurnCardView::OnCardClick(const Ref<TurnCardItem>& card) {
-    if (!card || !card->Resp) return;
+    if (!card || !card->Resp || awaiting_) return;
     if (_turnNum < 1) {
         Hint(kNoTurnsHint);
         return;
@@ -270,11 +275,12 @@ void TurnCardView::OnCardClick(const Ref<TurnCardItem>& card) {
     EnableCards(false);
     RequestFactory::SendQX8_ActivityLinkupRequest(kTurn, card->Resp->get_Id(), 0, 0);
     currentClick = card;
-    Await();
+    Await(kTurn);
 }
 
-void TurnCardView::Await() {
+void TurnCardView::Await(int8_t kind) {
     awaiting_ = true;
+    awaitedKind_ = kind;
     if (answerTimeout_) answerTimeout_->Dispose();
     Ref<TurnCardView> self(this);
     answerTimeout_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),

@@ -111,13 +111,14 @@ class TurnCardView : public QXSceneViewer<com::tolvo::messages::QX8_ActivityLink
     void CountDown();
     void ShowRedealBadge();
     void AskRedeal();
-    void Await();
+    void Await(int8_t kind);
     void Release(const char* why);
     void AddCost();
     void RemoveCost();
     rx::DisposablePtr countdown_, answerTimeout_;
     void SetUpBuyPanel(engine::GameObject& panel, IQuantityPanel& quantity);
     bool awaiting_ = false;
+    int8_t awaitedKind_ = 0;
     bool costShown_ = false;
     bool buyLoading_ = false;
 };

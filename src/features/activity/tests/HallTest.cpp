@@ -10,6 +10,8 @@
 #include "protocol/TimingStrengthRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 
@@ -24,7 +26,7 @@ using View = HuoDongUI;
 class HallTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
-        return {69011, 69012, 300200, ItemData6::TemplateId};
+        return {69011, 69012, 300200, ItemData6::TemplateId, ResourceTemplateContrl::TemplateId};
     }
     Ref<View> view;
     void OpenHall(int32_t screen, int32_t extraId) {
@@ -129,6 +131,56 @@ TEST_F(HallTest, TheChallengeGroupListsChallengesLockedByTheirCondition) {
     view->ChallengeAllResponse(late);
     EXPECT_EQ(view->challengeAllResponse, late);
     EXPECT_TRUE(view->challengeItems.empty());
+}
+
+TEST_F(HallTest, AChallengesBadgeCountIsTheRowsCount) {
+    OpenHall(View::ListScreen, 5);
+    Serve();
+    ASSERT_EQ(view->challengeItems.size(), 2u);
+    auto row = view->challengeItems[0];
+    auto& t = *row->RefData();
+    auto trigger = t.GetEngineElement<QXUIEventTrigger>(ChallengeItem::kButton, false);
+    ASSERT_TRUE(trigger);
+    trigger->OnTagNew(2);
+    Frames(3);
+    auto badge = trigger->GetQXNewTagView();
+    ASSERT_TRUE(badge);
+    // The list comes again on the same tab: the row, bound with its badge on, takes the
+    // badge's count from then on.
+    view->ChallengeAllResponse(view->challengeAllResponse);
+    ASSERT_FALSE(view->challengeItems.empty());
+    ASSERT_EQ(view->challengeItems[0], row) << "the pooled row serves again";
+    EXPECT_EQ(Ext::GetText(t, ChallengeItem::kCount), "Times left: 3");
+    badge->OnTagNew(7);
+    EXPECT_EQ(Ext::GetText(t, ChallengeItem::kCount), "Times left: 7");
+}
+
+TEST_F(HallTest, ATimedStrengthGiftsAwardsAreOneGridKeptAcrossBinds) {
+    OpenHall(View::CalendarScreen, 3);
+    Serve();
+    ASSERT_EQ(view->foodItems.size(), 2u);
+    auto gift = view->foodItems[0];
+    auto grid = gift->contrl;
+    ASSERT_TRUE(grid);
+    auto mount = gift->RefData()->GetEngineElementTransform(TimingStrengthSomeOne::kAwards);
+    ASSERT_TRUE(mount);
+    EXPECT_EQ(grid->transform().parent(), mount.Get());
+    const auto cells = [&] {
+        std::vector<Ref<ItemData6>> shown;
+        for (const auto& c : grid->resourceTemplates)
+            if (c && c->gameObject().activeSelf()) shown.push_back(c);
+        return shown;
+    };
+    ASSERT_EQ(cells().size(), 1u);
+    for (int32_t part : TimingStrengthSomeOne::kHiddenParts)
+        EXPECT_FALSE(cells()[0]->IsVisiable(part)) << "part " << part;
+    const int loads = loader->Count(ResourceTemplateContrl::TemplateId);
+    view->TiliResponse(view->tiliResponse);
+    Frames(3);
+    ASSERT_EQ(view->foodItems[0], gift);
+    EXPECT_EQ(gift->contrl, grid) << "the grid is built again, not loaded again";
+    EXPECT_EQ(loader->Count(ResourceTemplateContrl::TemplateId), loads);
+    EXPECT_EQ(cells().size(), 1u);
 }
 
 TEST_F(HallTest, ATimedStrengthGiftIsTakenOnceAndTheListComesBack) {

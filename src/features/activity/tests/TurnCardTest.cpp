@@ -250,6 +250,34 @@ TEST_F(TurnCardTest, AnswersThatTurnNoCardOnShowFreeTheCards) {
     }
 }
 
+TEST_F(TurnCardTest, ARecordThatDoesNotAnswerTheTapKeepsTheCardsLocked) {
+    OpenCards();
+    Tap(4);
+    ASSERT_EQ(Taken().size(), 1u);
+    struct Case {
+        const char* name;
+        int8_t kind;
+    } others[] = {{"bought flips", TurnCardView::kBuyFlips}, {"the opening's kind", 0}};
+    for (const auto& c : others) {
+        msg::QX8_ActivityLinkupResponse r(c.kind);
+        r.set_TurnCard_times(7);
+        r.set_All_response("7221#300");
+        Feed(r);
+        EXPECT_TRUE(view->AwaitingAnswer()) << c.name;
+        EXPECT_TRUE(AllEnabled(false)) << c.name;
+        Tap(5);
+        EXPECT_TRUE(Taken().empty()) << c.name << ": no second tap goes out";
+    }
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (7 left)") << "the record still shows";
+    // The tap's own answer frees them.
+    msg::QX8_ActivityLinkupResponse turned(TurnCardView::kTurn);
+    turned.set_Linkuplist(Cards({{4, 1}}));
+    Feed(turned);
+    EXPECT_FALSE(view->AwaitingAnswer());
+    EXPECT_TRUE(AllEnabled(true));
+    EXPECT_EQ(State(4), 1);
+}
+
 TEST_F(TurnCardTest, DealingAgainAsksOnlyWhileAFreeDealMeetsFaceDownCards) {
     OpenCards();
     // With a free deal and face-down cards: a cancelled question only frees the cards.
