@@ -10,9 +10,11 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "base/Exception.h"
 #include "base/OwnedPaths.h"
+#include "base/ReplaceFile.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 
@@ -100,47 +102,23 @@ Entries load() {
     return entries;
 }
 
-void writeAll(int fd, const std::string& text, const fs::path& where) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw qx::IOException("Credential store: cannot write " + where.string() + ": " +
-                                  errorText());
-        }
-        done += static_cast<size_t>(n);
-    }
-}
-
 void save(const Entries& entries) {
     const fs::path path = filePath();
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : entries) j[k] = v;
-    const std::string text = j.dump();
-
-    // Made private from its first byte, then moved over the old file in one step.
-    const fs::path temp = path.string() + ".tmp";
-    ::unlink(temp.c_str());
-    Fd f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                S_IRUSR | S_IWUSR)};
-    if (f.fd < 0)
-        throw qx::IOException("Credential store: cannot create " + temp.string() + ": " +
-                              errorText());
-    ::fchmod(f.fd, S_IRUSR | S_IWUSR);  // the umask may have taken the owner's bits
-    writeAll(f.fd, text, temp);
-    if (::fsync(f.fd) != 0) {
-        ::unlink(temp.c_str());
-        throw qx::IOException("Credential store: cannot flush " + temp.string() + ": " +
-                              errorText());
+    // Private from its first byte, then moved over the old file in one step; a write that fails
+    // (a full disk) leaves the old file as it was.
+    std::vector<std::string> notes;
+    try {
+        qx::ReplaceFile(path.string(), j.dump(), {.ownerOnly = true}, &notes);
+    } catch (const std::exception& e) {
+        for (const auto& note : notes) engine::Debug::LogWarning("Credential store: " + note);
+        throw qx::IOException(std::string("Credential store: ") + e.what() +
+                              "; the stored entries are kept as they were");
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string why = errorText();
-        ::unlink(temp.c_str());
-        throw qx::IOException("Credential store: cannot replace " + path.string() + ": " + why);
-    }
+    for (const auto& note : notes) engine::Debug::LogWarning("Credential store: " + note);
 }
 
 }  // namespace

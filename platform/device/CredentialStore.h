@@ -14,7 +14,8 @@ namespace device {
 class CredentialStore {
   public:
     static std::optional<std::string> Get(std::string_view key);
-    // Throws qx::IOException when the file cannot be written.
+    // Throws qx::IOException when the file cannot be written (a full disk, a read-only folder):
+    // the file then holds what it held before.
     static void Set(std::string_view key, std::string_view value);
     static void Remove(std::string_view key);
     static bool Has(std::string_view key);

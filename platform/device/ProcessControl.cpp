@@ -34,6 +34,12 @@ State& state() {
     return s;
 }
 
+// Held for the life of the process, whatever the statics' resets: a lock is not given up by them.
+int& kept() {
+    static int fd = -1;
+    return fd;
+}
+
 }  // namespace
 
 std::vector<std::string> ProcessControl::CommandLine() {
@@ -68,13 +74,14 @@ bool ProcessControl::Restart() {
         engine::Debug::LogError("[process] restart failed: no command line");
         return false;
     }
-    // The new image starts with nothing of this one open but the standard streams (no listening
-    // socket or file lock carries over).
+    // The new image starts with nothing of this one open but the standard streams and the one
+    // descriptor kept (no listening socket or other file lock carries over).
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
         int fd = std::atoi(entry.path().filename().c_str());
-        if (fd > 2) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        if (fd > 2 && fd != kept()) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    if (kept() >= 0) ::fcntl(kept(), F_SETFD, 0);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
@@ -83,6 +90,8 @@ bool ProcessControl::Restart() {
     engine::Debug::LogError(std::string("[process] restart failed: ") + std::strerror(errno));
     return false;
 }
+
+void ProcessControl::KeepAcrossRestart(int fd) { kept() = fd; }
 
 int ProcessControl::RestartRequests() { return state().requests; }
 void ProcessControl::SetRealRun(bool real) { state().real = real; }

@@ -22,6 +22,10 @@ class ProcessControl {
 
     // The arguments this process was started with (/proc/self/cmdline), program name first.
     static std::vector<std::string> CommandLine();
+
+    // A descriptor the restarted process inherits (the lock on the user data folder, held over
+    // the restart): every other one is closed by the exec.
+    static void KeepAcrossRestart(int fd);
 };
 
 }  // namespace device

@@ -1,16 +1,17 @@
 #include "engine/PlayerPrefs.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <variant>
+#include <vector>
 
 #include "base/Exception.h"
 #include "base/FileRead.h"
 #include "base/JsonInteger.h"
 #include "base/OrderedMap.h"
 #include "base/OwnedPaths.h"
+#include "base/ReplaceFile.h"
 #include "base/StaticReset.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -25,6 +26,8 @@ struct PrefsState {
     bool loaded = false;
     std::string loadedFrom;
     bool dirty = false;
+    // The last save failed (said once until one succeeds).
+    bool notKept = false;
     qx::OrderedMap<std::string, Value> values;
 };
 PrefsState& P() {
@@ -37,8 +40,12 @@ qx::StaticResetRegistration resetPrefs([] {
     p.loaded = false;
     p.loadedFrom.clear();
     p.dirty = false;
+    p.notKept = false;
     p.values.clear();
 });
+
+// The tag of what Save logs.
+constexpr const char* kTag = "Preferences";
 
 // The most the file may hold; the preferences of a phone game need far less.
 constexpr size_t kFileLimit = 16 << 20;
@@ -155,18 +162,25 @@ void PlayerPrefs::Save() {
     fs::path file = FilePath();
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    std::vector<std::string> notes;
+    try {
         // Text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes: one
         // such value must not make every later save fail.
-        out << doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        if (!out) throw qx::IOException("cannot write the preferences file " + temp.string());
+        qx::ReplaceFile(file.string(),
+                        doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                        {0666}, &notes);
+    } catch (const std::exception& e) {
+        for (const auto& note : notes) Debug::LogWithTag(LogType::Warning, kTag, note);
+        // The old file stands and the values stay in memory: a later save tries again.
+        if (!p.notKept)
+            Debug::LogWithTag(LogType::Error, kTag,
+                              std::string("the preferences are not kept (") + e.what() +
+                                  "); the game goes on without saving them");
+        p.notKept = true;
+        return;
     }
-    fs::rename(temp, file, ec);
-    if (ec)
-        throw qx::IOException("cannot replace the preferences file " + file.string() + ": " +
-                              ec.message());
+    for (const auto& note : notes) Debug::LogWithTag(LogType::Warning, kTag, note);
+    p.notKept = false;
     p.dirty = false;
 }
 

@@ -22,8 +22,12 @@ class PlayerPrefs {
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the file when something changed since the last save. Throws qx::IOException when
-    // the folder cannot be written.
+    // Writes the file when something changed since the last save, whole or not at all: a write
+    // that fails (a full disk, a read-only folder) leaves the old file as it was, and the values
+    // stay in memory for the next save. The first such failure is logged as an error tagged
+    // "Preferences" ("the preferences are not kept ..."), once until a save succeeds again;
+    // anything but a plain file in the temporary file's place is set aside as a damaged file is
+    // (a warning with the same tag). Raises nothing: the game goes on without saving.
     static void Save();
     static std::string FilePath();
 };

@@ -1,13 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "base/Exception.h"
+#include "base/ReplaceFile.h"
 #include "base/StaticReset.h"
 #include "device/CredentialStore.h"
 #include "device/NativeStartup.h"
@@ -32,6 +39,16 @@ const bool kRestartProbe = [] {
         std::ofstream out(marker, std::ios::binary);
         for (const auto& a : ProcessControl::CommandLine()) out << a << '\n';
         out.close();
+        // The files it was handed, by what they name.
+        if (const char* fds = std::getenv("QX_DEVICE_RESTART_FDS")) {
+            std::vector<std::string> open;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator("/proc/self/fd", ec))
+                if (std::atoi(e.path().filename().c_str()) > 2)
+                    open.push_back(fs::read_symlink(e.path(), ec).string());
+            std::ofstream list(fds, std::ios::binary);
+            for (const auto& name : open) list << name << '\n';
+        }
         std::_Exit(0);
     }
     return true;
@@ -136,6 +153,40 @@ TEST_F(Credentials, AFolderOrAFifoInTheFilesPlaceIsSetAside) {
     EXPECT_EQ(CredentialStore::Get("k"), std::nullopt);
     EXPECT_TRUE(fs::is_regular_file(bad));
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A full disk or a read-only folder: the write fails and says so, the stored entries stay as
+// they were and no temporary file is left; a folder where the temporary file goes is set aside.
+TEST_F(Credentials, AWriteThatFailsKeepsTheStoredEntries) {
+    const fs::path file = dir_ / "credentials.json";
+    const std::string temp = file.string() + ".tmp";
+    CredentialStore::Set("PP_Password", "good");
+    const std::string before = ReadAll(file);
+    for (const int error : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(error);
+        qx::SetReplaceFault([error](std::string_view step, const std::string&) {
+            return step == (error == ENOSPC ? "write" : "open") ? error : 0;
+        });
+        try {
+            CredentialStore::Set("PP_Password", "new");
+            ADD_FAILURE() << "the failed write was not told";
+        } catch (const qx::IOException& e) {
+            EXPECT_NE(std::string(e.what()).find(std::strerror(error)), std::string::npos)
+                << e.what();
+        }
+        qx::SetReplaceFault(nullptr);
+        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        Restart();
+        EXPECT_EQ(CredentialStore::Get("PP_Password"), "good");
+        EXPECT_FALSE(fs::exists(file.string() + ".bad"));
+    }
+
+    fs::create_directories(fs::path(temp) / "inside");
+    CredentialStore::Set("PP_Password", "new");
+    EXPECT_TRUE(fs::is_directory(temp + ".bad"));
+    EXPECT_EQ(CredentialStore::Get("PP_Password"), "new");
+    EXPECT_EQ(ModeOf(file), 0600u);
 }
 
 using Startup = UserFolder;
@@ -276,6 +327,34 @@ TEST(Restart, RecordedInTestsAndARealRestartRunsTheSameProgramAgain) {
     std::string expected;
     for (const auto& a : args) expected += a + '\n';
     EXPECT_EQ(ReadAll(marker), expected);
+}
+
+// The lock on the user data folder is held over the client's own restart: the one descriptor
+// kept is handed to the new image, every other one is closed by the exec.
+TEST(Restart, OnlyTheDescriptorKeptCrossesTheRestart) {
+    TempDir dir("qx-device-restart-fds");
+    const fs::path marker = dir / "args.txt", list = dir / "fds.txt";
+    const fs::path kept = dir / "kept.lock", other = dir / "other.file";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("QX_DEVICE_RESTART_MARKER", marker.c_str(), 1);
+        ::setenv("QX_DEVICE_RESTART_FDS", list.c_str(), 1);
+        const int keep = ::open(kept.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int drop = ::open(other.c_str(), O_RDWR | O_CREAT, 0600);
+        if (keep < 0 || drop < 0) std::_Exit(4);
+        ProcessControl::KeepAcrossRestart(keep);
+        ProcessControl::SetRealRun(true);
+        ProcessControl::Restart();
+        std::_Exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string handed = ReadAll(list);
+    EXPECT_NE(handed.find(kept.string() + "\n"), std::string::npos) << handed;
+    EXPECT_EQ(handed.find(other.string()), std::string::npos) << handed;
 }
 
 }  // namespace
