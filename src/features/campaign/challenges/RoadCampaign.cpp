@@ -28,6 +28,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -515,7 +516,8 @@ Ref<QXRefData> MultiplayerCampaignMode1View::Gen_CharInfo(
 void MultiplayerCampaignMode1View::InitCharInfo(IQXRefData& card,
                                                 const std::function<int32_t(int32_t)>& number,
                                                 const std::string& name, bool isAlly) {
-    Ext::SetText(card, 1, name);
+    // Both names are typed by players.
+    Ext::SetText(card, 1, widgets::EscapeMarkup(name));
     QXRefDataExtendExtension::SetGeneralSpriteIcon(card, 7, number(kIcon), 0, false);
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t sprite = number(kBadges[i]);

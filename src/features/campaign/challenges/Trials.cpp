@@ -18,10 +18,13 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXLayout.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::campaign {
 
@@ -33,8 +36,6 @@ namespace msg = com::tolvo::messages;
 
 constexpr int8_t kAskList = 0, kAskPasses = 1, kAskFight = 2, kAskCode101 = 3, kAskCode120 = 4;
 constexpr int32_t kMessageComponent = 50002002, kMessagePriority = 60;
-constexpr int32_t kLabels[] = {JungleItem::kName, JungleItem::kFights, JungleItem::kDesc,
-                               JungleItem::kTime, JungleItem::kCondition};
 
 engine::Color Rgb(int r, int g, int b) {
     return engine::Color(static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f,
@@ -100,17 +101,32 @@ void JungleItem::Init(const TrialPtr& trial) {
     CheckState(trial->get_State() == 0);
 }
 
+void JungleItem::SetClanElement(const Ref<QXRefData>& clan) {
+    if (auto table = RefData(); table && clan) table->SetElement(kClan, clan);
+}
+
 void JungleItem::CheckState(bool grey) {
     auto table = RefData();
     if (!table) return;
-    Ext::SetTextureGray(*table, kImage, grey);
-    for (int32_t id : kLabels) {
-        if (grey) {
-            Ext::ApplyGradientColor(*table, id, true, engine::Color(1, 1, 1, 1));
-            Ext::SetColor(*table, id, Rgb(193, 193, 193));
-        } else {
-            // A recycled row of a closed trial would keep its grey for an open one.
-            Ext::ApplyGradientColor(*table, id, false, Ext::GetDefultColor(*table, id));
+    std::vector<int32_t> ids;
+    table->WalkValues([&ids](int id, const QXRefValue&) {
+        ids.push_back(id);
+        return true;
+    });
+    for (int32_t id : ids) {
+        if (auto texture = table->ProbeEngineElement<widgets::Texture>(id)) {
+            QXWidgetLooks::SetTextureGray(texture, grey);
+        } else if (auto label = table->ProbeEngineElement<widgets::Label>(id)) {
+            if (id == kBadge) continue;
+            if (grey) {
+                Ext::ApplyGradientColor(*table, id, true, engine::Color(1, 1, 1, 1));
+                Ext::SetColor(*table, id, Rgb(193, 193, 193));
+            } else {
+                // A recycled row of a closed trial would keep its grey for an open one.
+                Ext::ApplyGradientColor(*table, id, false, label->defaultColor());
+            }
+        } else if (auto sprite = table->ProbeEngineElement<widgets::Sprite>(id)) {
+            if (id != kClan) QXWidgetLooks::SetSpriteGray(sprite, grey);
         }
     }
 }
@@ -124,6 +140,10 @@ void JungleItem::OnFunction() {
 }
 
 // ---- a pass
+
+void JungleDungoneDetailPanel::SetClanElement(const Ref<QXRefData>& clan) {
+    if (auto table = RefData(); table && clan) table->SetElement(kClan, clan);
+}
 
 void JunglePassItem::Init(const PassPtr& pass) {
     Response = pass;
@@ -393,7 +413,7 @@ void JungleDungoneView::BuildList(const std::vector<TrialPtr>& trials) {
             item->Callback = qx::Callback<void(Ref<JungleItem>)>([self](const Ref<JungleItem>& it) {
                 if (self) self->ItemClick(it);
             });
-            item->clanElement = clan;
+            item->SetClanElement(clan);
             item->Init(trial);
         });
     QXRefLayout::RepositionAll(*table, kList, true, false);

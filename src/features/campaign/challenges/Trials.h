@@ -38,10 +38,11 @@ class JungleItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kName = 1, kFights = 2, kDesc = 4, kTime = 5, kImage = 6;
     static constexpr int32_t kAwards = 7, kCondition = 17, kClan = 21, kCellTemplate = 100010000;
-    static constexpr int32_t kClosedText = 6024;
+    static constexpr int32_t kClosedText = 6024, kBadge = 3;
     TrialPtr Response;
     qx::Callback<void(engine::Ref<JungleItem>)> Callback;
-    engine::Ref<QXRefData> clanElement;
+    // The screen's clan element becomes this row's element 21.
+    void SetClanElement(const engine::Ref<QXRefData>& clan);
     void Init(const TrialPtr& trial);
     void CheckState(bool grey);
     void OnFunction();
@@ -91,9 +92,9 @@ class JungleDungoneDetailPanel : public SupportWindowBackButtonView {
     engine::Ref<JunglePassItem> current;
     std::vector<engine::Ref<JungleMonsterItem>> monsterItems;
     std::string passItemTitle;
-    engine::Ref<QXRefData> clanElement;
 
-    void SetClanElement(const engine::Ref<QXRefData>& clan) { clanElement = clan; }
+    // The screen's clan element becomes the panel's element 41.
+    void SetClanElement(const engine::Ref<QXRefData>& clan);
     void InitParentData(const TrialPtr& trial);
     void Init(const std::vector<PassPtr>& passes);
     void ItemClick(const engine::Ref<JunglePassItem>& item);

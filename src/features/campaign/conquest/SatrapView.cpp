@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppProbeSeams.h"
 #include "app/IAudioCtrl.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
@@ -16,7 +17,6 @@
 #include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "requests/RequestFactory.h"
-#include "shell/tutorial/GuideManager.h"
 #include "state/tables/GeneralTalkManager.h"
 #include "ui/framework/ConquestSeams.h"
 #include "ui/framework/DialogMgr.h"
@@ -25,10 +25,12 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/FeedbackInformationContrl.h"
-#include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::campaign {
@@ -184,13 +186,11 @@ void SatrapOutputItem::SetActive(bool isActive) {
     active = isActive;
     const engine::Color grey(0.5f, 0.5f, 0.5f, 1);
     for (auto& s : gameObject().GetComponentsInChildren<widgets::Sprite>(true))
-        if (s) s->set_color(isActive ? engine::Color(1, 1, 1, 1) : grey);
-    auto table = RefData();
+        QXWidgetLooks::SetSpriteGray(s, !isActive);
     for (auto& l : gameObject().GetComponentsInChildren<widgets::Label>(true))
-        if (l && !isActive) l->set_color(grey);
+        if (l) l->set_color(isActive ? l->defaultColor() : grey);
+    auto table = RefData();
     if (isActive && table && Response) {
-        for (int32_t id : {kName, kDesc})
-            Ext::SetColor(*table, id, Ext::GetDefultColor(*table, id));
         Ext::SetText(*table, kName, Response->get_Name().value_or(std::string()));
         Ext::SetText(*table, kDesc, Response->get_Output_desc().value_or(std::string()));
     }
@@ -331,9 +331,7 @@ void SatrapView::InitView() {
                 Ext::SetVisiable(*table, id, false);
             for (int32_t id : {kChange, kPortrait, kNamePlate}) Ext::SetVisiable(*table, id, true);
             btnFlag = 2;
-            QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_General_icon(),
-                                                           1, false);
-            GeneralTalk(1, r.get_General_icon(), 1);
+            ShowPortrait(r.get_General_icon(), 1);
             auto g = GeneralMgr::Instance().GetGeneralResponse(r.get_General_id());
             Ext::SetText(
                 *table, kSatrapName,
@@ -350,9 +348,7 @@ void SatrapView::InitView() {
             Ext::SetVisiable(*table, kDriveOut, true);
             for (int32_t id : {kChange, kAppoint, kConfirm, kEmptyPortrait})
                 Ext::SetVisiable(*table, id, false);
-            QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_General_icon(),
-                                                           1, false);
-            GeneralTalk(1, r.get_General_icon(), 0);
+            ShowPortrait(r.get_General_icon(), 0);
             Ext::SetVisiable(*table, kPortrait, true);
             Ext::SetText(*table, kSatrapName,
                          widgets::EscapeMarkup(r.get_General_name().value_or(std::string())));
@@ -370,6 +366,8 @@ void SatrapView::BindOutputs(bool first) {
     auto table = RefData();
     if (!table) return;
     const auto& list = *response->get_OutputList();
+    if (auto scroll = table->ProbeEngineElement<widgets::ScrollView>(kOutputScroll))
+        scroll->ResetPosition();
     auto parent = table->GetEngineElementTransform(kOutputs);
     auto rowTemplate = table->GetEngineElementSceneObject(kOutputTemplate);
     if (!parent || !rowTemplate) return;
@@ -469,10 +467,6 @@ void SatrapView::MakeCards() {
         }
         obj->set_name(std::to_string(pendingGenerals_.size() + 1));
         obj->SetActive(true);
-        // Seven cards a line.
-        const size_t column = satrapGeneralItems.size() % 7, line = satrapGeneralItems.size() / 7;
-        obj->transform().set_localPosition(engine::Vector3(
-            -480.0f + 160.0f * static_cast<float>(column), -230.0f * static_cast<float>(line), 0));
         Ref<SatrapView> self(this);
         item->OnShowDesc = [self](const std::string& text) {
             if (self) self->ShowDesc(text);
@@ -525,8 +519,8 @@ void SatrapView::LocalChange(const GeneralItemPtr& general) {
     auto table = RefData();
     if (!table) return;
     if (general) {
-        QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, general->GeneralId(), 1,
-                                                       false);
+        Ext::SetTexture(*table, kPortrait, general->GeneralId(), QXLResType::TextureRoleHalfImage,
+                        nullptr, kLoadPriority);
         Ext::SetText(*table, kSatrapName, widgets::EscapeMarkup(GeneralName(general)));
         Ext::SetText(*table, kIntro, GeneralIntro(general));
         Ext::SetVisiable(*table, kEmptyPortrait, false);
@@ -583,6 +577,8 @@ void SatrapView::OnFunction(int32_t eventId) {
             if (eventId == 2)
                 for (auto& card : satrapGeneralItems)
                     if (card) card->SetGeneral(card->General());
+            if (eventId == 3)
+                if (auto grid = table->ProbeEngineElement<widgets::Grid>(kGrid)) grid->Reposition();
             PlayThen(*table, kListOpen, true, nullptr);
             Ext::SetVisiable(*table, kList, true);
             Ext::SetVisiable(*table, eventId == 2 ? kAppoint : kChange, false);
@@ -665,8 +661,9 @@ void SatrapView::PlaySuccess(int32_t region) {
             auto group = obj->GetComponent<nTweenGroup>();
             if (!group) return;
             nTweenGroup::StartAnimation(group, false, true, [self, obj, region] {
-                shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
-                    kGuideCondition, region, kGuideAdvance, 0, 0, true, false);
+                if (auto guide = QXServices::Instance().GetService<IGuideConditions>())
+                    guide->UpdateGuideCondition(kGuideCondition, region, kGuideAdvance, 0, 0, true,
+                                                false);
                 if (self) {
                     auto& list = self->driveAnimations;
                     list.erase(std::remove(list.begin(), list.end(), obj), list.end());
@@ -752,6 +749,19 @@ void SatrapView::GeneralTalk(int32_t eventId, int32_t flagId, int32_t state) {
                                                                 if (self) self->TalkHiden();
                                                             }),
                                        duration + 0.6f, this);
+}
+
+// The bubble waits for the portrait it speaks for; a portrait that does not load says nothing.
+void SatrapView::ShowPortrait(int32_t icon, int32_t side) {
+    auto table = RefData();
+    if (!table) return;
+    Ref<SatrapView> self(this);
+    Ext::SetTexture(
+        *table, kPortrait, icon, QXLResType::TextureRoleHalfImage,
+        [self, icon, side] {
+            if (self) self->GeneralTalk(1, icon, side);
+        },
+        kLoadPriority);
 }
 
 void SatrapView::TalkHiden() {

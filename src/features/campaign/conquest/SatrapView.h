@@ -164,6 +164,7 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     void ResetSelectState();
     void AfterListClosed();
     void TalkHiden();
+    void ShowPortrait(int32_t icon, int32_t side);
     int32_t RegionId() const;
     OutPtr OnDriveOut(const InputPtr& input);
     void PlaySuccess(int32_t region);

@@ -10,6 +10,8 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -19,7 +21,7 @@ using Ext = QXRefDataExtension;
 constexpr int16_t kCaveAnswer = 490, kLevel = 3;
 
 CaveGeneralPtr General(int32_t id, int8_t state, int32_t stars, int32_t level = 1,
-                       bool firstAward = false) {
+                       bool firstAward = false, const std::string& award = "Gem") {
     auto g = std::make_shared<msg::MagicCaveGeneral>();
     g->set_Dungeon_general_id(id);
     g->set_Dungeon_map_id(7);
@@ -30,7 +32,7 @@ CaveGeneralPtr General(int32_t id, int8_t state, int32_t stars, int32_t level = 
     g->set_Required_desc(std::string("Pass the one before"));
     if (firstAward) {
         auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-        r->set_Resource(std::string("Gem"));
+        r->set_Resource(award);
         r->set_Num(2);
         g->set_FirstAwardResource(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
@@ -181,6 +183,31 @@ TEST_F(HardGrottoChallengeTest, AFightResultShowsOnlyWhenTheScreenReturnsFromThe
     EXPECT_EQ(watch->awards, 1);
     EXPECT_EQ(Ext::GetText(Table(), HardGrottoChallengePanel::kTimes), "Attempts: 3");
     DialogMgr::Instance().Unregist(watch);
+}
+
+// A general chosen while the first award grid is still on its way: one grid comes, and it shows
+// the chosen general's award.
+TEST_F(HardGrottoChallengeTest, AChoiceWhileTheAwardGridLoadsLeavesOneGridWithItsAwards) {
+    loader->hold = true;
+    Route(kCaveAnswer,
+          Answer(3, {General(1, 1, 0, 1, true, "Gem"), General(2, 1, 0, 1, true, "Jade")}));
+    Frames(30);
+    ASSERT_EQ(CurrentId(), 1);
+    view_->Items()[1]->OnFunction();
+    ASSERT_EQ(CurrentId(), 2);
+    const int asked = loader->Count(9999998);
+    loader->Release();
+    Frames(10);
+    auto mount = Table().GetEngineElementTransform(HardGrottoChallengePanel::kFirstAwards);
+    ASSERT_TRUE(mount);
+    auto grids = mount->gameObject().GetComponentsInChildren<ResourceTemplateContrl>(true);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(loader->Count(9999998), asked);
+    std::vector<std::string> shown;
+    for (auto& cell : grids[0]->resourceTemplates)
+        if (auto r = cell ? cell->GetResponse<msg::QX8_ResourceResponse>() : nullptr)
+            shown.push_back(r->get_Resource().value_or(""));
+    EXPECT_EQ(shown, std::vector<std::string>{"Jade"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -202,6 +203,32 @@ TEST_F(RoadCampaignTest, TheFifthStageAsksForTheNextPageAndAStageWithoutAwardDoe
     feed::DropRequests();
     view_->OnFunction(101);
     EXPECT_TRUE(RoadRequests().empty());
+}
+
+// Player names go on the info cards as typed: a name that looks like colour markup is shown as
+// written, for the player and for the invited ally alike.
+TEST_F(RoadCampaignTest, TheInfoCardsShowTypedNamesAsWritten) {
+    const std::string mine = "[FF0000]Captain[-]", ally = "[00ff00]Friend";
+    auto own = std::make_shared<msg::UpdatePlayerAttributeResponse>(156);
+    own->set_Attribute_str(mine);
+    PlayerMgr::Instance().Update(156, own, true);
+    FillPage("3000", {Heap(2, 5)});
+    ASSERT_TRUE(view_->MineCard());
+    EXPECT_EQ(Ext::GetText(*view_->MineCard(), 1), widgets::EscapeMarkup(mine));
+
+    msg::QX8_HuarongRoadAllResponse invited(3);
+    invited.set_AllyUserId(7);
+    invited.set_FightPower(std::string("5000"));
+    auto name = std::make_shared<msg::UpdatePlayerAttributeResponse>(156);
+    name->set_Attribute_str(ally);
+    invited.set_AllyInfo(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+            std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>{name}));
+    Route(kRoadAnswer, invited);
+    Frames(2);
+    ASSERT_TRUE(view_->AllyCard());
+    EXPECT_EQ(Ext::GetText(*view_->AllyCard(), 1), widgets::EscapeMarkup(ally));
+    EXPECT_NE(widgets::EscapeMarkup(ally), ally);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppProbeSeams.h"
+#include "engine/Assets.h"
 #include "engine/ComponentTypes.h"
 #include "features/campaign/conquest/SatrapView.h"
 #include "features/campaign/tests/CampaignFixture.h"
@@ -15,10 +17,13 @@
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/FeedbackInformationContrl.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -60,6 +65,48 @@ std::shared_ptr<msg::QX8_DungeonAllResponse> Region(int8_t state, int32_t satrap
     r->set_DungeonResponse(d);
     return r;
 }
+
+// The screen host's loader serves no images; this one holds each half-length image asked for
+// until the test delivers it (or fails it), and hands everything else on.
+class HalfImages final : public IQXL {
+  public:
+    explicit HalfImages(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
+    Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                             engine::Vector3 position, engine::Quaternion rotation,
+                             engine::Transform* parent, Ref<engine::Object> user, OnLoaded onLoaded,
+                             int32_t prority, bool firstPool, bool isWorldSpace) override {
+        if (type != typeid(engine::Texture2D) || resType != QXLResType::TextureRoleHalfImage)
+            return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
+                                std::move(onLoaded), prority, firstPool, isWorldSpace);
+        asked.push_back(id);
+        pending_.push_back(std::move(onLoaded));
+        return {};
+    }
+    void Deliver(bool error = false) {
+        auto due = std::move(pending_);
+        pending_.clear();
+        for (auto& done : due) {
+            auto texture = engine::Texture2D::Create(64, 96);
+            InvokeGuarded(done, error ? Ref<engine::Object>{} : Ref<engine::Object>(texture),
+                          error);
+        }
+    }
+    std::vector<int32_t> asked;
+
+  private:
+    std::shared_ptr<IQXL> inner_;
+    std::vector<IQXL::OnLoaded> pending_;
+};
+
+struct RecordingConditions final : IGuideConditions {
+    std::vector<std::string> calls;
+    void UpdateGuideCondition(int32_t kind, int32_t value, int32_t advance, int32_t op,
+                              int32_t other, bool once, bool next) override {
+        calls.push_back(std::to_string(kind) + " " + std::to_string(value) + " " +
+                        std::to_string(advance) + " " + std::to_string(op) + " " +
+                        std::to_string(other) + (once ? " once" : "") + (next ? " next" : ""));
+    }
+};
 
 class SatrapViewTest : public CampaignFixture {
   protected:
@@ -359,6 +406,8 @@ TEST_F(SatrapViewTest, ADriveOutPlaysItsEffectOnceAndALentGeneralAsksForTheOffer
         bool offer;
     };
     for (const Case& c : {Case{5, true}, Case{0, false}}) {
+        auto guide = std::make_shared<RecordingConditions>();
+        QXServices::Instance().Regist<IGuideConditions>(guide);
         Generals({{1001, "Vanguard", 3}});
         auto view = OpenSatrap();
         ASSERT_TRUE(view);
@@ -383,6 +432,8 @@ TEST_F(SatrapViewTest, ADriveOutPlaysItsEffectOnceAndALentGeneralAsksForTheOffer
         Frames(2);
         EXPECT_TRUE(view->DriveAnimations().empty());
         EXPECT_FALSE(effect);
+        // The tutorial hears of the won region once, as its effect ends.
+        EXPECT_EQ(guide->calls, std::vector<std::string>{"30 1 5 0 0 once"});
 
         view->OnBack();
         ::qx::testing::StepUntil([&] { return !view; }, 60, scenetest::kFrame);
@@ -392,6 +443,100 @@ TEST_F(SatrapViewTest, ADriveOutPlaysItsEffectOnceAndALentGeneralAsksForTheOffer
             if (r.type == 213) offers.push_back(r);
         EXPECT_EQ(offers.size(), c.offer ? 1u : 0u) << c.prosperity;
     }
+}
+
+// The bubble speaks for the portrait: it waits for the half-length image, and an image that does
+// not load says nothing.
+TEST_F(SatrapViewTest, TheSatrapSpeaksOnlyOnceThePortraitHasLoaded) {
+    auto images = std::make_shared<HalfImages>(QXLoader::Loader());
+    QXLoader::Loader() = images;
+    Generals({{1001, "Vanguard", 3}});
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    struct Case {
+        int8_t state;
+        int32_t satrap;
+        bool loads;
+    };
+    for (const Case& c : {Case{1, 1001, true}, Case{0, 3001, true}, Case{0, 3001, false}}) {
+        Ext::SetVisiable(*view->RefData(), View::kBubble, false);
+        images->asked.clear();
+        Route(319, *Region(c.state, c.satrap));
+        Frames(2);
+        EXPECT_EQ(images->asked, std::vector<int32_t>{c.satrap}) << int(c.state);
+        EXPECT_FALSE(Shown(*view, View::kBubble)) << int(c.state);
+        images->Deliver(!c.loads);
+        Frames(1);
+        EXPECT_EQ(Shown(*view, View::kBubble), c.loads) << int(c.state) << " " << c.loads;
+        auto portrait = view->RefData()->ProbeEngineElement<widgets::Texture>(View::kPortrait);
+        ASSERT_TRUE(portrait);
+        EXPECT_EQ(static_cast<bool>(portrait->mainTexture()), c.loads || c.state == 0);
+    }
+    QXLoader::Loader() = loader;
+}
+
+// A row that lights again takes back every label's own colour and its sprites' own material,
+// not only those of its name and description.
+TEST_F(SatrapViewTest, ARowThatLightsAgainLosesTheGreyOfAllItsParts) {
+    Generals({{1001, "Vanguard", 3}});
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    auto record = Region(1, 1001, {1});
+    (*record->get_DungeonResponse()->get_OutputList())[0]->set_Str(std::string("Every hour"));
+    Route(319, *record);
+    Frames(1);
+    ASSERT_EQ(view->Outputs().size(), 1u);
+    auto& row = *view->Outputs()[0];
+    auto labels = row.gameObject().GetComponentsInChildren<widgets::Label>(true);
+    auto sprites = row.gameObject().GetComponentsInChildren<widgets::Sprite>(true);
+    ASSERT_GE(labels.size(), 3u);
+    ASSERT_FALSE(sprites.empty());
+    // Each sprite draws with an atlas whose material can turn grey.
+    auto shader = engine::Shader::Register("Unlit/Transparent Colored", {{"_Gray_Amount", 0}});
+    auto atlasObject = engine::GameObject::Create("RowAtlas");
+    auto atlas = atlasObject->AddComponent<widgets::Atlas>();
+    atlasObject->AddComponent<QXWidgetMaterial>()->material = engine::Material::Create(shader);
+    for (auto& s : sprites) s->set_atlas(atlas);
+    auto grey = [](const Ref<widgets::Sprite>& s) {
+        auto m = QXWidgetLooks::SpriteMaterial(*s);
+        return m && m->GetFloat("_Gray_Amount") == 1;
+    };
+    for (bool active : {false, true, false, true}) {
+        row.SetActive(active);
+        for (auto& l : labels)
+            EXPECT_EQ(l->color(), active ? l->defaultColor() : engine::Color(0.5f, 0.5f, 0.5f, 1))
+                << l->gameObject().name() << " " << active;
+        for (auto& s : sprites) EXPECT_EQ(grey(s), !active) << s->gameObject().name();
+    }
+    EXPECT_EQ(Ext::GetText(*row.RefData(), SatrapOutputItem::kName), "Output 1");
+    engine::DestroyImmediate(Ref<engine::Object>(atlasObject.Get()));
+}
+
+TEST_F(SatrapViewTest, TheChangeKeyLaysTheCardsOutAndANewOutputListScrollsBackToTheTop) {
+    std::vector<GeneralShape> shapes;
+    for (int32_t i = 0; i < 9; ++i) shapes.push_back({2000 + i, "G", 20 - i});
+    Generals(shapes);
+    auto view = OpenSatrap();
+    ASSERT_TRUE(view);
+    Route(319, *Region(1, 2000, {1, 2, 1, 1, 1, 1}));
+    WaitForCards(*view);
+    view->OnFunction(3);
+    ASSERT_EQ(view->Cards().size(), 9u);
+    // Seven a line, in the order they were made.
+    for (size_t i = 0; i < view->Cards().size(); ++i) {
+        const auto at = view->Cards()[i]->transform().localPosition();
+        EXPECT_FLOAT_EQ(at.x, 160.0f * static_cast<float>(i % 7)) << i;
+        EXPECT_FLOAT_EQ(at.y, -230.0f * static_cast<float>(i / 7)) << i;
+    }
+
+    auto scroll = view->RefData()->ProbeEngineElement<widgets::ScrollView>(View::kOutputScroll);
+    ASSERT_TRUE(scroll);
+    const auto top = scroll->transform().localPosition();
+    scroll->MoveRelative(engine::Vector3(0, 200, 0));
+    ASSERT_NE(scroll->transform().localPosition().y, top.y);
+    Route(319, *Region(1, 2000, {1, 2}));
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll->transform().localPosition().y, top.y);
 }
 
 }  // namespace

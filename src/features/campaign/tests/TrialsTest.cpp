@@ -7,7 +7,10 @@
 #include "protocol/QX8_DungeonTrialsRequest.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/QXMaterial.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -191,6 +194,50 @@ TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
     Frames(5);
     ASSERT_EQ(view_->jungleItems[0], item);  // the same row, recycled
     EXPECT_EQ(Ext::GetColor(*table, JungleItem::kName), normal);
+}
+
+// The screen's clan element is each row's element 21 and the panel's 41; a closed trial greys
+// every sprite of its row but that clan element, and an open one takes the grey off again.
+TEST_F(TrialsTest, ARowsSpritesGreyWhileClosedAndTheClanElementIsHandedOn) {
+    view_->extraId = 1;
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
+    Frames(10);
+    ASSERT_EQ(view_->jungleItems.size(), 1u);
+    ASSERT_TRUE(view_->detailPanel);
+    Route(kTrialsAnswer, Trials(1, {}, {Pass(7, 71, 0, 10)}));
+    Frames(5);
+    auto clan = view_->RefData()->ProbeEngineElement<QXRefData>(JungleDungoneView::kClan);
+    ASSERT_TRUE(clan);
+    auto item = view_->jungleItems[0];
+    auto& table = *item->RefData();
+    EXPECT_EQ(table.ProbeEngineElement<QXRefData>(JungleItem::kClan).Get(), clan.Get());
+    EXPECT_EQ(view_->detailPanel->RefData()
+                  ->ProbeEngineElement<QXRefData>(JungleDungoneDetailPanel::kClan)
+                  .Get(),
+              clan.Get());
+
+    auto shader = engine::Shader::Register("Unlit/Transparent Colored", {{"_Gray_Amount", 0}});
+    auto atlasObject = engine::GameObject::Create("TrialAtlas");
+    auto atlas = atlasObject->AddComponent<widgets::Atlas>();
+    atlasObject->AddComponent<QXWidgetMaterial>()->material = engine::Material::Create(shader);
+    auto back = table.ProbeEngineElement<widgets::Sprite>(8);
+    auto clanSprite = clan->ProbeEngineElement<widgets::Sprite>(1);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(clanSprite);
+    // The clan element's own object carries a sprite too, as a sprite element of the row would.
+    auto clanOwn = clan->gameObject().GetComponent<widgets::Sprite>();
+    if (!clanOwn) clanOwn = clan->gameObject().AddComponent<widgets::Sprite>();
+    for (auto& s : {back, clanOwn}) s->set_atlas(atlas);
+    auto grey = [](const Ref<widgets::Sprite>& s) {
+        auto m = QXWidgetLooks::SpriteMaterial(*s);
+        return m && m->GetFloat("_Gray_Amount") == 1;
+    };
+    for (bool closed : {true, false}) {
+        item->CheckState(closed);
+        EXPECT_EQ(grey(back), closed);
+        EXPECT_FALSE(grey(clanOwn));
+    }
+    engine::DestroyImmediate(Ref<engine::Object>(atlasObject.Get()));
 }
 
 // A pass's monsters are the roster's half-length cards, taken once and drawn again for the next

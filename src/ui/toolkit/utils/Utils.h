@@ -308,8 +308,10 @@ class Utils {
     static constexpr float ItemTipDepth = -950;
     static constexpr float AwardItemScale = 0.8f, ConsumableItemScale = 0.5f;
 
-    // The award grid under mountPoint. The flag is set as soon as the load is asked for, so a
-    // view fills its grid once; a failed load or a grid without its controller calls nothing.
+    // The award grid under mountPoint. The flag is set as soon as the load is asked for. One grid
+    // loads per mount at a time: a call while that mount's grid is still on its way starts no
+    // second load and only replaces onFinish, so the grid that arrives gets the newest caller's
+    // awards. A failed load or a grid without its controller calls nothing.
     static void LoadAwards(engine::Ref<engine::Transform> mountPoint, bool& loading,
                            std::function<void(engine::Ref<ResourceTemplateContrl>)> onFinish);
     static void LoadAwards(engine::Ref<engine::Transform> mountPoint,

@@ -2,7 +2,9 @@
 // dungeon views' previous/next buttons.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/StaticReset.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "framework/PoolUnit.h"
@@ -92,7 +94,40 @@ class UtilsItemTips final : public IItemTips {
 void Utils::LoadAwards(Ref<Transform> mountPoint, bool& loading,
                        std::function<void(Ref<ResourceTemplateContrl>)> onFinish) {
     loading = true;
-    LoadAwards(std::move(mountPoint), std::move(onFinish));
+    using Finish = std::function<void(Ref<ResourceTemplateContrl>)>;
+    struct Pending {
+        Ref<Transform> mount;
+        int mountId = 0;
+        std::shared_ptr<Finish> onFinish;
+    };
+    static std::vector<Pending> pending;
+    static StaticResetRegistration reset([] { pending.clear(); });
+    std::erase_if(pending, [](const Pending& p) { return !p.mount; });
+    if (!mountPoint) return;
+    for (auto& p : pending)
+        if (p.mountId == mountPoint.InstanceId()) {
+            *p.onFinish = std::move(onFinish);
+            return;
+        }
+    auto slot = std::make_shared<Finish>(std::move(onFinish));
+    pending.push_back({mountPoint, mountPoint.InstanceId(), slot});
+    // Whatever the load's end, the mount may ask again.
+    QXLoader::Load<GameObject>(
+        ResourceTemplateContrl::TemplateId, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<GameObject>([mountPoint, slot](Ref<GameObject> go, bool error) {
+            std::erase_if(pending, [&slot](const Pending& p) { return p.onFinish == slot; });
+            if (error || !go) return;
+            if (!mountPoint) {
+                GiveBack(go);
+                return;
+            }
+            auto controller = go->GetComponent<ResourceTemplateContrl>();
+            if (!controller) return;
+            TransformExtension::Default(Ref<Transform>(&go->transform()), mountPoint, true);
+            controller->StyleItemScale(AwardItemScale);
+            if (*slot) (*slot)(controller);
+        }),
+        {}, LoadPriority, true);
 }
 
 void Utils::LoadAwards(Ref<Transform> mountPoint,
