@@ -57,10 +57,38 @@ class Checker {
             if (tree) CollectAtlases(tree->root);
     }
 
+    // Every template is in a bundle, or listed with the reason it needs none.
+    void CheckCarried() {
+        std::map<std::string, std::string> carrier;  // template file -> first bundle source
+        for (const auto& [source, doc] : version_.bundles) {
+            if (!doc.contains("assets") || !doc["assets"].is_array()) continue;
+            for (const auto& asset : doc["assets"]) {
+                if (!asset.is_object() || asset.value("kind", std::string()) != "template")
+                    continue;
+                const std::string ref = asset.value("file", std::string());
+                const std::string prefix = "templates/";
+                if (ref.rfind(prefix, 0) == 0) carrier.emplace(ref.substr(prefix.size()), source);
+            }
+        }
+        for (const auto& [name, tree] : version_.templates) {
+            const auto listed = options_.unbundled.find(name);
+            const auto carried = carrier.find(name);
+            if (carried == carrier.end() && listed == options_.unbundled.end())
+                Add("templates/" + name, "template",
+                    "no bundle carries it, so the client can never load it: carry it in a bundle "
+                    "or list it with the reason it needs none");
+            else if (carried != carrier.end() && listed != options_.unbundled.end())
+                Add("templates/" + name, "template",
+                    "bundle " + carried->second +
+                        " carries it, yet it is listed as needing none (" + listed->second + ")");
+        }
+    }
+
     std::vector<Finding> Run() {
         for (const auto& [name, doc] : version_.tables) CheckTable("tables/" + name + ".json", doc);
         for (const auto& [name, tree] : version_.templates)
             if (tree) CheckTemplate("templates/" + name, *tree);
+        CheckCarried();
         std::sort(findings_.begin(), findings_.end());
         findings_.erase(std::unique(findings_.begin(), findings_.end()), findings_.end());
         return std::move(findings_);
@@ -346,6 +374,12 @@ std::string Format(const Finding& f, const std::string& version) {
 
 }  // namespace
 
+const std::map<std::string, std::string>& TemplatesNeedingNoBundle() {
+    // None today: every template of the content is one the client loads.
+    static const std::map<std::string, std::string> none;
+    return none;
+}
+
 std::vector<std::string> CheckVersion(const CheckedVersion& version, const CheckOptions& options) {
     std::vector<std::string> out;
     for (const auto& f : Checker(version, options).Run()) out.push_back(Format(f, version.version));
@@ -373,6 +407,11 @@ std::vector<std::string> CheckContent(const std::vector<ContentVersion>& version
         for (const auto& f : Checker(checked, options).Run())
             if (seen.insert(f).second) out.push_back(Format(f, v.version));
     }
+    // The list of templates needing no bundle stays true: each names a template of the content.
+    for (const auto& [name, reason] : options.unbundled)
+        if (!trees.count(name))
+            out.push_back("templates/" + name +
+                          ": listed as needing no bundle, but no version has it (" + reason + ")");
     return out;
 }
 

@@ -14,9 +14,16 @@
 
 namespace qx::contentbuild {
 
+// Templates the content holds without any bundle carrying them, each with the reason it needs
+// none ("160002005.json" -> why). The client loads a template only through a bundle, so any other
+// template without one could never show.
+const std::map<std::string, std::string>& TemplatesNeedingNoBundle();
+
 struct CheckOptions {
     // Sprite names against the atlases of the content (off while content has no atlases).
     bool sprites = false;
+    // Templates allowed to have no bundle; a listed one that a bundle carries is a finding too.
+    std::map<std::string, std::string> unbundled = TemplatesNeedingNoBundle();
 };
 
 // One version as the checks see it: the templates as parsed trees, the rest as the builder read

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,15 @@ FieldValue Sprites(std::initializer_list<const char*> names) {
     return FieldValue::Array(std::move(list));
 }
 
-json Bundle(const char* type, int64_t id) { return {{"resource", {{"type", type}, {"id", id}}}}; }
+// A bundle of a resource; with a template file, the template is its main asset.
+json Bundle(const char* type, int64_t id, const char* templateFile = nullptr) {
+    json b = {{"resource", {{"type", type}, {"id", id}}}};
+    if (templateFile)
+        b["assets"] = json::array({{{"kind", "template"},
+                                    {"name", "main"},
+                                    {"file", std::string("templates/") + templateFile}}});
+    return b;
+}
 
 std::shared_ptr<const engine::Template> Tree(TemplateNode root) {
     auto t = std::make_shared<engine::Template>();
@@ -91,10 +100,10 @@ struct Fixture {
         v.texts["English"] = {{"ui.title", "Title"}};
         v.templates["500.json"] = Tree(screen);
         v.templates["700.json"] = Tree(atlas);
-        v.bundles["scene"] = Bundle("TemplateUIScene", 500);
+        v.bundles["scene"] = Bundle("TemplateUIScene", 500, "500.json");
         v.bundles["cell"] = Bundle("TemplateUIComponent", 600);
         v.bundles["pool"] = Bundle("TemplateUIComponent", 800);
-        v.bundles["atlas"] = Bundle("TemplateUIAtlas", 700);
+        v.bundles["atlas"] = Bundle("TemplateUIAtlas", 700, "700.json");
         return v;
     }
 };
@@ -190,6 +199,55 @@ TEST(ContentChecksTest, EachMissingKindNamesTheIdAndWhoNamedIt) {
         EXPECT_EQ(findings[0].rfind(c.expected, 0), 0u)
             << "got:      " << findings[0] << "\nexpected: " << c.expected;
     }
+}
+
+TEST(ContentChecksTest, EveryTemplateIsCarriedByABundleOrListedWithItsReason) {
+    // A template no bundle carries can never be loaded by the client.
+    const std::string orphan =
+        "templates/900.json (version 1.0.0): template: no bundle carries it, so the client can "
+        "never load it";
+    struct Case {
+        const char* name;
+        bool carried;
+        std::map<std::string, std::string> unbundled;
+        std::string expected;  // empty: no finding
+    };
+    const Case cases[] = {
+        {"orphan", false, {}, orphan},
+        {"listed with its reason", false, {{"900.json", "read by the build only"}}, ""},
+        {"carried", true, {}, ""},
+        {"carried yet listed",
+         true,
+         {{"900.json", "read by the build only"}},
+         "templates/900.json (version 1.0.0): template: bundle extra carries it, yet it is "
+         "listed as needing none (read by the build only)"},
+    };
+    for (const auto& c : cases) {
+        auto v = Fixture().Build();
+        v.templates["900.json"] = Tree(Node("Extra", {}));
+        if (c.carried) v.bundles["extra"] = Bundle("TemplateUIComponent", 900, "900.json");
+        const auto findings = CheckVersion(v, {.unbundled = c.unbundled});
+        if (c.expected.empty()) {
+            EXPECT_TRUE(findings.empty()) << c.name << ": " << findings[0];
+        } else {
+            ASSERT_EQ(findings.size(), 1u) << c.name;
+            EXPECT_EQ(findings[0].rfind(c.expected, 0), 0u) << c.name << ": " << findings[0];
+        }
+    }
+    // A listed template that no version has keeps the list from going stale.
+    const auto built = Fixture().Build();
+    std::vector<ContentVersion> versions(1);
+    versions[0].version = "1.0.0";
+    versions[0].tables = built.tables;
+    versions[0].texts = built.texts;
+    versions[0].bundles = built.bundles;
+    versions[0].templates = {{"500.json", "screen"}, {"700.json", "atlas"}};
+    const TemplateReader reader = [&](const std::string& text, const std::string&) {
+        return built.templates.at(text == "atlas" ? "700.json" : "500.json");
+    };
+    EXPECT_EQ(CheckContent(versions, {.unbundled = {{"901.json", "gone"}}}, reader),
+              std::vector<std::string>{
+                  "templates/901.json: listed as needing no bundle, but no version has it (gone)"});
 }
 
 TEST(ContentChecksTest, SpritesAreCheckedOnlyWhenAsked) {
