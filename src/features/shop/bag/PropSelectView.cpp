@@ -56,7 +56,7 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
     gameObject().set_name("PackageChoice" + std::to_string(reward->get_Resource_id()));
     if (!IsFootMark()) {
         DropFootFigure();
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(reward->get_Resource().value_or("")));
+        Ext::SetText(*table, kName, reward->get_Resource().value_or(""));
         if (!cell) {
             cell = table->GetEngineElement<ItemData6>(kCell);
             if (cell) {
@@ -77,7 +77,7 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
         for (const auto& [key, value] : *ids)
             if (value == reward->get_FootMarkId()) {
                 if (const auto* name = dict.GetStringDictValue(kFootNames, key))
-                    Ext::SetText(*table, kName, widgets::EscapeMarkup(*name));
+                    Ext::SetText(*table, kName, *name);
                 break;
             }
 }

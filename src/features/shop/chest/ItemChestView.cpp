@@ -93,9 +93,9 @@ void ChestItem::Init(const ChestResourcePtr& record) {
         }
     }
     if (_prizeItem) _prizeItem->SetResponse(record);
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(record->get_Resource().value_or("")));
+    Ext::SetText(*table, kName, record->get_Resource().value_or(""));
     Ext::SetText(*table, kNum, std::to_string(record->get_Num()));
-    Ext::SetText(*table, kExpand, widgets::EscapeMarkup(record->get_ExpandStr().value_or("")));
+    Ext::SetText(*table, kExpand, record->get_ExpandStr().value_or(""));
 }
 
 // ---- one drop
@@ -107,7 +107,7 @@ void ChestDropItem::Fill(IQXRefData& table, const ChestResourcePtr& record, bool
     Ext::SetSpriteName(table, kFrame, dict.GetI32DictValue(kFrameSprites, trait, 0));
     Ext::SetSpriteName(table, kIcon, record->get_Icon());
     Ext::SetText(table, kCount, Utils::GetValString(record->get_Num(), 99999));
-    Ext::SetText(table, kName, widgets::EscapeMarkup(record->get_Resource().value_or("")));
+    Ext::SetText(table, kName, record->get_Resource().value_or(""));
     Ext::SetColor(table, kName, ColorDict::GetColor(kNameColours, trait, 1.f));
     if (!depths) return;
     int32_t d = Depth;
@@ -402,9 +402,8 @@ void ItemChestView::SetChestCount() {
     if (_prizeItem)
         if (auto r = std::dynamic_pointer_cast<msg::QX8_ResourceResponse>(_prizeItem->Response()))
             prize = r->get_Resource().value_or("");
-    Ext::SetText(
-        *table, kPrizeText,
-        TryFormat(ConstDict::Instance().Get(kPrizeFormat), needNum, widgets::EscapeMarkup(prize)));
+    Ext::SetText(*table, kPrizeText,
+                 TryFormat(ConstDict::Instance().Get(kPrizeFormat), needNum, prize));
     // A total of 0 shows an empty bar instead of dividing by it.
     Ext::SetSliderValue(*table, kPrizeBar, chest::Progress(currentNum, totalNum), false,
                         kBarSeconds);

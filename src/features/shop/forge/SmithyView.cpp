@@ -146,7 +146,7 @@ void SmithyItem::Init(const ForgeEntryPtr& record) {
         *table, kRequirement,
         equipment ? TryFormat(ConstDict::Instance().Get(kLevelText), level) : std::string());
     std::string name = "[" + ColourCode(trait) + "]" +
-                       widgets::EscapeMarkup(goods ? goods->get_Resource().value_or("") : "");
+                       (goods ? goods->get_Resource().value_or("") : std::string());
     if (goods && goods->get_Num() >= 2) name += "x" + Utils::GetValString(goods->get_Num(), 99999);
     Ext::SetText(*table, kName, name + "[-]");
     const auto& costs = record->get_ConsumeResource();

@@ -30,8 +30,7 @@ using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 void CostEffectiveGiftShopMenuItem::Init(const GiftGroupPtr& resp) {
     Resp = resp;
     if (auto table = RefData())
-        Ext::SetText(*table, kCaption,
-                     widgets::EscapeMarkup(resp ? resp->get_Name().value_or("") : ""));
+        Ext::SetText(*table, kCaption, resp ? resp->get_Name().value_or("") : "");
 }
 
 void CostEffectiveGiftShopMenuItem::OnSelectItem() {
@@ -69,7 +68,7 @@ void CostEffectiveGiftShopItem::Init(const GiftPtr& resp) {
     Ext::StopAnimation(*table, kFlyOff, false, true);
     Resp = resp;
     if (!resp) return;
-    Ext::SetText(*table, kTitle, widgets::EscapeMarkup(resp->get_Name().value_or("")));
+    Ext::SetText(*table, kTitle, resp->get_Name().value_or(""));
     static const std::vector<Resource> none;
     const auto& list = resp->get_ResourceList();
     Ext::UpdateListPoolUnitRef<ItemData6, Resource>(
@@ -85,7 +84,7 @@ void CostEffectiveGiftShopItem::Init(const GiftPtr& resp) {
     const bool buyable = resp->get_State() == 1;
     Ext::SetButtonState(*table, kBuy,
                         buyable ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
-    Ext::SetText(*table, kPrice, widgets::EscapeMarkup(resp->get_UsePriceDesc().value_or("")));
+    Ext::SetText(*table, kPrice, resp->get_UsePriceDesc().value_or(""));
     Ext::SetLabelGray(*table, kPrice, !buyable);
 }
 
@@ -177,7 +176,7 @@ void CostEffectiveGiftShopView::_OnInit() {
 void CostEffectiveGiftShopView::OnSelect(CostEffectiveGiftShopMenuItem& entry) {
     auto table = RefData();
     if (!table || !entry.Resp || !entry.Resp->get_GiftInfoList()) return;
-    Ext::SetText(*table, kHeading, widgets::EscapeMarkup(entry.Resp->get_Title().value_or("")));
+    Ext::SetText(*table, kHeading, entry.Resp->get_Title().value_or(""));
     Ext::UpdateListRef<CostEffectiveGiftShopItem, GiftPtr>(
         *this, kGrid, kCellTemplate, costEffectiveGiftShopItems, *entry.Resp->get_GiftInfoList(),
         Ext::SetMethod<CostEffectiveGiftShopItem, GiftPtr>(

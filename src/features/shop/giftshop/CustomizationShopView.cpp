@@ -65,8 +65,7 @@ std::string customgift::Summary(const msg::CustomizeGiftInfo& gift) {
     for (const auto& [key, award] : *gift.get_ItemMap())
         if (Filled(award)) {
             const auto& r = *award->get_Resource();
-            out += widgets::EscapeMarkup(r.get_Resource().value_or("")) + "x" +
-                   std::to_string(r.get_Num());
+            out += r.get_Resource().value_or("") + "x" + std::to_string(r.get_Num());
         }
     return out;
 }
@@ -86,7 +85,7 @@ void CustomizationShopSelectItem::describe() {
             XLogger::LogException(e);
         }
     }
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(text));
+    Ext::SetText(*table, kDesc, text);
 }
 
 void CustomizationShopSelectItem::Init(const ChoicePtr& d) {
@@ -155,7 +154,7 @@ void CustomizationShopSelectPanel::FillTopData(int32_t selectIdx, const CustomGi
     auto table = RefData();
     if (!resp || !table) return;
     selectIdx_ = selectIdx;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(resp->get_Name().value_or("")));
+    Ext::SetText(*table, kName, resp->get_Name().value_or(""));
     if (!resp->get_ItemMap()) return;
     auto slots = SlotsOf(*resp->get_ItemMap());
     std::stable_sort(slots.begin(), slots.end(),
@@ -302,8 +301,8 @@ void CustomizationShopItem::Init(const CustomGiftPtr& d) {
     Resp = d;
     auto table = RefData();
     if (!d || !table) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(d->get_Desc().value_or("")));
+    Ext::SetText(*table, kName, d->get_Name().value_or(""));
+    Ext::SetText(*table, kDesc, d->get_Desc().value_or(""));
     if (!d->get_ItemMap()) return;
     Ext::SetButtonState(
         *table, kBuy,

@@ -105,7 +105,7 @@ OutPtr FreeBuyShopView::CloseRewardView(const InputPtr&) {
 
 void FreeBuyShopView::HandleGotoMsg(const std::string& msg) {
     QXSceneViewer::HandleGotoMsg(msg);
-    if (auto table = RefData()) Ext::SetText(*table, kGotoText, widgets::EscapeMarkup(msg));
+    if (auto table = RefData()) Ext::SetText(*table, kGotoText, msg);
 }
 
 int32_t FreeBuyShopView::intValue(int32_t id) {
@@ -141,7 +141,7 @@ void FreeBuyShopView::showOwnCurrency() {
     Ext::SetSpriteName(*table, kCurrencyIcon, mine.get_Icon());
     // What the player holds now, not the answer's number.
     Ext::SetText(*table, kCurrencyNum, std::to_string(ItemData6::GetQX8_ResourceNum(mine)));
-    Ext::SetText(*table, kCurrencyName, widgets::EscapeMarkup(mine.get_Resource().value_or("")));
+    Ext::SetText(*table, kCurrencyName, mine.get_Resource().value_or(""));
 }
 
 void FreeBuyShopView::_OnInit() {
@@ -150,8 +150,7 @@ void FreeBuyShopView::_OnInit() {
     auto table = RefData();
     if (!record || !table) return;
     const auto title = [&] {
-        if (record->__isset.name)
-            Ext::SetText(*table, kTitle, widgets::EscapeMarkup(record->get_Name().value_or("")));
+        if (record->__isset.name) Ext::SetText(*table, kTitle, record->get_Name().value_or(""));
     };
     switch (record->get_RespType()) {
         case 3:
@@ -287,15 +286,13 @@ void FreeBuyShopView::ShowSelectItem() {
                     }));
             }
         }
-        if (gift->__isset.name)
-            Ext::SetText(*table, kSelectTitle,
-                         widgets::EscapeMarkup(gift->get_Name().value_or("")));
+        if (gift->__isset.name) Ext::SetText(*table, kSelectTitle, gift->get_Name().value_or(""));
         if (gift->__isset.usePriceDesc && gift->__isset.price) {
             priceDesc = gift->get_UsePriceDesc().value_or("");
             showPrice(static_cast<float>(gift->get_Price()));
         }
         const std::string limit = gift->get_FiniteDesc().value_or("");
-        Ext::SetText(*table, kSelectLimit, widgets::EscapeMarkup(limit));
+        Ext::SetText(*table, kSelectLimit, limit);
         if (!limit.empty())
             if (const auto left = item::ParseLimitLeft(limit))
                 Ext::SetButtonState(
@@ -344,7 +341,7 @@ void FreeBuyShopView::showPrice(float price) {
         XLogger::LogWarning(text.error(), "FreeBuyShopView");
         return;
     }
-    Ext::SetText(*table, kSelectPrice, widgets::EscapeMarkup(*text));
+    Ext::SetText(*table, kSelectPrice, *text);
 }
 
 bool FreeBuyShopView::Counting() const { return IsInvoking(kTick); }

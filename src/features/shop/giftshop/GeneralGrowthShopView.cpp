@@ -28,8 +28,7 @@ using engine::Ref;
 
 void GeneralGrowthShopMenuItem::Init(const AwardGroupPtr& d) {
     Resp = d;
-    if (auto table = RefData())
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d ? d->get_Name().value_or("") : ""));
+    if (auto table = RefData()) Ext::SetText(*table, kName, d ? d->get_Name().value_or("") : "");
 }
 
 void GeneralGrowthShopMenuItem::OnFunction() {
@@ -56,9 +55,8 @@ void GeneralGrowthShopItem::Init(const AwardPackPtr& d) {
     Resp = d;
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(d ? d->get_Name().value_or("") : ""));
-    Ext::SetButtonText(*table, kBuy,
-                       widgets::EscapeMarkup(d ? d->get_PriceDesc().value_or("") : ""));
+    Ext::SetText(*table, kName, d ? d->get_Name().value_or("") : "");
+    Ext::SetButtonText(*table, kBuy, d ? d->get_PriceDesc().value_or("") : "");
     if (_contrl) {
         _contrl->Build(Resp ? Resp->get_AwardList() : nullptr);
         return;
@@ -155,7 +153,7 @@ void GeneralGrowthShopView::_OnInit() {
                 speak();
             }
             Ext::SetText(*table, kSpeech, ConstDict::Instance().Get(kOpenLine));
-            Ext::SetText(*table, kTitle, widgets::EscapeMarkup(record->get_Title().value_or("")));
+            Ext::SetText(*table, kTitle, record->get_Title().value_or(""));
             static const std::vector<AwardGroupPtr> none;
             const auto& groups = record->get_GenralAwardGroupList();
             Ref<GeneralGrowthShopView> self(this);

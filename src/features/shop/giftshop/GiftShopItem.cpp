@@ -86,7 +86,7 @@ void GiftShopItem::show(const GiftPtr& giftInfo) {
     }
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kTitle, widgets::EscapeMarkup(giftInfo->get_Name().value_or("")));
+    Ext::SetText(*table, kTitle, giftInfo->get_Name().value_or(""));
     const std::string colour = giftInfo->get_QualityColor().value_or("");
     if (!colour.empty()) {
         const auto rgb = item::ParseRgb(colour);
@@ -108,13 +108,12 @@ void GiftShopItem::InitNew(const GiftPtr& giftInfo) {
     auto table = RefData();
     if (!giftInfo || !table) return;
     const int8_t batch = giftInfo->get_Batch_state();
-    const std::string price = widgets::EscapeMarkup(giftInfo->get_PriceDesc().value_or(""));
+    const std::string price = giftInfo->get_PriceDesc().value_or("");
     Ext::SetVisiable(*table, kSinglePrice, batch == 0);
     Ext::SetVisiable(*table, kBatchPrice, batch > 0);
     Ext::SetText(*table, kSinglePrice, price);
     Ext::SetText(*table, kBatchPrice, price);
-    Ext::SetText(*table, kUsePrice,
-                 widgets::EscapeMarkup(giftInfo->get_UsePriceDesc().value_or("")));
+    Ext::SetText(*table, kUsePrice, giftInfo->get_UsePriceDesc().value_or(""));
     Ext::SetButtonState(
         *table, kBuy,
         giftInfo->get_State() == 2 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
@@ -197,18 +196,17 @@ void GiftShopItem::UpdateData(const GiftPtr& giftInfo, bool isOverrideValue) {
             } else {
                 Ext::SetVisiable(*table, kCurrency, true);
                 Ext::SetSpriteName(*table, kCurrency, price->spriteId);
-                Ext::SetText(*table, kPrice, widgets::EscapeMarkup(price->text));
+                Ext::SetText(*table, kPrice, price->text);
             }
         } else {
-            Ext::SetText(*table, kPrice, widgets::EscapeMarkup(text));
+            Ext::SetText(*table, kPrice, text);
             Ext::SetVisiable(*table, kCurrency, false);
         }
         if (keep) Response->set_UsePriceDesc(text);
     }
     Ext::SetVisiable(*table, kSecondPrice, gift.__isset.priceDesc);
     if (gift.__isset.priceDesc) {
-        Ext::SetText(*table, kSecondPrice,
-                     widgets::EscapeMarkup(gift.get_PriceDesc().value_or("")));
+        Ext::SetText(*table, kSecondPrice, gift.get_PriceDesc().value_or(""));
         if (keep) Response->set_PriceDesc(gift.get_PriceDesc().value_or(""));
     }
     if (gift.__isset.isNew) {
@@ -241,7 +239,7 @@ void GiftShopItem::UpdateData(const GiftPtr& giftInfo, bool isOverrideValue) {
         }
     }
     if (gift.__isset.finiteDesc) {
-        Ext::SetText(*table, kLimit, widgets::EscapeMarkup(gift.get_FiniteDesc().value_or("")));
+        Ext::SetText(*table, kLimit, gift.get_FiniteDesc().value_or(""));
         if (keep) Response->set_FiniteDesc(gift.get_FiniteDesc().value_or(""));
     }
     if (gift.__isset.downTime) {

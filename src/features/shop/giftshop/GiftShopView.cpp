@@ -46,9 +46,7 @@ void GiftShopView::_OnInit() {
     if (!record || !table) return;
     switch (record->get_RespType()) {
         case 0:
-            if (record->__isset.name)
-                Ext::SetText(*table, kTitle,
-                             widgets::EscapeMarkup(record->get_Name().value_or("")));
+            if (record->__isset.name) Ext::SetText(*table, kTitle, record->get_Name().value_or(""));
             UpdateDataResource(record->get_MyResource(), false);
             if (record->__isset.image)
                 Ext::SetTexture(*table, kBanner, record->get_Image(), QXLResType::TextureUIImage,
@@ -81,7 +79,7 @@ void GiftShopView::UpdateDataResource(const ResourcePtr& myResource, bool isOver
     Ext::SetSpriteName(*table, kCurrencyIcon, myResource->get_Icon());
     Ext::SetText(*table, kCurrencyNum, std::to_string(myResource->get_Num()));
     Ext::SetTextFormat(*table, kCurrencyText, ConstDict::Instance().Get(kCurrencyFormat),
-                       widgets::EscapeMarkup(myResource->get_Resource().value_or("")));
+                       myResource->get_Resource().value_or(""));
     if (isOverrideValue && QXThriftData()) QXThriftData()->set_MyResource(myResource);
 }
 
@@ -185,8 +183,8 @@ void ContinuityBuyShopView::_OnInit() {
     switch (record->get_RespType()) {
         case 6:
         case 7:
-            Ext::SetText(*table, kTitle, widgets::EscapeMarkup(record->get_Name().value_or("")));
-            Ext::SetText(*table, kDesc, widgets::EscapeMarkup(record->get_Desc().value_or("")));
+            Ext::SetText(*table, kTitle, record->get_Name().value_or(""));
+            Ext::SetText(*table, kDesc, record->get_Desc().value_or(""));
             if (record->__isset.giftShopId) giftShopId = record->get_GiftShopId();
             InstanceShelfItem(record->get_GiftInfoList());
             break;

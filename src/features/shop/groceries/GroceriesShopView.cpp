@@ -30,9 +30,7 @@ constexpr const char* kTick = "GroceriesTickTime";
 // The item cell's parts an entry does not show.
 const std::vector<int32_t> kHiddenParts = {1, 4, 5, 6, 7, 8, 9, 11, 16, 30};
 
-std::string Escaped(const std::optional<std::string>& text) {
-    return widgets::EscapeMarkup(text.value_or(""));
-}
+std::string TextOf(const std::optional<std::string>& text) { return text.value_or(""); }
 }  // namespace
 
 // ---- an entry
@@ -74,7 +72,7 @@ void GroceriesShopItem::Init(const GroceryPtr& resp) {
                         c->SetResponse(self->Response->get_Resource());
                 }));
         }
-        Ext::SetText(*table, kName, Escaped(goods->get_Resource()));
+        Ext::SetText(*table, kName, TextOf(goods->get_Resource()));
         Ext::SetText(*table, kCount, std::to_string(goods->get_Num()));
     }
     Ext::SetVisiable(*table, kRarity, resp->get_IsRarity());
@@ -83,19 +81,19 @@ void GroceriesShopItem::Init(const GroceryPtr& resp) {
         Ext::SetButtonState(
             *table, kBuy,
             resp->get_IsSaleOff() ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
-        Ext::SetButtonText(*table, kBuy, Escaped(resp->get_Discount_show()));
+        Ext::SetButtonText(*table, kBuy, TextOf(resp->get_Discount_show()));
     }
     const std::string price = resp->get_Discount_num().value_or("");
     switch (resp->get_Type()) {
         case GroceriesShopView::kByQuantity:
             Ext::SetText(*table, kPrice, "");
             Ext::SetVisiable(*table, kTwoLines, false);
-            Ext::SetText(*table, kQuantity, widgets::EscapeMarkup(price));
+            Ext::SetText(*table, kQuantity, price);
             ConsumeIcon(-1);
             break;
         case GroceriesShopView::kSingle: {
             Ext::SetText(*table, kQuantity, "");
-            Ext::SetText(*table, kPrice, widgets::EscapeMarkup(price));
+            Ext::SetText(*table, kPrice, price);
             if (!price.empty())
                 Ext::SetVisiable(*table, kTwoLines, price.find('\n') != std::string::npos);
             auto label = table->GetEngineElementTransform(kPrice);
@@ -116,7 +114,7 @@ void GroceriesShopItem::Init(const GroceryPtr& resp) {
             break;
     }
     Ext::SetVisiable(*table, kFlag, resp->__isset.buttonFlag);
-    Ext::SetText(*table, kFlag, Escaped(resp->get_ButtonFlag()));
+    Ext::SetText(*table, kFlag, TextOf(resp->get_ButtonFlag()));
 }
 
 // ---- the screen
@@ -144,8 +142,8 @@ void GroceriesShopView::_OnInit() {
     switch (record->get_RespType()) {
         case 0: {
             RefreshShop();
-            Ext::SetText(*table, kName, Escaped(record->get_ShopName()));
-            Ext::SetText(*table, kTimeDesc, Escaped(record->get_TimeDesc()));
+            Ext::SetText(*table, kName, TextOf(record->get_ShopName()));
+            Ext::SetText(*table, kTimeDesc, TextOf(record->get_TimeDesc()));
             std::string countdown;
             if (record->__isset.times) {
                 const int32_t times = record->get_Times();
@@ -161,12 +159,12 @@ void GroceriesShopView::_OnInit() {
             if (record->__isset.images)
                 Ext::SetTexture(*table, kPicture, record->get_Images(), QXLResType::TextureUIImage,
                                 nullptr, 50);
-            Ext::SetText(*table, kDesc, Escaped(record->get_Desc()));
-            Ext::SetText(*table, kPointsDesc, Escaped(record->get_IntegralDesc()));
+            Ext::SetText(*table, kDesc, TextOf(record->get_Desc()));
+            Ext::SetText(*table, kPointsDesc, TextOf(record->get_IntegralDesc()));
             Ext::SetSpriteName(*table, kCurrencyIcon, record->get_ConsumeIcon());
             Ext::SetText(*table, kCurrencyNum, std::to_string(record->get_ConsumeNum()));
             totalCount = record->get_ConsumeNum();
-            Ext::SetText(*table, kCurrencyDesc, Escaped(record->get_ConsumeDesc()));
+            Ext::SetText(*table, kCurrencyDesc, TextOf(record->get_ConsumeDesc()));
             if (const auto& list = record->get_ShopInfoList()) {
                 Ref<GroceriesShopView> self(this);
                 for (const auto& info : *list) {

@@ -88,7 +88,7 @@ void MarketMenuItemView::_OnInit() {
     auto table = RefData();
     if (!type || !table) return;
     gameObject().set_name("MarketTab" + std::to_string(type->get_Shop_type()));
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(type->get_Name().value_or(std::string())));
+    Ext::SetText(*table, kName, type->get_Name().value_or(std::string()));
     if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
         trigger->SetGuid(kGuideBase + type->get_Shop_type());
 }
@@ -116,10 +116,10 @@ void ChildToggleItem::Init(int32_t numeration, const std::string& name) {
     if (!tab) {
         XLogger::LogWarning("market: " + tab.error());
         const auto cut = name.find(';');
-        Ext::SetText(*table, kLabel, widgets::EscapeMarkup(name.substr(0, cut)));
+        Ext::SetText(*table, kLabel, name.substr(0, cut));
         return;
     }
-    Ext::SetText(*table, kLabel, widgets::EscapeMarkup(tab->label));
+    Ext::SetText(*table, kLabel, tab->label);
     if (!tab->colour1 || !tab->colour2) return;
     if (auto tween = table->ProbeEngineElement<widgets::TweenColor>(kColourTween)) {
         tween->from = ColorDict::GetColor(*tab->colour1);

@@ -46,7 +46,7 @@ void GrowthFundButtonItem::Init(const FundPtr& fund, int32_t guideId) {
     if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>()) trigger->SetGuid(guideId);
     Response = fund;
     if (auto table = RefData(); table && fund)
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(fund->get_GroupName().value_or("")));
+        Ext::SetText(*table, kName, fund->get_GroupName().value_or(""));
     CancelInvoke(kTick);
     InvokeRepeating(kTick, 0.f, 1.f);
 }
@@ -75,7 +75,7 @@ void GrowthFundItem::Init(const FundQuestPtr& quest) {
     Response = quest;
     auto table = RefData();
     if (!table || !quest) return;
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(quest->get_QuestDesc().value_or("")));
+    Ext::SetText(*table, kDesc, quest->get_QuestDesc().value_or(""));
     build();
     Ext::SetVisiable(*table, kNotYet, quest->get_QuestState() == 0);
     Ext::SetVisiable(*table, kClaimable, quest->get_QuestState() == 1);
@@ -179,14 +179,13 @@ void GrowthFundView::TypeButtonClick(GrowthFundButtonItem& button) {
     const std::string desc = fund->get_FundDesc().value_or("");
     if (!desc.empty()) {
         const auto cut = desc.find('#');
-        Ext::SetText(*table, kDesc, widgets::EscapeMarkup(desc.substr(0, cut)));
-        if (cut != std::string::npos)
-            Ext::SetText(*table, kDesc2, widgets::EscapeMarkup(desc.substr(cut + 1)));
+        Ext::SetText(*table, kDesc, desc.substr(0, cut));
+        if (cut != std::string::npos) Ext::SetText(*table, kDesc2, desc.substr(cut + 1));
     }
     const std::string awards = fund->get_AwardDesc().value_or("");
     Ext::SetVisiable(*table, kAwardDesc, !awards.empty());
-    if (!awards.empty()) Ext::SetText(*table, kAwardDesc, widgets::EscapeMarkup(awards));
-    Ext::SetButtonText(*table, kBuy, widgets::EscapeMarkup(fund->get_PriceStr().value_or("")));
+    if (!awards.empty()) Ext::SetText(*table, kAwardDesc, awards);
+    Ext::SetButtonText(*table, kBuy, fund->get_PriceStr().value_or(""));
     if (const auto& quests = fund->get_QuestList()) {
         std::stable_sort(quests->begin(), quests->end(), [](const auto& a, const auto& b) {
             return (a ? a->get_QuestID() : 0) < (b ? b->get_QuestID() : 0);

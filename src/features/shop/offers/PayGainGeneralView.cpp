@@ -98,7 +98,7 @@ void PayGainGeneralView::_OnInit() {
         }
         return;
     }
-    Ext::SetText(*table, kTitle, widgets::EscapeMarkup(record->get_Title().value_or("")));
+    Ext::SetText(*table, kTitle, record->get_Title().value_or(""));
     // The figures of an earlier record leave; stale loads are dropped on arrival.
     for (auto& [mount, figure] : offerFigures_)
         if (figure) engine::Destroy(Ref<engine::Object>(figure));
@@ -110,8 +110,7 @@ void PayGainGeneralView::_OnInit() {
             if (!general) continue;
             const int32_t at = static_cast<int32_t>(i);
             if (table->Exist(kNameBase + at))
-                Ext::SetText(*table, kNameBase + at,
-                             widgets::EscapeMarkup(general->get_Name().value_or("")));
+                Ext::SetText(*table, kNameBase + at, general->get_Name().value_or(""));
             Ref<PayGainGeneralView> self(this);
             if (!table->Exist(kFigureBase + at)) continue;
             LoadFigure(
@@ -173,7 +172,7 @@ void PayGainGeneralView::drawChoice(QXRefData& item, bool selected) {
     ScaleTo(item.gameObject(), selected ? engine::Vector3::one() : _size, kScaleSeconds);
     const auto text = [&dict, key](int32_t id) {
         const auto* s = dict.GetStringDictValue(id, key);
-        return widgets::EscapeMarkup(s ? *s : std::string());
+        return s ? *s : std::string();
     };
     Ext::SetText(item, kChoiceName, text(kNames));
     Ext::SetVisiable(item, kChoiceName, selected);

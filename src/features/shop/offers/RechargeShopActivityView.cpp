@@ -41,7 +41,7 @@ RechargeShop60253View::RechargeShop60253Interface* RechargeShop60253View::Panel(
 
 void RechargeShop60253View::HandleGotoMsg(const std::string& msg) {
     QXSceneViewer::HandleGotoMsg(msg);
-    if (auto table = RefData()) Ext::SetText(*table, kGotoText, widgets::EscapeMarkup(msg));
+    if (auto table = RefData()) Ext::SetText(*table, kGotoText, msg);
 }
 
 void RechargeShop60253View::_OnInit() {
@@ -62,7 +62,7 @@ void RechargeShop60253View::_OnInit() {
                                                                }),
                                           0.f, 1.f, this);
     }
-    if (record->get_Desc()) Ext::SetText(*table, kDesc, widgets::EscapeMarkup(*record->get_Desc()));
+    if (record->get_Desc()) Ext::SetText(*table, kDesc, *record->get_Desc());
     if (record->__isset.questID && _currentPanelId)
         if (auto* panel = Panel(_panleDict[*_currentPanelId]))
             panel->DeleteItem(record->get_QuestID());

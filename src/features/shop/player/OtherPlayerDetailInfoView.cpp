@@ -36,13 +36,13 @@ void OtherPlayerCharaterInfo::Init(const msg::QueryPlayerDetailResponse& r) {
     Ext::SetText(t, kFighting, std::to_string(r.get_Fighting_long()));
     Ext::SetTexture(t, kPortrait, r.get_Icon(), QXLResType::TextureRoleHalfImage, nullptr, 50);
     Ext::SetSpriteName(t, kOfficial, r.get_Official_icon());
-    Ext::SetText(t, kNobility, widgets::EscapeMarkup(r.get_NobilityName().value_or("")));
+    Ext::SetText(t, kNobility, r.get_NobilityName().value_or(""));
     if (const auto& lines = r.get_Desc_list()) {
         // The card has a label for each line it shows; lines beyond them are not shown.
         for (size_t k = 0; k < lines->size(); ++k) {
             const int32_t id = kFirstDesc + static_cast<int32_t>(k);
             if (id >= kPortrait || !t.Exist(id)) break;
-            Ext::SetText(t, id, widgets::EscapeMarkup((*lines)[k]));
+            Ext::SetText(t, id, (*lines)[k]);
         }
     }
     if (auto card = t.ProbeEngineElement<PlayerCharaterCard>(kCard)) {

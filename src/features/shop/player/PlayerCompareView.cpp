@@ -50,7 +50,7 @@ void TurnY(IQXRefData& table, int32_t id, float degrees) {
 std::string Tinted(bool ahead, const std::optional<std::string>& text) {
     return std::string(ahead ? PlayerCompareDetailItem::kAheadTag
                              : PlayerCompareDetailItem::kBehindTag) +
-           widgets::EscapeMarkup(text.value_or(""));
+           text.value_or("");
 }
 }  // namespace
 
@@ -119,8 +119,7 @@ void PlayerCompareButton::Init(CompareButtonType type, const CompareGeneralPtr& 
         return;
     }
     SetDir(dir);
-    const std::string name =
-        widgets::EscapeMarkup(message ? message->get_General_name().value_or("") : std::string());
+    const std::string name = message ? message->get_General_name().value_or("") : std::string();
     Ext::SetText(*table, kName, name);
     Ext::SetText(*table, kNameBack, name);
     const int32_t potential = message ? message->get_General_potential() : 0;
@@ -161,7 +160,7 @@ void PlayerCompareDetailItem::Init(const CompareMsgPtr& message) {
     Response = message;
     auto table = RefData();
     if (!table || !message) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(message->get_CompareTapName().value_or("")));
+    Ext::SetText(*table, kName, message->get_CompareTapName().value_or(""));
     for (int32_t id : {kSelf, kTarget})
         if (auto label = table->ProbeEngineElement<widgets::Label>(id))
             label->set_color(engine::Color::white());
@@ -211,7 +210,7 @@ void PlayerCompareDetailDataPanel::FillData(const msg::CompareMsg& message) {
         auto line = QXRefDataBaseExtension::Instantiate<QXRefData>(*table, kLines, kLineTemplate);
         if (!line) continue;
         line->gameObject().SetActive(true);
-        Ext::SetText(*line, kLineText, widgets::EscapeMarkup(text));
+        Ext::SetText(*line, kLineText, text);
         Ext::SetVisiable(*line, kStripe, stripe);
     }
     QXRefLayout::Reposition(*table, kLines, false);

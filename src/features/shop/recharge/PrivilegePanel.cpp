@@ -67,7 +67,7 @@ void PrivilegeLevelItem::Init(const SpecialInfoPtr& info, int32_t level) {
             Ext::SetMethod<widgets::Label, std::string>(
                 [](const Ref<widgets::Label>& label, const std::string& line) {
                     if (!label) return;
-                    label->set_text(widgets::EscapeMarkup(line));
+                    label->set_text(line);
                     label->gameObject().SetActive(true);
                 }));
         QXRefLayout::RepositionAll(*table, kLines, true, false);
@@ -301,7 +301,7 @@ void PrivilegeCardView::_OnInit() {
             Ext::SetMethod<widgets::Label, std::string>(
                 [](const Ref<widgets::Label>& label, const std::string& line) {
                     if (!label) return;
-                    label->set_text(widgets::EscapeMarkup(line));
+                    label->set_text(line);
                     label->gameObject().SetActive(true);
                 }),
             nullptr, nullptr, true);
@@ -331,9 +331,8 @@ void PrivilegeCardView::_OnInit() {
     const std::string price = record->get_PriceStr().value_or("");
     if (!price.empty()) {
         const auto cut = price.find('#');
-        Ext::SetText(*table, kPrice, widgets::EscapeMarkup(price.substr(0, cut)));
-        if (cut != std::string::npos)
-            Ext::SetText(*table, kSecondPrice, widgets::EscapeMarkup(price.substr(cut + 1)));
+        Ext::SetText(*table, kPrice, price.substr(0, cut));
+        if (cut != std::string::npos) Ext::SetText(*table, kSecondPrice, price.substr(cut + 1));
         if (owned)
             for (int32_t id : {kPrice, kSecondPrice})
                 Ext::SetColor(*table, id, engine::Color(0.5f, 0.5f, 0.5f, 1.f));

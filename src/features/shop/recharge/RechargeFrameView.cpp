@@ -58,17 +58,15 @@ void RechargeShopItem::Init(const RechargeInfoPtr& info) {
     auto table = RefData();
     if (!info || !table) return;
     gameObject().set_name("RechargePack" + std::to_string(info->get_Id()));
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(info->get_Name().value_or(std::string())));
+    Ext::SetText(*table, kName, info->get_Name().value_or(std::string()));
     Ext::SetVisiable(*table, kBonus, info->get_GiveNum() > 0);
     if (info->get_GiveNum() > 0) Ext::SetText(*table, kBonus, std::to_string(info->get_GiveNum()));
-    Ext::SetText(*table, kBonusText,
-                 widgets::EscapeMarkup(info->get_GiveDesc().value_or(std::string())));
-    Ext::SetText(*table, kPrice,
-                 widgets::EscapeMarkup(info->get_PriceDesc().value_or(std::string())));
+    Ext::SetText(*table, kBonusText, info->get_GiveDesc().value_or(std::string()));
+    Ext::SetText(*table, kPrice, info->get_PriceDesc().value_or(std::string()));
     Ext::SetSpriteName(*table, kIcon, std::to_string(info->get_Icon()));
     const std::string recommend = info->get_RecommendDesc().value_or(std::string());
     Ext::SetVisiable(*table, kRecommend, !recommend.empty());
-    Ext::SetText(*table, kRecommend, widgets::EscapeMarkup(recommend));
+    Ext::SetText(*table, kRecommend, recommend);
 }
 
 void RechargeShopItem::OnFunction() {
@@ -140,10 +138,8 @@ void WelfareCardView::Init(const RechargeInfoPtr& info) {
     Response = info;
     auto table = RefData();
     if (!info || !table) return;
-    Ext::SetText(*table, kOneDesc,
-                 widgets::EscapeMarkup(info->get_OneDesc().value_or(std::string())));
-    Ext::SetText(*table, kTwoDesc,
-                 widgets::EscapeMarkup(info->get_TwoDesc().value_or(std::string())));
+    Ext::SetText(*table, kOneDesc, info->get_OneDesc().value_or(std::string()));
+    Ext::SetText(*table, kTwoDesc, info->get_TwoDesc().value_or(std::string()));
     const auto grid = [&](int32_t mount,
                           const std::shared_ptr<ResourceTemplateContrl::ResourceList>& awards) {
         AwardGridLoader::LoadAwards(

@@ -209,7 +209,7 @@ TEST_F(FreeBuyShopTest, TheChosenGiftShowsItsLimitAndCountsDownToClosing) {
     auto view = OpenView();
     ASSERT_TRUE(view);
     Route(*Chosen(5, 3301));
-    EXPECT_EQ(widgets::StripMarkup(Text(*view, View::kSelectTitle)), "Bargain [b]chest[/b]");
+    EXPECT_EQ(Text(*view, View::kSelectTitle), "Bargain [b]chest[/b]");
     ASSERT_TRUE(view->onlyItem);
     EXPECT_EQ(view->onlyItem->GetResponse<msg::QX8_ResourceResponse>()->get_Num(), 1);
     EXPECT_EQ(Text(*view, View::kSelectCountdown), Utils::GetTimeHHMMSS(2, true, 1, false));
@@ -330,7 +330,7 @@ TEST_F(FreeBuyShopTest, TheAwardPopupClosingClosesTheScreenAndTheGotoTextShows) 
     EXPECT_TRUE(Shown(*view, View::kWakeShown));
     EXPECT_FALSE(Shown(*view, View::kWakeHidden));
     view->HandleGotoMsg("[b]Today[/b]");
-    EXPECT_EQ(widgets::StripMarkup(Text(*view, View::kGotoText)), "[b]Today[/b]");
+    EXPECT_EQ(Text(*view, View::kGotoText), "[b]Today[/b]");
     GameEventManager::Instance().Dispatch(GameEventConst::CLOSE_REWARD_ANI_VIEWER, nullptr);
     Frames(4);
     EXPECT_FALSE(SceneMgr::Instance().Contain(View::SceneId));

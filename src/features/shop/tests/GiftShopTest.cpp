@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,42 @@ TEST_F(GiftShopTest, ExpiredGiftsLeaveAndTheRestRebindWithTheirOwnContents) {
     EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(GiftShopTest, ACellShowsTheServersTextsWithTheirMarkup) {
+    (*world_.get_GiftInfoList())[0]->set_Name(std::string("[b]Warlord's[/b] chest"));
+    auto view = OpenShop();
+    ASSERT_TRUE(view);
+    auto& cell = *view->items[0];
+    EXPECT_EQ(Text(cell, GiftShopItem::kTitle), "[b]Warlord's[/b] chest");
+    struct Case {
+        const char* what;
+        void (msg::GiftInfo::*set)(std::optional<std::string>);
+        int32_t element;
+        std::string text, shown;
+        bool strike;
+    };
+    const Case cases[] = {
+        {"struck-through old price", &msg::GiftInfo::set_PriceDesc, GiftShopItem::kSecondPrice,
+         "[s]60.00[/s]", "60.00", true},
+        {"coloured price", &msg::GiftInfo::set_UsePriceDesc, GiftShopItem::kPrice,
+         "[FFAA00]30.00[-]", "30.00", false},
+        {"coloured limit", &msg::GiftInfo::set_FiniteDesc, GiftShopItem::kLimit,
+         "Limit [ff0000]1[-]/3", "Limit 1/3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gift = Gift(0);
+        (gift.get()->*c.set)(c.text);
+        Route(Update({gift}));
+        const std::string text = Text(cell, c.element);
+        EXPECT_EQ(text, c.text) << "the server's markup is kept";
+        EXPECT_EQ(widgets::StripMarkup(text), c.shown);
+        bool struck = false;
+        for (const auto& run : widgets::ParseMarkup(text, engine::Color::white()))
+            struck = struck || (run.strike && run.text == c.shown);
+        EXPECT_EQ(struck, c.strike);
+    }
+}
+
 TEST_F(GiftShopTest, AnOwnCurrencyPriceReadsItsSpriteAndKeepsItsLookHonest) {
     auto view = OpenShop();
     ASSERT_TRUE(view);
@@ -389,7 +426,7 @@ TEST_F(GiftShopTest, AnOwnCurrencyPriceReadsItsSpriteAndKeepsItsLookHonest) {
         gift->set_UsePriceDesc(std::string(c.price));
         gift->set_State(c.state);
         Route(Update({gift}));
-        EXPECT_EQ(widgets::StripMarkup(Text(cell, GiftShopItem::kPrice)), c.text);
+        EXPECT_EQ(Text(cell, GiftShopItem::kPrice), c.text);
         EXPECT_EQ(Ext::GetSpriteName(*cell.RefData(), GiftShopItem::kCurrency), c.sprite);
         EXPECT_EQ(cell.currencyGrey, c.grey);
         EXPECT_EQ(cell.Response->get_State(), c.state);

@@ -157,7 +157,7 @@ TEST_F(GrowthFundTest, SelectingAFundShowsItsTextsAndItsQuestsInOrder) {
     Route(567, Funds(0, {{1, Fund("Open", 500, 0, {7, 3, 5}, "Buy [b]now[/b]#gain", "x9")},
                          {2, Fund("Bought", 500, 1, {2}, "Whole text", "")}}));
     EXPECT_EQ(Rows(), (std::vector<int32_t>{3, 5, 7}));
-    EXPECT_EQ(Text(View::kDesc), widgets::EscapeMarkup("Buy [b]now[/b]"));
+    EXPECT_EQ(Text(View::kDesc), "Buy [b]now[/b]");
     EXPECT_EQ(Text(View::kDesc2), "gain");
     EXPECT_TRUE(Shown(View::kAwardDesc));
     for (int32_t id : {View::kCountdown, View::kDesc, View::kBuy}) EXPECT_TRUE(Shown(id)) << id;

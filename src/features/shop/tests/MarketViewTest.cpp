@@ -228,7 +228,7 @@ TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
     }
 }
 
-TEST_F(MarketViewTest, TabAndGroupNamesShowAsTheServerWroteThem) {
+TEST_F(MarketViewTest, TabAndGroupNamesKeepTheServersMarkup) {
     const std::string raw = "[ff0000]Rare[-] [b]goods";
     auto answer = grouped_.DeepCopy();
     for (const auto& type : *answer->get_ShopTypeList()) type->set_Name(raw);
@@ -242,12 +242,10 @@ TEST_F(MarketViewTest, TabAndGroupNamesShowAsTheServerWroteThem) {
     Frames(12);
     ASSERT_FALSE(view->menus.empty());
     for (const auto& menu : view->menus)
-        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*menu->RefData(), MarketMenuItemView::kName)),
-                  raw);
+        EXPECT_EQ(Ext::GetText(*menu->RefData(), MarketMenuItemView::kName), raw);
     ASSERT_EQ(view->childToggleItems.size(), 3u);
     for (const auto& tab : view->childToggleItems)
-        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*tab->RefData(), ChildToggleItem::kLabel)), raw)
-            << tab->Numeration;
+        EXPECT_EQ(Ext::GetText(*tab->RefData(), ChildToggleItem::kLabel), raw) << tab->Numeration;
 }
 
 TEST_F(MarketViewTest, TheCountdownRunsOutAndAsksAgain) {

@@ -138,8 +138,7 @@ TEST_F(PackageChoiceTest, TheRewardsShowAndChoosingOneSendsTheOpening) {
     auto view = OpenChoice(true);
     ASSERT_TRUE(view);
     ASSERT_EQ(view->items.size(), 3u);
-    EXPECT_EQ(Ext::GetText(*view->items[0]->RefData(), PropSelectItem::kName),
-              widgets::EscapeMarkup("Reward [20101]"));
+    EXPECT_EQ(Ext::GetText(*view->items[0]->RefData(), PropSelectItem::kName), "Reward [20101]");
     // A foot-mark reward is named from the dictionaries: 502 is key 2's.
     EXPECT_EQ(Ext::GetText(*view->items[2]->RefData(), PropSelectItem::kName), "Ember trail");
     EXPECT_EQ(Count(*view), "1");

@@ -96,9 +96,8 @@ TEST_F(PayGainGeneralTest, TheOfferShowsItsGeneralsAndCountsDownToZero) {
     Show(Offer({{20001, "Iron [i]Warden[/i]"}, {20002, "Jade Archer"}}, 2, 0, ""));
     for (int32_t id : {View::kOfferPart, View::kOfferPart2}) EXPECT_TRUE(Shown(Table(), id));
     for (int32_t id : {View::kChoicePart, View::kChoicePart2}) EXPECT_FALSE(Shown(Table(), id));
-    EXPECT_EQ(Ext::GetText(Table(), View::kTitle),
-              widgets::EscapeMarkup("Recharge and [b]win[/b]"));
-    EXPECT_EQ(Ext::GetText(Table(), View::kNameBase), widgets::EscapeMarkup("Iron [i]Warden[/i]"));
+    EXPECT_EQ(Ext::GetText(Table(), View::kTitle), "Recharge and [b]win[/b]");
+    EXPECT_EQ(Ext::GetText(Table(), View::kNameBase), "Iron [i]Warden[/i]");
     EXPECT_EQ(Ext::GetText(Table(), View::kNameBase + 1), "Jade Archer");
     EXPECT_EQ(Figures(Table(), View::kFigureBase), 1u);
     EXPECT_EQ(Figures(Table(), View::kFigureBase + 1), 1u);

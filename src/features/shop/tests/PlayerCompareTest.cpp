@@ -235,9 +235,9 @@ TEST_F(PlayerCompareTest, RowsColourTheSideAheadAndBalanceTheSlider) {
         const auto& c = cases[k];
         auto& row = *view->detailItems[k]->RefData();
         EXPECT_EQ(Ext::GetText(row, PlayerCompareDetailItem::kSelf),
-                  c.selfTag + widgets::EscapeMarkup("<" + std::to_string(c.self) + ">"));
+                  std::string(c.selfTag) + "<" + std::to_string(c.self) + ">");
         EXPECT_EQ(Ext::GetText(row, PlayerCompareDetailItem::kTarget),
-                  c.targetTag + widgets::EscapeMarkup("[" + std::to_string(c.target) + "]"));
+                  std::string(c.targetTag) + "[" + std::to_string(c.target) + "]");
         EXPECT_NEAR(Ext::GetSliderValue(row, PlayerCompareDetailItem::kSlider), c.slider, 1e-3);
         EXPECT_FALSE(Ext::GetVisiable(row, PlayerCompareDetailItem::kArrow));
         const auto at = view->detailItems[k]->transform().localPosition();

@@ -231,10 +231,15 @@ TEST_F(PrivilegesTest, TheCardShowsItsLinesAndPriceAndPaysItsPrice) {
     const float first = view->labls[0]->transform().localPosition().x;
     for (size_t i = 1; i < 3; ++i)
         EXPECT_FLOAT_EQ(view->labls[i]->transform().localPosition().x, first + 12.f * i);
-    EXPECT_EQ(view->labls[1]->text(), widgets::EscapeMarkup("Faster [b]marches[/b]"));
+    EXPECT_EQ(view->labls[1]->text(), "Faster [b]marches[/b]");
     EXPECT_EQ(Ext::GetText(*table, PrivilegeCardView::kPrice), "30.00");
-    EXPECT_EQ(Ext::GetText(*table, PrivilegeCardView::kSecondPrice),
-              widgets::EscapeMarkup("[s]60.00[/s]"));
+    // The server's markup is kept: the old price shows struck through.
+    const std::string second = Ext::GetText(*table, PrivilegeCardView::kSecondPrice);
+    EXPECT_EQ(second, "[s]60.00[/s]");
+    const auto runs = widgets::ParseMarkup(second, engine::Color::white());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].strike);
+    EXPECT_EQ(runs[0].text, "60.00");
     auto buy = table->GetEngineElement<QXUIEventTrigger>(PrivilegeCardView::kBuy);
     EXPECT_EQ(buy->State(), QXUITriggerState::Normal);
     view->OnFunction();

@@ -138,7 +138,7 @@ TEST_F(RechargeFrameTest, APushedPackReplacesItsOwnAndAMaximumOfZeroShowsAnEmpty
     for (const auto& item : shop.rechargeShopItemList) EXPECT_NE(item->Response->get_Id(), 99);
 }
 
-TEST_F(RechargeFrameTest, ThePacksTextsShowAsTheServerWroteThem) {
+TEST_F(RechargeFrameTest, ThePacksTextsKeepTheServersMarkup) {
     auto view = Open();
     ASSERT_TRUE(view);
     const std::string raw = "[ff0000]300[-] gold [url=x]now[/url]";
@@ -160,15 +160,13 @@ TEST_F(RechargeFrameTest, ThePacksTextsShowAsTheServerWroteThem) {
     auto& shop = Shop(*view);
     for (int32_t id : {RechargeShopItem::kName, RechargeShopItem::kBonusText,
                        RechargeShopItem::kPrice, RechargeShopItem::kRecommend})
-        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), id)),
-                  raw)
-            << id;
+        EXPECT_EQ(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), id), raw) << id;
     shop.rechargeShopItemList[6]->OnFunction();
     Frames(8);
     auto welfare = Stack().Get<WelfareCardView>(WelfareCardView::SceneId);
     ASSERT_TRUE(welfare);
     for (int32_t id : {WelfareCardView::kOneDesc, WelfareCardView::kTwoDesc})
-        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*welfare->RefData(), id)), raw) << id;
+        EXPECT_EQ(Ext::GetText(*welfare->RefData(), id), raw) << id;
 }
 
 TEST_F(RechargeFrameTest, EveryBuyControlHandsItsPackToThePayment) {

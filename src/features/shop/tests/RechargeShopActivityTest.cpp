@@ -104,7 +104,7 @@ TEST_F(RechargeShopActivityTest, TheCountdownClosesTheScreenAndALaterRecordKeeps
     auto first = Quests(View::kListPanel, {Quest(1, 1)}, 2);
     first.set_Desc("Top up [b]now[/b]");
     Show(first);
-    EXPECT_EQ(Text(View::kDesc), widgets::EscapeMarkup("Top up [b]now[/b]"));
+    EXPECT_EQ(Text(View::kDesc), "Top up [b]now[/b]");
     EXPECT_EQ(Text(View::kCountdown), Utils::GetTimeHHMMSS(2, false, 1, false));
     Show(Quests(View::kListPanel, {Quest(1, 1)}, 50));
     ::qx::testing::StepSeconds(1.0);
@@ -171,7 +171,7 @@ TEST_F(RechargeShopActivityTest, ListsOfOtherQuestTypesAndTheGotoMessage) {
     EXPECT_TRUE(view->_panleDict.empty());
     EXPECT_FALSE(view->_residueTime);
     view->HandleGotoMsg("[ff0000]Today[-]");
-    EXPECT_EQ(Text(View::kGotoText), widgets::EscapeMarkup("[ff0000]Today[-]"));
+    EXPECT_EQ(Text(View::kGotoText), "[ff0000]Today[-]");
     // Without a type no panel is known yet: the list waits.
     Show(Quests(std::nullopt, {Quest(1, 1)}, 30));
     EXPECT_TRUE(view->_panleDict.empty());

@@ -62,7 +62,7 @@ void LegendOfEmpireRankItem::Init(int32_t type, const Entry& entry) {
             Ext::SetText(*t, 1, std::to_string(e.get_RankingId()));
             Ext::SetText(*t, 2, prefix + name);
             Ext::SetText(*t, 3, std::to_string(e.get_Fighting()));
-            Ext::SetText(*t, 4, widgets::EscapeMarkup(e.get_ServerId().value_or(std::string())));
+            Ext::SetText(*t, 4, e.get_ServerId().value_or(std::string()));
             const auto* clan = ConstDict::Instance().GetStringDictValue(kClanNames, e.get_ClanId());
             Ext::SetText(*t, 5, clan ? *clan : std::string());
             Ext::SetText(*t, 6, std::to_string(e.get_RoundsNum()));
@@ -76,9 +76,8 @@ void LegendOfEmpireRankItem::Init(int32_t type, const Entry& entry) {
             Ext::SetText(*t, 2, prefix + (type == 2 ? name : ClanAndName(e)));
             Ext::SetText(*t, 3, std::to_string(e.get_WarZone()));
             Ext::SetText(*t, 4,
-                         type == 2
-                             ? std::to_string(e.get_Integral())
-                             : widgets::EscapeMarkup(e.get_AdvanceStr().value_or(std::string())));
+                         type == 2 ? std::to_string(e.get_Integral())
+                                   : e.get_AdvanceStr().value_or(std::string()));
             Ext::SetText(*t, kLikes, std::to_string(e.get_LikeNum()));
             break;
         default:
@@ -192,9 +191,8 @@ void LegendOfEmpireRankView::Init(const std::shared_ptr<std::vector<Entry>>& lis
     Ext::SetText(*t, kOwnName, LegendOfEmpireRankItem::ClanAndName(*mine));
     Ext::SetText(*t, kOwnZone, std::to_string(mine->get_WarZone()));
     Ext::SetText(*t, kOwnScore,
-                 mine->get_Type() == 2
-                     ? std::to_string(mine->get_Integral())
-                     : widgets::EscapeMarkup(mine->get_AdvanceStr().value_or(std::string())));
+                 mine->get_Type() == 2 ? std::to_string(mine->get_Integral())
+                                       : mine->get_AdvanceStr().value_or(std::string()));
     Ext::SetText(*t, kOwnLikes, std::to_string(mine->get_LikeNum()));
     if (mine->get_Type() == 3) BindServerList(3);
 }

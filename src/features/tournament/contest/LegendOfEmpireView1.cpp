@@ -53,8 +53,7 @@ void LegendOfEmpireModelItem::Init(const std::shared_ptr<msg::ThisServerTopPlaye
     Ext::SetButtonState(
         *table, kWorship,
         p->get_IsWorship() != 0 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
-    Ext::SetText(*table, kProgress,
-                 widgets::EscapeMarkup(p->get_WarZoneProgress().value_or(std::string())));
+    Ext::SetText(*table, kProgress, p->get_WarZoneProgress().value_or(std::string()));
 }
 
 void LegendOfEmpireModelItem::OnFunction(int32_t code) {

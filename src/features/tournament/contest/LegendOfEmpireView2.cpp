@@ -176,7 +176,7 @@ void LegendOfEmpireView2::ShowOther(const Player& other, bool init) {
         Ext::SetText(*q, 2, widgets::EscapeMarkup(name));
         QXRefDataExtendExtension::SetGeneralSpriteIcon(*q, 1, other->get_Icon());
     }
-    Ext::SetText(*q, 3, widgets::EscapeMarkup(other->get_ServerIdStr().value_or(std::string())));
+    Ext::SetText(*q, 3, other->get_ServerIdStr().value_or(std::string()));
 }
 
 void LegendOfEmpireView2::InitData(const TBasePtr& data) {

@@ -41,7 +41,7 @@ void BattleKingVsItem::Init(const KingsPlayer& entry) {
     if (!t || !entry) return;
     const auto& p = *entry;
     if (auto portrait = t->GetEngineElement<PlayerPotoItem>(kPortrait, false)) {
-        const std::string office = widgets::EscapeMarkup(p.get_Cabinet().value_or(std::string()));
+        const std::string office = p.get_Cabinet().value_or(std::string());
         const int32_t image = p.get_User_icon();
         portrait->AttachCallBack(Callback<void(Ref<IQXRefData>)>([office,
                                                                   image](const Ref<IQXRefData>& q) {

@@ -199,7 +199,7 @@ void LegendOfEmpireGradingRecordItem::Init(const std::shared_ptr<msg::FightRecor
     Ext::SetText(*table, kTime,
                  Format(Text(kAgoText), Utils::GetTimeDDHHMMSS(
                                             static_cast<int64_t>(record->get_FightTime()) * 1000)));
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(record->get_FightDesc().value_or("")));
+    Ext::SetText(*table, kDesc, record->get_FightDesc().value_or(""));
     Ext::SetColor(*table, kDesc, won ? kGreen : kRed);
 }
 

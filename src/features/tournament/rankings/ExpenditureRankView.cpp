@@ -171,7 +171,7 @@ void ExpenditureRankItem::ShowDescription(const std::string& desc) {
         } else {
             auto go = next(uILabels, labels, kTextTemplate);
             if (auto label = go ? go->GetComponent<widgets::Label>() : nullptr)
-                label->set_text(widgets::EscapeMarkup(piece.text));
+                label->set_text(piece.text);
         }
     }
     Ext::RepositionAll(*table, kPieces, false, false);

@@ -130,7 +130,7 @@ void RankingItem::Init(const TopPlayerPtr& entry) {
                                          : Utils::GetGameColor(GameColorEnum::DBDBDB));
     rankrow::ShowMedal(*table, kMedal, e.get_Top_id());
     Ext::SetText(*table, kRank, std::to_string(e.get_Top_id()));
-    Ext::SetText(*table, kTopName, widgets::EscapeMarkup(e.get_Top_name().value_or(std::string())));
+    Ext::SetText(*table, kTopName, e.get_Top_name().value_or(std::string()));
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, e.get_User_icon());
     Ext::SetText(*table, kExtra, std::string());
     rankrow::ShowChange(*table, e.get_Contrast(), {kUpArrow, kDownArrow, true, c1, c2, c3, c4});

@@ -235,6 +235,44 @@ TEST_F(LadderPanelsTest, RecordsReplayAvengeAndShowTheirMessages) {
     EXPECT_EQ(Ext::GetAlpha(won, 50), 0.f);
 }
 
+TEST_F(LadderPanelsTest, ARecordKeepsTheServersMarkupAndShowsPlayersTextsAsTyped) {
+    Challenge(12, 0);
+    Press(103);
+    auto& panel = Loaded(view->legendOfEmpireGradingRecordPanel);
+    Serve();
+    ASSERT_FALSE(panel.recordItems.empty());
+    auto& item = *panel.recordItems[0];
+    auto& t = *item.RefData();
+    const std::string level = Format(ConstDict::Instance().Get(7052), 40);
+    struct Case {
+        const char* what;
+        std::string desc, name, message;
+        std::string shownDesc, shownName, shownMessage;
+    };
+    const Case cases[] = {
+        {"a struck-through seat and a bracket in the name", "[s]Seat 12[/s]", "[Iron] Wen",
+         "see [you]", "[s]Seat 12[/s]", "[[Iron] Wen  " + level, "see [[you]"},
+        {"a coloured seat and a colour typed by the player", "[ff0000]Seat 5[-]", "[ff0000]Loud",
+         "[b]hi", "[ff0000]Seat 5[-]", "[[ff0000]Loud  " + level, "[[b]hi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = std::make_shared<msg::FightRecord>(77);
+        r->set_Fight_state(1);
+        r->set_TargetLvl(40);
+        r->set_FightDesc(c.desc);
+        r->set_TargetName(c.name);
+        r->set_LeavingMsg(c.message);
+        item.Init(r);
+        item.OnFunction(102);
+        EXPECT_EQ(Ext::GetText(t, LegendOfEmpireGradingRecordItem::kDesc), c.shownDesc);
+        EXPECT_EQ(Ext::GetText(t, LegendOfEmpireGradingRecordItem::kOpponent), c.shownName);
+        EXPECT_EQ(Ext::GetText(t, LegendOfEmpireGradingRecordItem::kMessage), c.shownMessage);
+        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(t, LegendOfEmpireGradingRecordItem::kMessage)),
+                  c.message);
+    }
+}
+
 TEST_F(LadderPanelsTest, AWonFightShowsItsStarsCardsAndOneMessageAndCloseReplays) {
     Challenge(6, 0);  // an empty seat a layer up: the output rises from 300 to 400 an hour
     auto& panel = Loaded(view->legendOfEmpireGradingResultPanel);
