@@ -200,7 +200,7 @@ void EscortCtrl::OnRank() {
 
 void EscortCtrl::FillRankRow(IQXRefData& row, const std::string& topName,
                              const std::map<std::string, std::string>& extra) {
-    Ext::SetText(row, 4, widgets::EscapeMarkup(topName));
+    Ext::SetText(row, 4, topName);
     const auto fighting = ParseEscortNumber(Extra(extra, S_T_RankFight));
     Ext::SetText(row, 11, fighting ? Utils::GetValString(*fighting, 99999999) : std::string());
     Ext::SetText(row, 12, Extra(extra, S_T_Plunder));

@@ -390,8 +390,7 @@ void FishView::OpenRanking() {
                 [](IQXRefData& row, const IRankBoard::Player& player,
                    const std::map<std::string, std::string>&) {
                     Ext::SetText(row, 4,
-                                 widgets::EscapeMarkup(player ? player->get_Top_name().value_or("")
-                                                              : std::string()));
+                                 player ? player->get_Top_name().value_or("") : std::string());
                     for (int32_t id : {11, 12, 13}) Ext::SetText(row, id, "");
                 });
         });

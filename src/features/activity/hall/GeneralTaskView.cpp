@@ -34,10 +34,10 @@ void GeneralTaskItem::Init(const Goal& record) {
     const bool done = record->get_State() == 1;
     Ext::SetText(*t, kDesc,
                  Format(dict.Get(done ? kDoneDesc : kPlain),
-                        widgets::EscapeMarkup(record->get_QuestDesc().value_or(std::string()))));
+                        record->get_QuestDesc().value_or(std::string())));
     Ext::SetText(*t, kProgress,
                  Format(dict.Get(done ? kDoneProgress : kPlain),
-                        widgets::EscapeMarkup(record->get_ProgressDesc().value_or(std::string()))));
+                        record->get_ProgressDesc().value_or(std::string())));
     Ext::SetVisiable(*t, kDone, record->get_State() == 2);
 }
 

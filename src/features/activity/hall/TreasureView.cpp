@@ -43,10 +43,9 @@ int32_t PrizeGeneralId(const CellResource& r) {
 
 void PrizeHint(const std::shared_ptr<msg::QX8_ResourceResponse>& r) {
     if (!r) return;
-    DialogMgr::Instance().AddHint(
-        Format(ConstDict::Instance().Get(TreasurePointItem::kPrizeHint),
-               widgets::EscapeMarkup(r->get_Resource().value_or(std::string())), r->get_Num()),
-        0, 0, true, 2, 0);
+    DialogMgr::Instance().AddHint(Format(ConstDict::Instance().Get(TreasurePointItem::kPrizeHint),
+                                         r->get_Resource().value_or(std::string()), r->get_Num()),
+                                  0, 0, true, 2, 0);
 }
 }  // namespace
 
@@ -131,8 +130,7 @@ void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainI
     if (Response->get_Response()) shown.push_back(Response->get_Response());
     BindItemCells(*this, kCell, cells, shown, ItemData6::Mode::Award);
     const auto& r = Response->get_Response();
-    Ext::SetText(*t, kName,
-                 r ? widgets::EscapeMarkup(r->get_Resource().value_or(std::string())) : "");
+    Ext::SetText(*t, kName, r ? r->get_Resource().value_or(std::string()) : "");
     ShowGeneral(r);
     Ext::SetText(*t, kNum, r ? std::to_string(r->get_Num()) : "");
     if (r) Ext::SetSpriteName(*t, kIcon, r->get_Icon());
@@ -170,8 +168,7 @@ void ThemeTreasureItem::ShowGeneral(const CellResource& r) {
         Ext::SetVisiable(*t, kItemDesc, true);
         ClearFigure();
         Ext::SetText(*t, kName, name);
-        Ext::SetText(*t, kItemDesc,
-                     widgets::EscapeMarkup(detail->get_Description().value_or(std::string())));
+        Ext::SetText(*t, kItemDesc, detail->get_Description().value_or(std::string()));
         LoadFigure(r->get_Icon());
     }
 }

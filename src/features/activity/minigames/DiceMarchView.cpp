@@ -149,7 +149,7 @@ void OperationalActivityDiceTip1::ShowText(std::vector<std::string> texts) {
             line->SetActive(true);
             Ext::RepositionAll(*t, kGrid, true, false);
             if (auto label = line->GetComponent<widgets::Label>()) {
-                label->set_text(widgets::EscapeMarkup(text));
+                label->set_text(text);
                 label->set_alpha(0);
             }
             auto fade = line->GetOrAddComponent<widgets::TweenAlpha>();

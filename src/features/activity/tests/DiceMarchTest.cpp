@@ -341,9 +341,8 @@ TEST_F(DiceMarchTest, ALongFeedKeepsItsNewestLineInView) {
     ASSERT_EQ(feeds.size(), 1u);
     auto& f = *feeds[0];
     ASSERT_EQ(f.lines.size(), 16u);
-    EXPECT_EQ(f.lines.back()->GetComponent<widgets::Label>()->text(),
-              widgets::EscapeMarkup("Line [b]16"))
-        << "the server's lines are shown as written";
+    EXPECT_EQ(f.lines.back()->GetComponent<widgets::Label>()->text(), "Line [b]16")
+        << "the server's lines keep their markup";
     auto t = f.RefData();
     auto scroll = t->GetEngineElement<widgets::ScrollView>(OperationalActivityDiceTip1::kScroll);
     auto panel = scroll->panel();

@@ -198,7 +198,7 @@ TEST_F(EscortCtrlTest, ATombDialogAnswersWithRevengeOrCancelAndAnotherPlayersHas
     }
 }
 
-TEST_F(EscortCtrlTest, ARankRowShowsTheLeadersNameAsWritten) {
+TEST_F(EscortCtrlTest, ARankRowKeepsTheServersMarkup) {
     auto row = engine::Template::Parse(R"({"name": "Row", "components": [
       {"type": "QXRefData", "fields": {"elements": [
         {"id": 4, "elementType": 200, "uObj": {"$ref": "name"}}]}}],
@@ -211,7 +211,7 @@ TEST_F(EscortCtrlTest, ARankRowShowsTheLeadersNameAsWritten) {
     ASSERT_TRUE(table);
     const std::string name = "[ff0000]Iron[-] [url=x]Wen[/url]";
     EscortCtrl::FillRankRow(*table, name, {});
-    EXPECT_EQ(widgets::StripMarkup(QXRefDataExtension::GetText(*table, 4)), name);
+    EXPECT_EQ(QXRefDataExtension::GetText(*table, 4), name);
     engine::DestroyImmediate(engine::Ref<engine::Object>(row));
 }
 

@@ -476,8 +476,8 @@ TEST_F(TreasureTest, AGeneralPrizeShowsItsGeneralAndOthersTheirFigureOrNothing) 
         }
         if (c.itemDesc) {
             EXPECT_EQ(Ext::GetText(mt, ThemeTreasureItem::kItemDesc),
-                      widgets::EscapeMarkup("A [b]figure[/b] of the general"))
-                << "the server's text is shown as written";
+                      "A [b]figure[/b] of the general")
+                << "the server's text keeps its markup";
         }
         EXPECT_EQ(Ext::GetText(mt, ThemeTreasureItem::kIconText), c.tag + " +1") << c.name;
         // The generals' icons: the second is not the player's (state 1) and shows grey.

@@ -70,8 +70,8 @@ void ChildChessGameEventView::Init(const BoardEvent& event) {
 void ChildChessGameEventView::FillData(const BoardEvent& event) {
     auto t = RefData();
     if (!t || !event) return;
-    Ext::SetText(*t, kTitle, widgets::EscapeMarkup(event->get_Title().value_or("")));
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(event->get_Event_name().value_or("")));
+    Ext::SetText(*t, kTitle, event->get_Title().value_or(""));
+    Ext::SetText(*t, kName, event->get_Event_name().value_or(""));
     Ext::SetTexture(*t, kIcon, event->get_Icon(), QXLResType::TextureUIImage);
     Ext::SetTextFormat(*t, kIntegral, ConstDict::Instance().Get(kIntegralFormat),
                        event->get_Integral());
@@ -82,8 +82,8 @@ void ChildChessGameEventView::FillBuffData(const BuffPair& pair) {
     auto t = RefData();
     if (!t || !pair.v) return;
     const auto& b = *pair.v;
-    Ext::SetText(*t, kTitle, widgets::EscapeMarkup(b.get_Title().value_or("")));
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(b.get_Event_name().value_or("")));
+    Ext::SetText(*t, kTitle, b.get_Title().value_or(""));
+    Ext::SetText(*t, kName, b.get_Event_name().value_or(""));
     Ext::SetTexture(*t, kIcon, b.get_Icon(), QXLResType::TextureUIImage);
     Ext::SetTextFormat(*t, kIntegral, ConstDict::Instance().Get(kIntegralFormat), b.get_Integral());
     Ext::SetText(*t, kDesc, b.get_Buffer_desc().value_or(""));
@@ -115,10 +115,10 @@ void ChildChessGameFightView::Init(const BoardEvent& event, const BossRecord& bo
     _bossInfo = boss;
     auto t = RefData();
     if (!t || !boss) return;
-    if (event) Ext::SetText(*t, kTitle, widgets::EscapeMarkup(event->get_Title().value_or("")));
+    if (event) Ext::SetText(*t, kTitle, event->get_Title().value_or(""));
     Ext::SetTextFormat(*t, kBossText, ConstDict::Instance().Get(kBossFormat),
-                       widgets::EscapeMarkup(boss->get_TarName().value_or("")),
-                       boss->get_Fighting(), boss->get_Integral());
+                       boss->get_TarName().value_or(""), boss->get_Fighting(),
+                       boss->get_Integral());
     BindHeirs(*this, kHeirs, boss->get_Dander(), heirs_);
     BindBoardCells(*this, kDrops, boss->get_DropResource(), cells);
 }
@@ -176,8 +176,8 @@ void ChildChessGameBossDropItem::Init(const BossRecord& boss) {
     auto t = RefData();
     if (!t || !boss) return;
     Ext::SetTextFormat(*t, kText, ConstDict::Instance().Get(kBossFormat),
-                       widgets::EscapeMarkup(boss->get_TarName().value_or("")),
-                       boss->get_Fighting(), boss->get_Integral());
+                       boss->get_TarName().value_or(""), boss->get_Fighting(),
+                       boss->get_Integral());
     Ext::SetVisiable(*t, kBeatenMark, boss->get_State() == 1);
     const auto& dander = boss->get_Dander();
     if (dander && !dander->empty() && dander->front()) {

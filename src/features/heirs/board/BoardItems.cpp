@@ -79,7 +79,7 @@ void ChildChessGamePositionItem::Init(const SiteRecord& info) {
     Resp = info;
     auto t = RefData();
     if (!t || !info) return;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(info->get_Military_name().value_or("")));
+    Ext::SetText(*t, kName, info->get_Military_name().value_or(""));
     Ext::SetSpriteName(*t, kIcon, info->get_Military_icon());
 }
 

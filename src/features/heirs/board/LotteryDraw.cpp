@@ -240,7 +240,7 @@ void ChildChessGameLotteryDrawView::showPrize(const DrawCard& card) {
     prize_ = card;
     const auto& res = *card->get_Resource();
     Ext::SetText(*t, kPrizeCount, std::to_string(res.get_Num()));
-    Ext::SetText(*t, kPrizeName, widgets::EscapeMarkup(res.get_Resource().value_or("")));
+    Ext::SetText(*t, kPrizeName, res.get_Resource().value_or(""));
     if (_item) {
         _item->SetData(res);
         return;

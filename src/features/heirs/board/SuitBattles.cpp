@@ -60,7 +60,7 @@ void ChildEquipsDropTypeItem::Init(const SuitMapRecord& map) {
 void ChildEquipsDropTypeItem::FillData() {
     auto t = RefData();
     if (!t || !Resp) return;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(Resp->get_Map_name().value_or("")));
+    Ext::SetText(*t, kName, Resp->get_Map_name().value_or(""));
     Ext::SetText(
         *t, kStars,
         std::to_string(StarredBattles(BattlesOf(Resp))) + ConstDict::Instance().Get(kStarsText));
@@ -102,7 +102,7 @@ void ChildEquipsDropItem::Draw(bool isUpdate) {
     auto t = RefData();
     if (!t || !Resp) return;
     const bool open = Resp->get_State() == 1;
-    const std::string name = widgets::EscapeMarkup(Resp->get_Battle_name().value_or(""));
+    const std::string name = Resp->get_Battle_name().value_or("");
     Ext::SetVisiable(*t, kOpenLook, open);
     Ext::SetVisiable(*t, kLockedLook, Resp->get_State() == 0);
     Ext::SetText(*t, kOpenLook, name);

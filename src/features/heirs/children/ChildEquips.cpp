@@ -317,7 +317,7 @@ void EquipSuiteItem::Init(const BagPiece& piece) {
     auto t = RefData();
     if (!t || !piece) return;
     const auto* d = piece->get_Detail() ? piece->get_Detail().get() : nullptr;
-    Ext::SetText(*t, kName, d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "");
+    Ext::SetText(*t, kName, d ? d->get_Name().value_or("") : "");
     Ext::SetSpriteName(*t, kFrame, QualitySprite(d ? d->get_Trait() : 0));
     Ext::SetSpriteName(*t, kIcon, d ? d->get_IconID() : 0);
     ShowLines(*t, kFirstAttribute, kLastAttribute, PieceAttributeLines(d));
@@ -412,7 +412,7 @@ void EquipDetailView::Init(const SuitSlotRecord& info) {
         ConstDict::Instance().GetStringDictValue(kTraitColours, d ? d->get_Trait() : 0);
     Ext::SetText(*t, kName,
                  "[" + (colour ? *colour : std::string("FFFFFF")) + "]" +
-                     widgets::EscapeMarkup(d ? d->get_Name().value_or("") : "") + "[-]");
+                     (d ? d->get_Name().value_or("") : std::string()) + "[-]");
     Ext::SetText(*t, kResource, res ? res->get_Resource().value_or("") : "");
     int32_t id = kFirstAttribute;
     for (const auto& line : PieceAttributeLines(d)) {

@@ -200,9 +200,7 @@ void ChildSkillPreviewItem::Init(const SkillRecord& slot) {
     Ext::SetVisiable(*t, kBlock, state == SlotState::Filled);
     const auto master = GeneralMgr::Instance().GetGeneralResponse(slot->get_General_id());
     const std::string masterName = master ? master->get_Name().value_or("") : std::string();
-    Ext::SetText(
-        *t, kName,
-        widgets::EscapeMarkup(slot->get_Skill_name().value_or("") + "(" + masterName + ")"));
+    Ext::SetText(*t, kName, slot->get_Skill_name().value_or("") + "(" + masterName + ")");
     // An open or locked slot names no picture: nothing to ask the loader for.
     if (slot->get_Skill_icon() > 0) Ext::SetTexture(*t, kIcon, slot->get_Skill_icon());
     Ext::SetText(*t, kDesc, slot->get_Desc().value_or(""));

@@ -85,7 +85,7 @@ void ChildStudySkillItem::Init(const StudySkillRecord& d, int32_t childId) {
     if (const auto& list = d->get_ResourceList())
         for (const auto& r : *list)
             if (r) reqNumDict[ResourceKey(*r)] = r->get_Num();
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(d->get_Skill_name().value_or("")));
+    Ext::SetText(*t, kName, d->get_Skill_name().value_or(""));
     Ext::SetTexture(*t, kIcon, d->get_Skill_icon());
     IsUnLock = IsLockedAbility(*d);
     Ext::SetText(*t, kTypeName, TypeText(d->get_Skill_type()));
@@ -512,7 +512,7 @@ void ChildSaveAbilityItem::Init(const std::pair<SlotSkill, SlotSkill>& pair,
         Ext::SetText(*t, kHolder,
                      qx::Format(Text(kHolderFormat),
                                 widgets::EscapeMarkup(NameOf(ability->get_Children_id())),
-                                widgets::EscapeMarkup(ability->get_Skill_name().value_or(""))));
+                                ability->get_Skill_name().value_or("")));
     std::vector<CostRecord> costs;
     if (const auto& list = ability->get_ResourceList())
         for (const auto& r : *list) {

@@ -111,7 +111,7 @@ void ConcubineEventItem::Init(const EventRecord& event) {
     Response = event;
     auto t = RefData();
     if (!t || !event) return;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(event->get_Name().value_or("")));
+    Ext::SetText(*t, kName, event->get_Name().value_or(""));
     Ext::SetText(*t, kReward, event->get_RewardDesc().value_or(""));
     Ext::SetTexture(*t, kPicture, event->get_Image(), QXLResType::TextureUIImage);
     Ext::SetVisiable(*t, kFinished, event->get_State() == kDone);
@@ -327,7 +327,7 @@ void ConcubineEventProgressItem::Init(const AwardRecord& award, int32_t eventSta
     auto t = RefData();
     if (!t || !award) return;
     Ext::SetText(*t, kId, std::to_string(award->get_Id()));
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(award->get_Name().value_or("")));
+    Ext::SetText(*t, kName, award->get_Name().value_or(""));
     Ext::SetText(*t, kProgress, ProgressText(*award, eventState));
     if (award->__isset.resourceList && award->get_ResourceList()) {
         Ext::SetText(*t, kProgress, "");
@@ -372,9 +372,8 @@ void ConcubineEventProgressItem::showHolding() {
     if (!t || !Resp || !Resp->get_ResourceList()) return;
     const auto& list = *Resp->get_ResourceList();
     Ext::SetText(*t, kName,
-                 list.empty() || !list.front()
-                     ? std::string("null")
-                     : widgets::EscapeMarkup(list.front()->get_Resource().value_or("")));
+                 list.empty() || !list.front() ? std::string("null")
+                                               : list.front()->get_Resource().value_or(""));
     const bool met = HoldsResources(list);
     Ext::SetVisiable(*t, kMet, met);
     Ext::SetVisiable(*t, kCostMount, !met);
@@ -417,7 +416,7 @@ Ref<ConcubineUpLVPanel> ConcubineEventView::FavourPanel() {
 void ConcubineEventView::UpdateData() {
     auto t = RefData();
     if (!t || !Resp) return;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(Resp->get_Name().value_or("")));
+    Ext::SetText(*t, kName, Resp->get_Name().value_or(""));
     Ext::SetTexture(*t, kBackground, _backgroundId ? *_backgroundId : Resp->get_Image(),
                     QXLResType::TextureUIImage);
     Ext::SetVisiable(*t, kFinished, Resp->get_State() == kDone);

@@ -57,9 +57,9 @@ void ConcubineChildsInteractionItem::Init(const ChildInfoRecord& child) {
     Ext::SetVisiable(*t, kGoto, skip && !skip->empty());
     if (const auto& skills = g.get_ListResponse(); skills && !skills->empty() && skills->front()) {
         const auto& first = *skills->front();
-        Ext::SetText(*t, kSkillName,
-                     Format(ConstDict::Instance().Get(kSkillFormat),
-                            widgets::EscapeMarkup(first.get_Skill_name().value_or(""))));
+        Ext::SetText(
+            *t, kSkillName,
+            Format(ConstDict::Instance().Get(kSkillFormat), first.get_Skill_name().value_or("")));
         Ext::SetText(*t, kSkillDesc, first.get_Desc().value_or(""));
     }
     Ext::SetText(*t, kRelationship, child->get_Relationship().value_or(""));

@@ -91,7 +91,7 @@ void ConcubineListItem::Init(const BelleRecord& d) {
     if (!t || !d) return;
     Ext::SetText(*t, kRelation, widgets::StripMarkup(d->get_RelationName().value_or("")));
     const bool won = d->get_State() != 0;
-    const std::string name = widgets::EscapeMarkup(d->get_Name().value_or(""));
+    const std::string name = d->get_Name().value_or("");
     Ext::SetText(*t, kWonName, won ? name : "");
     Ext::SetText(*t, kUnwonName, won ? "" : name);
     Ext::SetTexture(*t, kPortrait, d->get_Image(), QXLResType::TextureRoleHalfImage);
@@ -533,7 +533,7 @@ void ConcubineView::UpdateData() {
     Ext::SetVisiable(*t, kWon, c.get_State() == 1);
     const auto* clan = ConstDict::Instance().GetStringDictValue(kClanNames, c.get_Clan_id());
     Ext::SetText(*t, kClan, clan ? *clan : std::string());
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(c.get_Name().value_or("")));
+    Ext::SetText(*t, kName, c.get_Name().value_or(""));
     Ext::SetSpriteName(*t, kTrait, c.get_Trait_img());
     showFigure();
     Ext::SetText(*t, kDesc, c.get_BelleDesc().value_or(""));
@@ -706,8 +706,7 @@ void ConcubineUpLVItem::count() {
             Ext::SetText(*t, kOwned,
                          owned < 1 ? "[FF0000]0[-]" : Utils::GetValString(owned, 99999));
             Ext::SetText(*t, kName,
-                         widgets::EscapeMarkup(r.get_Resource().value_or("")) + "-" +
-                             std::to_string(r.get_Num()));
+                         r.get_Resource().value_or("") + "-" + std::to_string(r.get_Num()));
         },
         0.1f, this);
 }

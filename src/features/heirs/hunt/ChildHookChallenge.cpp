@@ -94,7 +94,7 @@ void ChildHookChallengeView::Init(const LeaderRecord& record) {
     auto t = RefData();
     if (!t || !record) return;
     leader = record;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(record->get_Dungeon_general_name().value_or("")));
+    Ext::SetText(*t, kName, record->get_Dungeon_general_name().value_or(""));
     Ext::SetTexture(*t, kPortrait, record->get_Leader_icon(), QXLResType::TextureRoleHalfImage);
     buildAwards();
     const int32_t level = PlayerMgr::Instance().GetAttributeI32(kPlayerLevel);
@@ -106,7 +106,7 @@ void ChildHookChallengeView::Init(const LeaderRecord& record) {
         Ext::SetButtonState(*t, kButton, QXUITriggerState::Normal);
         Ext::SetText(*t, kLevelText, "");
     }
-    Ext::SetText(*t, kLeaderName, widgets::EscapeMarkup(record->get_Leader_name().value_or("")));
+    Ext::SetText(*t, kLeaderName, record->get_Leader_name().value_or(""));
     const int32_t id = record->get_Dungeon_general_id();
     Ref<ChildHookChallengeView> self(this);
     OnClickButton = [id, self] { OpenChildFormation(id, self); };

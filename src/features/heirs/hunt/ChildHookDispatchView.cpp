@@ -272,8 +272,7 @@ void ChildHookDispatchView::_OnInit() {
     if (!r || !t || r->get_RespType() != kDetailKind) return;
     if (!detailOpen()) Ext::StartAnimation(*t, kDetailOpen);
     Ext::SetVisiable(*t, kDetail, true);
-    Ext::SetText(*t, kTaskName,
-                 widgets::EscapeMarkup(openTask ? openTask->get_Task_name().value_or("") : ""));
+    Ext::SetText(*t, kTaskName, openTask ? openTask->get_Task_name().value_or("") : "");
     Ext::SetText(*t, kRestriction, r->get_Astrict_description().value_or(""));
     bindChildren(kSlots, std::max(0, r->get_Astrict_num()), childHookChildItems1);
     std::vector<int32_t> ids;

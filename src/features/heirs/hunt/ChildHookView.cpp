@@ -38,7 +38,7 @@ void ChildHookDispatchItem::Init(const TaskRecord& task) {
     auto t = RefData();
     if (!t || !task) return;
     Ext::SetSpriteName(*t, kIcon, task->get_Icon());
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(task->get_Task_name().value_or("")));
+    Ext::SetText(*t, kName, task->get_Task_name().value_or(""));
     UpdateTime();
     buildAwards();
     buildCost();
@@ -202,7 +202,7 @@ void ChildHookView::showLeader() {
     auto t = RefData();
     if (!t) return;
     const auto& l = *childrenKillBandit;
-    Ext::SetText(*t, kLeaderName, widgets::EscapeMarkup(l.get_Dungeon_general_name().value_or("")));
+    Ext::SetText(*t, kLeaderName, l.get_Dungeon_general_name().value_or(""));
     buildAwards();
     if (!hangUpTick_) {
         Ref<ChildHookView> self(this);

@@ -145,7 +145,7 @@ TEST_F(DrawAndSuitTest, AShuffleRunsUntilItsArrivalsAreUsedThenCardsCanBePickedO
     Route(585, DrawAnswer(kBoardDrawStep, 1, {Card(1), Card(2, 1), Card(3)}), 3);
     EXPECT_EQ(picked->Resp->get_Id(), 2) << "the picked card shows the drawn prize";
     EXPECT_TRUE(Shown(t, Draw::kPrizePanel));
-    EXPECT_EQ(Text(t, Draw::kPrizeName), "Prize [[2]");
+    EXPECT_EQ(Text(t, Draw::kPrizeName), "Prize [2]");
     EXPECT_FALSE(view->_currentSelect);
 }
 

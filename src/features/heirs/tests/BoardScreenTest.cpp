@@ -212,7 +212,8 @@ TEST_F(BoardScreenTest, TheWholeBoardBuildsSitesLinesChestsBoxesAndThePiece) {
     auto& t = *view->RefData();
     ASSERT_EQ(view->_posItems.size(), 4u);
     auto& site1 = *view->Site(1)->RefData();
-    EXPECT_EQ(Text(site1, ChildChessGamePositionItem::kName), "Site [[1]") << "escaped";
+    EXPECT_EQ(Text(site1, ChildChessGamePositionItem::kName), "Site [1]")
+        << "the tables' markup kept";
     EXPECT_EQ(QXRefDataExtension::GetSpriteName(site1, ChildChessGamePositionItem::kIcon), "4011")
         << "a visited site shows icon + 1";
     EXPECT_EQ(QXRefDataExtension::GetSpriteName(*view->Site(2)->RefData(),
@@ -352,13 +353,13 @@ TEST_F(BoardScreenTest, EventsOpenByTheirKind) {
             auto fight = Stack().Get<ChildChessGameFightView>(c.screen);
             ASSERT_TRUE(fight) << c.what;
             EXPECT_EQ(Text(*fight->RefData(), ChildChessGameFightView::kBossText),
-                      "Bandit [[king]  power 900  score 40")
+                      "Bandit [king]  power 900  score 40")
                 << c.what;
         } else if (c.screen == Board::kEventScreen) {
             auto dialog = Stack().Get<ChildChessGameEventView>(c.screen);
             ASSERT_TRUE(dialog) << c.what;
             auto& dt = *dialog->RefData();
-            EXPECT_EQ(Text(dt, ChildChessGameEventView::kTitle), "On the road [[x]");
+            EXPECT_EQ(Text(dt, ChildChessGameEventView::kTitle), "On the road [x]");
             EXPECT_EQ(Text(dt, ChildChessGameEventView::kIntegral), "Score +30");
             EXPECT_TRUE(Shown(dt, ChildChessGameEventView::kButtons2));
             EXPECT_FALSE(Shown(dt, ChildChessGameEventView::kButtons3));

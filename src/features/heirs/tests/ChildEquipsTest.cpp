@@ -237,8 +237,8 @@ TEST_F(ChildEquipsTest, AWornPieceOpensItsDetailWhichUpgradesAndTakesOff) {
     ASSERT_TRUE(detail);
     auto& t = *detail->RefData();
     EXPECT_EQ(Text(t, EquipDetailView::kLevel), "+0") << "the detail shows level 0";
-    EXPECT_EQ(Text(t, EquipDetailView::kName), "[5ee36a]Helm [[b][-]")
-        << "the trait's colour around the escaped name";
+    EXPECT_EQ(Text(t, EquipDetailView::kName), "[5ee36a]Helm [b][-]")
+        << "the trait's colour around the name, its markup kept";
     detail->OnFunction(2);
     EXPECT_EQ(SuitSent(), (std::vector<std::tuple<int, int, int>>{{6, 8101, 900}}));
     Suit(6, {Slot(1, 900, 1)});

@@ -219,7 +219,7 @@ TEST_F(HuntScreenTest, TheFirstAnswerShowsTheLeaderTheBoxAndTheRunningTasks) {
                                           Task(3, kTaskDone, 0), Task(4, kTaskRunning, 4000)});
     ASSERT_TRUE(view);
     auto& t = *view->RefData();
-    EXPECT_EQ(Text(t, ChildHookView::kLeaderName), "Gang [[b]7") << "escaped";
+    EXPECT_EQ(Text(t, ChildHookView::kLeaderName), "Gang [b]7") << "the tables' markup kept";
     EXPECT_EQ(RowIds(*view), (std::vector<int32_t>{4, 2, 3}));
     EXPECT_TRUE(Shown(t, ChildHookView::kTaskGroup));
     EXPECT_TRUE(view->HangUpTicking());
