@@ -5,7 +5,10 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/PoolUnit.h"
+#include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/MilitaryFlagDrawInfo.h"
 #include "requests/ActivityRequests.h"
@@ -275,17 +278,36 @@ void ChildChessGameLotteryDrawView::buildCost(const bmsg::MilitaryFlagDrawInfo& 
     if (!mount) return;
     _isLoading = true;
     Ref<ChildChessGameLotteryDrawView> self(this);
-    Utils::LoadConsumable(mount, [self](const Ref<ConsumableTemplateContrl>& bar) {
-        if (!self || !bar) return;
-        self->_isLoading = false;
-        self->_consumableTemplate = bar;
-        bar->AttchCheckCallBack([self](bool ok) {
-            if (self) self->costSatisfied = ok;
-        });
-        const auto& r = self->QXThriftData();
-        const auto& info = r ? r->get_DrawInfo() : nullptr;
-        bar->Build(info ? info->get_UseResource() : nullptr, ItemData6::UseSixNodeIds);
-    });
+    // Loaded here rather than through the shared loader, which says nothing of a failed load:
+    // the cost row that did not come is asked for again.
+    QXLoader::Load<engine::GameObject>(
+        ConsumableTemplateContrl::BarTemplate, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, mount](Ref<engine::GameObject> go, bool error) {
+                auto bar = !error && go ? go->GetComponent<ConsumableTemplateContrl>()
+                                        : Ref<ConsumableTemplateContrl>();
+                if (!self || !mount || !bar) {
+                    if (auto unit = go ? go->GetComponent<IPoolUnit>() : nullptr)
+                        unit->PoolPush();
+                    else if (go)
+                        engine::Destroy(Ref<engine::Object>(go));
+                    if (!self) return;
+                    self->_isLoading = false;
+                    if (!bar) XLogger::LogWarning("The board's draw: its cost row did not load");
+                    return;
+                }
+                self->_isLoading = false;
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
+                bar->StyleItemScale(Utils::ConsumableItemScale);
+                self->_consumableTemplate = bar;
+                bar->AttchCheckCallBack([self](bool ok) {
+                    if (self) self->costSatisfied = ok;
+                });
+                const auto& r = self->QXThriftData();
+                const auto& info = r ? r->get_DrawInfo() : nullptr;
+                bar->Build(info ? info->get_UseResource() : nullptr, ItemData6::UseSixNodeIds);
+            }),
+        {}, kCostLoadPriority, true);
 }
 
 void ChildChessGameLotteryDrawView::Move(float dt) {
@@ -445,6 +467,12 @@ void ChildChessGameLotteryDrawView::OnFunction(int32_t code) {
     if (!t) return;
     if (code == kShuffleCode) {
         if (_isTap) return;
+        if (!_consumableTemplate) {
+            // Without its cost row the draw cannot tell: the row is asked for again instead.
+            const auto& r = QXThriftData();
+            if (r && r->get_DrawInfo()) buildCost(*r->get_DrawInfo());
+            return;
+        }
         if (!costSatisfied) {
             DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kNoCostText), 0, 0, true, 2, 0);
             return;

@@ -52,7 +52,7 @@ class ChildChessGameLotteryDrawView : public QXSceneViewer<bmsg::QX8_MilitaryFla
                              kHundreds = 81, kTens = 82, kUnits = 83, kPrizeCell = 150,
                              kPrizeCount = 151, kPrizeName = 152;
     static constexpr int32_t kShuffleCode = 101, kNumberCode = 102, kLastCode = 103;
-    static constexpr int32_t kNoCostText = 6289;
+    static constexpr int32_t kNoCostText = 6289, kCostLoadPriority = 50;
     static constexpr float kStartDelay = 0.3f, kShuffleSpeed = 600.f, kDigitWait = 0.1f,
                            kPrizeScale = 0.8f;
     // A draw step whose answer never comes (refusals are warnings, not board answers).

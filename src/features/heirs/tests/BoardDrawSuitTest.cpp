@@ -117,6 +117,31 @@ TEST_F(DrawAndSuitTest, TheRowPutsTheDrawnCardThirdAndScrollsWhileWaiting) {
     EXPECT_EQ(view->chessGameLotteryDrawItems.size(), 5u);
 }
 
+TEST_F(DrawAndSuitTest, ACostRowThatDidNotLoadIsAskedForAgain) {
+    constexpr int32_t bar = ConsumableTemplateContrl::BarTemplate;
+    loader->failing.insert(bar);
+    auto view = OpenDraw(0, {Card(1), Card(2), Card(3)});
+    ASSERT_TRUE(view);
+    const int asked = loader->Count(bar);
+    ASSERT_GE(asked, 1);
+    EXPECT_FALSE(view->_consumableTemplate);
+    // The press cannot tell the cost without its row: it asks for the row and starts nothing.
+    loader->failing.erase(bar);
+    view->OnFunction(Draw::kShuffleCode);
+    EXPECT_FALSE(view->_isTap);
+    Frames(3);
+    EXPECT_EQ(loader->Count(bar), asked + 1);
+    ASSERT_TRUE(view->_consumableTemplate);
+    auto mount = view->RefData()->GetEngineElementTransform(Draw::kCostMount);
+    ASSERT_TRUE(mount);
+    EXPECT_EQ(view->_consumableTemplate->transform().parent(), mount.Get());
+    // From then on the row decides.
+    view->costSatisfied = true;
+    view->OnFunction(Draw::kShuffleCode);
+    EXPECT_TRUE(view->_isTap);
+    EXPECT_EQ(loader->Count(bar), asked + 1);
+}
+
 TEST_F(DrawAndSuitTest, AShuffleRunsUntilItsArrivalsAreUsedThenCardsCanBePickedOnce) {
     auto view = OpenDraw(0, {Card(1), Card(2), Card(3)});
     ASSERT_TRUE(view);
