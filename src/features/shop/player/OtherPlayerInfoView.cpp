@@ -165,16 +165,16 @@ void OtherPlayerInfoView::PrivateChat() {
             QXTickHelper::Action([friendRecord] { OpenConversation(friendRecord); }), kChatDelay);
         return;
     }
-    Ref<OtherPlayerInfoView> self(this);
+    // The chat screen may take the profile's place on the stack: the conversation does not
+    // wait on the profile.
     SceneMgr::Instance().LoadAsync(
         kChatScene,
-        [self, friendRecord](Ref<IQXSceneViewer> chat) {
-            if (!chat || !self) return;
+        [friendRecord](Ref<IQXSceneViewer> chat) {
+            if (!chat) return;
             SelectPrivateChannel();
             QXTickHelper::Waitfor(
-                QXTickHelper::Action(self->Token(),
-                                     [friendRecord] { OpenConversation(friendRecord); }),
-                kChatDelay, self.Raw());
+                QXTickHelper::Action([friendRecord] { OpenConversation(friendRecord); }),
+                kChatDelay);
         },
         false, false);
 }

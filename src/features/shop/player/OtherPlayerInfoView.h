@@ -35,7 +35,8 @@ class OtherPlayerInfoView : public QXSceneViewer<com::tolvo::messages::QueryPlay
     static constexpr int32_t kDetailsScene = 64010, kChatScene = 60055, kCompareScene = 69082;
     static constexpr int32_t kAddFriendText = 6076;
     static constexpr int8_t kProfile = 1, kDetails = 0, kSix = 6;
-    static constexpr int8_t kPrivateChannel = 12;
+    // The chat screen's friend channel: the private chat panel lives there.
+    static constexpr int8_t kPrivateChannel = 6;
     static constexpr int8_t kAddRequest = 1, kChatRequest = 16;
     static constexpr float kChatDelay = 0.25f, kMailZ = -500;
 

@@ -25,6 +25,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/EmojiPanel.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/QXUIBackgroundCounters.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/EventDelegate.h"
@@ -115,9 +116,10 @@ void NewChatItem::SetFriendResponse(std::shared_ptr<msg::FriendResponse> f) {
                  last ? widgets::EscapeMarkup(last->get_Content().value_or("")) : std::string());
     Ext::SetText(*table, kTime, last && last->__isset.chatTime ? Ago(last->get_ChatTime()) : "");
     Ext::SetText(*table, kName, widgets::EscapeMarkup(p.get_UserName().value_or("")));
-    Ext::SetText(*table, kOffice, widgets::EscapeMarkup(p.get_User_desc().value_or("")));
+    Ext::SetText(*table, kOffice, p.get_User_desc().value_or(""));
     Ext::SetVisiable(*table, kSystem, false);
     Ext::SetVisiable(*table, kPortrait, true);
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, p.get_Icon(), 0, false);
     if (table->Exist(kUnread)) {
         Ext::SetVisiable(*table, kUnread, p.get_Unread() > 0);
         Ext::SetText(*table, kUnread, std::to_string(p.get_Unread()));
@@ -142,10 +144,12 @@ void NewChatItem::Init() {
     if (r.__isset.chatTime) Ext::SetText(*table, kTime, Ago(r.get_ChatTime()));
     Ext::SetVisiable(*table, kLink, !r.get_GotoCmd().value_or("").empty());
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r.get_User_name().value_or("")));
-    Ext::SetText(*table, kOffice, widgets::EscapeMarkup(r.get_CabinetName().value_or("")));
+    Ext::SetText(*table, kOffice, r.get_CabinetName().value_or(""));
     const bool system = IsSystem(r.get_User_id());
     Ext::SetVisiable(*table, kSystem, system);
     Ext::SetVisiable(*table, kPortrait, !system);
+    if (!system)
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_Icon(), 0, false);
     if (r.get_Msg_type() == kGotoMessage) {
         const bool unused = r.get_Msg_state() == kUnusedState;
         Ext::SetSpriteName(*table, kStateSprite, unused ? kUnusedSprite : kUsedSprite);
@@ -319,8 +323,19 @@ void NewChatViewer::_OnStart() {
             w->set_elementId("channel-" + std::to_string(type));
     }
     if (gridChannel) gridChannel->Reposition();
-    if (curChannel && curChannel->channelType && curChannel->channelType->Type != kFriendChannel &&
-        curChannel->toggle)
+    buttonsMade_ = true;
+    engine::Ref<ChannelItem> informed;
+    if (informedBeforeStart_)
+        for (const auto& item : ChannelItems())
+            if (item->channelType && item->channelType->Type == *informedBeforeStart_) {
+                informed = item;
+                break;
+            }
+    informedBeforeStart_.reset();
+    if (informed && informed->toggle)
+        informed->toggle->Set(true, true);
+    else if (curChannel && curChannel->channelType &&
+             curChannel->channelType->Type != kFriendChannel && curChannel->toggle)
         curChannel->toggle->Set(true, true);
     ChatMgr::Instance().Regist(this, false);
     watchEnvelopeCount();
@@ -580,9 +595,11 @@ void NewChatViewer::openEmoji() {
         table ? table->GetEngineElement<EmojiPanel>(kEmoji, false) : engine::Ref<EmojiPanel>();
     if (!emoji) return;
     engine::Ref<NewChatViewer> self(this);
-    emoji->OnAddEmoji = Callback<void(const std::string&)>([self](const std::string& code) {
-        if (self && self->input) self->input->set_value(self->input->value() + code);
-    });
+    // Owned by the screen: the picker calls only a handler whose owner lives.
+    emoji->OnAddEmoji =
+        Callback<void(const std::string&)>(Token(), [self](const std::string& code) {
+            if (self && self->input) self->input->set_value(self->input->value() + code);
+        });
     emoji->Open();
 }
 
@@ -643,6 +660,10 @@ void NewChatViewer::updateChannelItem(int32_t userId) {
 
 OutPtr NewChatViewer::InformChatView(const InputPtr& in) {
     const auto type = static_cast<int8_t>(in ? in->IntegerAt(0).value_or(0) : 0);
+    if (!buttonsMade_) {
+        informedBeforeStart_ = type;
+        return std::make_shared<OutEventParam>();
+    }
     for (const auto& item : ChannelItems())
         if (item->channelType && item->channelType->Type == type) {
             if (item->toggle) item->toggle->Set(true, true);

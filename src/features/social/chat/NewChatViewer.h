@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<ChannelItem> firstChannel, curChannel;
     bool _isAllyChannel = false;
     bool privateListAsked_ = false;
+    // A channel asked for (6005501) after waking but before the buttons were made: the opening
+    // selects it instead of the default.
+    std::optional<int8_t> informedBeforeStart_;
+    bool buttonsMade_ = false;
     engine::Ref<IAllianceMessageBoard> board_;
     bool boardLoading_ = false;
     int32_t boardMap_ = 0;

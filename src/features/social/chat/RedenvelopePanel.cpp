@@ -242,8 +242,9 @@ void RedenvelopePanel::bindTabs(const OrderedMap<int32_t, std::string>& groups) 
                 };
                 tab->Init(entry.first, entry.second);
             }));
-    // Surplus tabs of an earlier, longer list stay hidden and are never selected.
-    tabCount_ = entries.size();
+    // Surplus tabs of an earlier, longer list stay hidden and are never selected; a tab the
+    // template could not make is not there to select.
+    tabCount_ = std::min(entries.size(), channelItems.size());
     if (auto t = RefData()) Ext::RepositionAll(*t, kTabs, true);
     selectTab();
 }

@@ -31,9 +31,9 @@ void PlayerItem::Init(const MemberRecord& member) {
     Ext::SetText(*t, kName, p ? widgets::EscapeMarkup(p->get_User_name().value_or("")) : "");
     Ext::SetText(*t, kPower, p ? std::to_string(p->get_Max_fighting_capacity()) : "");
     Ext::SetText(*t, kEfficacy, p ? std::to_string(p->get_EfficacyNum()) : "");
-    Ext::SetText(*t, kOffice, widgets::EscapeMarkup(member->get_CabinetName().value_or("")));
+    Ext::SetText(*t, kOffice, member->get_CabinetName().value_or(""));
     Ext::SetText(*t, kToday, p ? std::to_string(p->get_EfficacyNumToDay()) : "");
-    Ext::SetText(*t, kPoint, p ? widgets::EscapeMarkup(p->get_Point_name().value_or("")) : "");
+    Ext::SetText(*t, kPoint, p ? p->get_Point_name().value_or("") : "");
 }
 
 void PlayerItem::OnFunction() {

@@ -22,6 +22,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXNavigationView.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
@@ -69,13 +70,15 @@ void CountryCabinetItem::Init(const OfficeRecord& office) {
     if (!t || !office) return;
     if (office->__isset.bgImage && t->Exist(kBack))
         Ext::SetSpriteName(*t, kBack, office->get_BgImage());
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(office->get_CabinetName().value_or("")));
+    Ext::SetText(*t, kName, office->get_CabinetName().value_or(""));
     const auto& holder = office->get_PlayerInfo();
     if (holder) {
         const std::string name = widgets::EscapeMarkup(holder->get_User_name().value_or(""));
         Ext::SetText(*t, kHolder, (IsMe(office) ? "[00FF00]" : "[C6E9F3]") + name);
         Ext::SetVisiable(*t, kIcon, true);
-        Ext::SetSpriteName(*t, kIcon, holder->get_Icon());
+        const int32_t type =
+            t->Exist(kIconType) ? static_cast<int32_t>(t->GetElement(kIconType).As<int32_t>()) : 0;
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, holder->get_Icon(), type, false);
     } else {
         const int8_t i = office->get_Index();
         Ext::SetText(*t, kHolder, Text(i == 2 || i == 3 ? kLowVacant : kVacant));
@@ -109,16 +112,15 @@ void CountryCabinetDetailPanel::Init(const OfficeRecord& office) {
     opertaionData = office;
     auto t = RefData();
     if (!t || !office) return;
-    auto esc = [](const std::optional<std::string>& s) {
-        return widgets::EscapeMarkup(s.value_or(""));
-    };
-    Ext::SetText(*t, kName, esc(office->get_CabinetName()));
-    Ext::SetText(*t, kForces, esc(office->get_ForcesAddition()));
+    Ext::SetText(*t, kName, office->get_CabinetName().value_or(""));
+    Ext::SetText(*t, kForces, office->get_ForcesAddition().value_or(""));
     const auto& holder = office->get_PlayerInfo();
-    Ext::SetText(*t, kHolder, holder ? esc(holder->get_User_name()) : std::string());
+    Ext::SetText(
+        *t, kHolder,
+        holder ? widgets::EscapeMarkup(holder->get_User_name().value_or("")) : std::string());
     Ext::SetText(*t, kEfficacy, holder ? std::to_string(holder->get_EfficacyNum()) : std::string());
-    Ext::SetText(*t, kAward, esc(office->get_CabinetAward()));
-    Ext::SetText(*t, kOpen, esc(office->get_OpenDesc()));
+    Ext::SetText(*t, kAward, office->get_CabinetAward().value_or(""));
+    Ext::SetText(*t, kOpen, office->get_OpenDesc().value_or(""));
 }
 
 void CountryCabinetDetailPanel::SetPermission(bool allowed) {
@@ -249,8 +251,7 @@ void CountryCabinetPanel::_OnInit() {
                     *t, kFlag, ConstDict::Instance().GetI32DictValue(kBadges, currentShowClan, 0));
             }
             if (r->__isset.myCabinetDesc)
-                Ext::SetText(*t, kOwnDesc,
-                             widgets::EscapeMarkup(r->get_MyCabinetDesc().value_or("")));
+                Ext::SetText(*t, kOwnDesc, r->get_MyCabinetDesc().value_or(""));
             if (r->__isset.state) setAction(r->get_State());
             redraw(true);
             if (t->Exist(kScroll))

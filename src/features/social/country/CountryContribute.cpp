@@ -42,16 +42,16 @@ void CountryContributeRankItem::Init(const TopRecord& row) {
     auto t = RefData();
     if (!t || !row) return;
     Ext::SetText(*t, kName, Escaped(row->get_User_name()));
-    Ext::SetText(*t, kTitle, Escaped(row->get_Guanzhi()));
+    Ext::SetText(*t, kTitle, row->get_Guanzhi().value_or(""));
     const bool medal = row->get_Top_id() < 4;
     Ext::SetVisiable(*t, kMedal, medal);
     if (medal)
         Ext::SetSpriteName(*t, kMedal,
                            ConstDict::Instance().GetI32DictValue(kMedals, row->get_Top_id(), 0));
     Ext::SetText(*t, kRank, std::to_string(row->get_Top_id()));
-    Ext::SetText(*t, kTopName, Escaped(row->get_Top_name()));
+    Ext::SetText(*t, kTopName, row->get_Top_name().value_or(""));
     Ext::SetText(*t, kState, Text(row->get_State() == 1 ? kOnline : kOffline));
-    Ext::SetText(*t, kCabinet, Escaped(row->get_Cabinet()));
+    Ext::SetText(*t, kCabinet, row->get_Cabinet().value_or(""));
     if (CallBack && row->get_User_id() == QXUserInfo::GameUserId()) CallBack(*this);
 }
 
@@ -113,7 +113,7 @@ std::function<void(CountryContributeRankItem&)> CountryContributeView::ownRowCal
 
 void CountryContributeView::onOwnRow(CountryContributeRankItem& row) {
     if (auto t = RefData(); t && row.TopPlayerResponse)
-        Ext::SetText(*t, kOwnTitle, Escaped(row.TopPlayerResponse->get_Guanzhi()));
+        Ext::SetText(*t, kOwnTitle, row.TopPlayerResponse->get_Guanzhi().value_or(""));
 }
 
 void CountryContributeView::_OnInit() {
@@ -146,7 +146,7 @@ void CountryContributeView::_OnInit() {
         const std::string ago = Format(Text(kAgoText), std::string());
         for (const auto& line : infoLogs)
             stringBuilder += Utils::GetTimeDDHHMMSS(Utils::GetTimeSpan(line.ServerTime)) + ago +
-                             widgets::EscapeMarkup(line.Content) + "\n";
+                             line.Content + "\n";
         Ext::SetText(*t, kLog, stringBuilder);
     }
     if (r->__isset.treasury_resources)

@@ -89,7 +89,7 @@ void CountryElectionPlayer::Init() {
                  Format(Text(kShareText), static_cast<int64_t>(r->get_Vote_num()) * 100 / all));
     Ext::SetText(*t, kName, Escaped(r->get_User_name()));
     Ext::SetText(*t, kContribute, Format(Text(kContributeText), r->get_Vote_contribute()));
-    Ext::SetText(*t, kOffice, Escaped(r->get_Officer_name()));
+    Ext::SetText(*t, kOffice, r->get_Officer_name().value_or(""));
     Ext::SetVisiable(*t, kOriginator, r->get_IsOriginator() == 1);
     if (t->Exist(kCard))
         if (auto card = t->GetEngineElement<PlayerCharaterCard>(kCard, false))
@@ -165,14 +165,14 @@ void CountryElectionViewer::_OnInit() {
     if (!r || !t) return;
     Ext::SetVisiable(*t, kKingText, false);
     if (r->__isset.questionText) helpText = r->get_QuestionText().value_or("");
-    if (r->__isset.kingTimeText) Ext::SetText(*t, kKingTime, Escaped(r->get_KingTimeText()));
+    if (r->__isset.kingTimeText) Ext::SetText(*t, kKingTime, r->get_KingTimeText().value_or(""));
     if (r->__isset.state) {
         const int8_t state = r->get_State();
         Ext::SetVisiable(*t, kVoteBlock, state == 2);
         Ext::SetVisiable(*t, kCountdown, state == 3);
         if (state == 2) {
-            Ext::SetText(*t, kVoteTime, Escaped(r->get_VoteTimeText()));
-            Ext::SetText(*t, kConsume, Escaped(r->get_VoteConsume()));
+            Ext::SetText(*t, kVoteTime, r->get_VoteTimeText().value_or(""));
+            Ext::SetText(*t, kConsume, r->get_VoteConsume().value_or(""));
         } else if (state == 3) {
             Ext::SetVisiable(*t, kCountdownBlock, true);
             if (r->__isset.voteEndTime) {
@@ -186,7 +186,7 @@ void CountryElectionViewer::_OnInit() {
             }
         } else if ((state == 1 || state == 4) && r->__isset.kingTimeText) {
             Ext::SetText(*t, kKingTime, "");
-            Ext::SetText(*t, kKingText, Escaped(OneLine(r->get_KingTimeText().value_or(""))));
+            Ext::SetText(*t, kKingText, OneLine(r->get_KingTimeText().value_or("")));
             Ext::SetVisiable(*t, kKingText, true);
             Ext::SetVisiable(*t, kCountdownBlock, false);
         }

@@ -24,6 +24,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -157,7 +158,7 @@ void CountryViewer::_OnInit() {
     if (!r || !t) return;
     if (r->__isset.voteMsg)
         if (auto marquee = t->GetEngineElement<LabelScrollView>(kNotice, false))
-            marquee->set_value(widgets::EscapeMarkup(r->get_VoteMsg().value_or("")));
+            marquee->set_value(r->get_VoteMsg().value_or(""));
     if (r->__isset.notice && clanResponses) {
         if (auto own = find(selfClanId)) own->set_Notice(r->get_Notice().value_or(""));
         if (currentClanId == selfClanId) UpdateNotice(r->get_Notice());
@@ -187,8 +188,7 @@ void CountryViewer::onInit2() {
     const auto& r = QXThriftData2;
     auto t = RefData();
     if (!r || !t || r->get_Clan_id() != currentClanId) return;
-    if (r->__isset.award_msg)
-        Ext::SetText(*t, kAward, widgets::EscapeMarkup(r->get_Award_msg().value_or("")));
+    if (r->__isset.award_msg) Ext::SetText(*t, kAward, r->get_Award_msg().value_or(""));
     if (r->__isset.times) fightTimes = r->get_Times();
     if (r->__isset.max_times) fightMaxTimes = r->get_Max_times();
     Ext::SetText(*t, kTimes, Format(Text(kTimesText), fightTimes, fightMaxTimes));
@@ -464,7 +464,7 @@ void CountryOfficeAreanItem::_OnInit() {
     auto t = RefData();
     if (!r || !t) return;
     Ext::SetText(*t, kPower, Utils::GetValString(r->get_FightNum_long(), 99999));
-    Ext::SetSpriteName(*t, kIcon, r->get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, r->get_Icon(), 0, false);
     Ext::SetText(*t, kRank, std::to_string(r->get_Clan_ranking_id()));
     DrawTitles(*t, r->get_TitleMap());
     Ext::SetText(*t, kName, widgets::EscapeMarkup(r->get_PlayerName().value_or("")));
@@ -538,7 +538,7 @@ void CountryGroupPlayerItem::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
     if (!r || !t) return;
-    Ext::SetSpriteName(*t, kIcon, r->get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, r->get_Icon(), 0, false);
     Ext::SetText(*t, kName, widgets::EscapeMarkup(r->get_UserName().value_or("")));
     Ext::SetText(*t, kAlly, widgets::EscapeMarkup(r->get_DungeonAlly().value_or("")));
     Ext::SetText(*t, kLevel, std::to_string(r->get_PlayerLevel()));

@@ -109,8 +109,8 @@ void CountryEntranceView::_OnInit() {
         auto table = t->GetEngineElement<QXRefData>(at, false);
         if (!table) continue;
         Ext::SetTexture(*table, kIcon, entry->get_Icon(), QXLResType::TextureRoleHalfImage);
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(entry->get_Clan_name().value_or("")));
-        Ext::SetText(*table, kAward, widgets::EscapeMarkup(entry->get_Award().value_or("")));
+        Ext::SetText(*table, kName, entry->get_Clan_name().value_or(""));
+        Ext::SetText(*table, kAward, entry->get_Award().value_or(""));
         Ext::SetVisiable(*table, kRecommend, entry->get_Recommend() == 1);
         table->SetValue(kClanId, QXRefValue(entry->get_Clan_id()));
         _btnDict[&table->gameObject()] = table;

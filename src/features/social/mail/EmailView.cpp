@@ -37,6 +37,13 @@ namespace msg = com::tolvo::messages;
 
 constexpr int8_t kSettled = 2;
 constexpr int8_t kRepliable = 3;
+constexpr int8_t kPlayerMail = 0;
+
+// A player wrote a mail of kind 0; the server writes every other kind, markup and all.
+std::string MailText(const msg::ShortMsgResponse& mail, const std::optional<std::string>& text) {
+    return mail.get_MsgType() == kPlayerMail ? widgets::EscapeMarkup(text.value_or(""))
+                                             : text.value_or("");
+}
 
 // The whole text as a number, or nothing: a fight or artifact id that does not read sends nothing.
 template <class T>
@@ -125,7 +132,7 @@ void EmailItem::Init(const MailRecord& mail) {
     auto t = RefData();
     if (!t || !mail) return;
     auto& consts = ConstDict::Instance();
-    Ext::SetText(*t, kTitle, widgets::EscapeMarkup(mail->get_Title().value_or("")));
+    Ext::SetText(*t, kTitle, MailText(*mail, mail->get_Title()));
     Ext::SetText(
         *t, kAge,
         Format(consts.Get(kAgeText), Utils::GetTimeDDHHMMSS(Utils::GetTimeSpan(mail->get_Time()))));
@@ -394,15 +401,15 @@ void EmailView::itemClick(EmailItem& row) {
     }
     Ext::SetVisiable(*t, kHighlight, true);
     const auto& mail = *currentData;
-    Ext::SetText(*t, kDetailTitle, widgets::EscapeMarkup(mail.get_Title().value_or("")));
-    Ext::SetText(*t, kDetailText, widgets::EscapeMarkup(mail.get_MsgContent().value_or("")));
+    Ext::SetText(*t, kDetailTitle, MailText(mail, mail.get_Title()));
+    Ext::SetText(*t, kDetailText, MailText(mail, mail.get_MsgContent()));
     if (auto text = t->GetEngineElementTransform(kDetailText))
         if (auto scroll = text->gameObject().GetComponentInParent<widgets::ScrollView>())
             scroll->ResetPosition();
     Ext::SetText(*t, kDetailSender,
                  Format(ConstDict::Instance().Get(kSenderText),
                         widgets::EscapeMarkup(mail.get_User_name().value_or(""))));
-    Ext::SetText(*t, kDetailDesc, widgets::EscapeMarkup(mail.get_User_desc().value_or("")));
+    Ext::SetText(*t, kDetailDesc, mail.get_User_desc().value_or(""));
     Ext::SetText(*t, kDetailDate, Utils::GetCalendar(mail.get_Time()));
     awardState();
     showButton();

@@ -17,6 +17,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "widgets/Controls.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Markup.h"
@@ -90,7 +91,7 @@ void ContactsItem::Init(const ContactRecord& contact) {
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("contact-" + std::to_string(contact->get_User_id()));
     Ext::SetText(*t, kName, widgets::EscapeMarkup(contact->get_UserName().value_or("")));
-    Ext::SetSpriteName(*t, kIcon, contact->get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, contact->get_Icon(), 0, false);
     Ext::SetText(*t, kOnline,
                  ConstDict::Instance().Get(contact->get_IsOnLine() ? kOnlineText : kOfflineText));
 }

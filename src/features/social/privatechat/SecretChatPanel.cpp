@@ -16,6 +16,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/EventDelegate.h"
@@ -547,9 +548,9 @@ void SecretChatVerifyItem::draw() {
     if (!t || !ChatResponse) return;
     const auto& r = *ChatResponse;
     Ext::SetText(*t, kText, widgets::EscapeMarkup(r.get_Content().value_or("")));
-    Ext::SetText(*t, kOffice, widgets::EscapeMarkup(r.get_CabinetName().value_or("")));
+    Ext::SetText(*t, kOffice, r.get_CabinetName().value_or(""));
     Ext::SetText(*t, kName, widgets::EscapeMarkup(r.get_User_name().value_or("")));
-    Ext::SetSpriteName(*t, kIcon, r.get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, r.get_Icon(), 0, false);
     Ext::SetText(*t, kAge,
                  Format(ConstDict::Instance().Get(kAgoFormat),
                         Utils::GetTimeDDHHMMSS(Utils::GetTimeSpan(r.get_ChatTime()))));

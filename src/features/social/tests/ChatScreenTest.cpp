@@ -15,6 +15,8 @@
 #include "ui/framework/AppUIService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/EmojiPanel.h"
+#include "ui/toolkit/EmojiProvider.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::social::test {
@@ -56,6 +58,34 @@ TEST_F(ChatScreenTest, OpensOnTheWorldChannelAndFollowsTheSelectedChannel) {
     clan->toggle->Set(true, true);
     EXPECT_EQ(view->GetCurrentChannel(), 4);
     EXPECT_EQ(RowTexts(*view), (Texts{"clan only", "clan again"}));
+}
+
+TEST_F(ChatScreenTest, TheEmojiPickerListsTheContentsEmojiAndAddsTheCodeToTheLine) {
+    loader->Add(EmojiProviderImpl::AtlasTemplate, uitest::ContentTemplate("emoji"));
+    loader->Add(EmojiProviderImpl::BigAtlasTemplate, uitest::ContentTemplate("emoji-big"));
+    bool loaded = false;
+    EmojiProviderImpl::Instance().Init([&loaded] { loaded = true; });
+    ::qx::testing::StepUntil(
+        [&] { return loaded && EmojiProviderImpl::Instance().EmojiAtlasBig(); }, 30,
+        scenetest::kFrame);
+    auto big = EmojiProviderImpl::Instance().EmojiAtlasBig();
+    ASSERT_TRUE(big);
+    ASSERT_FALSE(big->sprites.empty());
+
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    view->input->set_value("hi ");
+    view->OnFunction(6);
+    Frames(2);
+    auto picker = view->RefData()->GetEngineElement<EmojiPanel>(NewChatViewer::kEmoji, false);
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->IsShow);
+    ASSERT_EQ(picker->items.size(), big->sprites.size());
+    picker->items[1]->OnFunction();
+    EXPECT_EQ(view->input->value(), "hi #" + big->sprites[1].name);
+    // The envelope panel's button closes the picker.
+    view->OnFunction(7);
+    EXPECT_FALSE(picker->IsShow);
 }
 
 TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsClamped) {

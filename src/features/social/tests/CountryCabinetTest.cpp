@@ -130,6 +130,46 @@ TEST_F(CountryCabinetTest, TheTabLoadsTheOwnCabinetAndDrawsItsOffices) {
     EXPECT_EQ(Item(4)->transform().parent()->gameObject().name(), "office-4");
 }
 
+TEST_F(CountryCabinetTest, TheServersOfficeTextsKeepTheirMarkupAndHoldersNamesStayEscaped) {
+    ASSERT_TRUE(tab);
+    auto cabinet = Cabinet(0, 2, {{1, 501, "[b]Rex[/b]"}});
+    auto& king = *(*cabinet.get_MemberInfoList())[0];
+    king.set_CabinetName("[ffd700]King[-]");
+    king.set_CabinetAward("[00ff00]100 gold[-]");
+    king.set_OpenDesc("Opens at [b]level 40[/b]");
+    Parse(357, cabinet);
+    auto t = Item(1)->RefData();
+    EXPECT_EQ(Ext::GetText(*t, CountryCabinetItem::kName), "[ffd700]King[-]");
+    EXPECT_EQ(Ext::GetText(*t, CountryCabinetItem::kHolder),
+              "[C6E9F3]" + widgets::EscapeMarkup("[b]Rex[/b]"));
+    tab->CabineDetailCallBack(*Item(1));
+    Frames(5);
+    auto d = tab->countryCabinetDetailPanel->RefData();
+    using Detail = CountryCabinetDetailPanel;
+    EXPECT_EQ(Ext::GetText(*d, Detail::kName), "[ffd700]King[-]");
+    EXPECT_EQ(Ext::GetText(*d, Detail::kAward), "[00ff00]100 gold[-]");
+    EXPECT_EQ(Ext::GetText(*d, Detail::kOpen), "Opens at [b]level 40[/b]");
+    EXPECT_EQ(Ext::GetText(*d, Detail::kHolder), widgets::EscapeMarkup("[b]Rex[/b]"));
+}
+
+TEST_F(CountryCabinetTest, AHoldersPortraitIsHisGeneralIconInTheOfficesIconType) {
+    ASSERT_TRUE(tab);
+    // The office template's int element 50 names icon type 1.
+    const auto round = CacheGeneralIcon(3001, 1);
+    const auto square = CacheGeneralIcon(3001, 0);
+    auto cabinet = Cabinet(0, 2, {{1, 501}, {2}});
+    (*cabinet.get_MemberInfoList())[0]->get_PlayerInfo()->set_Icon(3001);
+    Parse(357, cabinet);
+    Frames(2);
+    auto king = Item(1);
+    ASSERT_TRUE(king);
+    EXPECT_TRUE(ShowsGeneralIcon(*king->RefData(), CountryCabinetItem::kIcon, round));
+    EXPECT_FALSE(ShowsGeneralIcon(*king->RefData(), CountryCabinetItem::kIcon, square));
+    auto vacant = Item(2);
+    ASSERT_TRUE(vacant);
+    EXPECT_FALSE(Ext::GetVisiable(*vacant->RefData(), CountryCabinetItem::kIcon));
+}
+
 TEST_F(CountryCabinetTest, OfficersAppointOnlyBelowThemAndNotAmongRanksTwoAndThree) {
     ASSERT_TRUE(tab);
     struct Case {

@@ -147,7 +147,8 @@ TEST_F(CountryViewsTest, TheCountryChoiceListsTheInvitationsAndJoinsThePickedOne
     for (const auto& c : std::vector<Shown>{{1, "[i]North[/i]", false}, {2, "South", true}}) {
         auto e = t->GetEngineElement<QXRefData>(c.entry, false);
         ASSERT_TRUE(e);
-        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*e, CountryEntranceView::kName)), c.name);
+        // The server's country names keep their markup.
+        EXPECT_EQ(Ext::GetText(*e, CountryEntranceView::kName), c.name);
         EXPECT_EQ(Ext::GetVisiable(*e, CountryEntranceView::kRecommend), c.recommended);
     }
     // The third entry has no country: its press sends nothing.

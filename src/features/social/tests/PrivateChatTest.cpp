@@ -10,11 +10,13 @@
 
 #include "app/QXLConst.h"
 #include "data/ConstDict.h"
+#include "features/shop/player/OtherPlayerInfoView.h"
 #include "features/social/privatechat/ChatHandleManager.h"
 #include "features/social/privatechat/SecretChatPanel.h"
 #include "features/social/tests/SocialFixture.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QueryPlayerDetailResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::social::test {
@@ -306,6 +308,40 @@ TEST_F(PrivateChatTest, PinningFlipsTheMarksAndTheSystemLinesFollowTheFriendKind
     EXPECT_TRUE(Asked().empty());
 }
 
+TEST_F(PrivateChatTest, PartnersLinesAndRequestsShowTheSendersGeneralIcon) {
+    const auto icon = CacheGeneralIcon(3001, 0);
+    OpenFriendChannel();
+    auto pine = Partner({42, "Pine", 0, 5});
+    pine->set_Icon(3001);
+    Answer(13, {pine});
+    Frames(2);
+    ASSERT_EQ(panel->PartnerRows().size(), 1u);
+    EXPECT_TRUE(
+        ShowsGeneralIcon(*panel->PartnerRows()[0]->RefData(), NewChatItem::kPortrait, icon));
+
+    Open(pine);
+    auto line = PrivateLine(1, 42, kOwnId, "hello");
+    line->set_Icon(3001);
+    Arrive(line);
+    Frames(2);
+    ASSERT_EQ(Lines(), std::vector<std::string>{"hello"});
+    EXPECT_TRUE(
+        ShowsGeneralIcon(*panel->MessageRows().back()->RefData(), NewChatItem::kPortrait, icon));
+
+    panel->_OnFunction(99);
+    auto verify = Opened<SecretChatVerifyView>(SecretChatVerifyView::SceneId);
+    ASSERT_TRUE(verify);
+    msg::MyFriendsResponse requests(18, 0, 0, 0);
+    auto request = PrivateLine(50, 50, kOwnId, "be my friend", 0);
+    request->set_Icon(3001);
+    requests.set_ChatResponseList(std::make_shared<std::vector<ChatRecord>>(1, request));
+    Parse(154, requests);
+    Frames(1);
+    ASSERT_EQ(verify->secretChatVerifyItems.size(), 1u);
+    EXPECT_TRUE(ShowsGeneralIcon(*verify->secretChatVerifyItems[0]->RefData(),
+                                 SecretChatVerifyItem::kIcon, icon));
+}
+
 TEST_F(PrivateChatTest, AcceptingTheLastRequestClosesTheScreenAndOpensThatConversation) {
     OpenFriendChannel();
     Asked();
@@ -354,6 +390,66 @@ TEST_F(PrivateChatTest, AcceptingTheLastRequestClosesTheScreenAndOpensThatConver
     EXPECT_EQ(panel->CurrentTarget()->get_User_id(), 51);
     EXPECT_TRUE(panel->ChatShowing());
     EXPECT_EQ(Ops(Asked()), std::vector<int>{16});
+}
+
+// A friend's profile starts the private chat (code 99) on the channel that holds the private
+// panel, with the chat screen open or not: the conversation shows, and a line typed there goes to
+// the friend on that channel, not to the public channel the chat showed before.
+TEST_F(PrivateChatTest, TheProfilesPrivateChatTalksOnTheFriendChannel) {
+    using Profile = shop::OtherPlayerInfoView;
+    shop::RegisterOtherPlayerInfo();
+    loader->Add(Profile::SceneId, uitest::ContentTemplate(Profile::SceneId));
+    for (const bool chatOpen : {true, false}) {
+        SCOPED_TRACE(chatOpen ? "chat open" : "chat closed");
+        Stack().ClearAll();
+        Frames(2);
+        NewChatViewer::ResetSelectDefault();
+        if (chatOpen) {
+            chat = OpenChat();
+            ASSERT_TRUE(chat);
+            EXPECT_EQ(chat->GetCurrentChannel(), 1);
+        }
+        Stack().LoadAsync(Profile::SceneId, nullptr, false, false);
+        auto profile = Opened<Profile>(Profile::SceneId);
+        ASSERT_TRUE(profile);
+        msg::QueryPlayerDetailResponse details(42);
+        details.set_RespType(Profile::kProfile);
+        details.set_UserName("Pine");
+        details.set_Friend(Partner({42, "Pine"}));
+        Parse(569, details);
+        Frames(2);
+        feed::DropRequests();
+
+        profile->OnFunction(99);
+        chat = Opened<NewChatViewer>(NewChatViewer::SceneId);
+        ASSERT_TRUE(chat);
+        panel = chat->PrivatePanel();
+        ASSERT_TRUE(panel);
+        // The list the channel asks for comes back before the conversation opens.
+        Answer(13, {Partner({42, "Pine", 0, 5}), Partner({7, "Ash", 0, 9})});
+        ::qx::testing::StepUntil([&] { return panel->ChatShowing(); }, 30, scenetest::kFrame);
+        Frames(2);
+        EXPECT_EQ(chat->GetCurrentChannel(), NewChatViewer::kFriendChannel);
+        EXPECT_TRUE(panel->ChatShowing());
+        ASSERT_TRUE(panel->CurrentTarget());
+        EXPECT_EQ(panel->CurrentTarget()->get_User_id(), 42);
+        if (chatOpen) {
+            EXPECT_FALSE(Stack().Get(Profile::SceneId)) << "the profile closes";
+        }
+        const auto asked = Asked();
+        EXPECT_EQ(Ops(asked), (std::vector<int>{13, 16}));
+        if (asked.size() == 2) {
+            EXPECT_EQ(asked[1]->get_User_id(), 42);
+        }
+
+        chat->input->set_value("Hello Pine");
+        chat->OnSubmit();
+        const auto sent = SentChats();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->get_ChatType(), NewChatViewer::kFriendChannel);
+        EXPECT_EQ(sent[0]->get_NickName().value_or(""), "Pine");
+        EXPECT_EQ(sent[0]->get_Content().value_or(""), "Hello Pine");
+    }
 }
 
 }  // namespace

@@ -217,6 +217,30 @@ TEST_F(RedEnvelopeTest, ATabBeyondTheListIsNotSelectedAndChangesBeforeAListKeepN
     EXPECT_TRUE(ShownKinds(*panel).empty());
 }
 
+TEST_F(RedEnvelopeTest, TabsTheTemplateCouldNotMakeAreNeverSelected) {
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    auto panel = OpenPanel(*view);
+    ASSERT_TRUE(panel);
+    // Without the tab template no tab is made for the list's three groups.
+    auto tabTemplate =
+        panel->RefData()->GetEngineElementSceneObject(RedenvelopePanel::kTabTemplate);
+    ASSERT_TRUE(tabTemplate);
+    engine::DestroyImmediate(engine::Ref<engine::Object>(tabTemplate.Raw()));
+    Frames(1);
+    FullList(kinds, groups);
+    Frames(2);
+    EXPECT_TRUE(panel->channelItems.empty());
+    EXPECT_TRUE(ShownKinds(*panel).empty());
+    // The country channel's tab (the third) is not there either.
+    auto country = Button(*view, 3);
+    ASSERT_TRUE(country && country->toggle);
+    country->toggle->Set(true, true);
+    Frames(2);
+    EXPECT_EQ(panel->SelectIndex(), 2);
+    EXPECT_TRUE(ShownKinds(*panel).empty());
+}
+
 TEST_F(RedEnvelopeTest, EachStateOfAKindOpensItsOwnScreen) {
     auto view = OpenChat();
     ASSERT_TRUE(view);

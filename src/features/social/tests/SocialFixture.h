@@ -25,10 +25,12 @@
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::social::test {
 
@@ -91,6 +93,7 @@ class SocialFixture : public shell::test::ContentScreenFixture {
         Frames();
         feed::DropRequests();
         ChatMgr::Instance().Clear();
+        QXGeneralIconLoader::Release();
         SceneFixture::TearDown();
     }
 
@@ -151,6 +154,21 @@ class SocialFixture : public shell::test::ContentScreenFixture {
         const auto decoded = feed::Frame({{type, &record}});
         ASSERT_EQ(decoded.size(), 1u);
         dispatch::ResponseParser::Instance().parse(*decoded.front());
+    }
+    // General `icon`'s cached atlas of icon type `type`, as the preload leaves it.
+    static engine::Ref<widgets::Atlas> CacheGeneralIcon(int32_t icon, int32_t type) {
+        auto atlas =
+            engine::GameObject::Create("Icon" + std::to_string(icon) + "-" + std::to_string(type))
+                ->AddComponent<widgets::Atlas>();
+        QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(type), icon, atlas);
+        return atlas;
+    }
+    // Whether sprite element `id` draws the general icon of `atlas`.
+    static bool ShowsGeneralIcon(IQXRefData& t, int32_t id,
+                                 const engine::Ref<widgets::Atlas>& atlas) {
+        auto sprite = t.GetEngineElement<widgets::Sprite>(id, false);
+        return sprite && sprite->ownAtlas() == atlas &&
+               sprite->spriteName() == QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME;
     }
     // The screen once the stack has it open.
     template <class T>
