@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "features/clanwar/dungeon/DuplicateViews.h"
 #include "features/clanwar/tests/CaptainClan.h"
 #include "features/clanwar/tests/ElementReads.h"
+#include "framework/QXLoader.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
@@ -32,6 +34,7 @@ namespace msg = com::tolvo::messages;
 using devserver::ClanwarWorld;
 using devserver::LoginRoad;
 using engine::Ref;
+constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
 
 struct Asked {
     int8_t kind;
@@ -129,6 +132,16 @@ TEST_F(DuplicateListsTest, TheSelectionShowsEachCopyByItsStateAndPrice) {
         EXPECT_EQ(Shown(*t, Item::kBody), !c.gold);
         EXPECT_EQ(Text(*t, Item::kName), c.name);
         EXPECT_EQ(Text(*t, Item::kState), c.state);
+        // Every grade's picture is one the client can load: a bundle of the built content.
+        const int32_t picture = ConstDict::Instance().GetI32DictValue(
+            Item::kGradePictures, item->Response->get_Trait(), 0);
+        EXPECT_GT(picture, 0);
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" /
+            (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
+                            picture) +
+             ".bytes")))
+            << "grade picture " << picture;
         if (c.gold) {
             EXPECT_EQ(Text(*t, Item::kGold), std::to_string(ClanwarWorld::kCopyPrice));
         }
