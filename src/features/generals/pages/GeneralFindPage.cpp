@@ -31,7 +31,7 @@ void QXGeneralFindPageComp::_OnDestroy() {
 
 void QXGeneralFindPageComp::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("where-to-find page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     General = general;

@@ -11,6 +11,7 @@
 #include "protocol/QX8_FindAllResponse.h"
 #include "protocol/QX8_FindRequest.h"
 #include "protocol/QX8_FindResponse.h"
+#include "testing/LogCapture.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -67,8 +68,11 @@ TEST_F(GeneralFindPageTest, AsksForTheFragmentItemOrTheIdLessTheOffsetOncePerId)
         {withItem, {20002}}, {withItem, {}}, {without, {123}}, {nullptr, {}}, {withItem, {20002}}};
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
+        qx::testing::LogCapture log;
         page->SetGeneral(cases[i].general);
         EXPECT_EQ(Asked(), cases[i].asked);
+        // A missing general is logged, as the page's own error.
+        EXPECT_EQ(log.Contains("武将数据为空"), !cases[i].general);
     }
 }
 
