@@ -13,6 +13,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -156,10 +157,33 @@ void EscortPackView::DrawGoods() {
     const bool priced = static_cast<bool>(g->get_Resource());
     Ext::SetVisiable(*t, kFree, !priced);
     Ext::SetVisiable(*t, kPrice, priced);
-    if (priced) Cells(*this, kPrice, costItems, {g->get_Resource()}, ItemData6::Mode::Cost);
+    if (priced) BuildPrice();
     std::vector<Resource> awards;
     if (g->get_ItemResource()) awards = *g->get_ItemResource();
     Cells(*this, kAwards, goodsItems, awards, ItemData6::Mode::Award);
+}
+
+void EscortPackView::BuildPrice() {
+    const auto& r = QXThriftData();
+    const auto& price = r && r->get_Goods() ? r->get_Goods()->get_Resource() : nullptr;
+    if (costContrl) {
+        costContrl->Build(price);
+        return;
+    }
+    if (priceLoading_) return;
+    auto t = RefData();
+    auto mount = t ? t->GetEngineElementTransform(kPrice) : nullptr;
+    if (!mount) return;
+    priceLoading_ = true;
+    Ref<EscortPackView> self(this);
+    Utils::LoadConsumable(mount, [self](const Ref<ConsumableTemplateContrl>& bar) {
+        if (!self || !bar) return;
+        self->priceLoading_ = false;
+        self->costContrl = bar;
+        // The goods may have changed while the bar loaded.
+        const auto& now = self->QXThriftData();
+        bar->Build(now && now->get_Goods() ? now->get_Goods()->get_Resource() : nullptr);
+    });
 }
 
 void EscortPackView::DrawSlots() {

@@ -16,7 +16,8 @@
 
 namespace qx {
 class ItemData6;
-}
+class ConsumableTemplateContrl;
+}  // namespace qx
 
 namespace qx::features::activity {
 
@@ -49,7 +50,9 @@ class EscortPackView : public QXSceneViewer<com::tolvo::messages::QX8_PlayerEsco
 
     std::vector<std::shared_ptr<com::tolvo::messages::QX8_EscortTroops>> troops;
     std::vector<engine::Ref<EscortPackTroopItem>> troopItems;
-    std::vector<engine::Ref<ItemData6>> goodsItems, costItems;
+    std::vector<engine::Ref<ItemData6>> goodsItems;
+    // The price bar, loaded on the first priced goods and rebuilt for later ones.
+    engine::Ref<ConsumableTemplateContrl> costContrl;
     std::vector<int32_t> cacheTroops;
 
     void OnFunction(int32_t key) { _OnFunction(key); }
@@ -66,10 +69,12 @@ class EscortPackView : public QXSceneViewer<com::tolvo::messages::QX8_PlayerEsco
 
   private:
     void DrawGoods();
+    void BuildPrice();
     void DrawSlots();
     void CountIcons();
     void OnAdd(EscortPackTroopItem& row);
     GameEventHandler selfHandler_;
+    bool priceLoading_ = false;
 };
 
 class EscortTroopsView : public QXSceneViewerNoneResponse {

@@ -18,6 +18,7 @@
 #include "state/tables/GeneralInfoManager.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
@@ -96,15 +97,52 @@ void TreasurePointItem::Init(const std::shared_ptr<msg::LatticeItemResponse>& la
     auto t = RefData();
     if (!t || !lattice) return;
     const int32_t id = lattice->get_GridId();
+    const float scale = id == 1 || id == 9 ? kLargeScale : kScale;
     std::vector<CellResource> shown;
     if (lattice->get_Response()) shown.push_back(lattice->get_Response());
-    BindItemCells(*this, kCell, cells, shown, ItemData6::Mode::Award,
-                  id == 1 || id == 9 ? kLargeScale : kScale);
-    for (const auto& cell : cells)
-        if (cell) cell->AddInvisiable(kHiddenParts);
+    Ref<TreasurePointItem> self(this);
+    // Cells arrive from their pool: each is set up as it is bound, the first time too.
+    Ext::UpdateListPoolUnitRef<ItemData6, CellResource>(
+        *this, kCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, shown,
+        Ext::SetMethod<ItemData6, CellResource>(
+            [self, scale](const Ref<ItemData6>& cell, const CellResource& r) {
+                if (!cell) return;
+                cell->SetScale(scale);
+                cell->SetMode(ItemData6::Mode::Award);
+                cell->AddInvisiable(kHiddenParts);
+                cell->IsCircleIcon = 0;
+                cell->SetResponse(r);
+                cell->SetClickEvent(ItemData6::OnClick(&TreasurePointItem::OnCellClick));
+                if (self) self->PlaceTinyIcon(*cell);
+            }));
     Ext::SetText(*t, kNum,
                  lattice->get_Response() ? std::to_string(lattice->get_Response()->get_Num()) : "");
     Ext::SetVisiable(*t, kNum, true);
+}
+
+void TreasurePointItem::PlaceTinyIcon(ItemData6& cell) {
+    if (tinyIcon) engine::Destroy(Ref<engine::Object>(tinyIcon.Get()));
+    tinyIcon = {};
+    auto table = cell.RefData();
+    auto icon = table ? table->GetEngineElementSceneObject(kTinyIcon) : nullptr;
+    if (!icon || !icon->activeSelf()) return;
+    auto copy = engine::Instantiate(icon, &transform());
+    if (!copy) return;
+    // Over the lattice at its own size, not the cell's.
+    copy->transform().set_position(icon->transform().position());
+    copy->transform().set_localScale({1, 1, 1});
+    copy->set_name("TinyIcon");
+    tinyIcon = copy;
+}
+
+void TreasurePointItem::OnCellClick(ItemData6* cell) {
+    if (!cell) return;
+    const int32_t general = cell->GeneralId();
+    if (general != 0 && GeneralMgr::Instance().IsGeneral(general)) {
+        GeneralMgr::OpenGeneralView(general);
+        return;
+    }
+    DialogMgr::Instance().SetItemData(cell->Response(), kItemDialog, std::any());
 }
 
 void TreasurePointItem::ShowPrizesAnimation() {
@@ -112,9 +150,33 @@ void TreasurePointItem::ShowPrizesAnimation() {
     auto groups = gameObject().GetComponentsInChildren<nTweenGroup>(true);
     if (groups.empty() || !groups.front()) return;
     auto& group = *groups.front();
+    if (auto sprite = group.gameObject().GetComponentInChildren<widgets::Sprite>(true))
+        ShowPrizePicture(*sprite);
     group.gameObject().SetActive(true);
     group.ResetToBegin();
     group.OnSafeStart(false, 1);
+}
+
+void TreasurePointItem::ShowPrizePicture(widgets::Sprite& sprite) {
+    sprite.set_depth(kPrizeDepth);
+    const auto& r = Response ? Response->get_Response() : nullptr;
+    if (!r) return;
+    const auto& detail = r->get_ItemDetail();
+    const int8_t goods = detail ? detail->get_SingleGoodsType() : 0;
+    if (goods == 8 || goods == 10) {
+        if (!atlasCached) {
+            cacheAtlas = sprite.ownAtlas();
+            atlasCached = true;
+        }
+        QXGeneralIconLoader::Load(Ref<widgets::Sprite>(&sprite), r->get_Icon());
+        return;
+    }
+    if (atlasCached) {
+        sprite.set_atlas(cacheAtlas);
+        cacheAtlas = {};
+        atlasCached = false;
+    }
+    sprite.set_spriteName(std::to_string(r->get_Icon()));
 }
 
 // ---- main prize

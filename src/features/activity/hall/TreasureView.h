@@ -21,6 +21,7 @@
 #include "ui/framework/RecruitSeams.h"
 #include "ui/toolkit/QXRoleSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity {
 
@@ -53,18 +54,31 @@ class TreasurePointItem : public QXRefBehaviour {
     static constexpr float kLargeScale = 0.9f, kScale = 0.8f;
     // What a lattice's cell leaves out: the lattice shows the count itself (label 3).
     static const std::vector<int32_t> kHiddenParts;
-    static constexpr int32_t kPrizeHint = 7045;
+    static constexpr int32_t kPrizeHint = 7045, kItemDialog = 79992;
+    // The cell's tiny icon, and the depth of the prize picture over the ring.
+    static constexpr int32_t kTinyIcon = 10, kPrizeDepth = 999;
 
     std::shared_ptr<com::tolvo::messages::LatticeItemResponse> Response;
     std::vector<engine::Ref<ItemData6>> cells;
+    // The prize sprite's own atlas while a general's icon is shown in it.
+    engine::Ref<widgets::Atlas> cacheAtlas;
+    bool atlasCached = false;
+    // The copy of the cell's tiny icon laid on the lattice.
+    engine::Ref<engine::GameObject> tinyIcon;
 
     void Init(const std::shared_ptr<com::tolvo::messages::LatticeItemResponse>& lattice);
     void TheHighlighted(bool on);
     bool IsHighlighted();
     void ShowPrizesAnimation();
+    // The general's page for a cell naming one of the player's generals, else the item dialog.
+    static void OnCellClick(ItemData6* cell);
 
   protected:
     void _OnAwake() override;
+
+  private:
+    void PlaceTinyIcon(ItemData6& cell);
+    void ShowPrizePicture(widgets::Sprite& sprite);
 };
 
 class ThemeTreasureItem : public QXRefBehaviour {

@@ -12,6 +12,7 @@
 #include "testing/devserver/FeatureWorld.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -24,7 +25,9 @@ using View = EscortPackView;
 class EscortPackTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
-        return {View::SceneId, EscortTroopsView::SceneId, ItemData6::TemplateId};
+        return {View::SceneId, EscortTroopsView::SceneId, ItemData6::TemplateId,
+                ConsumableTemplateContrl::BarTemplate,
+                ConsumableTemplateContrl::DefaultCellTemplate};
     }
     Ref<View> pack;
     void SetUp() override {
@@ -65,6 +68,14 @@ TEST_F(EscortPackTest, TheGoodsShowAndTheSlotsPadToTheMostTroopsRequiredFirst) {
     EXPECT_EQ(Ext::GetText(t, View::kRange), "Escort troops: 1 to 3");
     EXPECT_TRUE(Shown(t, View::kPrice));
     EXPECT_FALSE(Shown(t, View::kFree));
+    // The price is the loaded cost bar under element 4, built with the goods' one resource.
+    ASSERT_TRUE(pack->costContrl);
+    EXPECT_EQ(pack->costContrl->transform().parent(),
+              t.GetEngineElementTransform(View::kPrice).Get());
+    int prices = 0;
+    for (const auto& cell : pack->costContrl->consumableTemplates)
+        prices += cell && cell->gameObject().activeSelf();
+    EXPECT_EQ(prices, 1);
     ASSERT_EQ(pack->troopItems.size(), 3u);
     std::vector<std::string> labels;
     for (auto& row : pack->troopItems)
