@@ -286,9 +286,10 @@ void GeneralOneVsChildView::UpdateData(const StagePtr& stage) {
     const auto drops = stage->get_DropResource();
     const ResourceTemplateContrl::ResourceList list =
         drops ? *drops : ResourceTemplateContrl::ResourceList{};
+    // A stage shown while the grid still loads hands it its own drops (one load per mount).
     if (resourceTemplateContrl) {
         resourceTemplateContrl->Build(list);
-    } else if (!_isLoading) {
+    } else {
         if (auto mount = table->GetEngineElementTransform(kDrops)) {
             Ref<GeneralOneVsChildView> self(this);
             Utils::LoadAwards(mount, _isLoading,

@@ -126,6 +126,7 @@ void QXConquerItem::UpdateUnlockCondition(bool visible, const std::string& condi
     if (!visible) return;
     Ext::SetText(*table, kCondition, condition);
     Ext::SetColor(*table, kCondition, ColorDict::GetColor(QXConquerView::kConditionColours, index));
+    Ext::SetAlpha(*table, kCondition, 1);
 }
 
 Ref<engine::Transform> QXConquerItem::GetFocusRoot() {
@@ -464,7 +465,7 @@ void QXConquerView::LoadSingleCityComponent(int32_t dungeonId) {
                     return;
                 }
         }),
-        {}, QXLoader::DefaultPrority);
+        {}, kLoadPriority);
 }
 
 void QXConquerView::CaptureSingleConquer(int32_t id) {

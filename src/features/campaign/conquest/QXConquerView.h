@@ -74,6 +74,7 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kHints = 20405, kGotos = 20406, kConditions = 20407;
     static constexpr int32_t kConditionFormat = 20409, kConditionColours = 20410;
     static constexpr float kBorder = 0.3f, kTapStrength = 12, kSpringDelay = 0.2f;
+    static constexpr int32_t kLoadPriority = 50;
 
     int32_t CurrentDungeonId() const { return currentDungeonId; }
     int32_t RealDungeonId() const { return realDungeonId; }

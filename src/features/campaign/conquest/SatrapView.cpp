@@ -22,6 +22,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/FeedbackInformationContrl.h"
@@ -357,60 +358,80 @@ void SatrapView::InitView() {
     if (r.__isset.outputList && r.get_OutputList()) {
         BindOutputs(first);
     } else {
-        for (auto& row : outputItems)
+        for (auto& row : Outputs())
             if (row) row->SetActive(false);
     }
 }
 
+// The rows are pooled units of the row template, reused in order; rows past the list stay
+// hidden. A list that comes while rows are still on their way is bound once they have all come.
 void SatrapView::BindOutputs(bool first) {
     auto table = RefData();
-    if (!table) return;
-    const auto& list = *response->get_OutputList();
+    if (!table || !response || !response->get_OutputList()) return;
+    if (bindingOutputs_) {
+        rebindOutputs_ = true;
+        firstPending_ = firstPending_ || first;
+        return;
+    }
     if (auto scroll = table->ProbeEngineElement<widgets::ScrollView>(kOutputScroll))
         scroll->ResetPosition();
-    auto parent = table->GetEngineElementTransform(kOutputs);
-    auto rowTemplate = table->GetEngineElementSceneObject(kOutputTemplate);
-    if (!parent || !rowTemplate) return;
-    // Rows are reused in order; the ones past the list go.
-    while (outputItems.size() > list.size()) {
-        if (auto& last = outputItems.back())
-            engine::DestroyImmediate(Ref<engine::Object>(&last->gameObject()));
-        outputItems.pop_back();
+    const auto list = *response->get_OutputList();
+    shownRows_ = list.size();
+    bindingOutputs_ = true;
+    Ref<SatrapView> self(this);
+    QXRefList::UpdateListPoolUnitRef<SatrapOutputItem, std::shared_ptr<msg::OutputData>>(
+        *this, kOutputs, kOutputTemplate, QXLResType::TemplateUIComponent, outputItems, list,
+        QXRefList::SetMethod<SatrapOutputItem, std::shared_ptr<msg::OutputData>>(
+            [self, list](const Ref<SatrapOutputItem>& row,
+                         const std::shared_ptr<msg::OutputData>& data) {
+                if (!self || !row) return;
+                row->OnClickItem = [self](SatrapOutputItem& item) {
+                    if (self) self->OutputItemClick(item);
+                };
+                const auto at = std::find(list.begin(), list.end(), data);
+                row->Index = static_cast<int32_t>(at - list.begin());
+                row->transform().set_localPosition(
+                    engine::Vector3(0, -kRowStep * static_cast<float>(row->Index), 0));
+                row->Init(data);
+            }),
+        QXRefList::OnFinish([self, first] {
+            if (self) self->OutputsBound(first);
+        }),
+        false);
+}
+
+void SatrapView::OutputsBound(bool first) {
+    bindingOutputs_ = false;
+    if (rebindOutputs_) {
+        rebindOutputs_ = false;
+        const bool wasFirst = firstPending_ || first;
+        firstPending_ = false;
+        BindOutputs(wasFirst);
+        return;
     }
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i >= outputItems.size()) {
-            auto obj = TransformExtension::InstantiateChild(parent, rowTemplate);
-            auto row = obj ? obj->GetComponent<SatrapOutputItem>() : Ref<SatrapOutputItem>{};
-            if (!row) return;
-            obj->SetActive(true);
-            obj->transform().set_localPosition(
-                engine::Vector3(0, -90.0f * static_cast<float>(i), 0));
-            outputItems.push_back(row);
-        }
-        auto& row = outputItems[i];
-        Ref<SatrapView> self(this);
-        row->OnClickItem = [self](SatrapOutputItem& item) {
-            if (self) self->OutputItemClick(item);
-        };
-        row->Index = static_cast<int32_t>(i);
-        row->Init(list[i]);
-    }
+    if (!response) return;
+    const auto rows = Outputs();
     const auto& r = *response;
     const bool held = r.get_State() == 1 && r.get_General_id() > 0;
     if (first)
-        for (auto& row : outputItems)
+        for (auto& row : rows)
             if (row && row->Response) row->SetActive(held && row->Response->get_State() == 1);
     if (held) {
         AnimateOutputs(0, true);
     } else {
-        for (auto& row : outputItems)
+        for (auto& row : rows)
             if (row) row->SetActive(false);
     }
 }
 
+std::vector<Ref<SatrapOutputItem>> SatrapView::Outputs() const {
+    const size_t n = std::min(shownRows_, outputItems.size());
+    return {outputItems.begin(), outputItems.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
 // Rows of state 1 that change are highlighted one at a time, half a second apart.
 void SatrapView::AnimateOutputs(size_t from, bool target) {
-    for (size_t i = from; i < outputItems.size(); ++i) {
+    for (size_t i = from; i < std::min(shownRows_, outputItems.size()); ++i) {
         auto& row = outputItems[i];
         if (!row || !row->Response) continue;
         const int8_t state = row->Response->get_State();
@@ -679,7 +700,8 @@ void SatrapView::OutputItemClick(SatrapOutputItem& row) {
         if (row.Response) ShowDetail(*row.Response);
         return;
     }
-    const bool any = std::any_of(outputItems.begin(), outputItems.end(), [](const auto& o) {
+    const auto rows = Outputs();
+    const bool any = std::any_of(rows.begin(), rows.end(), [](const auto& o) {
         return o && o->Response && o->Response->get_State() == 1;
     });
     int32_t hint = 0;

@@ -107,7 +107,7 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     using Region = std::shared_ptr<com::tolvo::messages::QX8_DungeonResponse>;
     static constexpr int32_t SceneId = 68007, LevelMapScreen = 68040;
     static constexpr int32_t kList = 2, kGrid = 4, kCardTemplate = 10, kAwards = 7, kForces = 20;
-    static constexpr int32_t kOutputs = 21, kOutputScroll = 22, kOutputTemplate = 23;
+    static constexpr int32_t kOutputs = 21, kOutputScroll = 22, kOutputTemplate = 6800702;
     static constexpr int32_t kDriveOut = 101, kChange = 102, kAppoint = 103, kConfirm = 106;
     static constexpr int32_t kEmptyPortrait = 201, kPortrait = 202, kNamePlate = 203;
     static constexpr int32_t kSelection = 204, kSatrapName = 301, kRegionName = 302;
@@ -119,7 +119,7 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     static constexpr int32_t kOutputHint2 = 6110, kRegionNames = 20401;
     static constexpr int8_t kAskState = 19, kAppointKind = 16, kDriveOutKind = 18;
     static constexpr int32_t kCardsPerFrame = 8, kPveEmbattle = 1, kAppointSound = 68007;
-    static constexpr float kOutputStep = 0.5f, kAwardInterval = 0.55f;
+    static constexpr float kOutputStep = 0.5f, kAwardInterval = 0.55f, kRowStep = 90.0f;
     static constexpr int32_t kDetailTemplate = 6800703, kSuccessEffect = 110200;
     static constexpr int32_t kLoadPriority = 50, kOfferByRegion = 10011;
     static constexpr int8_t kGuideCondition = 30, kGuideAdvance = 5;
@@ -134,7 +134,8 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     void GeneralTalk(int32_t eventId, int32_t flagId, int32_t state);
 
     const std::vector<engine::Ref<SatrapGeneralItem>>& Cards() const { return satrapGeneralItems; }
-    const std::vector<engine::Ref<SatrapOutputItem>>& Outputs() const { return outputItems; }
+    // The rows of the last output list, in its order.
+    std::vector<engine::Ref<SatrapOutputItem>> Outputs() const;
     bool AllCardsMade() const {
         return allGeneralCount == static_cast<int32_t>(satrapGeneralItems.size());
     }
@@ -159,6 +160,7 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     void InitSelfGeneral();
     void MakeCards();
     void BindOutputs(bool first);
+    void OutputsBound(bool first);
     void AnimateOutputs(size_t from, bool target);
     void LocalChange(const GeneralItemPtr& general);
     void ResetSelectState();
@@ -172,6 +174,8 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
 
     Region response;
     std::vector<engine::Ref<SatrapOutputItem>> outputItems;
+    size_t shownRows_ = 0;
+    bool bindingOutputs_ = false, rebindOutputs_ = false, firstPending_ = false;
     std::map<int32_t, int8_t> driveSuccess;
     std::vector<engine::Ref<engine::GameObject>> driveAnimations;
     engine::Ref<FeedbackInformationContrl> awardLines_;

@@ -87,7 +87,7 @@ class CampaignFixture : public shell::test::ContentScreenFixture {
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
-        scenetest::StartFeature(*this, {68020, 68007, 68008, 68038});
+        scenetest::StartFeature(*this, {68020, 68007, 6800702, 68008, 68038});
         QXUserInfo::GameUserId() = 90001;
     }
     void TearDown() override { scenetest::StopFeature(*this); }

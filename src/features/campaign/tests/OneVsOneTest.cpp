@@ -10,6 +10,8 @@
 #include "state/bag/PlayerBagMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -167,6 +169,44 @@ TEST_F(OneVsOneTest, ChosenStrategiesGoWithTheFightAndTheConfirmFollowsTheChosen
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].first->get_Strategy_id(), 21);
     EXPECT_EQ(chosen[0].second, 2);
+}
+
+// Another stage shown while the drop grid is still on its way: the grid that comes shows the
+// drops of the stage on show, not those of the stage that first asked for it.
+TEST_F(OneVsOneTest, AStageShownWhileTheDropGridLoadsGetsItsOwnDrops) {
+    auto stage = Open<GeneralOneVsChildView>(GeneralOneVsChildView::SceneId);
+    ASSERT_TRUE(stage);
+    auto make = [](int32_t target, int8_t state, const std::string& drop) {
+        auto s = std::make_shared<msg::ChildFightAgainst>(1001, 70, state);
+        s->set_Target_general_id(target);
+        auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        r->set_Resource(drop);
+        r->set_Num(1);
+        s->set_DropResource(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r}));
+        return s;
+    };
+    auto first = make(81, 2, "Gem"), second = make(82, 1, "Jade");
+    loader->hold = true;
+    msg::GeneralOneVsOneResponse r(6);
+    r.set_ChildFightAgainstList(
+        std::make_shared<std::vector<StagePtr>>(std::vector<StagePtr>{first, second}));
+    Route(kDuelAnswer, r);
+    ASSERT_TRUE(stage->currentData);
+    ASSERT_EQ(stage->currentData->get_Target_general_id(), 82);
+    stage->UpdateData(first);
+    loader->Release();
+    Frames(10);
+    auto mount = stage->RefData()->GetEngineElementTransform(GeneralOneVsChildView::kDrops);
+    ASSERT_TRUE(mount);
+    auto grids = mount->gameObject().GetComponentsInChildren<ResourceTemplateContrl>(true);
+    ASSERT_EQ(grids.size(), 1u);
+    std::vector<std::string> shown;
+    for (auto& cell : grids[0]->resourceTemplates)
+        if (auto d = cell ? cell->GetResponse<msg::QX8_ResourceResponse>() : nullptr)
+            shown.push_back(d->get_Resource().value_or(""));
+    EXPECT_EQ(shown, std::vector<std::string>{"Gem"});
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ class SatrapViewTest : public CampaignFixture {
     void SetUp() override {
         CampaignFixture::SetUp();
         UseTestHalfImageCard(SatrapGeneralItem::kCardTemplate);
-        for (int32_t id : {View::kDetailTemplate, View::kSuccessEffect,
+        for (int32_t id : {View::kDetailTemplate, View::kSuccessEffect, View::kOutputTemplate,
                            FeedbackInformationContrl::EntryTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
