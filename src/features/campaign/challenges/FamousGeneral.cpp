@@ -23,6 +23,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::campaign {
 
@@ -604,6 +605,23 @@ void FamousGeneralView::MoveTo(const Ref<FamousGeneralItem>& item, bool openDeta
         !openDetailView, 12);
 }
 
+// For the panel's opening animation: its second child comes to the middle of the view.
+void FamousGeneralView::OpenMoveEndProcess() {
+    auto table = RefData();
+    if (!table || !current || !current->detailView) return;
+    auto& panel = current->detailView->transform();
+    if (panel.childCount() <= 1) return;
+    QXRefLayout::MovePanelTo(*table, kPanel, panel.GetChild(1), false, nullptr, true, 6);
+}
+
+// For the closing animation: the ladder springs back within its bounds, across only.
+void FamousGeneralView::CloseMoveEndProcess() {
+    auto table = RefData();
+    if (auto sv = table ? table->ProbeEngineElement<widgets::ScrollView>(kPanel)
+                        : Ref<widgets::ScrollView>{})
+        sv->RestrictWithinBounds(false, true, false);
+}
+
 void FamousGeneralView::OpenDetailView(const Ref<FamousGeneralItem>& item) {
     if (!item) return;
     if (!current || !current->detailView) {
@@ -657,6 +675,10 @@ void RegisterFamousGeneral() {
     engine::ComponentTypes::RegisterOnce<FamousGeneralDetailView>("FamousGeneralDetailView");
     engine::ComponentTypes::RegisterOnce<FamousGeneralIEnemytem>("FamousGeneralIEnemytem");
     engine::ComponentTypes::RegisterOnce<FamousGeneralAwardBoxItem>("FamousGeneralAwardBoxItem");
+    QXTriggerDelegate::Register<FamousGeneralView>("OpenMoveEndProcess",
+                                                   &FamousGeneralView::OpenMoveEndProcess);
+    QXTriggerDelegate::Register<FamousGeneralView>("CloseMoveEndProcess",
+                                                   &FamousGeneralView::CloseMoveEndProcess);
     QXTriggerDelegate::Register<FamousGeneralView>("OnFunction", &FamousGeneralView::OnFunction);
     QXTriggerDelegate::Register<FamousGeneralItem>("OnFunction", &FamousGeneralItem::OnFunction);
     QXTriggerDelegate::Register<FamousGeneralDetailView>("OnFunction",

@@ -149,6 +149,8 @@ class FamousGeneralView : public QXSceneViewer<com::tolvo::messages::FamousGener
     void OpenDetailView(const engine::Ref<FamousGeneralItem>& item);
     void HideDetailView(const engine::Ref<FamousGeneralItem>& item);
     engine::Ref<FamousGeneralItem> GetPreposeItem(int32_t index) const;
+    void OpenMoveEndProcess();
+    void CloseMoveEndProcess();
     void updateProgress();
     void Reposition();
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -256,6 +259,36 @@ TEST_F(FamousGeneralTest, ThreeStarsWithoutTimesFightAtOnceAndBackClosesOnlyTheP
     view_->OnBack();
     EXPECT_TRUE(::qx::testing::StepUntil(
         [&] { return !Stack().Contain(FamousGeneralView::SceneId); }, 60, scenetest::kFrame));
+}
+
+// The ends of the panel's animations: opening brings the panel's second child towards the middle
+// of the view, closing springs the ladder back within its bounds across.
+TEST_F(FamousGeneralTest, ThePanelsAnimationEndsCentreItAndKeepTheLadderInBounds) {
+    Fill();
+    auto panel = OpenPanel(0);
+    ASSERT_TRUE(panel);
+    ASSERT_GT(panel->transform().childCount(), 1);
+    auto clip = view_->RefData()->ProbeEngineElement<widgets::Panel>(FamousGeneralView::kPanel);
+    auto sv = view_->RefData()->ProbeEngineElement<widgets::ScrollView>(FamousGeneralView::kPanel);
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(sv);
+    auto offCentre = [&] {
+        const auto at =
+            clip->transform().InverseTransformPoint(panel->transform().GetChild(1)->position());
+        return std::abs(at.x - clip->finalClipCenter().x);
+    };
+    sv->MoveRelative(engine::Vector3(-400, 0, 0));
+    const float pushed = offCentre();
+    view_->OpenMoveEndProcess();
+    Frames(2);
+    EXPECT_LT(offCentre(), pushed);
+
+    sv->MoveRelative(engine::Vector3(3000, 0, 0));
+    ASSERT_TRUE(sv->RestrictWithinBounds(true, true, false));  // out, and put back at once
+    sv->MoveRelative(engine::Vector3(3000, 0, 0));
+    view_->CloseMoveEndProcess();
+    ::qx::testing::StepSeconds(2);
+    EXPECT_FALSE(sv->RestrictWithinBounds(true, true, false));
 }
 
 }  // namespace
