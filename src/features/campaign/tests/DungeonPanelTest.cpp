@@ -176,6 +176,23 @@ TEST_F(DungeonPanelTest, TheMapsAnswerMakesTheRowsAndExpandsTheMapInPlayAfterAMo
     EXPECT_FALSE(strip);
 }
 
+// Only one map is in play: an answer that lists generals for a second map makes that map a plain
+// row, so no second strip stands beside the one the panel acts on.
+TEST_F(DungeonPanelTest, OnlyTheFirstMapWithGeneralsIsExpanded) {
+    Route(319, Maps({Map(3, 1, {General(21, 2)}), Map(3, 2, {General(31, 1)}, true)}));
+    Frames(2);
+    Expanded();
+    auto strip = panel_->ExtendItem();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(panel_->CurrentMapdata()->get_Dungeon_map_id(), 1);
+    auto table = panel_->RefData()->GetEngineElementTransform(QX8DungeonPanel::kTable);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->gameObject().GetComponentsInChildren<DungeonExtendItem>(true).size(), 1u);
+    // The placeholder of the first map and a plain row for the second.
+    EXPECT_EQ(panel_->Rows().size(), 2u);
+    EXPECT_TRUE(RowOf(3, 2));
+}
+
 TEST_F(DungeonPanelTest, ARowTapAsksForTheSweepTipOnlyWithinTheProgress) {
     FillFive();
     for (auto [dungeon, map] : {std::pair{3, 3}, std::pair{2, 5}, std::pair{4, 1}})
