@@ -10,6 +10,7 @@
 #include "protocol/activity/ActivityTexts.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralMgr.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -101,6 +102,12 @@ void GeneralTaskView::ShowAward() {
                           self->contrl = grid;
                           grid->StylePivot(4);
                           grid->StyleCellAlignment(4);
+                          grid->ClickCallBack(ResourceTemplateContrl::OnItemClick(
+                              self->Token(), [](ItemData6* cell) {
+                                  if (cell)
+                                      DialogMgr::Instance().SetItemData(cell->Response(),
+                                                                        kItemDialog, std::any());
+                              }));
                           const auto& rr = self->QXThriftData();
                           std::vector<ItemData6::ResourcePtr> list;
                           if (rr && rr->get_AwardList())

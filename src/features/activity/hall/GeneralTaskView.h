@@ -28,7 +28,7 @@ class GeneralTaskView : public QXSceneViewer<com::tolvo::messages::QX8_GeneralTa
   public:
     static constexpr int32_t SceneId = 97222;
     static constexpr int32_t kAwards = 1, kGenerals = 2, kGoals = 3, kClaim = 100;
-    static constexpr int32_t kCardTemplate = 100020000, kMaxShortcuts = 5;
+    static constexpr int32_t kCardTemplate = 100020000, kMaxShortcuts = 5, kItemDialog = 79992;
     static constexpr float kCardScale = 0.85f;
     static constexpr int32_t kNotReached = 6008, kClaimable = 6009, kClaimed = 6010;
     static constexpr int8_t kAsk = 0, kTake = 1;

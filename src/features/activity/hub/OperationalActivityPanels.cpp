@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
@@ -195,12 +196,35 @@ void OperationalActivityClockItem::Init(const ClockData& data) {
     if (auto go = table->GetEngineElementSceneObject(kSign))
         go->set_name("SignInDay" + std::to_string(data->Day));
     UpdateState();
+    BuildAwards();
+}
+
+namespace {
+std::vector<Resource> DayAwards(const ClockData& data) {
     std::vector<Resource> awards;
-    if (data->AwardResponse)
+    if (data && data->AwardResponse)
         if (const auto& list = data->AwardResponse->get_AwardList())
             if (const auto& resources = list->get_ListResponse())
                 awards.assign(resources->begin(), resources->end());
-    BindCells(*this, kAwards, cells, awards, ItemData6::Mode::Award);
+    return awards;
+}
+}  // namespace
+
+void OperationalActivityClockItem::BuildAwards() {
+    if (ctrl) {
+        ctrl->Build(DayAwards(Data));
+        return;
+    }
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kAwards) : nullptr;
+    if (!mount) return;
+    Ref<OperationalActivityClockItem> self(this);
+    Utils::LoadAwards(mount, loadingAwards_, [self](const Ref<ResourceTemplateContrl>& grid) {
+        if (!self || !grid) return;
+        self->ctrl = grid;
+        // The day may have been bound again while the grid loaded.
+        grid->Build(DayAwards(self->Data));
+    });
 }
 
 void OperationalActivityClockItem::UpdateState() {

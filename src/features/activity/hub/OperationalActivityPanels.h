@@ -13,7 +13,8 @@
 
 namespace qx {
 class ItemData6;
-}
+class ResourceTemplateContrl;
+}  // namespace qx
 
 namespace qx::features::activity {
 
@@ -78,12 +79,17 @@ class OperationalActivityClockItem : public QXRefBehaviour {
     static constexpr int8_t kSignIn = 1, kSignInAgain = 2;
 
     ClockData Data;
-    std::vector<engine::Ref<ItemData6>> cells;
+    // The day's award grid, loaded on the first bind and rebuilt on later ones.
+    engine::Ref<ResourceTemplateContrl> ctrl;
 
     void Init(const ClockData& data);
     void UpdateState();
     void IsCurrentDay(int32_t currentDay);
     void OnFunction(int32_t code);
+
+  private:
+    void BuildAwards();
+    bool loadingAwards_ = false;
 };
 
 class OperationalActivityPanelFour : public QXRefBehaviour, public IActivityData {

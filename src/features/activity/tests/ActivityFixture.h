@@ -11,6 +11,7 @@
 #include "features/activity/ActivityAreas.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "testing/devserver/ActivityWorld.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::activity::test {
@@ -19,9 +20,16 @@ class ActivityFixture : public shell::test::FeatureScreenFixture {
   protected:
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
-        return {97201,     6701001, 97202,
-                670100201, 97203,   670100501,
-                300100,    300200,  ItemData6::TemplateId};
+        return {97201,
+                6701001,
+                97202,
+                670100201,
+                97203,
+                670100501,
+                300100,
+                300200,
+                ResourceTemplateContrl::TemplateId,
+                ItemData6::TemplateId};
     }
 
     // One answer as the client takes it, then a few frames.

@@ -8,6 +8,7 @@
 #include "protocol/QX8_GeneralTargetRequest.h"
 #include "protocol/QX8_GeneralTargetResponse.h"
 #include "state/generals/GeneralMgr.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -117,6 +118,20 @@ TEST_F(GeneralTargetTest, TheGotoAsksForItsNoticeAndTheAnswerShowsGoalsAwardAndS
     EXPECT_EQ(ClaimText(), "Collect");
     EXPECT_EQ(ClaimState(), QXUITriggerState::Normal);
     ASSERT_TRUE(view->contrl);
+    // A tapped award cell queues its record as the item dialog.
+    struct Dialogs : IDialogMonitor {
+        std::vector<QXDialogItem> items;
+        void OnAppendDialog(const QXDialogItem& item) override { items.push_back(item); }
+    };
+    auto dialogs = std::make_shared<Dialogs>();
+    DialogMgr::Instance().Regist(dialogs);
+    ASSERT_FALSE(view->contrl->resourceTemplates.empty());
+    auto cell = view->contrl->resourceTemplates.front();
+    view->contrl->ShowItemTip(cell.Get());
+    DialogMgr::Instance().Unregist(dialogs);
+    ASSERT_EQ(dialogs->items.size(), 1u);
+    EXPECT_EQ(dialogs->items[0].componentId, GeneralTaskView::kItemDialog);
+    EXPECT_EQ(dialogs->items[0].data, cell->Response());
     // Seven generals, five shortcuts, the strongest first.
     EXPECT_EQ(Shortcuts(), (std::vector<int32_t>{7, 6, 5, 4, 3}));
     auto* card = dynamic_cast<uitest::TestGeneralCard*>(view->cards[0].Get());

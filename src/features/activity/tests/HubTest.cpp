@@ -8,9 +8,11 @@
 #include "protocol/ActivityQuestRequest.h"
 #include "protocol/ActivityQuestResponse.h"
 #include "protocol/QianDaoRequest.h"
+#include "protocol/ResourceListResponse.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
@@ -144,6 +146,15 @@ TEST_F(HubTest, TheListShowsTheSignInFirstAndEachGroupWithItsClaimableCount) {
         auto& t = *day->RefData();
         EXPECT_EQ(Shown(t, OperationalActivityClockItem::kToday), day->Data->Day == 3);
         EXPECT_EQ(Shown(t, OperationalActivityClockItem::kSign), day->Data->State == 0);
+        // The day's awards are its award grid under element 3.
+        ASSERT_TRUE(day->ctrl) << day->Data->Day;
+        EXPECT_EQ(day->ctrl->transform().parent(),
+                  t.GetEngineElementTransform(OperationalActivityClockItem::kAwards).Get());
+        size_t cells = 0;
+        for (const auto& c : day->ctrl->resourceTemplates)
+            cells += c && c->gameObject().activeSelf();
+        const auto& list = day->Data->AwardResponse->get_AwardList()->get_ListResponse();
+        EXPECT_EQ(cells, list ? list->size() : 0u) << day->Data->Day;
         if (day->Data->State == 0) {
             auto sign =
                 t.GetEngineElement<QXUIEventTrigger>(OperationalActivityClockItem::kSign, false);
