@@ -11,10 +11,16 @@
 #include "engine/ComponentTypes.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/ArtificePart.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/item/ItemTexts.h"
 #include "protocol/item/ShopTexts.h"
 #include "requests/RequestFactory.h"
+#include "state/gear/GearEvents.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -25,6 +31,7 @@
 #include "ui/toolkit/items/CellName.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/text/ExpressionHelper.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -173,6 +180,21 @@ void MarketItemView::_OnInit() {
         if (!needs.empty())
             mark = std::any_of(needs.begin(), needs.end(),
                                [](const auto& n) { return n.HaveNumber < n.Number; });
+    } else if (goods && goods->get_WuqiDetail()) {
+        // Equipment is marked while an open technique part holds a piece of the same kind.
+        const int32_t id = goods->get_WuqiDetail()->get_Id();
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::GET_TECHINIQUE_ALL_PART_DATA, std::make_shared<InputEventParam>(),
+            [&mark, id](const OutPtr& out) {
+                if (!out || out->param.empty()) return;
+                const auto* parts = std::any_cast<TechniquePartList>(&out->param[0]);
+                if (!parts || !*parts) return;
+                mark = std::any_of((*parts)->begin(), (*parts)->end(), [id](const auto& part) {
+                    if (!part || part->get_PartState() != 0) return false;
+                    const auto& held = part->get_ResourceResponse();
+                    return held && held->get_WuqiDetail() && held->get_WuqiDetail()->get_Id() == id;
+                });
+            });
     }
     Ext::SetVisiable(*table, kMark, mark);
     std::optional<int32_t> discount;
@@ -531,7 +553,19 @@ void MarketView::ShowShopItem(const std::vector<ShopInfoPtr>& list,
 
 void MarketView::SetShelfShown(bool shown) {
     auto table = RefData();
-    if (table) Ext::SetAlpha(*table, kShelfPanel, shown ? 1.f : 0.f);
+    if (!table) return;
+    if (shown) {
+        // A fade-out still running would hide the new shelf when it ends.
+        if (auto fade = table->ProbeEngineElement<nTweenGroup>(kHideTween)) {
+            fade->Pause();
+            fade->ResetToBegin();
+        }
+        Ext::SetAlpha(*table, kShelfPanel, 1.f);
+    } else if (table->ProbeEngineElement<nTweenGroup>(kHideTween)) {
+        Ext::StartAnimation(*table, kHideTween, false, true);
+    } else {
+        Ext::SetAlpha(*table, kShelfPanel, 0.f);
+    }
 }
 
 void MarketView::OnSelectionMenuItem(MarketMenuItemView& tab) {

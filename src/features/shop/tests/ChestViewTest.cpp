@@ -141,6 +141,10 @@ TEST_F(ChestViewTest, TheAnswerShowsTheChestItsContentsAndTheProgress) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(table, ItemChestView::kPrizeBar), 0.4f);
     EXPECT_EQ(view->_chestItems.size(), 2u);
     EXPECT_EQ(Ext::GetText(table, ItemChestView::kChosen), "1");
+    // The chest's own text, not the war drum's under 7106.
+    EXPECT_EQ(
+        Ext::GetText(table, ItemChestView::kPrizeText).rfind("30 more to the grand prize: ", 0),
+        0u);
     // The open buttons name the template's counts.
     for (const auto& [element, text] : {std::pair{ItemChestView::kOpenFirst, "Open 1"},
                                         std::pair{ItemChestView::kOpenSecond, "Open 10"}}) {

@@ -14,13 +14,19 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/market/MarketView.h"
 #include "framework/PoolMgr.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
+#include "protocol/ArtificePart.h"
 #include "protocol/QX8_ShopRequest.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
+#include "state/gear/GearEvents.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -141,6 +147,94 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     EXPECT_FALSE(total->IsVisiable(7));
     EXPECT_FALSE(total->IsVisiable(8));
     EXPECT_EQ(Ext::GetText(*view->RefData(), MarketView::kFreeLabel), "2/5");
+}
+
+TEST_F(MarketViewTest, AnotherTabFadesTheShelfOutAndItsAnswerShowsItAtOnce) {
+    auto view = OpenOn(plain_);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->menus.size(), 2u);
+    auto& table = *view->RefData();
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(table, MarketView::kShelfPanel), 1.f);
+    // Each goods name is in its quality's colour (the cell colours its name label).
+    for (const auto& entry : view->items) {
+        if (!entry || !entry->item || !entry->QXThriftData()) continue;
+        const auto& goods = entry->QXThriftData()->get_Resource();
+        ASSERT_TRUE(goods);
+        EXPECT_EQ(Ext::GetColor(*entry->item->RefData(), 1),
+                  ColorDict::GetColor(ItemData6::NameColorMap, goods->get_Trait()));
+    }
+    view->menus[1]->OnFunction();
+    Frames(1);
+    const float early = Ext::GetAlpha(table, MarketView::kShelfPanel);
+    EXPECT_GT(early, 0.f) << "the shelf fades, it does not vanish";
+    ::qx::testing::StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(table, MarketView::kShelfPanel), 0.f);
+    const auto asked = Requests();
+    ASSERT_FALSE(asked.empty());
+    // The new shelf shows at once, also when its answer comes while the fade still runs.
+    view->menus[0]->OnFunction();
+    Frames(1);
+    auto answer = plain_.DeepCopy();
+    Route(420, *answer);
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(table, MarketView::kShelfPanel), 1.f);
+    ::qx::testing::StepSeconds(0.4);
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(table, MarketView::kShelfPanel), 1.f)
+        << "the fade that was running does not hide it afterwards";
+}
+
+TEST_F(MarketViewTest, EquipmentIsMarkedWhileAnOpenTechniquePartHoldsItsKind) {
+    auto answer = plain_.DeepCopy();
+    auto& entry = (*answer->get_ShopList())[0];
+    auto goods = entry->get_Resource()->DeepCopy();
+    goods->set_ItemDetail(nullptr);
+    auto piece = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    piece->set_Id(7301);
+    goods->set_WuqiDetail(piece);
+    entry->set_Resource(goods);
+    entry->set_IsRarity(true);
+    struct Case {
+        const char* what;
+        bool answered;
+        int8_t state;
+        int32_t held;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"an open part holds the same piece", true, 0, 7301, true},
+        {"the part holding it is not open", true, 1, 7301, false},
+        {"an open part holds another piece", true, 0, 7302, false},
+        {"nobody answers: the rarity stands", false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto part = std::make_shared<msg::ArtificePart>();
+        part->set_PartState(c.state);
+        auto held = std::make_shared<msg::QX8_ResourceResponse>();
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        detail->set_Id(c.held);
+        held->set_WuqiDetail(detail);
+        part->set_ResourceResponse(held);
+        auto token = std::make_shared<int>(0);
+        GameEventHandler parts{
+            std::weak_ptr<const void>(token), [part](const InputPtr&) -> OutPtr {
+                auto list = std::make_shared<std::vector<std::shared_ptr<msg::ArtificePart>>>();
+                list->push_back(part);
+                return std::make_shared<OutEventParam>(
+                    std::vector<std::any>{TechniquePartList(list)});
+            }};
+        if (c.answered)
+            GameEventManager::Instance().Register(GameEventConst::GET_TECHINIQUE_ALL_PART_DATA,
+                                                  parts);
+        auto view = OpenOn(*answer);
+        ASSERT_TRUE(view);
+        ASSERT_FALSE(view->items.empty());
+        EXPECT_EQ(Ext::GetVisiable(*view->items[0]->RefData(), MarketItemView::kMark), c.mark);
+        if (c.answered)
+            GameEventManager::Instance().UnRegister(GameEventConst::GET_TECHINIQUE_ALL_PART_DATA,
+                                                    parts);
+        Stack().ClearAll();
+        Frames(2);
+    }
 }
 
 TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
