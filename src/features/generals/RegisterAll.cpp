@@ -14,6 +14,7 @@
 #include "features/generals/godhead/GodheadWeaponView.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/ExpBooks.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralAwakenItems.h"
@@ -59,6 +60,7 @@ void RegisterListArea() {
 
 void RegisterDetailArea() {
     RegisterGeneralDetail();
+    books::RegisterSpendEffects();
     RegisterUpgradePage();
     RegisterUpgreadeDialog();
     RegisterSwapView();

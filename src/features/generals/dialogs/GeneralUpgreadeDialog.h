@@ -23,7 +23,8 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     static constexpr int32_t kIconCard = 100020000, kOneKey = 100;
     static constexpr int32_t kBookResources = books::kBookResources;
     static constexpr int32_t kAtPlayerLevel = 50032, kNoBookLeft = 50045, kCurrentOfTotal = 1005;
-    static constexpr int32_t kMaxEffects = 7;
+    // One more plays while at most seven do.
+    static constexpr int32_t kMaxEffects = 8;
     static constexpr float kSliderSeconds = 0.25f;
 
     // The simulation, as shown.
@@ -34,6 +35,9 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     int32_t ItemId() const { return itemId; }
     int32_t CostCount() const { return costCount; }
     int32_t PlayingEffects() const { return effects_.Playing(); }
+    const std::vector<engine::Ref<engine::GameObject>>& ShownEffects() const {
+        return effects_.Shown();
+    }
     // Books left of `id` as shown; -1 when the book was never entered.
     int32_t BookCount(int32_t id) const;
     engine::Ref<QXGeneralIconItem> Icon() const { return generalIconItem; }
@@ -67,7 +71,7 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     int32_t itemId = 0;
     int32_t itemExp = 0;
     int32_t costCount = 0;
-    books::SpendEffects effects_{kMaxEffects};
+    books::SpendEffects effects_{kMaxEffects, books::SpendEffects::kBookEffect, kIconMount};
 };
 
 void RegisterUpgreadeDialog();

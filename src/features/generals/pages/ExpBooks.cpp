@@ -1,6 +1,12 @@
 #include "features/generals/pages/ExpBooks.h"
 
+#include <algorithm>
+
+#include "battle/engine/effect/QXFParticle.h"
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Object.h"
+#include "framework/QXLoader.h"
 #include "requests/RequestFactory.h"
 #include "state/tables/JsonRecord.h"
 #include "ui/framework/QXLongPress.h"
@@ -38,13 +44,63 @@ void SendOneKey(int32_t generalId) {
     RequestFactory::GetPackageOperation(kOneKeyLevelUp, generalId, 0, 0, 1);
 }
 
-bool SpendEffects::Play(QXBaseBehaviour& host) {
-    if (*playing_ >= max_) return false;
-    ++*playing_;
-    std::weak_ptr<int32_t> playing = playing_;
-    host.StartRoutineWaitForSeconds(kSeconds, QXBaseBehaviour::Action([playing] {
-                                        if (auto n = playing.lock(); n && *n > 0) --*n;
-                                    }));
+namespace {
+// Back to its pool when it is a pooled particle; anything else has none to go to.
+void Release(const engine::Ref<engine::GameObject>& effect) {
+    if (!effect) return;
+    if (auto particle = effect->GetComponent<battle::QXFParticle>())
+        particle->PoolPush();
+    else
+        engine::Destroy(engine::Ref<engine::Object>(effect.Get()));
+}
+}  // namespace
+
+void RegisterSpendEffects() {
+    engine::ComponentTypes::RegisterOnce<battle::QXFParticle>("QXFParticle");
+}
+
+bool SpendEffects::Play(QXBaseRefBehaviour& host) {
+    if (state_->playing >= max_) return false;
+    ++state_->playing;
+    // This play's effect once it arrives, and whether its time is already up.
+    auto effect = std::make_shared<engine::Ref<engine::GameObject>>();
+    auto over = std::make_shared<bool>(false);
+    std::weak_ptr<State> state = state_;
+    host.StartRoutineWaitForSeconds(
+        kSeconds, QXBaseBehaviour::Action([state, effect, over] {
+            *over = true;
+            if (auto s = state.lock()) {
+                if (s->playing > 0) --s->playing;
+                auto& list = s->shown;
+                list.erase(std::remove(list.begin(), list.end(), *effect), list.end());
+            }
+            Release(*effect);
+            *effect = nullptr;
+        }));
+    auto table = host.RefData();
+    auto mount = table && table->Exist(mount_) ? table->GetEngineElementTransform(mount_)
+                                               : engine::Ref<engine::Transform>();
+    if (!mount || !QXLoader::Loader()) return true;
+    QXLoader::Load<engine::GameObject>(
+        template_, QXLResType::TemplateUIParticle, engine::Vector3::zero(),
+        engine::Quaternion::identity(), mount.Get(),
+        QXLoader::OnLoaded<engine::GameObject>(
+            [state, effect, over](engine::Ref<engine::GameObject> go, bool error) {
+                if (error || !go) return;
+                auto s = state.lock();
+                // Arrived after its time, or its host is gone.
+                if (*over || !s) {
+                    Release(go);
+                    return;
+                }
+                if (auto particle = go->GetComponent<battle::QXFParticle>()) {
+                    particle->Pretreat();
+                    particle->Replay();
+                }
+                *effect = go;
+                s->shown.push_back(go);
+            }),
+        {}, QXLoader::DefaultPrority, true, false);
     return true;
 }
 

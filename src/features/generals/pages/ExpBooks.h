@@ -4,7 +4,9 @@
 // the counted spend effect.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "engine/GameObject.h"
 #include "framework/IQXRefData.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -28,18 +30,30 @@ void SendUseBooks(int32_t generalId, int32_t itemId, int32_t count);
 // The bag request levelling the general as far as its books and the player's level allow.
 void SendOneKey(int32_t generalId);
 
-// The spend effect: each play lasts kSeconds on its host's routines; at most `max` at once.
+// The spend effect: a pooled UI particle under an element of its host, replayed as it arrives and
+// back in its pool kSeconds after the play; at most `max` play at once.
+// The component types the effects' templates carry.
+void RegisterSpendEffects();
+
 class SpendEffects {
   public:
     static constexpr float kSeconds = 0.4f;
-    explicit SpendEffects(int32_t max) : max_(max) {}
+    static constexpr int32_t kBookEffect = 400100, kUpgradeEffect = 400101;
+    SpendEffects(int32_t max, int32_t templateId, int32_t mount)
+        : max_(max), template_(templateId), mount_(mount) {}
     // Whether one more started.
-    bool Play(QXBaseBehaviour& host);
-    int32_t Playing() const { return *playing_; }
+    bool Play(QXBaseRefBehaviour& host);
+    int32_t Playing() const { return state_->playing; }
+    // The effects on screen, in the order they arrived.
+    const std::vector<engine::Ref<engine::GameObject>>& Shown() const { return state_->shown; }
 
   private:
-    int32_t max_;
-    std::shared_ptr<int32_t> playing_ = std::make_shared<int32_t>(0);
+    struct State {
+        int32_t playing = 0;
+        std::vector<engine::Ref<engine::GameObject>> shown;
+    };
+    int32_t max_, template_, mount_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace qx::features::generals::books

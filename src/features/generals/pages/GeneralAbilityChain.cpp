@@ -154,10 +154,7 @@ void GeneralAbilityItem::OnFunction(int32_t) {
         });
 }
 
-void GeneralAbilityItem::PlayEffect() {
-    // The effect is counted and timed on the slot; there is no particle template to draw yet.
-    particles_.Play(*this);
-}
+void GeneralAbilityItem::PlayEffect() { particles_.Play(*this); }
 
 void GeneralAbilityItem::ChangerAbilityLv(int32_t lv) {
     if (auto table = RefData(); table && table->Exist(kLevel))

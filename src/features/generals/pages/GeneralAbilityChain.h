@@ -55,7 +55,7 @@ class GeneralAbilityItem : public QXRefBehaviour {
     int32_t PlayingEffects() const { return particles_.Playing(); }
 
   private:
-    books::SpendEffects particles_{kMaxEffects};
+    books::SpendEffects particles_{kMaxEffects, books::SpendEffects::kUpgradeEffect, kEffectMount};
 };
 
 class GeneralAbilityComponent : public QXRefBehaviour {

@@ -275,7 +275,6 @@ void QX8GeneralSkillItem::OnClickItem() {
 }
 
 void QX8GeneralSkillItem::UpGradeSkillPlayEffect() {
-    // No particle template exists: the effects are counted and timed, the mount shown.
     particles.Play(*this);
     auto table = RefData();
     if (table && table->Exist(kEffect) && !Ext::GetVisiable(*table, kEffect)) {

@@ -66,7 +66,7 @@ class QX8GeneralSkillItem : public QXRefThriftBehaviour<SkillRow> {
     int32_t totalLevel = 0;
     std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>>
         costItems;
-    books::SpendEffects particles{kMaxEffects};
+    books::SpendEffects particles{kMaxEffects, books::SpendEffects::kUpgradeEffect, kEffect};
 
     void SetGeneral(const GeneralRecordPtr& general);
     void ResetGeneralData();

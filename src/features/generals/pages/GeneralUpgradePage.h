@@ -116,7 +116,7 @@ class QX8GeneralUpgradePage : public QXRefBehaviour,
     bool isBook(int32_t itemId) const;
 
     bool collected_ = false;
-    books::SpendEffects effects_{kMaxEffects};
+    books::SpendEffects effects_{kMaxEffects, kEffect, kEffectMount};
 };
 
 void RegisterUpgradePage();

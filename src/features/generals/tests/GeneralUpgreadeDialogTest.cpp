@@ -158,12 +158,26 @@ TEST_F(GeneralUpgreadeDialogTest, SelectingAgainResetsThePressAndNoBookTakesNoPr
 }
 
 TEST_F(GeneralUpgreadeDialogTest, EffectsAreCappedAndTheServersLevelRebuildsTheDialog) {
+    loader->Add(books::SpendEffects::kBookEffect,
+                uitest::ContentTemplate(books::SpendEffects::kBookEffect));
     Open(60, 20);
     dialog->OnSelectItem(kBook);
     for (int i = 0; i < 12; ++i) dialog->OnHandleLongPress(1);
-    EXPECT_EQ(dialog->PlayingEffects(), Dialog::kMaxEffects);
+    // While at most seven play, one more starts: eight at once, each drawn at the icon's mount.
+    EXPECT_EQ(dialog->PlayingEffects(), 8);
+    Frames(2);  // the effects load
+    ASSERT_EQ(dialog->ShownEffects().size(), 8u);
+    auto mount = dialog->RefData()->GetEngineElementTransform(Dialog::kIconMount);
+    for (const auto& effect : dialog->ShownEffects()) {
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(effect->transform().parent(), mount.Get());
+        EXPECT_TRUE(effect->activeInHierarchy());
+    }
+    const auto first = dialog->ShownEffects().front();
     Frames(40);
     EXPECT_EQ(dialog->PlayingEffects(), 0);
+    EXPECT_TRUE(dialog->ShownEffects().empty());
+    EXPECT_TRUE(!first || !first->activeInHierarchy()) << "back in its pool after 0.4 s";
     dialog->OnHandleRelease(12);
     (void)SentBooks();
     // The server's answer: level 12, 50 experience, 8 books left.
