@@ -86,6 +86,13 @@ std::pair<int16_t, std::string> GoldPush(int64_t gold) {
 
 }  // namespace
 
+std::pair<int16_t, std::string> ArmyWorld::PayGold(const std::string& role, int64_t gold) {
+    std::lock_guard g(lock_);
+    auto purse = gold_.try_emplace(role, startGold_).first;
+    purse->second += std::max<int64_t>(gold, 0);
+    return GoldPush(purse->second);
+}
+
 bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kVisitRequest) return onVisit(role, request, reply);

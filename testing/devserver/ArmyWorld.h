@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/devserver/FeatureWorld.h"
@@ -93,6 +94,9 @@ class ArmyWorld final : public FeatureWorld {
     int32_t Recruits() const;
     // The role's gold as the world holds it now.
     int64_t GoldOf(const std::string& role) const;
+    // Gold another world pays the role (an award claimed there) goes into this purse; the push
+    // of the gold it now holds (38).
+    std::pair<int16_t, std::string> PayGold(const std::string& role, int64_t gold);
 
   private:
     using Formations = std::map<int32_t, Formation>;

@@ -34,12 +34,18 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<ShopWorld>(generals.get(), boardTasks.get()));
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
-    worlds.push_back(std::make_unique<ArmyWorld>(ArmyWorld::kStartGold, roster));
+    auto army = std::make_unique<ArmyWorld>(ArmyWorld::kStartGold, roster);
+    auto* purse = army.get();
+    worlds.push_back(std::move(army));
     // The social world takes the contacts picker's alliance invitations and leaves the rest of
     // the alliance requests to the city; the campaign takes the dungeon requests first and leaves
     // the city's to the city.
     auto city = std::make_unique<CityWorld>();
-    worlds.push_back(std::make_unique<SocialWorld>(city.get(), std::chrono::seconds(2)));
+    // Gold claimed in the social world goes into the army world's purse.
+    auto social = std::make_unique<SocialWorld>(city.get(), std::chrono::seconds(2));
+    social->PayGoldThrough(
+        [purse](const std::string& role, int64_t gold) { return purse->PayGold(role, gold); });
+    worlds.push_back(std::move(social));
     worlds.push_back(std::make_unique<CampaignWorld>(city.get()));
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());

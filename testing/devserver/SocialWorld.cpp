@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 
 #include "base/OrderedMap.h"
@@ -53,6 +54,7 @@ constexpr int16_t kAttributeList = 38;
 constexpr int8_t kSendable = 1;
 constexpr int32_t kEnvelopeGold = 120;
 constexpr int32_t kGoldIcon = 300300;
+constexpr int8_t kGoldType = 1;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -468,8 +470,15 @@ bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetR
         msg::QX8_ClanCabinetResponse answer(kAward);
         answer.set_ClanId(static_cast<int8_t>(own));
         answer.set_State(0);
-        reply({{kCabinetResponse, RecordBytes(answer)},
-               WarningRecord("You took " + office->get_CabinetAward().value_or("") + ".")});
+        // The award reads "<gold> gold a day".
+        const std::string award = office->get_CabinetAward().value_or("");
+        int64_t gold = 0;
+        if (award.find(" gold") != std::string::npos)
+            std::from_chars(award.data(), award.data() + award.size(), gold);
+        auto records = Paid(role, gold);
+        records.insert(records.begin(), {{kCabinetResponse, RecordBytes(answer)},
+                                         WarningRecord("You took " + award + ".")});
+        reply(records);
         return true;
     }
     if (kind != kAppoint && kind != kDismiss && kind != kCandidates) {
@@ -863,21 +872,35 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
     auto hasAwards = [](const msg::ShortMsgResponse& m) {
         return m.get_ResourceList() && !m.get_ResourceList()->empty();
     };
+    // The gold of a mail's awards, claimed once.
+    auto goldOf = [](const msg::ShortMsgResponse& m) {
+        int64_t gold = 0;
+        if (m.get_ResourceList())
+            for (const auto& award : *m.get_ResourceList())
+                if (award && award->get_Type() == kGoldType) gold += award->get_Num();
+        return gold;
+    };
     std::lock_guard g(lock_);
     switch (r.get_ReqType()) {
         case kPage:
             reply({{kMailResponse, page(r.get_List_type())}});
             return true;
-        case kPageAll:
+        case kPageAll: {
+            int64_t gold = 0;
             for (auto& m : MailOf(role)) {
                 if (m->get_List_type() != r.get_List_type()) continue;
-                if (hasAwards(*m) && m->get_State() != kSettled)
+                if (hasAwards(*m) && m->get_State() != kSettled) {
                     m->set_State(kSettled);
-                else if (m->get_State() == kUnread)
+                    gold += goldOf(*m);
+                } else if (m->get_State() == kUnread) {
                     m->set_State(kRead1);
+                }
             }
-            reply({{kMailResponse, page(r.get_List_type())}});
+            auto records = Paid(role, gold);
+            records.insert(records.begin(), {kMailResponse, page(r.get_List_type())});
+            reply(records);
             return true;
+        }
         case kSend: {
             const std::string to = r.get_UserName().value_or("");
             const std::string text = r.get_Content().value_or("");
@@ -923,15 +946,27 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
             auto& m = **it;
             const int8_t kind = m.get_MsgType();
             if (r.get_ReqType() == kRead && m.get_State() == kUnread) m.set_State(kRead1);
-            if (r.get_ReqType() == kClaim && hasAwards(m)) m.set_State(kSettled);
+            int64_t gold = 0;
+            if (r.get_ReqType() == kClaim && hasAwards(m) && m.get_State() != kSettled) {
+                m.set_State(kSettled);
+                gold = goldOf(m);
+            }
             if (r.get_ReqType() == kAnswer && kind >= 4 && kind <= 9) m.set_State(kSettled);
-            reply({{kMailResponse, changed(m)}});
+            auto records = Paid(role, gold);
+            records.insert(records.begin(), {kMailResponse, changed(m)});
+            reply(records);
             return true;
         }
         default:
             reply({WarningRecord(kNoMail)});
             return true;
     }
+}
+
+std::vector<std::pair<int16_t, std::string>> SocialWorld::Paid(const std::string& role,
+                                                               int64_t gold) const {
+    if (gold <= 0 || !payGold_) return {};
+    return {payGold_(role, gold)};
 }
 
 // ---- alliance invitations
@@ -1103,7 +1138,9 @@ bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsR
                 result->set_ReceivePlayerList(rows);
             }
             answer.set_RedPacketsReceive(result);
-            reply({{kEnvelopeResponse, RecordBytes(answer)}});
+            auto records = Paid(role, result->get_Award() ? result->get_Award()->get_Num() : 0);
+            records.insert(records.begin(), {kEnvelopeResponse, RecordBytes(answer)});
+            reply(records);
             if (emptied) PushBatch(kChangeBatch, {emptied});
             PushEnvelopeCounts();
             return true;

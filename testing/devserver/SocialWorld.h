@@ -22,15 +22,16 @@
 // on entering, a change of a stored line (131 with `ChatType` 2) when an envelope's last share is
 // taken, and single friend changes (153) when a request is accepted or a friend blocked.
 // The country notice comes back as the country (201); the cabinet's kind 1 pays an office
-// holder's daily award once (answered as kind 1 with `state` 0). An alliance invitation (161 kind
-// 6, the contacts picker's) to a friend is sent; every other 161 goes to the world given (the
-// city's).
-// Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
-// read-only channel, private lines to someone who is no friend) are answered with a warning and
-// reach nobody.
+// holder's daily award once (answered as kind 1 with `state` 0). Gold claimed from mail, an
+// envelope's share and an office's award go into the purse of the payer given. An alliance
+// invitation (161 kind 6, the contacts picker's) to a friend is sent; every other 161 goes to the
+// world given (the city's). Lines the server would refuse (below level 15, empty, longer than 50
+// UTF-16 units, the read-only channel, private lines to someone who is no friend) are answered with
+// a warning and reach nobody.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,11 @@ class SocialWorld final : public FeatureWorld {
     explicit SocialWorld(FeatureWorld* alliance = nullptr,
                          std::chrono::milliseconds offlineDelay = std::chrono::milliseconds(0))
         : alliance_(alliance), offlineDelay_(offlineDelay) {}
+    // Pays a role gold (resource type 1) where its purse is kept, answering the push that tells
+    // the client its gold; without one, claimed awards are shown but paid nowhere.
+    using GoldPayer =
+        std::function<std::pair<int16_t, std::string>(const std::string& role, int64_t gold)>;
+    void PayGoldThrough(GoldPayer payer) { payGold_ = std::move(payer); }
     static constexpr int16_t kChatRequest = 63;
     static constexpr int16_t kChatBatch = 131;
     static constexpr int16_t kPrivateLine = 130;
@@ -211,6 +217,10 @@ class SocialWorld final : public FeatureWorld {
     std::map<int32_t, std::vector<std::pair<int64_t, std::string>>> events_;
     // Roles whose office award of the day is taken, and roles that had their offline batch.
     std::vector<std::string> awardsTaken_, offlineSent_;
+    GoldPayer payGold_;
+    // The awards' gold paid to the role, as the records to add to an answer (none for 0 or
+    // without a payer).
+    std::vector<std::pair<int16_t, std::string>> Paid(const std::string& role, int64_t gold) const;
     FeatureWorld* alliance_ = nullptr;
     std::chrono::milliseconds offlineDelay_;
 

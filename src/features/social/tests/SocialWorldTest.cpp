@@ -43,6 +43,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
+#include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/SocialWorld.h"
@@ -69,6 +70,7 @@ struct Connection {
     std::vector<msg::ChatResponse> privateLines;
     std::vector<msg::ShortMsgListResponse> mail;
     int32_t envelopeCount = -1;
+    int64_t gold = -1;  // the last gold pushed (attribute 9)
     int32_t country = -1;
     std::vector<std::string> countries;
     std::vector<msg::ClanListResponse> pages;
@@ -123,6 +125,8 @@ struct Connection {
                             envelopeCount = a->get_Attribute_value();
                         else if (a->get_Attribute_id() == SocialWorld::kCountryAttribute)
                             country = a->get_Attribute_value();
+                        else if (a->get_Attribute_id() == ArmyWorld::kGoldAttribute)
+                            gold = a->get_Attribute_value();
                 } else if (type == SocialWorld::kCountryList) {
                     msg::ClanInviteListResponse list;
                     thrift::Deserialize(list, body.data(), body.size());
@@ -826,6 +830,56 @@ TEST(SocialWorldPushesTest, AnOfficeHolderTakesHisDailyAwardOnce) {
     cabinet("player", 1, 0);
     EXPECT_EQ(c.cabinets.size(), answers);
     EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kAwardTaken});
+}
+
+// Gold claimed from mail, taken from an envelope or an office goes into the army world's purse,
+// once, and the client is told the gold it now holds.
+TEST(SocialWorldPushesTest, ClaimedGoldIsPaidOnceIntoTheArmyWorldsPurse) {
+    ArmyWorld army;
+    SocialWorld world;
+    world.PayGoldThrough(
+        [&army](const std::string& role, int64_t gold) { return army.PayGold(role, gold); });
+    const std::string captain = LoginRoad::kCaptainRole;
+    const int64_t start = army.GoldOf(captain);
+    Connection c, rider;
+    auto mail = [&](const std::string& role, Connection& from, int8_t kind, int64_t id) {
+        msg::ShortMsgRequest r(kind);
+        r.set_MsgID(id);
+        r.set_List_type(1);
+        r.set_Ok_or_cancel(true);
+        EXPECT_TRUE(Ask(world, role, from, SocialWorld::kMailRequest, r));
+    };
+    // The season's rewards (500 gold): reading pays nothing, claiming pays once.
+    mail(captain, c, 4, 1);
+    EXPECT_EQ(army.GoldOf(captain), start);
+    mail(captain, c, 3, 1);
+    EXPECT_EQ(army.GoldOf(captain), start + 500);
+    EXPECT_EQ(c.gold, start + 500);
+    mail(captain, c, 3, 1);
+    mail(captain, c, 1, 0);
+    EXPECT_EQ(army.GoldOf(captain), start + 500);
+    // "All" of a page pays what it settles, in another player's purse.
+    mail("rider", rider, 1, 0);
+    EXPECT_EQ(army.GoldOf("rider"), start + 500);
+    EXPECT_EQ(army.GoldOf(captain), start + 500);
+
+    // An envelope's share (120 gold in three).
+    world.OnEntered(captain, c.reply());
+    ASSERT_TRUE(Envelope(world, captain, c, 3));
+    EXPECT_EQ(army.GoldOf(captain), start + 540);
+    ASSERT_TRUE(Envelope(world, captain, c, 3));
+    EXPECT_EQ(army.GoldOf(captain), start + 540) << "the receivers shown again pay nothing";
+
+    // The marshal's daily award, "300 gold a day", once.
+    msg::ClanRequest join(1);
+    join.set_Clan_id(2);
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, join));
+    for (int take = 0; take < 2; ++take) {
+        msg::QX8_ClanCabinetRequest r(1);
+        ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kCabinetRequest, r));
+    }
+    EXPECT_EQ(army.GoldOf("player"), start + 300);
+    EXPECT_EQ(c.gold, start + 300);
 }
 
 // The city's world as the social world hands it the alliance requests it does not take.
