@@ -154,6 +154,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             options.view = true;
         } else if (arg == "--missing-seams") {
             options.missingSeams = true;
+        } else if (arg == "--wait-for-folder") {
+            options.waitForFolder = true;
         } else if (auto login = value("--login")) {
             if (login->find(',') != std::string::npos)
                 throw UsageError("--login takes one address, HOST:PORT, not a list: '" + *login +
@@ -190,9 +192,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     }
     if (options.seed && !options.replay) throw UsageError("--seed goes with --replay");
     // A replay plays a file alone: no server, no screens to serve.
-    if (options.replay &&
-        (!options.login.empty() || options.update || options.settingsFile || options.interactive ||
-         options.view || options.missingSeams || options.screen || options.paymentNotices))
+    if (options.replay && (!options.login.empty() || options.update || options.settingsFile ||
+                           options.interactive || options.view || options.missingSeams ||
+                           options.screen || options.paymentNotices || options.waitForFolder))
         throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
@@ -380,7 +382,7 @@ std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
            "                 [--content DIR] [--interactive] [--view] [--missing-seams]\n"
-           "                 [--screen WxH] [--payment-notices HOST:PORT]\n"
+           "                 [--screen WxH] [--payment-notices HOST:PORT] [--wait-for-folder]\n"
            "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
@@ -425,6 +427,10 @@ std::string Usage() {
            "                     it replaces; scripts/run names the dev server's).\n"
            "  --missing-seams    at exit, print one line 'missing seam: NAME' for every service\n"
            "                     interface that code looked up while none was registered.\n"
+           "  --wait-for-folder  when another client holds the user data folder, wait until it\n"
+           "                     ends (one client at a time uses a folder; without this option\n"
+           "                     a second one names the process that holds it and exits with\n"
+           "                     status 3).\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"
            "                     print its trace, then exit; FILE is a recorded-fight\n"
            "                     download (gzip) or the bare battle record. Nothing is sent\n"
@@ -448,7 +454,8 @@ std::string Usage() {
            "The command line wins over the settings file. Update dialogs are answered yes\n"
            "(each question at most three times in one run) and printed.\n"
            "Exit status: 0 when the game is entered, 1 when the login does not complete, 2 on\n"
-           "bad arguments or settings, or a content folder without the table index. With\n"
+           "bad arguments or settings, or a content folder without the table index, 3 when\n"
+           "another client holds the user data folder (and --wait-for-folder is not given). With\n"
            "--replay: 0 when the fight reaches its result, 1 when a watchdog ends it, 2 for a\n"
            "file that is not a recorded fight.\n";
 }

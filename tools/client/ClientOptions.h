@@ -44,7 +44,13 @@ struct Options {
     std::optional<uint32_t> seed;               // --seed, with --replay only
     std::optional<std::pair<int, int>> screen;  // --screen WIDTHxHEIGHT
     std::optional<Endpoint> paymentNotices;     // --payment-notices
+    // --wait-for-folder: when another client holds the user data folder, wait until it ends
+    // instead of exiting with kFolderInUseStatus.
+    bool waitForFolder = false;
 };
+
+// The exit status of a client that finds its user data folder held by another one.
+constexpr int kFolderInUseStatus = 3;
 
 // Throws UsageError.
 Options ParseCommandLine(int argc, const char* const* argv);

@@ -66,6 +66,10 @@ std::string Brief(const ResponseWrapper& rw) {
 
 struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     std::string user, password;
+    // The account came from the settings (SetAccount), not the run's default.
+    bool accountGiven = false;
+    // Why the account signed in is not the one the run was made with, as printed.
+    std::string accountNote;
     Print print;
     std::mutex printLock;
     std::shared_ptr<RunHost> host = std::make_shared<RunHost>();
@@ -163,6 +167,26 @@ LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
 void LoginRoadRun::SetAccount(std::string user, std::string password) {
     impl_->user = std::move(user);
     impl_->password = std::move(password);
+    impl_->accountGiven = true;
+}
+
+void LoginRoadRun::TakeRememberedAccount() {
+    // The login screen signs a remembered account in by itself, without the account form.
+    if (!QXUserInfo::HasOldAccount()) return;
+    const std::string remembered = QXUserInfo::UserName();
+    if (impl_->accountGiven) {
+        // The account the settings name is the one signed in: it becomes the one remembered.
+        if (remembered == impl_->user && QXUserInfo::Password() == impl_->password) return;
+        if (remembered != impl_->user)
+            impl_->Say("login screen: the settings name the account " + impl_->user +
+                       "; it replaces " + remembered + ", whom this user data folder remembered");
+        QXUserInfo::SetUserName(impl_->user);
+        QXUserInfo::SetPassword(impl_->password);
+        return;
+    }
+    if (remembered == impl_->user || remembered.empty()) return;
+    impl_->user = remembered;
+    impl_->accountNote = " (the account this user data folder remembers)";
 }
 
 void LoginRoadRun::WatchOnly() {
@@ -191,6 +215,7 @@ LoginRoadRun::~LoginRoadRun() {
 void LoginRoadRun::Attach() {
     if (impl_->attached) return;
     impl_->attached = true;
+    TakeRememberedAccount();
     NetHost::Set(impl_->host);
     std::weak_ptr<Impl> weak = impl_;
     SocketClient::instance().SetObserver([weak](const std::string& event, const uint8_t* data,
@@ -233,7 +258,7 @@ void LoginRoadRun::Start() {
             [weak = std::weak_ptr<Impl>(impl_)](const std::string& line) {
                 if (auto impl = weak.lock()) impl->Say(line);
             });
-    impl_->Say("login screen: logging in as " + impl_->user);
+    impl_->Say("login screen: logging in as " + impl_->user + impl_->accountNote);
     // The login screen connected itself; its components are walked between frames.
     if (impl_->walk) return;
     // The login screen's connection and its login with the game's own account.

@@ -35,9 +35,12 @@ class LoginRoadRun {
     LoginRoadRun& operator=(const LoginRoadRun&) = delete;
 
     // The account the walk signs in with, in place of the one it was made with; before Start().
+    // It is the one signed in even where the user data folder remembers another (which the login
+    // screen would sign in by itself): it replaces the remembered one as the login screen opens.
     void SetAccount(std::string user, std::string password);
-    // Before the login screen opens (it connects as it opens): the transport's account host and
-    // the observers that print the exchange.
+    // Before the login screen opens (it connects as it opens): the remembered account squared
+    // with the walk's (above; without SetAccount the remembered one is signed in and the login
+    // line says so), the transport's account host and the observers that print the exchange.
     void Attach();
     // With the login screen's components: starts the walk over them. Without: connects to the
     // login endpoint in use and sends the login request.
@@ -65,6 +68,7 @@ class LoginRoadRun {
     struct Impl;
 
   private:
+    void TakeRememberedAccount();
     std::shared_ptr<Impl> impl_;
 };
 

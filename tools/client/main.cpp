@@ -29,6 +29,7 @@
 #include "device/SdkPeer.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "framework/MissingContent.h"
 #include "framework/QXServices.h"
@@ -47,6 +48,7 @@
 #include "tools/client/ClientView.h"
 #include "tools/client/DefaultLogin.h"
 #include "tools/client/FightWalk.h"
+#include "tools/client/FolderLock.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/ReplayRun.h"
@@ -346,6 +348,41 @@ bool PickLoginAddress(const std::string& chosenSource) {
     return true;
 }
 
+// One client at a time on a user data folder, held until this process ends (over its own
+// restart too). Answers false when another client holds it (and it is not waited for).
+bool HoldUserDataFolder(bool wait) {
+    const std::string folder = engine::Application::persistentDataPath();
+    std::string note;
+    const auto lock = qx::client::LockUserDataFolder(
+        folder, wait,
+        [&folder](long holder) {
+            PrintLine("user data folder " + folder + ": in use by another client (" +
+                      (holder > 0 ? "process " + std::to_string(holder) : "a process") +
+                      "); waiting until it ends");
+        },
+        &note);
+    if (!note.empty()) PrintLine("user data folder: " + note);
+    using Result = qx::client::FolderLock::Result;
+    switch (lock.result) {
+        case Result::Held:
+            return true;
+        case Result::InUse:
+            std::fprintf(stderr,
+                         "qx_client: the user data folder %s is in use by another client (%s); "
+                         "one client at a time uses a folder: let that one end first, or start "
+                         "this one with --wait-for-folder\n",
+                         folder.c_str(),
+                         lock.holder > 0 ? ("process " + std::to_string(lock.holder)).c_str()
+                                         : "its process did not say which");
+            return false;
+        case Result::Failed:
+            PrintLine("user data folder " + folder + ": cannot be locked (" + lock.file + ": " +
+                      lock.error + "); going on without guarding it against a second client");
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,6 +407,10 @@ int main(int argc, char** argv) {
     auto road = std::make_unique<client::LoginRoadRun>(
         client::kDefaultUser, client::kDefaultPassword, PrintLine, &console);
     bool loginListed = true;
+    // A save that fails (a full disk, a read-only folder) is said: the game goes on without it.
+    engine::Debug::AddListener([](const engine::LogEntry& entry) {
+        if (entry.tag == "Preferences") PrintLine(entry.message);
+    });
     try {
         options = client::ParseCommandLine(argc, argv);
         if (options.help) {
@@ -379,6 +420,10 @@ int main(int argc, char** argv) {
         if (options.replay) {
             road.reset();
             return client::RunReplay(options);
+        }
+        if (!HoldUserDataFolder(options.waitForFolder)) {
+            road.reset();
+            return client::kFolderInUseStatus;
         }
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
         const auto settings =
