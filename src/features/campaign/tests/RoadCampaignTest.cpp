@@ -4,6 +4,8 @@
 #include "battle/presentation/PresentationAreas.h"
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/tests/CampaignFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/HeapAward.h"
 #include "protocol/QX8_HuarongRoadRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -229,6 +231,29 @@ TEST_F(RoadCampaignTest, TheInfoCardsShowTypedNamesAsWritten) {
     ASSERT_TRUE(view_->AllyCard());
     EXPECT_EQ(Ext::GetText(*view_->AllyCard(), 1), widgets::EscapeMarkup(ally));
     EXPECT_NE(widgets::EscapeMarkup(ally), ally);
+}
+
+// The road sets the count chooser's send while it is open; leaving drops only its own listener,
+// so whoever else hears the chooser still does.
+TEST_F(RoadCampaignTest, LeavingDropsOnlyItsOwnCountChooserListener) {
+    int heard = 0;
+    auto token = std::make_shared<int>(0);
+    GameEventHandler other(std::weak_ptr<const void>(token), [&heard](const InputPtr&) {
+        ++heard;
+        return OutPtr();
+    });
+    GameEventManager::Instance().Register(GameEventConst::SUPPRESS_SEND_TIP, other);
+    view_->OnBack();
+    ::qx::testing::StepUntil(
+        [&] { return !Stack().Contain(MultiplayerCampaignMode1View::SceneId); }, 60,
+        scenetest::kFrame);
+    Frames(2);
+    ASSERT_FALSE(view_);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::SUPPRESS_SEND_TIP,
+        std::make_shared<InputEventParam>(std::vector<std::any>{}), nullptr, true);
+    EXPECT_EQ(heard, 1);
+    GameEventManager::Instance().UnRegister(GameEventConst::SUPPRESS_SEND_TIP, other);
 }
 
 }  // namespace
