@@ -1,6 +1,7 @@
 #include "framework/EngineConsole.h"
 
 #include "engine/Debug.h"
+#include "framework/XEngineLogger.h"
 
 namespace qx::console {
 
@@ -23,5 +24,21 @@ void Write(LogLevel level, std::string_view text, std::string_view tag) {
 }
 
 void WriteException(std::exception_ptr exception) { engine::Debug::LogException(exception); }
+
+void Tell(LogLevel level, std::string_view text) {
+    switch (level) {
+        case LogLevel::Error:
+        case LogLevel::Assert:
+            XLogger::LogError(text);
+            break;
+        case LogLevel::Warning:
+            XLogger::LogWarning(text);
+            break;
+        default:
+            XLogger::Log(text);
+            break;
+    }
+    if (!XEngineLogger::IsRegistered()) Write(level, XLogger::FormatWithTime(text));
+}
 
 }  // namespace qx::console

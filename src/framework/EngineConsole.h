@@ -10,5 +10,9 @@ namespace qx::console {
 // The framework's few direct writes to the engine's console log (not through XLogger).
 void Write(LogLevel level, std::string_view text, std::string_view tag = {});
 void WriteException(std::exception_ptr exception);
+// A line the user must see (a repair of the downloads, the reason of a reconnect): to the
+// logger's subscribers, and to the engine's console once: directly, unless the console subscriber
+// forwards it already.
+void Tell(LogLevel level, std::string_view text);
 
 }  // namespace qx::console

@@ -1,20 +1,45 @@
 #include "framework/XEngineLogger.h"
 
+#include <atomic>
+
 #include "base/StaticReset.h"
 #include "engine/Debug.h"
 
 namespace qx {
 
-const std::shared_ptr<XEngineLogger>& XEngineLogger::Instance() {
-    struct Holder {
-        std::shared_ptr<XEngineLogger> instance = std::make_shared<XEngineLogger>();
-        Holder() {
-            RegisterStaticReset([this] { instance = std::make_shared<XEngineLogger>(); });
-        }
-    };
+namespace {
+
+struct Holder {
+    std::shared_ptr<XEngineLogger> instance = std::make_shared<XEngineLogger>();
+    std::atomic<bool> registered{false};
+    Holder() {
+        RegisterStaticReset([this] {
+            instance = std::make_shared<XEngineLogger>();
+            registered = false;
+        });
+    }
+};
+
+Holder& holder() {
     static Holder h;
-    return h.instance;
+    return h;
 }
+
+}  // namespace
+
+const std::shared_ptr<XEngineLogger>& XEngineLogger::Instance() { return holder().instance; }
+
+void XEngineLogger::Regist() {
+    XLogger::Regist(Instance());
+    holder().registered = true;
+}
+
+void XEngineLogger::Unregist() {
+    XLogger::Unregist(Instance());
+    holder().registered = false;
+}
+
+bool XEngineLogger::IsRegistered() { return holder().registered; }
 
 bool XEngineLogger::HandleMessage(XLogger::Message message) {
     const engine::Object* context = message.context.Get();

@@ -11,8 +11,10 @@ namespace qx {
 class XEngineLogger : public IXLogger {
   public:
     static const std::shared_ptr<XEngineLogger>& Instance();
-    static void Regist() { XLogger::Regist(Instance()); }
-    static void Unregist() { XLogger::Unregist(Instance()); }
+    static void Regist();
+    static void Unregist();
+    // Whether it is subscribed: the console then gets every logged line through it.
+    static bool IsRegistered();
 
     bool HandleMessage(XLogger::Message message) override;
 };

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/StaticReset.h"
+#include "framework/EngineConsole.h"
 #include "framework/XLogger.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
@@ -382,7 +383,8 @@ struct SocketClient::Impl {
         const int64_t since = std::max({unanswered.front().sentAt, lastestSRTime, lastAnswerWait});
         if (now - since < NetSetting::timeout_receive) return;
         lastAnswerWait = now;
-        XLogger::LogError("Receive Error [no answer for " + std::to_string(now - since) + " ms]");
+        console::Tell(LogLevel::Error,
+                      "Receive Error [no answer for " + std::to_string(now - since) + " ms]");
         RetryReceive();
     }
 
@@ -413,8 +415,8 @@ struct SocketClient::Impl {
         again.swap(unanswered);
         for (const auto& f : again)
             if (f.sends >= kMostSends) {
-                XLogger::LogError("Receive Error [no answer to a request sent on " +
-                                  std::to_string(f.sends) + " connections]");
+                console::Tell(LogLevel::Error, "Receive Error [no answer to a request sent on " +
+                                                   std::to_string(f.sends) + " connections]");
                 resetToRelogin();
                 return false;
             }
@@ -724,9 +726,10 @@ struct SocketClient::Impl {
         const size_t buffered = net->BufferedInData();
         if (buffered == 0) return;
         lastStallTime = now;
-        XLogger::LogError("Receive Error [no progress for " + std::to_string(now - since) +
-                          " ms with " + std::to_string(buffered) +
-                          " bytes of an unfinished frame]");
+        console::Tell(LogLevel::Error, "Receive Error [no progress for " +
+                                           std::to_string(now - since) + " ms with " +
+                                           std::to_string(buffered) +
+                                           " bytes of an unfinished frame]");
         RetryReceive();
     }
 
@@ -741,11 +744,12 @@ struct SocketClient::Impl {
                 const int32_t before = nullPackageCount++;
                 if (FirstLoss()) {
                     const size_t buffered = net->BufferedInData();
-                    XLogger::LogWarning("Receive Error [the server closed the connection" +
-                                        (buffered ? " with " + std::to_string(buffered) +
-                                                        " bytes of an unfinished frame"
-                                                  : std::string()) +
-                                        "]");
+                    console::Tell(LogLevel::Warning,
+                                  "Receive Error [the server closed the connection" +
+                                      (buffered ? " with " + std::to_string(buffered) +
+                                                      " bytes of an unfinished frame"
+                                                : std::string()) +
+                                      "]");
                 }
                 if (before >= NetSetting::maxNullPackageCount) RetryConnect();
                 return false;

@@ -165,13 +165,14 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
         }
         if (at != bytes.size())
             throw FormatException("The configuration pack has bytes after its end.");
-        bytes = {};
-        // The pack stays as the base of the next patch; its digest is checked like the rest.
+        // The pack stays as the base of the next patch; its digest is checked like the rest,
+        // at every start, so it gets the content digest (of the bytes in memory) beside its MD5.
         const auto packName = fs::path(packPath).lexically_relative(root).generic_string();
         if (!packName.empty() && packName.rfind("..", 0) != 0)
-            record.files.push_back(
-                packMD5.empty() ? InstalledFiles::Describe(packPath, packName)
-                                : InstalledFiles::DescribeWithMD5(packPath, packName, packMD5));
+            record.files.push_back(InstalledFiles::Describe(packPath, packName, bytes));
+        if (!packMD5.empty() && !record.files.empty() && record.files.back().path == packName)
+            record.files.back().md5 = packMD5;
+        bytes = {};
         journal.version = record.version = version;
         const std::string recordText = InstalledFiles::Encode(record);
         const std::string recordName = ".installed_conf.json";

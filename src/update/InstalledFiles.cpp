@@ -21,6 +21,8 @@
 #include "data/Thriftxtension.h"
 #include "device/NativeStartup.h"
 #include "engine/Application.h"
+#include "framework/EngineConsole.h"
+#include "framework/XEngineLogger.h"
 #include "framework/XLogger.h"
 #include "update/InstallJournal.h"
 #include "update/VersionManager.h"
@@ -256,7 +258,37 @@ bool InstalledFiles::Matches(const std::string& root, const File& file) {
     }
 }
 
-std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
+bool InstalledFiles::Verify(const std::string& root, const File& file, std::string* upgraded) {
+    const auto path = data::JoinInsideRoot(root, file.path);
+    if (!path) return false;
+    const auto st = Stat(*path);
+    if (!st || static_cast<int64_t>(st->st_size) != file.size) return false;
+    try {
+        if (!file.content.empty())
+            return utility::Digests::Content::GetFileHash(*path) == file.content;
+        if (file.md5.empty()) return false;
+        // Read once for both: the MD5 the record holds and the content digest that checks the
+        // file faster at the next start.
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.size));
+        std::ifstream in(*path, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                     static_cast<std::streamsize>(bytes.size())) ||
+            in.peek() != std::ifstream::traits_type::eof())
+            return false;
+        if (utility::Digests::Security::MD5::Get(bytes) != file.md5) return false;
+        if (upgraded) *upgraded = utility::Digests::Content::Get(bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+InstalledFiles::Check& InstalledFiles::StartCheck() {
+    static Check check = Check::Digests;
+    return check;
+}
+
+std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root, Check check) {
     std::vector<std::string> notes;
     std::error_code ec;
     for (const char* kind : Kinds) {
@@ -283,7 +315,10 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
         kept.files.clear();
         bool touched = false;
         for (const auto& f : record->files) {
-            if (f.damaged || !Matches(root, f)) {
+            std::string upgraded;
+            const bool good =
+                check == Check::Digests ? Verify(root, f, &upgraded) : Matches(root, f);
+            if (f.damaged || !good) {
                 // A file found damaged when it was read was logged then.
                 if (!f.damaged)
                     notes.push_back("damaged download " + f.path + " (" + kind + " " +
@@ -298,6 +333,10 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
                 continue;
             }
             File now = f;
+            if (!upgraded.empty()) {
+                now.content = std::move(upgraded);
+                touched = true;
+            }
             if (const auto st = Stat(*data::JoinInsideRoot(root, f.path));
                 st && Nanos(*st) != f.mtime) {
                 now.mtime = Nanos(*st);
@@ -347,9 +386,13 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
 namespace {
 
 struct Reported {
+    struct Line {
+        std::string text;
+        bool onConsole = false;  // written to the engine's console already
+    };
     std::mutex mutex;
-    std::set<std::string> paths;       // reported by this process
-    std::vector<std::string> pending;  // lines that found no logger
+    std::set<std::string> paths;  // reported by this process
+    std::vector<Line> pending;    // lines that found no logger
 };
 
 Reported& reported() {
@@ -364,24 +407,34 @@ Reported& reported() {
 
 }  // namespace
 
+// The user sees the repair on the engine's console, once: written there at once unless the
+// console subscriber stands (which forwards the logged line); the logger's subscribers get it
+// when one stands.
 void NoteDownloads(const std::string& line) {
+    const std::string text = "Downloads: " + line;
+    const bool onConsole = !XEngineLogger::IsRegistered();
+    if (onConsole) console::Write(LogLevel::Warning, XLogger::FormatWithTime(text));
     {
         auto& r = reported();
         std::lock_guard lock(r.mutex);
-        r.pending.push_back(line);
+        r.pending.push_back({line, onConsole});
     }
     FlushDownloadNotes();
 }
 
 void FlushDownloadNotes() {
-    std::vector<std::string> lines;
+    std::vector<Reported::Line> lines;
     {
         auto& r = reported();
         std::lock_guard lock(r.mutex);
         if (XLogger::IsDisable()) return;
         lines.swap(r.pending);
     }
-    for (const auto& line : lines) XLogger::LogWarning("Downloads: " + line);
+    for (const auto& line : lines) {
+        // The console subscriber, come since, would write it there a second time.
+        if (line.onConsole && XEngineLogger::IsRegistered()) continue;
+        XLogger::LogWarning("Downloads: " + line.text);
+    }
 }
 
 bool InstalledFiles::ReportUnreadable(const std::string& root, const std::string& path) {
@@ -429,7 +482,7 @@ bool ReportUnreadableDownload(const std::string& path) {
     return InstalledFiles::ReportUnreadable(root, path);
 }
 
-void RepairDownloadsAtStart() {
+void RepairDownloadsAtStart(InstalledFiles::Check check) {
     std::string root;
     try {
         root = QXLConst::DownloadRootPath();
@@ -457,7 +510,7 @@ void RepairDownloadsAtStart() {
         fs::remove_all(record, ec);
         NoteDownloads("dropped " + record.string() + " (not a file)");
     }
-    InstalledFiles::CheckAtStart(root);
+    InstalledFiles::CheckAtStart(root, check);
 }
 
 }  // namespace qx

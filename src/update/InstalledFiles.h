@@ -48,10 +48,20 @@ class InstalledFiles {
     static File DescribeWithMD5(const std::string& path, const std::string& name, std::string md5);
     // Whether the file on disk is the one recorded (size, then the digest when its time moved).
     static bool Matches(const std::string& root, const File& file);
+    // The same with the digest taken whatever the time says. A file the record vouches for by
+    // its MD5 alone gets its content digest in `upgraded`, for the record.
+    static bool Verify(const std::string& root, const File& file, std::string* upgraded = nullptr);
 
+    // How the start compares the files with their records: every file's digest (damage that
+    // kept the size and the time is found before the file is used), or the digest only of a
+    // file whose time moved (what the start did before; kept for comparing its cost).
+    enum class Check { Digests, TimesOnly };
     // Checks every record under root and the bundle version file, and drops what fails. Answers
     // one line per file found damaged or set aside, each logged once here.
-    static std::vector<std::string> CheckAtStart(const std::string& root);
+    static std::vector<std::string> CheckAtStart(const std::string& root,
+                                                 Check check = Check::Digests);
+    // The check the process's start makes (Digests unless a benchmark asks otherwise).
+    static Check& StartCheck();
 
     // A downloaded file under root that failed its own check when it was read (a table that
     // does not decode, a bundle whose checksum fails). When a record vouches for it and its bytes
@@ -72,6 +82,6 @@ void FlushDownloadNotes();
 
 // The start of every process, before anything reads a downloaded file: unfinished installs are
 // finished or removed, then the downloaded files are checked. Logs what it did.
-void RepairDownloadsAtStart();
+void RepairDownloadsAtStart(InstalledFiles::Check check = InstalledFiles::StartCheck());
 
 }  // namespace qx

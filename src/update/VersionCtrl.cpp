@@ -1,11 +1,14 @@
 #include "update/VersionCtrl.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,7 @@
 #include "device/ProcessControl.h"
 #include "device/Reachability.h"
 #include "engine/Application.h"
+#include "framework/EngineConsole.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
@@ -214,6 +218,7 @@ void VersionCtrl::OnStart(bool silent) {
     checkScriptVer = startDownloadScript = checkEndScript = false;
     checkBundleRes = startDownloadBundle = checkEndBundle = startPreload = false;
     rebootGame = reloadGame = false;
+    notKept.clear();
     FlushDownloadNotes();
     CheckClientVersion();
     LoadTexts();
@@ -724,9 +729,56 @@ void VersionCtrl::DownloadFile(
         keepUpTo);
 }
 
+namespace {
+
+// What was told as not kept in this process: a run the sequence starts again (a reload) does not
+// tell it a second time.
+std::vector<std::string>& ToldNotKept() {
+    static std::vector<std::string> told;
+    static StaticResetRegistration reset([] { told.clear(); });
+    return told;
+}
+
+}  // namespace
+
+void VersionCtrl::NotKept(const std::string& what) {
+    if (std::find(notKept.begin(), notKept.end(), what) != notKept.end()) return;
+    notKept.push_back(what);
+    auto& told = ToldNotKept();
+    if (std::find(told.begin(), told.end(), what) != told.end()) return;
+    told.push_back(what);
+    std::string why;
+    try {
+        // A folder that refuses writes says so even to root (a read-only file system).
+        const std::string root = QXLConst::DownloadRootPath();
+        for (const std::string& folder : {root + "/Bak", root}) {
+            std::error_code ec;
+            if (!fs::is_directory(folder, ec)) continue;
+            if (::access(folder.c_str(), W_OK) != 0)
+                why = ": " + folder + " cannot be written (" + std::strerror(errno) + ")";
+            break;
+        }
+    } catch (const std::exception& e) {
+        why = std::string(": ") + e.what();
+    }
+    console::Tell(LogLevel::Error, "update: " + what + " was offered but could not be kept" + why +
+                                       "; the version held is used");
+}
+
 void VersionCtrl::OnEndCheckConfig() {
     if (checkEndConfig) return;
     checkEndConfig = true;
+    if (auto info = Info(); info && checkConfRes) {
+        const std::string confVer = info->get_ConfVer().value_or("");
+        const std::string held = VersionManager::Instance().Version().value_or("");
+        if (!held.empty() && !confVer.empty()) {
+            try {
+                if (AppVersion::Compare(held, confVer) < 0) NotKept("configuration " + confVer);
+            } catch (const std::exception&) {
+                // Malformed: logged where it was compared.
+            }
+        }
+    }
     QXGameInfo::AnnouncementState();
     SendClientLog(52);
     CheckScriptVersion();
@@ -900,6 +952,10 @@ bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& fol
 void VersionCtrl::OnEndCheckScript() {
     if (checkEndScript) return;
     checkEndScript = true;
+    // A pack the run set out to fetch (the carrier question agreed to) and did not install.
+    if (auto info = Info();
+        info && startDownloadScript && !rebootGame && !info->get_ScriptHash().value_or("").empty())
+        NotKept("scripts " + info->get_ScriptVer().value_or(""));
     SendClientLog(53);
     if (!rebootGame) {
         CheckBundleRes();
@@ -1040,10 +1096,12 @@ void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
         message,
         [this, run, again](bool confirmed) {
             if (run != run_) return;
-            if (confirmed)
+            if (confirmed) {
                 again();
-            else
-                ReloadGame()();
+                return;
+            }
+            if (auto info = Info()) NotKept("bundles " + info->get_ResVer().value_or(""));
+            ReloadGame()();
         },
         // Without a dialog host the run goes on with the bundles it has.
         [this] { OnEndCheckBundle(); });
@@ -1071,6 +1129,16 @@ void VersionCtrl::InstallBundles(const std::string& pack, const KeptBytes& bytes
 void VersionCtrl::OnEndCheckBundle() {
     if (checkEndBundle) return;
     checkEndBundle = true;
+    if (auto info = Info(); info && startDownloadBundle) {
+        const std::string resVer = info->get_ResVer().value_or("");
+        try {
+            if (!resVer.empty() &&
+                AppVersion::Compare(QXLConst::GetAssetBundleVersion(), resVer) < 0)
+                NotKept("bundles " + resVer);
+        } catch (const std::exception&) {
+            // Malformed: logged where it was compared.
+        }
+    }
     XLogger::LogWarning(Format("OnEndCheckBundle {0}", reloadGame));
     if (reloadGame) {
         running_ = false;

@@ -106,6 +106,9 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     bool rebootGame = false;
     // The bundle pack replaced the bundle manifest: the game reloads instead of preloading.
     bool reloadGame = false;
+    // What this run was offered and could not keep ("configuration 1.0.2"): the held version is
+    // used, and the client is not up to date. Each is told on the console once.
+    std::vector<std::string> notKept;
 
     // The soft restart (QXMain::ReloadGame unless replaced).
     static std::function<void()>& ReloadGame();
@@ -157,6 +160,7 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     // Checks, unpacks and loads a whole pack; answers whether the tables were replaced. `md5`
     // is the pack's when the download gave it, else empty (the pack is hashed here).
     // `superseded`: the pack this one replaces, removed with the install's journal.
+    void NotKept(const std::string& what);
     bool InstallConfig(const std::string& pack, const std::string& md5 = "",
                        const std::string& superseded = "");
     void Confirm(const std::string& message, std::function<void(bool)> answer,

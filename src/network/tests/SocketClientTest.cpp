@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Debug.h"
 #include "framework/QXSingletonHelper.h"
+#include "framework/XEngineLogger.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "network/NetMgr.h"
@@ -595,14 +597,21 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         const char* name;
         bool close;
         const char* logged;
+        bool consoleSubscriber;  // the logger's console subscriber stands
     };
     // A length of 1,000,000 and the first 100 bytes, then the server falls silent or closes.
     for (const Case& c :
-         {Case{"silent", false, "ms with 104 bytes of an unfinished frame]"},
+         {Case{"silent", false, "ms with 104 bytes of an unfinished frame]", false},
+          Case{"silent, console subscriber", false, "ms with 104 bytes of an unfinished frame]",
+               true},
           Case{"closed", true,
-               "the server closed the connection with 104 bytes of an unfinished frame"}}) {
+               "the server closed the connection with 104 bytes of an unfinished frame", false},
+          Case{"closed, console subscriber", true,
+               "the server closed the connection with 104 bytes of an unfinished frame", true}}) {
         SCOPED_TRACE(c.name);
         CaptureLog();
+        engine::Debug::ClearEntries();
+        if (c.consoleSubscriber) XEngineLogger::Regist();
         NetSetting::timeout_receive = 100;
         DevServer server(kSalt);
         const uint16_t port = server.Listen();
@@ -623,6 +632,14 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         Send(5, std::make_shared<msg::LoginRequest>(1));
         ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
         EXPECT_EQ(log_->Count(c.logged), 1u);
+        // The reason reaches the engine's console, which the user sees, once.
+        const auto entries = engine::Debug::Entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [&c](const engine::LogEntry& e) {
+                                    return e.message.find(c.logged) != std::string::npos &&
+                                           e.type != engine::LogType::Log;
+                                }),
+                  1);
         // The new connection starts clean.
         Send(5, std::make_shared<msg::LoginRequest>(1));
         auto rw = Next();
@@ -630,6 +647,7 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
         client.Reset();
         XLogger::Unregist(log_);
+        XEngineLogger::Unregist();
     }
 }
 

@@ -29,7 +29,9 @@
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "framework/QXPath.h"
+#include "framework/XEngineLogger.h"
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/updateserver/Files.h"
@@ -137,6 +139,7 @@ class HealingClient {
         URLMgr::SetContext(std::make_shared<ServerURLs>(port_, std::vector<std::string>{}));
         if (log) history += log->All();
         log.reset();
+        if (consoleSubscriber) XEngineLogger::Regist();
         if (loggerAfterRepair) {
             // As the client's start-up: nothing listens while the repair runs.
             RepairDownloadsAtStart();
@@ -232,6 +235,7 @@ class HealingClient {
     int reloads = 0, exits = 0;
     bool restarted = false, preloaded = false;
     bool loggerAfterRepair = false;
+    bool consoleSubscriber = false;  // the engine console's subscriber stands before the repair
 
   private:
     fs::path data_, package_, assets_;
@@ -566,14 +570,19 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-// Bytes changed where they are, the size and the modification time kept: nothing at the start
-// can tell (the digest is taken only when the time moved).
-void SpoilInPlace(const fs::path& file, size_t at) {
+// Bytes changed where they are (or the whole text replaced by one as long), the size and the
+// modification time kept.
+void SpoilInPlace(const fs::path& file, size_t at, const std::string& replacement = "") {
     const auto time = fs::last_write_time(file);
     std::string bytes = ReadFile(file);
     ASSERT_LT(at, bytes.size()) << file;
-    for (size_t i = at; i < bytes.size() && i < at + 8; ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    if (!replacement.empty()) {
+        ASSERT_EQ(replacement.size(), bytes.size()) << file;
+        bytes = replacement;
+    } else {
+        for (size_t i = at; i < bytes.size() && i < at + 8; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    }
     {
         std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -610,8 +619,59 @@ class SelfHealingInstalledTest : public SelfHealingTest {
     fs::path kept = keptDir.path() / "data";
 };
 
-// A downloaded table or bundle damaged in place is found when it is read: the file is named
-// once, the next start drops its set and the update fetches it again.
+// Damage that keeps a file's size and time: every installed file's digest is taken at the start,
+// before anything reads it, so the file is named once and its set fetched again by the same
+// start's update (a pack kept in Bak/ only as a patch base is deleted). The next start is quiet.
+TEST_F(SelfHealingInstalledTest, DamageKeepingSizeAndTimeIsFoundAtTheStartAndFetchedAgain) {
+    struct Case {
+        std::string file;         // under the download root
+        size_t at;                // where the bytes change
+        std::string replacement;  // else this text, as long as the file (or `was` where it stood)
+        std::string was;
+    };
+    const Case cases[] = {
+        {kTablePath, 0, "", ""},
+        {kTablePath, 2000, "", ""},
+        {kIndexPath, 4, "", ""},
+        // An index that reads and claims another version.
+        {kIndexPath, 0, "1.0.9", "1.0.1"},
+        {kLanguagePath, 0, "", ""},
+        {kLanguagePath, 4000, "", ""},
+        {"src/6/main.lua", 0, "", ""},
+        {"src/6/lib/util.lua", 1000, "", ""},
+        {"Bak/conf_1.0.1.zip", 100, "", ""},
+        {"Bak/src_6.zip", 10, "", ""},
+        // A version file that claims a newer or an older version than the bundles beside it.
+        {"abs/abVer.txt", 0, "1.2", ""},
+        {"abs/abVer.txt", 0, "1.0", ""},
+        {"abs/ui/a.bytes", 20, "", ""},
+        {"abs/ui/a.bytes", 10000, "", ""},
+        {"abs/c.bytes", 20, "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.file + " at " + std::to_string(c.at) + " " + c.replacement;
+        Restore();
+        if (c.was.empty()) {
+            SpoilInPlace(Root() / c.file, c.at, c.replacement);
+        } else {
+            std::string text = ReadFile(Root() / c.file);
+            const auto at = text.find(c.was);
+            ASSERT_NE(at, std::string::npos) << what;
+            SpoilInPlace(Root() / c.file, 0, text.replace(at, c.was.size(), c.replacement));
+        }
+        auto first = Client();
+        ASSERT_TRUE(first.StartAndRun()) << what << "\n" << first.Logged();
+        ExpectWhole(what + ", the start that found it");
+        EXPECT_EQ(Occurrences(first.Logged(), "Downloads: damaged download " + c.file + " ("), 1)
+            << what << "\n"
+            << first.Logged();
+        ExpectQuietStart(what);
+    }
+}
+
+// A downloaded table or bundle damaged while the client runs (after the start's check) is found
+// when it is read: the file is named once, the next start drops its set and the update fetches
+// it again.
 TEST_F(SelfHealingInstalledTest, AFileDamagedInPlaceIsFetchedAgainOnceItsReadFails) {
     struct Case {
         std::string file;  // under the download root
@@ -628,13 +688,13 @@ TEST_F(SelfHealingInstalledTest, AFileDamagedInPlaceIsFetchedAgainOnceItsReadFai
     };
     for (const auto& c : cases) {
         Restore();
-        SpoilInPlace(Root() / c.file, c.at);
         const std::string bundle = fs::path(c.file).filename().string();
         const auto read = [&c, &bundle](HealingClient& client) {
             return c.read ? (client.*c.read)() : client.OpenBundle(bundle);
         };
         auto first = Client();
         ASSERT_TRUE(first.StartAndRun()) << c.file << "\n" << first.Logged();
+        SpoilInPlace(Root() / c.file, c.at);
         EXPECT_FALSE(read(first)) << c.file << ": the damage went unseen";
         EXPECT_FALSE(read(first)) << c.file;  // read again: still named once
         const std::string said = first.Logged();
@@ -704,6 +764,36 @@ TEST_F(SelfHealingInstalledTest, TheRepairIsLoggedOnceALoggerStands) {
         << client.Logged();
     EXPECT_EQ(Occurrences(client.Logged(), "Downloads: dropped the conf set 1.0.1"), 1)
         << client.Logged();
+}
+
+// The repair's lines reach the engine's console, which a user sees, once each: written there
+// when no console subscriber stands, else through it; a subscriber that comes after the repair
+// (the application information turns it on) does not write them a second time.
+TEST_F(SelfHealingInstalledTest, TheRepairReachesTheConsoleOnce) {
+    enum class Subscriber { Never, BeforeTheRepair, AfterTheRepair };
+    const std::string line =
+        std::string("Downloads: damaged download ") + kTablePath + " (conf 1.0.1)";
+    for (const auto subscriber :
+         {Subscriber::Never, Subscriber::BeforeTheRepair, Subscriber::AfterTheRepair}) {
+        SCOPED_TRACE(static_cast<int>(subscriber));
+        Restore();
+        WriteFile(Root() / kTablePath, "short");
+        auto client = Client();
+        client.loggerAfterRepair = true;
+        client.consoleSubscriber = subscriber == Subscriber::BeforeTheRepair;
+        client.Start();
+        if (subscriber == Subscriber::AfterTheRepair) XEngineLogger::Regist();
+        ASSERT_TRUE(client.Run()) << client.Logged();
+        int warnings = 0, all = 0;
+        for (const auto& e : engine::Debug::Entries()) {
+            if (e.message.find(line) == std::string::npos) continue;
+            ++all;
+            warnings += e.type == engine::LogType::Warning ? 1 : 0;
+        }
+        EXPECT_EQ(all, 1) << client.Logged();
+        EXPECT_EQ(warnings, 1);
+        ExpectWhole("repaired");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // the loopback update server serving the releases built from content/. Each start is a new
 // process over the same user data folder; a restart the update asks for is the next start.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include "base/StaticReset.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "shell/RegisterShell.h"
 #include "testing/TempDir.h"
@@ -103,6 +107,51 @@ const contentbuild::ContentVersion& Version(const std::string& v) {
     for (const auto& version : Versions())
         if (version.version == v) return version;
     throw std::runtime_error("no content version " + v);
+}
+
+// A folder made read-only for its lifetime: a read-only bind mount over itself as root (whom
+// permissions do not stop), else its folders' write permissions taken away. False when neither
+// could be had.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(fs::path path) : path_(std::move(path)) {
+        if (::geteuid() == 0) {
+            if (::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+            mounted_ = true;
+            if (::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0)
+                return;
+        } else {
+            Permissions(0555);
+        }
+        readOnly_ = ::access(path_.c_str(), W_OK) != 0;
+    }
+    ~ReadOnlyFolder() {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+        else if (::geteuid() != 0)
+            Permissions(0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    explicit operator bool() const { return readOnly_; }
+
+  private:
+    void Permissions(mode_t mode) {
+        ::chmod(path_.c_str(), mode);
+        for (const auto& e : fs::recursive_directory_iterator(path_))
+            if (e.is_directory()) ::chmod(e.path().c_str(), mode);
+    }
+    fs::path path_;
+    bool mounted_ = false, readOnly_ = false;
+};
+
+// The engine console's lines that hold `text`.
+int ConsoleLines(const std::string& text) {
+    int n = 0;
+    for (const auto& e : engine::Debug::Entries())
+        n += e.message.find(text) != std::string::npos ? 1 : 0;
+    return n;
 }
 
 class UpdateRunTest : public ::testing::Test {
@@ -275,6 +324,33 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     // The release's language database is the one read from now on.
     EXPECT_EQ(patched.welcome, "Welcome back, commander.");
     ExpectVersion("1.0.2", "after the patch");
+}
+
+// A download folder that cannot be written: the release offered cannot be kept, and the client
+// says so on the console (once) instead of taking the held version for the newest; the next start
+// on a folder that can be written takes it.
+TEST_F(UpdateRunTest, AReleaseThatCannotBeWrittenIsToldAsNotKept) {
+    ASSERT_EQ(RunUntilPreloaded().state, State::AtLogin);
+    ExpectVersion("1.0.1", "installed");
+    server->SetContentRoot(Release("1.0.2"));
+    {
+        ReadOnlyFolder readOnly(Root());
+        if (!readOnly) GTEST_SKIP() << "no way to make a folder read-only here";
+        auto stuck = Run();
+        ASSERT_EQ(stuck.state, State::AtLogin) << stuck.All();
+        EXPECT_EQ(ConsoleLines("update: configuration 1.0.2 was offered but could not be kept: " +
+                               Root().string()),
+                  1)
+            << stuck.All();
+        EXPECT_EQ(ConsoleLines("update: bundles 1.0.2 was offered but could not be kept"), 1)
+            << stuck.All();
+        ExpectVersion("1.0.1", "read-only");
+    }
+    auto patched = RunUntilPreloaded();
+    ASSERT_EQ(patched.state, State::AtLogin) << patched.All();
+    EXPECT_TRUE(patched.Printed("installed configuration 1.0.2 (was 1.0.1)")) << patched.All();
+    EXPECT_EQ(ConsoleLines("could not be kept"), 0);
+    ExpectVersion("1.0.2", "writable again");
 }
 
 // A reload the sequence asks for (as after a new bundle manifest) tears the game down between
