@@ -104,7 +104,8 @@ void GeneralUpgreadeDialog::FillData() {
     showExp(shown->get_Exp(), shown->get_UpgradeNeedExp());
     if (!table->Exist(kIconMount)) return;
     if (generalIconItem) {
-        generalIconItem->SetGeneral(shown, false);
+        // Bound again whatever its id, so the card drops the simulated level for the server's.
+        generalIconItem->SetQXThriftData(shown);
         return;
     }
     if (iconLoading_) return;
@@ -153,11 +154,8 @@ void GeneralUpgreadeDialog::OnFunction(int32_t code) {
         effects_.Play(*this);
         return;
     }
-    if (auto resource = BookResource(code)) {
-        auto it = bookCountDict.find(code);
-        resource->set_Num(it == bookCountDict.end() ? 0 : it->second);
-        FindView::OpenFindView(resource, 0);
-    }
+    // The where-to-obtain screen reads the bag's count itself.
+    if (auto resource = BookResource(code)) FindView::OpenFindView(resource, 0);
 }
 
 void GeneralUpgreadeDialog::StopLongPress(int32_t book) {

@@ -194,6 +194,17 @@ TEST_F(GeneralUpgreadeDialogTest, EffectsAreCappedAndTheServersLevelRebuildsTheD
     EXPECT_EQ(dialog->Icon()->Level(), 12);
     dialog->OnFunction(Dialog::kOneKey);
     EXPECT_EQ(SentBooks(), (std::vector<int32_t>{8001}));
+    // Eight more books simulate level 13 on the card; the server's answer keeps 12, and the card
+    // shows the server's level again.
+    dialog->OnSelectItem(kBook);
+    dialog->OnHandleLongPress(8);
+    auto iconTable = dialog->Icon()->RefData();
+    ASSERT_TRUE(iconTable);
+    EXPECT_EQ(QXRefDataExtension::GetText(*iconTable, Dialog::kIconLevel), "13");
+    PushExp(100);
+    Frames(2);
+    EXPECT_EQ(dialog->CurLv(), 12);
+    EXPECT_EQ(QXRefDataExtension::GetText(*iconTable, Dialog::kIconLevel), "12");
 }
 
 TEST_F(GeneralUpgreadeDialogTest, ClosingTakesOnlyTheDialogsOwnLevelHandlerAway) {
