@@ -11,10 +11,12 @@
 #include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
 #include "shell/functions/FunctionManager.h"
+#include "state/player/PlayerAttribute.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXPlayerCard.h"
 #include "widgets/Controls.h"
 
 namespace qx::features::social::test {
@@ -168,6 +170,30 @@ TEST_F(CountryPageTest, AnOfficerShowsHisMountImageAndOneWithoutAsksForNone) {
          QXLResType::TextureUIImage},
         {7301, QXLResType::TextureUIImage}};
     EXPECT_EQ(loader->requests, images);
+}
+
+TEST_F(CountryPageTest, AnOfficersCardShowsHisPortraitAndAVacantSlotNone) {
+    auto page = OpenPage(2);
+    ASSERT_TRUE(page);
+    // The card draws the portrait in its round icon type.
+    const auto round = CacheGeneralIcon(3001, 1);
+    auto countries = Three();
+    auto icon = std::make_shared<msg::UpdatePlayerAttributeResponse>(
+        static_cast<int16_t>(PlayerAttribute::icon));
+    icon->set_Attribute_value(3001);
+    (*countries[1]->get_OfficerList())[0]->set_ClanOfficeInfo(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(1,
+                                                                                           icon));
+    Countries(countries);
+    Frames(2);
+    auto t = page->RefData();
+    auto bo = t->GetEngineElement<CountryPlayer>(10, false)->RefData();
+    ASSERT_TRUE(Ext::GetVisiable(*bo, CountryPlayer::kCard));
+    auto card = bo->GetEngineElement<PlayerCharaterCard>(CountryPlayer::kCard, false);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(ShowsGeneralIcon(*card->RefData(), 8, round));
+    auto vacant = t->GetEngineElement<CountryPlayer>(12, false)->RefData();
+    EXPECT_FALSE(Ext::GetVisiable(*vacant, CountryPlayer::kCard));
 }
 
 TEST_F(CountryPageTest, TheClanButtonOpensTheChoiceOrTheOwnCountry) {
