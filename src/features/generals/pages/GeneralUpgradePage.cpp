@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/sdk/QXGameSdkMonitor.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
@@ -9,6 +10,7 @@
 #include "features/generals/pages/ExpBooks.h"
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralAttribute.h"
 #include "state/generals/GeneralMgr.h"
@@ -148,7 +150,7 @@ void QX8GeneralUpgradePage::_OnDestroy() {
 
 void QX8GeneralUpgradePage::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogError("level-up page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     generalLevel = GeneralMgr::GetAttributeI32(*general, static_cast<int32_t>(A::level));
@@ -290,6 +292,14 @@ void QX8GeneralUpgradePage::StopUseExpBook(QX8ExpBookItem& item, int32_t totalNu
     const int32_t spent = item.Spent();
     item.AddSpent(-spent);
     if (spent <= 0 || !General) return;
+    // The use is told to the phone's monitor; whatever it throws stays there.
+    try {
+        const auto book = item.BookData();
+        const auto& detail = book ? book->get_ItemDetail() : nullptr;
+        QXGameSdkMonitor::Instance().OnUse(
+            detail ? detail->get_GoodsName().value_or(std::string()) : std::string(), spent);
+    } catch (...) {
+    }
     books::SendUseBooks(General->get_General_id(), item.ItemID, spent);
 }
 
