@@ -14,10 +14,12 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::activity {
@@ -120,8 +122,7 @@ void SevenDayTargetRighItem::Init(const SevenQuest& quest) {
     gameObject().set_name("SevenQuest" + std::to_string(quest->get_QuestID()));
     if (quest->__isset.questTargetProgressDesc)
         Ext::SetText(*t, kProgress, quest->get_QuestTargetProgressDesc().value_or(std::string()));
-    if (const auto& awards = quest->get_ResourceList())
-        BindItemCells(*this, kAwards, ctrl, *awards, ItemData6::Mode::Award, kAwardScale);
+    if (quest->__isset.resourceList) BuildAwards();
     if (!quest->__isset.questState) return;
     const int8_t state = quest->get_QuestState();
     Ext::SetVisiable(*t, kUnknown, false);
@@ -136,6 +137,25 @@ void SevenDayTargetRighItem::Init(const SevenQuest& quest) {
     } else if (state == 2) {
         Ext::SetButtonState(*t, kClaim, QXUITriggerState::ShowButDisable);
     }
+}
+
+void SevenDayTargetRighItem::BuildAwards() {
+    if (ctrl) {
+        ctrl->Build(Response ? Response->get_ResourceList() : nullptr);
+        return;
+    }
+    if (!Response || !Response->get_ResourceList()) return;
+    auto t = RefData();
+    auto mount = t ? t->GetEngineElementTransform(kAwards) : nullptr;
+    if (!mount) return;
+    Ref<SevenDayTargetRighItem> self(this);
+    Utils::LoadAwards(mount, loadingAwards_, [self](const Ref<ResourceTemplateContrl>& grid) {
+        if (!self || !grid) return;
+        self->ctrl = grid;
+        grid->StyleItemScale(kAwardScale);
+        // The item may hold another quest by now.
+        grid->Build(self->Response ? self->Response->get_ResourceList() : nullptr);
+    });
 }
 
 void SevenDayTargetRighItem::OnFunction() {
@@ -270,6 +290,9 @@ void SevenDayTargetPanel::OnClickLeftItem(const Ref<SevenDayTargetLeftItem>& ite
     Ext::RepositionAll(*t, kDays, true);
     if (auto frame = t->GetEngineElementTransform(kFrame))
         TransformExtension::Default(frame, Ref<engine::Transform>(&item->transform()), true);
+    if (auto panel = t->GetEngineElement<widgets::Panel>(kDayPanel, false);
+        panel && Utils::ScrollViewDragLimit(&leftItems, item, panel))
+        Ext::MovePanelTo(*t, kDayPanel, Ref<engine::Transform>(&item->transform()), true);
     std::vector<SevenQuest> quests = dict[item->Day()];
     quests.erase(std::remove(quests.begin(), quests.end(), nullptr), quests.end());
     SortQuests(quests);

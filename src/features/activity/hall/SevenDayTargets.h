@@ -16,7 +16,8 @@
 
 namespace qx {
 class ItemData6;
-}
+class ResourceTemplateContrl;
+}  // namespace qx
 
 namespace qx::features::activity {
 
@@ -61,10 +62,15 @@ class SevenDayTargetRighItem : public QXRefBehaviour {
     static constexpr int32_t kBadgeTemplate = 300200;
     std::function<void(engine::Ref<SevenDayTargetRighItem>)> OnAward;
     SevenQuest Response;
-    std::vector<engine::Ref<ItemData6>> ctrl;
+    // The quest's award grid, loaded once and rebuilt for later quests.
+    engine::Ref<ResourceTemplateContrl> ctrl;
 
     void Init(const SevenQuest& quest);
     void OnFunction();
+
+  private:
+    void BuildAwards();
+    bool loadingAwards_ = false;
 };
 
 class SevenDayTargetPanel

@@ -11,7 +11,10 @@
 #include "protocol/QX8_SevenTargetResponse.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -48,7 +51,7 @@ class SevenDayTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
         return {PlayerGameTargetView::SceneId, SevenDayTargetPanel::TemplateId, 300200,
-                ItemData6::TemplateId};
+                ItemData6::TemplateId, ResourceTemplateContrl::TemplateId};
     }
     void SetUp() override {
         ActivityFixture::SetUp();
@@ -138,6 +141,19 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     EXPECT_FALSE(Shown(under, SevenDayTargetRighItem::kClaimed));
     EXPECT_TRUE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaimed));
     EXPECT_FALSE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaim));
+    // Each quest's awards are its award grid under element 2, cells at 0.9.
+    for (int32_t id : {209, 207, 205}) {
+        auto quest = Quest(id);
+        ASSERT_TRUE(quest->ctrl) << id;
+        EXPECT_EQ(
+            quest->ctrl->transform().parent(),
+            quest->RefData()->GetEngineElementTransform(SevenDayTargetRighItem::kAwards).Get());
+        EXPECT_FLOAT_EQ(quest->ctrl->itemScale, 0.9f);
+        size_t cells = 0;
+        for (const auto& c : quest->ctrl->resourceTemplates)
+            cells += c && c->gameObject().activeSelf();
+        EXPECT_EQ(cells, quest->Response->get_ResourceList()->size()) << id;
+    }
     // A future day hints and changes nothing; an earlier one lists its quests.
     Day(5)->OnFunction();
     EXPECT_EQ(hints, (std::vector<std::string>{"That day has not come yet."}));
@@ -145,6 +161,25 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     Day(1)->OnFunction();
     Frames(2);
     EXPECT_EQ(Quests(), (std::vector<int32_t>{102, 101}));
+}
+
+TEST_F(SevenDayTest, ChoosingADayScrollsTheDaysOnlyWhereTheDragLimitAllows) {
+    OpenTargets();
+    auto days =
+        panel->RefData()->GetEngineElement<widgets::Panel>(SevenDayTargetPanel::kDayPanel, false);
+    ASSERT_TRUE(days);
+    Frames(60);
+    const float opened = days->clipOffset.y;
+    // Day 1 lies out of view from today's centring: the days scroll to it.
+    Day(1)->OnFunction();
+    Frames(60);
+    const float atFirst = days->clipOffset.y;
+    EXPECT_LT(atFirst, opened - 1.f);
+    // Day 2 is in view near the list's start: choosing it leaves the days where they are.
+    Day(2)->OnFunction();
+    Frames(60);
+    EXPECT_EQ(panel->current, Day(2));
+    EXPECT_FLOAT_EQ(days->clipOffset.y, atFirst);
 }
 
 TEST_F(SevenDayTest, AClaimPlaysItsRowOutToTheEndAndPutsOutTheDaysDot) {
