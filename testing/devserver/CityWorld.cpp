@@ -475,6 +475,7 @@ bool CityWorld::OnTree(const std::string& role, const ParsedRequest& request, co
             state.exp -= kTreeLevelExp;
             tree->set_Level(tree->get_Level() + 1);
             images->push_back(1300 + tree->get_Level());
+            tree->set_Image(1300 + tree->get_Level());
         }
         answer.set_Images(images);
     } else {

@@ -7,7 +7,9 @@
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/pages/DungeonCityListItems.h"
+#include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
@@ -21,8 +23,10 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "ui/toolkit/widgets/UIHint.h"
 #include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
@@ -114,6 +118,11 @@ void DCBMenuItem::SetEventType(int32_t e) {
     Ext::SetSpriteName(*table, kIcon, consts.GetI32DictValue(kIconDict, e, 0));
     const auto* label = consts.GetStringDictValue(kLabelDict, e);
     Ext::SetText(*table, kLabel, label ? *label : std::string());
+    if (e == DungeonCityBuildingItem::kMail || e == DungeonCityBuildingItem::kProfile)
+        Ext::SetSize(*table, kIcon, engine::Vector2(kWideIconWidth, kWideIconHeight));
+    if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>(); trigger && ParentView)
+        if (const auto& item = ParentView->MapData())
+            trigger->SetGuid(e + 10 * item->get_FunctionId());
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("menu-" + std::to_string(e));
 }
@@ -169,8 +178,9 @@ void DungeonCityBuildingItem::_OnInit() {
     const auto& r = QXThriftData();
     auto table = RefData();
     if (!r || !table) return;
+    auto& consts = ConstDict::Instance();
+    auto& guide = shell::tutorial::GuideManager::Instance();
     IsSelf = r->get_User_id() == QXUserInfo::GameUserId();
-    if (buildType == -1) buildType = r->get_Build_type();
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("building-" + std::to_string(BuildPosId));
     for (const auto& [id, name] :
@@ -178,20 +188,40 @@ void DungeonCityBuildingItem::_OnInit() {
           std::pair{kBarbarianAward, "held-"}})
         if (auto display = table->GetEngineElement<widgets::Widget>(id, true))
             display->set_elementId(name + std::to_string(BuildPosId));
-    if (r->get_State() == 10) {
+    ReplaceBuilding(kPicture, r->get_Image());
+    Ext::SetText(*table, kRequiredLevel, Format(consts.Get(kRequiredText), r->get_RequiredLevel()));
+    if (buildType == -1) buildType = r->get_Build_type();
+    if (r->get_State() == kDestroyedState) {
         state = kBlocked;
         for (int32_t id : {kPortrait, kCountDown, kOutput, kName, kBarbarian})
             Ext::SetVisiable(*table, id, false);
         Ext::SetVisiable(*table, kDestroyed, IsSelf);
-        Ext::SetVisiable(*table, kBarbarianAward, false);
+        for (int32_t id : {kBarbarianAward, kRequiredLevel, kMarkState4, kMarkState3, kMarkState0})
+            Ext::SetVisiable(*table, id, false);
         return;
     }
     for (int32_t id : {kBarbarian, kDestroyed, kBarbarianAward})
         Ext::SetVisiable(*table, id, false);
     state = kIdle;
     Ext::SetVisiable(*table, kName, true);
-    if (r->get_Build_type() == 0 && IsSelf && ParentView)
-        ParentView->MainCityLevel = r->get_Level();
+    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>())
+        if (table->GetEngineElementSceneObject(kSite))
+            collider->size = engine::Vector2(static_cast<float>(Ext::GetWidth(*table, kSite)),
+                                             static_cast<float>(Ext::GetHeight(*table, kSite)));
+    const int32_t type = r->get_Build_type();
+    Ext::SetVisiable(*table, kUnbuiltMainCue,
+                     type == 0 && r->get_Level() == 0 && r->get_State() == 0);
+    if (type == 0) {
+        if (IsSelf) {
+            if (ParentView) ParentView->MainCityLevel = r->get_Level();
+            if (auto name = table->GetEngineElementTransform(kName); name && name->childCount() > 0)
+                name->GetChild(0)->set_localScale(r->get_Level() < 1 ? engine::Vector3::zero()
+                                                                     : engine::Vector3::one());
+        }
+        Ext::SetVisiable(*table, kMainPrivilege, r->get_IsPrivilegeCard() == 1);
+    } else if ((type == 3 || type == 4) && IsSelf) {
+        Ext::SetVisiable(*table, kPrivilege, r->get_IsPrivilegeCard() == 1);
+    }
     if (r->__isset.output_period) outputPeriod = r->get_Output_period();
     if (r->__isset.output_cd_time) outputCDTime = r->get_Output_cd_time();
 
@@ -201,29 +231,46 @@ void DungeonCityBuildingItem::_OnInit() {
             cd->ParentView = engine::Ref<DungeonCityBuildingItem>(this);
             cd->ShowCDItem(IsSelf);
             cd->SetData(r->get_Cd_time(), r->get_Max_cd_time());
+            Ext::SetVisiable(*table, kPortrait, false);
         }
-    // A guard holds an unbuilt site: its danger marks.
+    // A guard holds an unbuilt site: its badge, portrait (shown with the menu) and danger marks.
     if (r->get_Dungeon_general_id() != 0) {
-        Ext::SetVisiable(*table, kDangerRow, true);
+        Ext::SetVisiable(*table, kPortrait, false);
+        Ext::SetSpriteName(*table, kBadge, kGuardBadge);
+        if (auto portrait = table->GetEngineElement<widgets::Sprite>(kPortrait, true))
+            QXGeneralIconLoader::Load(portrait, r->get_User_icon());
         for (int32_t i = 0; i < kDangerMarks; ++i)
             Ext::SetVisiable(*table, kFirstDanger + i, i < r->get_Danger_level());
+        Ext::Reposition(*table, kDangerRow, false);
     } else {
         Ext::SetVisiable(*table, kDangerRow, false);
     }
-    Ext::SetVisiable(*table, kPicture, r->get_Level() != 0);
-    Ext::SetVisiable(*table, kSite, r->get_Level() == 0);
-    if (r->get_Level() == 0) {
-        const bool beaten = dungeonGeneralId > 0 && r->get_Dungeon_general_id() == 0;
-        if (beaten && r->get_Build_type() == 0)
-            shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
-                kBuildCondition, r->get_Build_id(), kGuardBeaten, 0, 0, true, false);
-        else if (beaten)
-            GuardGone();
-        if (dungeonGeneralId == -1) userIcon = r->get_User_icon();
-        dungeonGeneralId = r->get_Dungeon_general_id();
+    if (r->get_Level() != 0) {
+        for (int32_t id : {kMainZeroCue, kLevelZeroCue, kSite}) Ext::SetVisiable(*table, id, false);
+        Ext::SetVisiable(*table, kPicture, true);
+    } else {
+        if (dungeonGeneralId == -1) {
+            dungeonGeneralId = r->get_Dungeon_general_id();
+            userIcon = r->get_User_icon();
+            UpdateZeroLevelState();
+        } else {
+            Ext::SetVisiable(*table, kMainZeroCue, false);
+            if (dungeonGeneralId != 0 && r->get_Dungeon_general_id() == 0) {
+                Ext::SetVisiable(*table, kSite, true);
+                if (type != 0) {
+                    GuardGone();
+                } else {
+                    UpdateZeroLevelState();
+                    guide.UpdateGuideCondition(kBuildCondition, r->get_Build_id(), kGuardBeaten, 0,
+                                               0, true, false);
+                }
+            }
+            dungeonGeneralId = r->get_Dungeon_general_id();
+        }
+        Ext::SetVisiable(*table, kMainZeroCue, type == 0 && r->get_State() <= 0);
     }
-    shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
-        kLevelCondition, r->get_Build_id(), static_cast<int8_t>(r->get_Level()), 0, 0, true, false);
+    guide.UpdateGuideCondition(kLevelCondition, r->get_Build_id(),
+                               static_cast<int8_t>(r->get_Level()), 0, 0, true, false);
     auto cd = CountDown();
     const bool counting = cd && cd->IsCDTime;
     if (r->__isset.cd_time && counting) {
@@ -231,7 +278,6 @@ void DungeonCityBuildingItem::_OnInit() {
         Ext::StartAnimation(*table, kCountDownAnim, false, true);
     }
     if (r->__isset.level) {
-        auto& guide = shell::tutorial::GuideManager::Instance();
         const int32_t buildId = r->get_Build_id();
         if (level == -1) {
             level = r->get_Level();
@@ -251,12 +297,139 @@ void DungeonCityBuildingItem::_OnInit() {
         Ext::SetVisiable(*table, kDisaster, false);
         if (r->get_Level() > 0) UpdateInfomation();
     }
+    if (auto anchor = table->GetEngineElementSceneObject(kAnchor)) {
+        auto hint = anchor->GetComponent<UIHintPosition>();
+        if (!hint) hint = anchor->AddComponent<UIHintPosition>();
+        hint->faster = true;
+        hint->set_Index(r->get_Build_id());
+    }
     UpdateBuildingState();
-    ShowOwner();
-    // The own tree asks for its fruit flag after each record.
-    if (r->get_Build_type() == kTree && IsSelf)
-        RequestFactory::SendQX8_BuildFunctionRequest(kAskFlag, DungeonId(), r->get_Build_id(),
-                                                     kTree);
+    if (type == kTree) {
+        Ext::SetVisiable(*table, kFinishedAnim, true);
+        if (auto finished = table->GetEngineElementSceneObject(kFinishedAnim))
+            if (auto texture = finished->GetComponentInChildren<widgets::Texture>(true))
+                texture->set_enabled(false);
+        if (r->get_User_id() == QXUserInfo::GameUserId()) {
+            EffectHolder(true);
+            RequestFactory::SendQX8_BuildFunctionRequest(kAskFlag, DungeonId(), r->get_Build_id(),
+                                                         kTree);
+        }
+    }
+    if (r->get_State() == kHiddenNameState) {
+        for (int32_t id : {kName, kRequiredLevel, kMarkState4, kMarkState3, kMarkState0})
+            Ext::SetVisiable(*table, id, false);
+    } else {
+        Ext::SetVisiable(*table, kName, true);
+        const bool cue = Ext::GetVisiable(*table, kUnbuiltMainCue);
+        const int8_t st = r->get_State();
+        Ext::SetVisiable(*table, kRequiredLevel, !cue && st == 3);
+        Ext::SetVisiable(*table, kMarkState3, !cue && st == 3);
+        Ext::SetVisiable(*table, kMarkState4, !cue && st == 4);
+        Ext::SetVisiable(*table, kMarkState0, !cue && st == 0);
+    }
+    Ext::SetVisiable(*table, kMenu, false);
+}
+
+engine::Ref<engine::GameObject> DungeonCityBuildingItem::EffectHolder(bool create) {
+    auto table = RefData();
+    if (!table) return {};
+    if (auto holder = table->GetEngineElementSceneObject(kEffectHolder)) return holder;
+    auto anchor = table->GetEngineElementTransform(kAnchor);
+    if (!create || !anchor) return {};
+    auto go = engine::GameObject::Create("effect");
+    go->set_layer(anchor->gameObject().layer());
+    TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), anchor, false);
+    table->SetElement(kEffectHolder, go);
+    return go;
+}
+
+void DungeonCityBuildingItem::LoadEffect(int32_t shakeNum) {
+    const int32_t id = shakeNum < 1 ? kTreeEffectEmpty : kTreeEffectFull;
+    if (id == treeEffectId) return;
+    auto holder = EffectHolder(false);
+    if (holder)
+        TransformExtension::ClearChildren(engine::Ref<engine::Transform>(&holder->transform()));
+    treeEffectId = id;
+    if (!holder) return;
+    const int32_t load = ++effectLoads_;
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    QXLoader::Load<engine::GameObject>(
+        id, QXLResType::TemplateUIParticle,
+        QXLoader::OnLoaded<engine::GameObject>([self, load](engine::Ref<engine::GameObject> obj,
+                                                            bool error) {
+            if (!obj) return;
+            auto mount = self ? self->EffectHolder(false) : engine::Ref<engine::GameObject>{};
+            // Only the latest load is placed.
+            if (error || !mount || load != self->effectLoads_) {
+                engine::Destroy(engine::Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            TransformExtension::Default(engine::Ref<engine::Transform>(&obj->transform()),
+                                        engine::Ref<engine::Transform>(&mount->transform()), true);
+        }),
+        {}, kPiecePriority);
+}
+
+void DungeonCityBuildingItem::ReplaceBuilding(int32_t id, int32_t imageId) {
+    auto table = RefData();
+    if (!table) return;
+    if (auto at = pictures_.find(id); at != pictures_.end()) {
+        if (auto old = at->second) {
+            old->SetActive(false);
+            engine::DestroyImmediate(engine::Ref<engine::Object>(old.Get()));
+        }
+        pictures_.erase(at);
+    }
+    auto mount = table->GetEngineElementTransform(id);
+    if (!mount || imageId == 0) return;
+    const int32_t load = ++pictureLoads_[id];
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    QXLoader::Load<engine::GameObject>(
+        imageId, QXLResType::TemplateTiledMap,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, id, load](engine::Ref<engine::GameObject> obj, bool error) {
+                if (!obj) return;
+                auto tb = self ? self->RefData() : engine::Ref<QXRefData>{};
+                auto at = tb ? tb->GetEngineElementTransform(id) : engine::Ref<engine::Transform>{};
+                // A picture replaced again while it loaded is not the one to keep.
+                if (error || !at || load != self->pictureLoads_[id]) {
+                    engine::Destroy(engine::Ref<engine::Object>(obj.Get()));
+                    return;
+                }
+                TransformExtension::Default(engine::Ref<engine::Transform>(&obj->transform()), at,
+                                            false);
+                self->pictures_[id] = obj;
+            }),
+        {}, kPiecePriority);
+}
+
+void DungeonCityBuildingItem::UpdateZeroLevelState() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    const int32_t type = r->get_Build_type();
+    const int32_t site = ConstDict::Instance().GetI32DictValue(kSiteSprites, type, 0);
+    const bool guarded = r->get_Dungeon_general_id() != 0;
+    if (guarded && type == 0) {
+        Ext::SetVisiable(*table, kPicture, true);
+        Ext::SetVisiable(*table, kLevelZeroCue, false);
+        Ext::SetVisiable(*table, kSite, false);
+        return;
+    }
+    if (guarded) {
+        Ext::SetVisiable(*table, kLevelZeroCue, true);
+        Ext::SetVisiable(*table, kPicture, false);
+        if (site == 0) {
+            Ext::SetVisiable(*table, kSite, false);
+            return;
+        }
+    } else {
+        for (int32_t id : {kPortrait, kLevelZeroCue, kPicture}) Ext::SetVisiable(*table, id, false);
+    }
+    Ext::SetVisiable(*table, kSite, true);
+    Ext::SetAlpha(*table, kSite, guarded && (type == 1 || type == 2) ? 0.5f : 1.f);
+    Ext::SetSpriteName(*table, kSite, site, true);
+    ReplaceBuilding(kSite, site);
 }
 
 void DungeonCityBuildingItem::ShowName() {
@@ -279,9 +452,10 @@ bool DungeonCityBuildingItem::FlagShown() const {
 void DungeonCityBuildingItem::ShowFlag(const com::tolvo::messages::QX8_BuildFunctionResponse& bfr) {
     auto table = RefData();
     if (bfr.get_Build_type() != kTree || !table) return;
-    const int32_t stock = bfr.get_Not_peach_exp();
-    if (stock > 0) Ext::SetText(*table, kOutput, "x" + std::to_string(stock));
-    Ext::SetVisiable(*table, kOutput, stock > 0);
+    Ext::SetVisiable(*table, kOutput, bfr.get_Not_peach_exp() > 0);
+    if (auto cell = table->GetEngineElement<QXRefData>(kOutput, false))
+        Ext::SetSpriteName(*cell, kCellIcon, kGrowthIcon);
+    LoadEffect(bfr.get_ShakeNum());
 }
 
 void DungeonCityBuildingItem::AddExp(
@@ -360,8 +534,10 @@ void DungeonCityBuildingItem::ApplyGrowthAtOnce(
         r->set_Level(resp.get_Level());
         level = resp.get_Level();
     }
-    if (const auto& images = resp.get_Images(); images && !images->empty())
+    if (const auto& images = resp.get_Images(); images && !images->empty()) {
         r->set_Image(images->back());
+        ReplaceBuilding(kPicture, images->back());
+    }
     ShowName();
 }
 
@@ -370,6 +546,7 @@ void DungeonCityBuildingItem::OnGrowthUpgrade(int32_t image) {
     auto table = RefData();
     if (!r || !table) return;
     r->set_Image(image);
+    ReplaceBuilding(kPicture, image);
     Ext::StartAnimation(*table, kFinishedAnim, true, true);
 }
 
@@ -534,15 +711,25 @@ bool DungeonCityBuildingItem::HasDisaster() const {
     return r && r->get_BuffList() && !r->get_BuffList()->empty();
 }
 
+engine::Ref<ItemData6> DungeonCityBuildingItem::OutputCell() {
+    auto table = RefData();
+    auto cell =
+        table ? table->GetEngineElement<ItemData6>(kOutput, false) : engine::Ref<ItemData6>{};
+    // Over a building the cell shows its icon and count only.
+    if (cell && !cellParts_) {
+        cellParts_ = true;
+        cell->AddInvisiable(true, {1, 4, 5, 7, 8, 9, 15, 16});
+    }
+    return cell;
+}
+
 void DungeonCityBuildingItem::ShowDisasters() {
     auto table = RefData();
     if (!table) return;
     const bool has = HasDisaster();
-    if (has)
+    if (auto cell = OutputCell(); has && cell)
         for (const auto& buff : *QXThriftData()->get_BuffList())
-            if (buff && buff->get_Resource())
-                Ext::SetText(*table, kOutput,
-                             "x" + std::to_string(buff->get_Resource()->get_Num()));
+            if (buff) cell->SetResponse(buff->get_Resource());
     Ext::SetVisiable(*table, kDisaster, has);
     Ext::SetVisiable(*table, kOutput, has);
 }
@@ -556,8 +743,8 @@ void DungeonCityBuildingItem::UpdateInfomation() {
         if (IsCanCollect() && IsSelf) {
             Ext::SetVisiable(*table, kDisaster, false);
             const auto& hourly = r->get_HourOutputList();
-            if (hourly && !hourly->empty() && hourly->front()) {
-                Ext::SetText(*table, kOutput, "x" + std::to_string(hourly->front()->get_Num()));
+            if (hourly && !hourly->empty()) {
+                if (auto cell = OutputCell()) cell->SetResponse(hourly->front());
                 Ext::SetVisiable(*table, kOutput, true);
             }
         } else {
@@ -632,10 +819,24 @@ void DungeonCityBuildingItem::OnFunction() {
 
 void DungeonCityBuildingItem::OnActiveMenu() {
     auto table = RefData();
-    if (!table) return;
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
     if (ParentView) ParentView->HideMenus();
+    Ext::SetVisiable(*table, kMainZeroCue, false);
+    if (r->get_State() != 0) {
+        Ext::SetVisiable(*table, kPortrait, false);
+        if (r->get_Build_type() != 0) Ext::SetVisiable(*table, kDangerRow, false);
+    } else {
+        const bool guard = r->__isset.dungeon_general_id;
+        Ext::SetVisiable(*table, kPortrait, guard);
+        Ext::SetVisiable(*table, kDangerRow, guard);
+    }
     Ext::SetVisiable(*table, kMenu, true);
     const auto entries = MenuEntries();
+    if (r->get_Level() == 0 && r->get_Dungeon_general_id() != 0) {
+        Ext::SetVisiable(*table, kOwner, false);
+        Ext::SetVisiable(*table, kMainPrivilege, false);
+    }
     for (int32_t i = 0; i < kEntries; ++i) {
         const bool used = i < static_cast<int32_t>(entries.size());
         Ext::SetVisiable(*table, kFirstEntry + i, used);
@@ -651,7 +852,22 @@ void DungeonCityBuildingItem::OnActiveMenu() {
 }
 
 void DungeonCityBuildingItem::HideMenu() {
-    if (auto table = RefData()) Ext::SetVisiable(*table, kMenu, false);
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table) return;
+    Ext::SetVisiable(*table, kMenu, false);
+    Ext::SetVisiable(*table, kDangerRow, false);
+    if (!r) return;
+    const bool main = r->get_Build_type() == 0;
+    if (r->get_Level() == 0 || !main) {
+        Ext::SetVisiable(*table, kPortrait, false);
+        if (main && r->get_Level() == 0 && r->get_State() <= 0)
+            Ext::SetVisiable(*table, kMainZeroCue, true);
+    } else {
+        auto cd = CountDown();
+        Ext::SetVisiable(*table, kPortrait, !(cd && cd->IsCDTime));
+        Ext::SetVisiable(*table, kMainZeroCue, false);
+    }
 }
 
 void DungeonCityBuildingItem::OnHandleMenu(int32_t eventType) {

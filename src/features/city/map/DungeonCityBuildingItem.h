@@ -4,6 +4,7 @@
 // collects, clears the count-down or opens the site's menu.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 
 namespace com::tolvo::messages {
 class QX8_BuildFunctionResponse;
+}
+
+namespace qx {
+class ItemData6;
 }
 
 namespace qx::features::city {
@@ -59,6 +64,8 @@ class DCBMenuItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kIcon = 1, kLabel = 2;
     static constexpr int32_t kIconDict = 20303, kLabelDict = 20322;
+    // The mail and profile icons are drawn taller.
+    static constexpr float kWideIconWidth = 52, kWideIconHeight = 64;
     engine::Ref<DungeonCityBuildingItem> ParentView;
     int32_t EventType() const { return eventType_; }
     void SetEventType(int32_t e);
@@ -83,6 +90,24 @@ class DungeonCityBuildingItem
     static constexpr int32_t kDangerRow = 30, kFirstDanger = 31, kDangerMarks = 3;
     static constexpr int32_t kBarbarian = 34, kDestroyed = 35, kBarbarianAward = 36;
     static constexpr int32_t kAnchor = 40, kBadge = 1, kMainBadge = 9110070;
+    static constexpr int32_t kGuardBadge = 9110090, kLevelZeroCue = 25;
+    // The required level (text 20412) and the marks of record states 4, 3 and 0.
+    static constexpr int32_t kRequiredLevel = 41, kMarkState4 = 42, kMarkState3 = 43;
+    static constexpr int32_t kMarkState0 = 44, kRequiredText = 20412;
+    // Cues of an unbuilt main building (100) and of a level-0 one (201); privilege marks of the
+    // own types 3 and 4 (200) and of the main building (202).
+    static constexpr int32_t kUnbuiltMainCue = 100, kMainZeroCue = 201;
+    static constexpr int32_t kPrivilege = 200, kMainPrivilege = 202;
+    // The level-0 site's sprite and picture by building type.
+    static constexpr int32_t kSiteSprites = 20313;
+    // Record states told apart: destroyed, name hidden.
+    static constexpr int8_t kDestroyedState = 10, kHiddenNameState = 100;
+    // The own tree's effect holder under the anchor and its two effects (no shakes, shakes).
+    static constexpr int32_t kEffectHolder = 9999;
+    static constexpr int32_t kTreeEffectEmpty = 110005, kTreeEffectFull = 110004;
+    // The item cell's icon element.
+    static constexpr int32_t kCellIcon = 2;
+    static constexpr int32_t kPiecePriority = 50;
     // The owner's attributes the own main building follows: portrait and name.
     static constexpr int32_t kOwnerIcon = 154, kOwnerName = 156;
     // Menu entries.
@@ -103,6 +128,8 @@ class DungeonCityBuildingItem
     int32_t buildType = -1;
     bool IsSelf = false;
     int32_t bararianInstanceId = 0;
+    // The tree's effect now shown (0: none).
+    int32_t treeEffectId = 0;
 
     void ResetData();
     void UpdateBuildingState();
@@ -126,6 +153,18 @@ class DungeonCityBuildingItem
     void ShowFlag(const com::tolvo::messages::QX8_BuildFunctionResponse& bfr);
     void AddExp(const std::shared_ptr<com::tolvo::messages::QX8_BuildFunctionResponse>& resp);
     bool FlagShown() const;
+    // The tree's effect for its shakes: 110005 without any, else 110004, under element 9999.
+    void LoadEffect(int32_t shakeNum);
+    // The own tree's effect holder (element 9999 under the anchor), made when asked to.
+    engine::Ref<engine::GameObject> EffectHolder(bool create);
+    // The picture of an element: the tiled-map template of the image id, the earlier one gone.
+    void ReplaceBuilding(int32_t id, int32_t imageId);
+    engine::Ref<engine::GameObject> Picture(int32_t id) const {
+        auto at = pictures_.find(id);
+        return at == pictures_.end() ? engine::Ref<engine::GameObject>{} : at->second;
+    }
+    // The item cell of element 5 (output, disaster resource or the tree's flag).
+    engine::Ref<ItemData6> OutputCell();
     // The tree's growth widget (97404 under element 40) while its animation runs.
     engine::Ref<DungeonCityBuildUpgradItem> GrowthWidget() const { return upItem; }
     static constexpr int32_t kGrowthIcon = 31010130;
@@ -173,6 +212,11 @@ class DungeonCityBuildingItem
     void _OnInit() override;
 
   private:
+    void UpdateZeroLevelState();
+    std::map<int32_t, engine::Ref<engine::GameObject>> pictures_;
+    std::map<int32_t, int32_t> pictureLoads_;
+    int32_t effectLoads_ = 0;
+    bool cellParts_ = false;
     void ApplyBarbarianState();
     void OnGrowthUpgrade(int32_t image);
     void ApplyGrowthAtOnce(const com::tolvo::messages::QX8_BuildFunctionResponse& resp);

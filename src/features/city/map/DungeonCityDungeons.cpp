@@ -315,6 +315,8 @@ void DungeonCityView::CheckDungeonProgress(bool isInst) {
                                  if (!self || !current) return;
                                  self->MoveTo(Ref<engine::GameObject>(&current->gameObject()), true,
                                               nullptr, true, kFocusStrength);
+                                 // The player's avatar walks to the guard to fight next.
+                                 self->movePlayer(current, 0);
                                  shell::tutorial::GuideManager::Instance().UpdateGuideCondition(
                                      kBeatenCondition, guard, kBeatenAdvance, 0, 0, true, false);
                              }),

@@ -2,6 +2,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/Format.h"
 #include "data/ConstDict.h"
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/map/DungeonCitySpPosition.h"
@@ -25,6 +26,7 @@
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/widgets/UIHint.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
 
@@ -353,7 +355,11 @@ TEST_F(BuildingItemTest, ThePeachTreeShowsItsFlagFromTheAnswersAndATapPicksTheFr
         Route(349, *TreeAnswer(c.kind, c.build, c.type, c.stock));
         EXPECT_EQ(tree->FlagShown(), c.flag) << c.what;
     }
-    EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kOutput), "x15");
+    // The flag is the item cell with the fruit's sprite, not a count.
+    auto cell = tree->RefData()->GetEngineElement<QXRefData>(Item::kOutput);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(*cell, Item::kCellIcon),
+              std::to_string(Item::kGrowthIcon));
 
     tree->OnFunction();
     EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kPickFruit, kRegion, 2, Item::kTree}}));
@@ -432,6 +438,191 @@ TEST_F(BuildingItemTest, ASecondGrowthAnswerWhileTheWidgetLoadsKeepsTheLaterLeve
         EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.3")
             << what;
         EXPECT_FALSE(tree->GrowthWidget()) << what << ": gone once the growth ended";
+    }
+}
+
+// What a site shows of its record: the cues of an unbuilt main hall, the privilege marks, the
+// marks of record states 0, 3 and 4 with the required level, the guard's badge and the level-0
+// site's look by type, the destroyed and hidden-name states, and the hint anchor.
+TEST_F(BuildingItemTest, ASiteDrawsItsCuesMarksAndLevelZeroLookFromTheRecord) {
+    for (int32_t id : {9110200, 9110300, 9110301}) loader->Add(id, uitest::ContentTemplate(id));
+    struct Case {
+        const char* what;
+        int32_t pos;
+        BuildShape shape;
+        int8_t state;
+        int8_t privilege;
+        std::vector<int32_t> shown, hidden;
+        std::string site;      // the level-0 site's sprite, when one shows
+        float nameChildScale;  // -1: not looked at
+    };
+    const std::vector<Case> cases = {
+        {"own unbuilt hall",
+         10001,
+         {kPlayer, 1, 0, 0},
+         0,
+         0,
+         {Item::kUnbuiltMainCue, Item::kMainZeroCue, Item::kSite},
+         {Item::kMarkState0, Item::kRequiredLevel, Item::kPicture, Item::kLevelZeroCue},
+         "9110300",
+         0},
+        {"own hall with a privilege card",
+         10001,
+         {kPlayer, 1, 0, 3},
+         0,
+         1,
+         {Item::kMainPrivilege, Item::kMarkState0, Item::kPicture},
+         {Item::kUnbuiltMainCue, Item::kMainZeroCue, Item::kSite, Item::kLevelZeroCue},
+         "",
+         1},
+        {"guarded farm site",
+         10002,
+         {kPlayer, 2, 1, 0, -1, 0, 55},
+         0,
+         0,
+         {Item::kLevelZeroCue, Item::kSite, Item::kMarkState0},
+         {Item::kPicture, Item::kPortrait, Item::kUnbuiltMainCue},
+         "9110301",
+         -1},
+        {"state 3: the required level",
+         10002,
+         {kPlayer, 2, 1, 2},
+         3,
+         0,
+         {Item::kRequiredLevel, Item::kMarkState3},
+         {Item::kMarkState0, Item::kMarkState4},
+         "",
+         -1},
+        {"state 4",
+         10002,
+         {kPlayer, 2, 1, 2},
+         4,
+         0,
+         {Item::kMarkState4},
+         {Item::kRequiredLevel, Item::kMarkState3, Item::kMarkState0},
+         "",
+         -1},
+        {"own barracks with a privilege card",
+         10002,
+         {kPlayer, 2, 3, 2},
+         0,
+         1,
+         {Item::kPrivilege, Item::kMarkState0},
+         {},
+         "",
+         -1},
+        {"name hidden",
+         10002,
+         {kPlayer, 2, 1, 2},
+         100,
+         0,
+         {},
+         {Item::kName, Item::kRequiredLevel, Item::kMarkState3, Item::kMarkState4,
+          Item::kMarkState0},
+         "",
+         -1},
+        {"destroyed",
+         10002,
+         {kPlayer, 2, 1, 2},
+         10,
+         0,
+         {Item::kDestroyed},
+         {Item::kName, Item::kPortrait, Item::kOutput, Item::kBarbarian, Item::kBarbarianAward,
+          Item::kMarkState0},
+         "",
+         -1},
+    };
+    for (const auto& c : cases) {
+        auto item = view->BuildingAt(c.pos);
+        ASSERT_TRUE(item) << c.what;
+        item->ResetData();
+        auto record = Build(c.shape);
+        record->set_State(c.state);
+        record->set_IsPrivilegeCard(c.privilege);
+        record->set_RequiredLevel(30);
+        record->set_Danger_level(2);
+        item->SetQXThriftData(record);
+        Frames(2);
+        auto& t = *item->RefData();
+        for (int32_t id : c.shown)
+            EXPECT_TRUE(QXRefDataExtension::GetVisiable(t, id)) << c.what << " shows " << id;
+        for (int32_t id : c.hidden)
+            EXPECT_FALSE(QXRefDataExtension::GetVisiable(t, id)) << c.what << " hides " << id;
+        if (!c.site.empty()) {
+            EXPECT_EQ(QXRefDataExtension::GetSpriteName(t, Item::kSite), c.site) << c.what;
+            EXPECT_TRUE(item->Picture(Item::kSite)) << c.what << ": the site's picture";
+        }
+        if (c.nameChildScale >= 0) {
+            EXPECT_FLOAT_EQ(t.GetEngineElementTransform(Item::kName)->GetChild(0)->localScale().x,
+                            c.nameChildScale)
+                << c.what;
+        }
+        if (c.state == 3) {
+            EXPECT_EQ(QXRefDataExtension::GetText(t, Item::kRequiredLevel), "Needs Lv.30");
+        }
+        if (c.shape.guard != 0) {
+            EXPECT_EQ(QXRefDataExtension::GetSpriteName(t, Item::kBadge),
+                      std::to_string(Item::kGuardBadge));
+            EXPECT_FLOAT_EQ(QXRefDataExtension::GetAlpha(t, Item::kSite), 0.5f)
+                << "a producing site under guard is half drawn";
+        }
+        if (c.state != 10) {
+            auto anchor = t.GetEngineElementSceneObject(Item::kAnchor);
+            auto hint =
+                anchor ? anchor->GetComponent<UIHintPosition>() : engine::Ref<UIHintPosition>{};
+            ASSERT_TRUE(hint) << c.what;
+            EXPECT_EQ(hint->index, c.shape.buildId) << c.what;
+            EXPECT_TRUE(hint->faster);
+        }
+    }
+    // The built hall's picture is the tiled-map look its record names, replaced with it.
+    auto hall = view->BuildingAt(10001);
+    auto record = Build({kPlayer, 1, 0, 3});
+    record->set_Image(9110200);
+    hall->SetQXThriftData(record);
+    Frames(2);
+    auto look = hall->Picture(Item::kPicture);
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->transform().parent().Get(),
+              hall->RefData()->GetEngineElementTransform(Item::kPicture).Get());
+    hall->SetQXThriftData(record);
+    Frames(2);
+    EXPECT_FALSE(look) << "the earlier look went";
+    EXPECT_TRUE(hall->Picture(Item::kPicture));
+}
+
+// The own tree carries an effect holder under its anchor; its effect follows the shakes left
+// and is loaded again only when they cross between none and some. Another's tree has none.
+TEST_F(BuildingItemTest, TheOwnTreesEffectFollowsItsShakesLeft) {
+    for (int32_t id : {Item::kTreeEffectEmpty, Item::kTreeEffectFull})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto others = Set(20001, Build({kAlly, 1, Item::kTree, 1}));
+    EXPECT_FALSE(others->EffectHolder(false));
+    auto tree = Set(10002, Build({kPlayer, 2, Item::kTree, 1}));
+    auto holder = tree->EffectHolder(false);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->name(), "effect");
+    EXPECT_EQ(holder->transform().parent().Get(),
+              tree->RefData()->GetEngineElementTransform(Item::kAnchor).Get());
+    EXPECT_TRUE(QXRefDataExtension::GetVisiable(*tree->RefData(), Item::kFinishedAnim));
+    engine::Ref<engine::Transform> shown;
+    struct Case {
+        int32_t shakes, effect;
+        bool reloaded;
+    };
+    for (const auto& c : std::vector<Case>{{0, Item::kTreeEffectEmpty, true},
+                                           {3, Item::kTreeEffectFull, true},
+                                           {5, Item::kTreeEffectFull, false},
+                                           {0, Item::kTreeEffectEmpty, true}}) {
+        auto answer = TreeAnswer(2, 2, Item::kTree, 0);
+        answer->set_ShakeNum(c.shakes);
+        Route(349, *answer);
+        Frames(2);
+        EXPECT_EQ(tree->treeEffectId, c.effect) << c.shakes;
+        ASSERT_EQ(holder->transform().childCount(), 1) << c.shakes;
+        auto now = holder->transform().GetChild(0);
+        EXPECT_EQ(now.Get() != shown.Get(), c.reloaded) << c.shakes;
+        shown = now;
     }
 }
 

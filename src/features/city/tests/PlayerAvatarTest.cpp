@@ -331,6 +331,37 @@ TEST_F(PlayerAvatarTest, ALayoutWithoutPathsLetsTheAvatarGoAndAPathlessElementLe
     EXPECT_EQ(figures->parents.size(), 1u);
 }
 
+// The single-city map's progress check brings the camera to the guard to fight and the
+// player's avatar walks there along the slot's path.
+TEST_F(PlayerAvatarTest, TheProgressCheckWalksTheAvatarToTheGuardToFight) {
+    for (int32_t id : {View::SingleSceneId, 6801110, 6801111, 6801112})
+        loader->Add(id, uitest::ContentTemplate(id));
+    view = Open(11, View::SingleSceneId);
+    ASSERT_TRUE(view);
+    auto r = std::make_shared<msg::QX8_DungeonAllResponse>();
+    r->set_RespType(1);
+    r->set_MapId(9002);
+    auto m = std::make_shared<msg::QX8_DungeonMapResponse>();
+    m->set_Dungeon_id(11);
+    m->set_Dungeon_map_id(1);
+    std::vector<std::shared_ptr<msg::QX8_DungeonGeneralResponse>> guards;
+    for (const auto& [id, state] : {std::pair{101, 2}, std::pair{102, 1}}) {
+        auto g = std::make_shared<msg::QX8_DungeonGeneralResponse>();
+        g->set_Dungeon_general_id(id);
+        g->set_State(static_cast<int8_t>(state));
+        guards.push_back(g);
+    }
+    m->set_ListGeneral(std::make_shared<decltype(guards)>(guards));
+    r->set_DungeonMapList(std::make_shared<std::vector<decltype(m)>>(std::vector{m}));
+    EXPECT_FALSE(view->Player());
+    view->SetQXThriftData(r);
+    Frames(8);
+    ASSERT_TRUE(Avatar()) << "loaded for the walk";
+    EXPECT_TRUE(Walking());
+    EXPECT_EQ(view->LastestPathId(), 102) << "the open guard's path";
+    EXPECT_EQ(figures->parents.size(), 1u);
+}
+
 TEST_F(PlayerAvatarTest, TheAvatarsLooksReloadItInPlaceAndItsBuffersApplyAgain) {
     auto road = OpenRoads();
     ASSERT_TRUE(road);
