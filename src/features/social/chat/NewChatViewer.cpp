@@ -116,7 +116,8 @@ void NewChatItem::SetFriendResponse(std::shared_ptr<msg::FriendResponse> f) {
                  last ? widgets::EscapeMarkup(last->get_Content().value_or("")) : std::string());
     Ext::SetText(*table, kTime, last && last->__isset.chatTime ? Ago(last->get_ChatTime()) : "");
     Ext::SetText(*table, kName, widgets::EscapeMarkup(p.get_UserName().value_or("")));
-    Ext::SetText(*table, kOffice, p.get_User_desc().value_or(""));
+    // A player may write his own description: shown as typed.
+    Ext::SetText(*table, kOffice, widgets::EscapeMarkup(p.get_User_desc().value_or("")));
     Ext::SetVisiable(*table, kSystem, false);
     Ext::SetVisiable(*table, kPortrait, true);
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, p.get_Icon(), 0, false);

@@ -409,7 +409,7 @@ void EmailView::itemClick(EmailItem& row) {
     Ext::SetText(*t, kDetailSender,
                  Format(ConstDict::Instance().Get(kSenderText),
                         widgets::EscapeMarkup(mail.get_User_name().value_or(""))));
-    Ext::SetText(*t, kDetailDesc, mail.get_User_desc().value_or(""));
+    Ext::SetText(*t, kDetailDesc, widgets::EscapeMarkup(mail.get_User_desc().value_or("")));
     Ext::SetText(*t, kDetailDate, Utils::GetCalendar(mail.get_Time()));
     awardState();
     showButton();

@@ -236,6 +236,28 @@ TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpeni
     EXPECT_EQ(RowTitles(*view), (std::vector<std::string>{"Mail", "Old"}));
 }
 
+TEST_F(MailBoxTest, ThePlayersMailShowsAsTypedAndTheServersKeepsItsMarkup) {
+    struct Case {
+        int8_t kind;
+        bool escaped;
+    };
+    for (const auto& c : {Case{0, true}, Case{3, false}}) {
+        SCOPED_TRACE(int(c.kind));
+        auto view = OpenBox({{41, c.kind, 1, 1, "[ff0000]Hi[-]"}});
+        ASSERT_TRUE(view);
+        auto shown = [&](const std::string& text) {
+            return c.escaped ? widgets::EscapeMarkup(text) : text;
+        };
+        auto t = view->RefData();
+        EXPECT_EQ(Ext::GetText(*t, EmailView::kDetailTitle), shown("[ff0000]Hi[-]"));
+        EXPECT_EQ(Ext::GetText(*t, EmailView::kDetailText), shown("Text of [ff0000]Hi[-]"));
+        EXPECT_EQ(Ext::GetText(*view->emailItems[0]->RefData(), EmailItem::kTitle),
+                  shown("[ff0000]Hi[-]"));
+        Stack().ClearAll();
+        Frames(2);
+    }
+}
+
 TEST_F(MailBoxTest, AClaimRedrawsTheMessageWithStampsAndAnEmptyPageClearsTheSelection) {
     auto view = OpenBox({{11, 3, 1, 1, "Rewards", true}});
     ASSERT_TRUE(view);
