@@ -90,7 +90,9 @@ void FillOutPutRes(Owner& owner, std::vector<Ref<ItemData6>>& cells, const ladde
                     }
                     cell->transform().set_localPosition(engine::Vector3());
                     cell->SetMode(ItemData6::Mode::Simple);
-                    cell->SetScale(scale);
+                    // The whole cell, its tap area too: at full size that area lies over the
+                    // card's challenge button.
+                    cell->transform().set_localScale({scale, scale, 1});
                     cell->SetClickEvent(
                         ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
                     cell->SetResponse(res);
@@ -147,6 +149,7 @@ void LegendOfEmpireGradingCardItem::Init(const std::shared_ptr<msg::PlayerLadder
     Resp = seat;
     auto table = RefData();
     if (!table || !seat) return;
+    gameObject().set_name("LadderSeat" + std::to_string(seat->get_Ranking_id()));
     ShowTag(false);
     FillOutPutRes(seat->get_ResourceList());
     const int32_t icon = seat->get_Icon();

@@ -209,6 +209,27 @@ TEST_F(LadderViewTest, TheLadderOpensOnTheCaptainsLayerWithItsSeatsAndOwnSummary
     EXPECT_FALSE(Shown(*Card(10)->RefData(), LegendOfEmpireGradingCardItem::kTag));
 }
 
+TEST_F(LadderViewTest, ASeatsOutputCellsAreSmallTapAreasBesideItsChallengeButton) {
+    OpenLadder();
+    Frames(5);
+    auto cards = Cards();
+    ASSERT_EQ(cards.size(), 4u);
+    for (const auto& card : cards) {
+        ASSERT_TRUE(card && card->Resp);
+        SCOPED_TRACE(card->Resp->get_Ranking_id());
+        EXPECT_EQ(card->gameObject().name(),
+                  "LadderSeat" + std::to_string(card->Resp->get_Ranking_id()));
+        ASSERT_FALSE(card->cells.empty());
+        for (const auto& cell : card->cells) {
+            ASSERT_TRUE(cell);
+            // The whole cell is scaled, its tap area with it: a full-size area covered the
+            // challenge button above the row.
+            EXPECT_FLOAT_EQ(cell->transform().localScale().x,
+                            LegendOfEmpireGradingCardItem::kCellScale);
+        }
+    }
+}
+
 TEST_F(LadderViewTest, LayersAndLaddersChosenAskOnceAndOnlyTheShownLaddersLayersCount) {
     OpenLadder();
     // A layer of the menu: its seats.
