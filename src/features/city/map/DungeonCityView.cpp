@@ -216,8 +216,10 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
         case 107: {
             const int32_t id = keyCode == 104 ? kGoto104 : keyCode == 106 ? kGoto106 : kGoto107;
             std::string cmd = consts.Get(id);
-            const auto at = cmd.find("{0}");
-            if (at != std::string::npos) cmd.replace(at, 3, std::to_string(dungeonId));
+            const std::string region = std::to_string(dungeonId);
+            for (auto at = cmd.find("{0}"); at != std::string::npos;
+                 at = cmd.find("{0}", at + region.size()))
+                cmd.replace(at, 3, region);
             if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
             break;
         }
@@ -503,6 +505,7 @@ void DungeonCityView::_OnCachePush() {
     QXSceneViewer::_OnCachePush();
     dungeonId = 0;
     isRevertFromFight = false;
+    isTheFirstTime = false;
     ClearTrades();
     ClearBarbarinData();
     HidePanels();
@@ -529,12 +532,12 @@ void DungeonCityView::_OnRevert() { dungeonId = loadedDungeonId; }
 
 void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
     QXSceneViewer::_OnForceground(topViewerIsfullScreen);
+    if (needCheckDungeonProgress) CheckDungeonProgress(true);
     auto& cache = dispatch::ResponseCacheMgr::Instance();
     while (auto cached = cache.TryGet<Record>(ScreenId())) {
         isRevertFromFight = cached->get_RespType() == kFightAnswer;
         SetQXThriftData(cached);
     }
-    if (needCheckDungeonProgress) CheckDungeonProgress(true);
     // Screens cached below the city that may go are let go while the city is on top.
     if (!isSingleDungeon()) SceneMgr::Instance().ReduceScenes();
     shell::functions::NewTagMgr::Instance().SetDungeonId(dungeonId);
