@@ -358,6 +358,42 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root, C
             }
         }
     }
+    // Packs in Bak/ of versions already passed (left by an install that stopped before it removed
+    // them, in a build that did not remove them with its journal): no record names them and no
+    // download resumes them, as a download is always of a version ahead of the one held.
+    {
+        std::vector<fs::path> stale;
+        std::optional<Record> records[3];
+        for (int k = 0; k < 3; ++k) records[k] = Read(root, Kinds[k]);
+        const auto passed = [](const std::string& version, const std::optional<Record>& held) {
+            if (!held || held->version.empty()) return false;
+            try {
+                return AppVersion::Compare(version, held->version) <= 0;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        for (const auto& e : fs::directory_iterator(fs::path(root) / "Bak", ec)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() != ".zip") continue;
+            const std::string stem = e.path().stem().string();
+            for (int k = 0; k < 3; ++k) {
+                const std::string prefix = std::string(Kinds[k]) + "_";
+                if (stem.rfind(prefix, 0) != 0 || !records[k]) continue;
+                std::string version = stem.substr(prefix.size());
+                // A patch names the version it leads to last.
+                if (const auto at = version.rfind('@'); at != std::string::npos)
+                    version = version.substr(at + 1);
+                if (records[k]->Find("Bak/" + name)) continue;
+                if (passed(version, records[k])) stale.push_back(e.path());
+            }
+        }
+        for (const auto& p : stale) {
+            FileSteps::RemoveAll(p.string(), false);
+            notes.push_back("removed " + p.lexically_relative(root).generic_string() +
+                            ", a pack of a version already held");
+        }
+    }
     // A bundle version file that does not read says nothing about the bundles beside it.
     try {
         const std::string version = QXLConst::GetAssetBundleDownloadVersion();

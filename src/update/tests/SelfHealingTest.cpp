@@ -766,6 +766,33 @@ TEST_F(SelfHealingInstalledTest, TheRepairIsLoggedOnceALoggerStands) {
         << client.Logged();
 }
 
+// Packs of versions already held, left in Bak/ by an install that stopped before removing them
+// (a build that removed the old configuration pack outside its journal), go at the next start; a
+// pack of a version ahead of the one held (a download to resume) stays.
+TEST_F(SelfHealingInstalledTest, PacksOfVersionsAlreadyHeldAreRemovedAtTheStart) {
+    Restore();
+    const std::vector<std::string> stale = {"Bak/conf_1.0.0.zip", "Bak/conf_1.0.0@1.0.1.zip",
+                                            "Bak/abs_1.0@1.1.zip", "Bak/src_5.zip"};
+    const std::vector<std::string> ahead = {"Bak/conf_1.0.2.zip", "Bak/conf_1.0.1@1.0.2.zip",
+                                            "Bak/abs_1.1@1.2.zip", "Bak/src_7.zip"};
+    for (const auto& list : {stale, ahead})
+        for (const auto& p : list) WriteFile(Root() / p, "a part of a pack");
+    auto client = Client();
+    client.Start();
+    for (const auto& p : stale) {
+        EXPECT_FALSE(fs::exists(Root() / p)) << p;
+        EXPECT_EQ(Occurrences(client.Logged(),
+                              "Downloads: removed " + p + ", a pack of a version already held"),
+                  1)
+            << p << "\n"
+            << client.Logged();
+    }
+    for (const auto& p : ahead) EXPECT_TRUE(fs::exists(Root() / p)) << p;
+    // The held packs are what their records name.
+    EXPECT_TRUE(fs::exists(Root() / "Bak/conf_1.0.1.zip"));
+    EXPECT_TRUE(fs::exists(Root() / "Bak/src_6.zip"));
+}
+
 // The repair's lines reach the engine's console, which a user sees, once each: written there
 // when no console subscriber stands, else through it; a subscriber that comes after the repair
 // (the application information turns it on) does not write them a second time.
