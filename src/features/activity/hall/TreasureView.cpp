@@ -91,6 +91,7 @@ bool TreasurePointItem::IsHighlighted() {
 }
 
 const std::vector<int32_t> TreasurePointItem::kHiddenParts = {1, 3, 4, 5, 6, 7, 8, 9, 11, 16, 30};
+const std::vector<int32_t> ThemeTreasureItem::kCellHiddenParts = {1, 4, 5, 6, 7, 8, 9, 11, 16, 30};
 
 void TreasurePointItem::Init(const std::shared_ptr<msg::LatticeItemResponse>& lattice) {
     Response = lattice;
@@ -190,7 +191,17 @@ void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainI
     if (!t || !Response) return;
     std::vector<CellResource> shown;
     if (Response->get_Response()) shown.push_back(Response->get_Response());
-    BindItemCells(*this, kCell, cells, shown, ItemData6::Mode::Award);
+    // The cell only holds the prize's data: the item shows it through its own parts.
+    Ext::UpdateListPoolUnitRef<ItemData6, CellResource>(
+        *this, kCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, shown,
+        Ext::SetMethod<ItemData6, CellResource>(
+            [](const Ref<ItemData6>& cell, const CellResource& res) {
+                if (!cell) return;
+                cell->SetScale(0);
+                cell->SetMode(ItemData6::Mode::Award);
+                cell->AddInvisiable(kCellHiddenParts);
+                cell->SetResponse(res);
+            }));
     const auto& r = Response->get_Response();
     Ext::SetText(*t, kName, r ? r->get_Resource().value_or(std::string()) : "");
     ShowGeneral(r);

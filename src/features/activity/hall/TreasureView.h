@@ -100,6 +100,8 @@ class ThemeTreasureItem : public QXRefBehaviour {
     static constexpr int32_t kFigureSorting = 3;
     // More icons than this in one win add nothing to see and only pile up objects.
     static constexpr int32_t kMaxFlying = 10;
+    // What the prize's data cell leaves out.
+    static const std::vector<int32_t> kCellHiddenParts;
 
     std::shared_ptr<com::tolvo::messages::MainItemResponse> Response;
     std::vector<engine::Ref<ItemData6>> cells;

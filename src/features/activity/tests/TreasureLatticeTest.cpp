@@ -8,6 +8,7 @@
 #include "features/activity/hall/TreasureView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "protocol/LatticeItemResponse.h"
+#include "protocol/MainItemResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TreasureResponse.h"
@@ -128,6 +129,23 @@ TEST_F(TreasureLatticeTest, EachLatticeHoldsItsSquareCellAndLaysTheTinyIconOverI
     for (int k = 0; k < lattice->transform().childCount(); ++k)
         copies += lattice->transform().GetChild(k)->gameObject().name() == "TinyIcon";
     EXPECT_EQ(copies, 1);
+}
+
+TEST_F(TreasureLatticeTest, TheMainPrizesCellOnlyHoldsItsData) {
+    auto board = Board(Plain(), Soul());
+    auto main = std::make_shared<msg::MainItemResponse>();
+    main->set_Response(Plain());
+    main->set_MaxNum(10);
+    main->set_HaveNum(3);
+    board.set_MainItem(main);
+    OpenWith(board);
+    auto prize = view->MainPrize();
+    ASSERT_TRUE(prize);
+    ASSERT_EQ(prize->cells.size(), 1u);
+    EXPECT_FLOAT_EQ(prize->cells[0]->Scale(), 0.f);
+    for (int32_t part : ThemeTreasureItem::kCellHiddenParts)
+        EXPECT_FALSE(prize->cells[0]->IsVisiable(part)) << "part " << part;
+    EXPECT_EQ(prize->GetTreasureName(), "Gold");
 }
 
 TEST_F(TreasureLatticeTest, AStopPutsThePrizesPictureIntoTheLatticesTween) {
