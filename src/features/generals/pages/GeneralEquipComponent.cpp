@@ -203,7 +203,7 @@ void GeneralEquipItem::Refresh() {
                       worn ? engine::Color::white() : Utils::GetGameColor(GameColorEnum::FEFEFE));
     for (int32_t i = 0; i < kStarCount; ++i)
         if (table->Exist(kFirstStar + i)) Ext::SetSpriteGray(*table, kFirstStar + i, !worn);
-    // The worn effect (particle 120003) has no template to draw yet.
+    if (worn) wornEffects_.Play(*this);
 }
 
 void GeneralEquipItem::OnFunction(int32_t key) {

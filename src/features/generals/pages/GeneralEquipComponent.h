@@ -5,10 +5,12 @@
 // the star arrives, the server refuses, no answer comes or the general changes.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "features/generals/pages/ExpBooks.h"
 #include "features/generals/pages/StarAnswerWait.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/ResponseWrapper.h"
@@ -42,12 +44,17 @@ class GeneralEquipItem : public QXRefBehaviour, public IPackageUpdateListener<Ba
     static constexpr int32_t kStarCount = 5;
     static constexpr int32_t kFrames = 100016, kStarsOfTrait = 100013, kWearText = 8009;
     static constexpr int32_t kLevelText = 20102, kShortText = 20105, kWeaponInfoScene = 68002;
+    static constexpr int32_t kWornEffect = 120003;
 
     EquipPtr Response;
     std::function<void(const EquipPtr&)> OnOpertaion;
     std::function<void(int32_t, GeneralEquipItem&)> OnParentCheck;
     std::function<void()> onOperation;
     int32_t Code() const { return code_; }
+    // The worn effects on screen now.
+    const std::vector<engine::Ref<engine::GameObject>>& WornEffects() const {
+        return wornEffects_.Shown();
+    }
 
     void Init(const EquipPtr& d);
     void SetCanWear(int32_t code, const EquipPtr& d);
@@ -74,6 +81,9 @@ class GeneralEquipItem : public QXRefBehaviour, public IPackageUpdateListener<Ba
     std::string firstAttribute() const;
     int32_t listening_ = 0;
     int32_t code_ = 0;
+    // Each refresh of a worn row plays one; nothing caps them.
+    books::SpendEffects wornEffects_{std::numeric_limits<int32_t>::max(), kWornEffect,
+                                     kEffectMount};
 };
 
 class GeneralEquipComponent : public QXRefBehaviour, public StarAnswerWait<GeneralEquipComponent> {

@@ -107,7 +107,7 @@ class GeneralCombinePanelTest : public GeneralsFixture {
     void SetUp() override {
         GeneralsFixture::SetUp();
         for (int32_t id : {ItemData6::TemplateId, ConsumableTemplateContrl::BarTemplate,
-                           ConsumableTemplateContrl::DefaultCellTemplate})
+                           ConsumableTemplateContrl::DefaultCellTemplate, Row::kWornEffect})
             loader->Add(id, uitest::ContentTemplate(id));
         GameEventManager::Instance().Register(GameEventConst::General_Frozen, frozenEar, false);
         GeneralWeaponUpgradeView::OldGeneral = nullptr;
@@ -225,6 +225,20 @@ TEST_F(GeneralCombinePanelTest, RowsSayWhatEachItemNeedsAndTheTriggersFollow) {
     EXPECT_EQ(Codes(), (std::vector<int32_t>(6, 1)));
     EXPECT_FALSE(Shown(rows(), Rows::kWearAll));
     EXPECT_TRUE(Shown(rows(), Rows::kStarUp));
+    // Each row just worn plays its worn effect at element 20, back in its pool 0.4 s later.
+    Frames(2);
+    for (size_t i = 0; i < 6; ++i) {
+        auto& row = *rows().generalEquipItems[i];
+        SCOPED_TRACE(i);
+        const bool justWorn = i >= 4;
+        ASSERT_EQ(row.WornEffects().size(), justWorn ? 1u : 0u);
+        if (justWorn) {
+            EXPECT_EQ(row.WornEffects()[0]->transform().parent(),
+                      row.RefData()->GetEngineElementTransform(Row::kEffectMount).Get());
+        }
+    }
+    Frames(40);
+    EXPECT_TRUE(rows().generalEquipItems[4]->WornEffects().empty());
 }
 
 TEST_F(GeneralCombinePanelTest, TheStarRequestFreezesTheCardUntilAnAnswerARefusalOrTimeOut) {
