@@ -139,6 +139,20 @@ TEST_F(ContestRanksTest, AnAdvancedPlayerSeesTheServerListAtOnceAndTheTabBindsIt
               (std::vector<std::string>{"Ahead", "[00FF00]Captain"}));
 }
 
+TEST_F(ContestRanksTest, TheServersAdvanceTextKeepsItsMarkupAndAPlayersNameShowsAsTyped) {
+    auto me = Ranked(3, 2, kMe, "Captain");
+    me->set_AdvanceStr(std::string("[s]Last 32[/s] [FFAA00]Last 16[-]"));
+    auto view = OpenRank({Ranked(3, 1, 7002, "[b]Ahead"), me}, 100, 1);
+    ASSERT_TRUE(view);
+    Frames(5);
+    EXPECT_EQ(Ext::GetText(T(*view), RankView::kOwnScore), "[s]Last 32[/s] [FFAA00]Last 16[-]")
+        << "the server's markup is kept";
+    EXPECT_EQ(
+        Column(view->_localServerItems, 2),
+        (std::vector<std::string>{"Crimson Realm.[[b]Ahead", "[00FF00]Crimson Realm.Captain"}))
+        << "a player's name shows its brackets";
+}
+
 TEST_F(ContestRanksTest, TheLastLikeDisablesItsRowAndHidesTheUnlikedOnes) {
     auto view = OpenRank(
         {Ranked(2, 1, 7002, "One"), Ranked(2, 2, 7003, "Two", true), Ranked(2, 3, kMe, "Captain")},
