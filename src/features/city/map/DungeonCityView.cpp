@@ -878,6 +878,7 @@ void DungeonCityView::HidePanels() {
 // ---- map
 
 void DungeonCityView::ClearMap() {
+    isZoomIn = false;
     for (auto& o : anims)
         if (o) engine::DestroyImmediate(Ref<engine::Object>(o.Get()));
     anims.clear();
@@ -1047,6 +1048,19 @@ std::shared_ptr<msg::QXMapItem> DungeonCityView::GetBuildingData(int32_t id) con
     for (const auto& item : *newMapData->get_Buildings())
         if (item && item->get_Id() == id) return item;
     return nullptr;
+}
+
+std::shared_ptr<msg::QXMapItem> DungeonCityView::GetFunctionData(int32_t id) const {
+    if (!newMapData || !newMapData->get_Funtions()) return nullptr;
+    for (const auto& item : *newMapData->get_Funtions())
+        if (item && item->get_Id() == id) return item;
+    return nullptr;
+}
+
+void DungeonCityView::MoveTo(int32_t buildingPosId, bool isSpring) {
+    if (auto building = BuildingAt(buildingPosId))
+        MoveTo(Ref<engine::GameObject>(&building->gameObject()), isSpring, nullptr, true,
+               kFocusStrength);
 }
 
 std::shared_ptr<msg::QXMapItem> DungeonCityView::GetLevelData(int32_t id) const {

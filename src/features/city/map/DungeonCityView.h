@@ -121,6 +121,12 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void loadDungeonMap(const std::shared_ptr<City>& city);
     std::shared_ptr<com::tolvo::messages::QXMapItem> GetBuildingData(int32_t id) const;
     std::shared_ptr<com::tolvo::messages::QXMapItem> GetLevelData(int32_t id) const;
+    std::shared_ptr<com::tolvo::messages::QXMapItem> GetFunctionData(int32_t id) const;
+    // The camera to the first building at that place, over all owners.
+    void MoveTo(int32_t buildingPosId, bool isSpring);
+    // Nothing sets it: while it were set the HUD would not show over the map.
+    bool isZoomIn = false;
+    bool IsShowMainUI() override { return QXSceneViewer::IsShowMainUI() && !isZoomIn; }
     engine::Ref<DungeonCityLevelItem> GetLevelItem(int32_t buildPosId) const;
     engine::Ref<DungeonCityFunctionItem> GetFuncItemByType(int32_t funcType) const;
     void setDungeonAllyTipVisiable(int32_t funcType, bool visible);

@@ -1,6 +1,7 @@
 // The city map as a person sees it: a stage-sized window onto a larger ground, dragged around
 // and recentred, never showing past the ground's edge.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,24 @@ TEST_F(MapCameraTest, AGotoToAFunctionMovesTheCameraToItsButtonBeforePressingIt)
             << c.what;
         trigger->SetGuid(0);
     }
+}
+
+// The building view's and the key's moves by place: the first building at that place comes on
+// stage; a place without a building moves nothing. The layout's function points are found by id.
+TEST_F(MapCameraTest, AMoveByPlaceBringsThatBuildingOnStage) {
+    auto far = widgets::SimulatedInput::Find("#building-20002");
+    ASSERT_TRUE(far);
+    view->MoveToMainCity(false);
+    const auto before = camera->localPosition();
+    view->MoveTo(29999, false);
+    EXPECT_FLOAT_EQ(camera->localPosition().x, before.x) << "no building there";
+    view->MoveTo(20002, false);
+    EXPECT_GT(std::abs(camera->localPosition().x - before.x), 1.f) << "the map moved";
+    EXPECT_TRUE(OnStage(*far));
+    ExpectCovered("at the ally's farm");
+    ASSERT_TRUE(view->GetFunctionData(1));
+    EXPECT_EQ(view->GetFunctionData(1)->get_FunctionId(), 6801000);
+    EXPECT_FALSE(view->GetFunctionData(999));
 }
 
 }  // namespace
