@@ -291,6 +291,7 @@ InstalledFiles::Check& InstalledFiles::StartCheck() {
 std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root, Check check) {
     std::vector<std::string> notes;
     std::error_code ec;
+    std::vector<std::pair<std::string, Record>> held;  // the records that stand after the check
     for (const char* kind : Kinds) {
         const std::string recordPath = PathOf(root, kind);
         if (!fs::exists(fs::symlink_status(recordPath, ec))) {
@@ -357,18 +358,17 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root, C
                 XLogger::LogException(e);
             }
         }
+        held.emplace_back(kind, std::move(kept));
     }
     // Packs in Bak/ of versions already passed (left by an install that stopped before it removed
     // them, in a build that did not remove them with its journal): no record names them and no
     // download resumes them, as a download is always of a version ahead of the one held.
     {
         std::vector<fs::path> stale;
-        std::optional<Record> records[3];
-        for (int k = 0; k < 3; ++k) records[k] = Read(root, Kinds[k]);
-        const auto passed = [](const std::string& version, const std::optional<Record>& held) {
-            if (!held || held->version.empty()) return false;
+        const auto passed = [](const std::string& version, const Record& record) {
+            if (record.version.empty()) return false;
             try {
-                return AppVersion::Compare(version, held->version) <= 0;
+                return AppVersion::Compare(version, record.version) <= 0;
             } catch (const std::exception&) {
                 return false;
             }
@@ -377,15 +377,15 @@ std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root, C
             const std::string name = e.path().filename().string();
             if (e.path().extension() != ".zip") continue;
             const std::string stem = e.path().stem().string();
-            for (int k = 0; k < 3; ++k) {
-                const std::string prefix = std::string(Kinds[k]) + "_";
-                if (stem.rfind(prefix, 0) != 0 || !records[k]) continue;
+            for (const auto& [kind, record] : held) {
+                const std::string prefix = kind + "_";
+                if (stem.rfind(prefix, 0) != 0) continue;
                 std::string version = stem.substr(prefix.size());
                 // A patch names the version it leads to last.
                 if (const auto at = version.rfind('@'); at != std::string::npos)
                     version = version.substr(at + 1);
-                if (records[k]->Find("Bak/" + name)) continue;
-                if (passed(version, records[k])) stale.push_back(e.path());
+                if (record.Find("Bak/" + name)) continue;
+                if (passed(version, record)) stale.push_back(e.path());
             }
         }
         for (const auto& p : stale) {
