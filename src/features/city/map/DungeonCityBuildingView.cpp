@@ -12,6 +12,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -19,6 +20,8 @@
 #include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::city {
 
@@ -136,7 +139,8 @@ void TreeBuildingComponent::_OnInit() {
         UpdateText(kGrowth, r->get_Peach_exp(), r->get_Max_peach_exp());
         // No maximum leaves the bar empty instead of dividing by zero.
         Ext::SetSliderValue(*table, kGrowthBar,
-                            Ext::Ratio(r->get_Peach_exp(), r->get_Max_peach_exp()));
+                            Ext::Ratio(r->get_Peach_exp(), r->get_Max_peach_exp()), true,
+                            kGrowthSpring);
         ShowShakeButton(*r);
         LoadEffect();
     } else {
@@ -225,8 +229,10 @@ void DungeonCityBuildingView::_OnInit() {
 
     if (!isSelf || b->get_Dungeon_general_id() != 0) {
         Ext::SetScale(*table, kOwnerPanel, engine::Vector3(1, 1, 1));
-        Ext::SetText(*table, kOwnerName, b->get_User_name().value_or(""));
-        Ext::SetSpriteName(*table, kOwnerIcon, std::to_string(b->get_User_icon()));
+        // A player's name is shown as typed, never as markup.
+        Ext::SetText(*table, kOwnerName, widgets::EscapeMarkup(b->get_User_name().value_or("")));
+        if (auto icon = table->GetEngineElement<widgets::Sprite>(kOwnerIcon, true))
+            QXGeneralIconLoader::Load(icon, b->get_User_icon());
     } else {
         Ext::SetScale(*table, kOwnerPanel, engine::Vector3(0.001f, 1, 1));
     }

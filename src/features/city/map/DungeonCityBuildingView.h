@@ -31,6 +31,8 @@ class TreeBuildingComponent
     static constexpr int32_t TemplateId = 6801101;
     static constexpr int16_t ResponseType = 349;
     static constexpr int32_t kShakes = 1, kGrowthBar = 2, kGrowth = 3, kShake = 5, kGoldMark = 6;
+    // The growth bar springs to the tree's share in this long.
+    static constexpr float kGrowthSpring = 0.2f;
     static constexpr int32_t kGold = 7, kEffect = 40, kAwards = 41, kReward = 42;
     static constexpr int32_t kShakeKey = 100;
     static constexpr int32_t kCountFormat = 1005, kShakeFormat = 7040;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <tuple>
 
 #include "features/city/map/DungeonCityBuildingView.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -154,6 +156,7 @@ TEST_F(BuildingViewTest, TheRecordFillsTitleLevelOutputAndOwner) {
         auto record = Build(c.shape);
         record->set_Desc(std::string("A place."));
         record->set_Image(1302);
+        if (c.ownerScale == 1.f) record->set_User_name(std::string("[ff0000]Ally[-]"));
         if (c.hour) record->set_HourOutputList(c.hour);
         if (c.max) record->set_MaxOutputList(c.max);
         auto v = OpenView(c.pos, record, false);
@@ -165,6 +168,10 @@ TEST_F(BuildingViewTest, TheRecordFillsTitleLevelOutputAndOwner) {
         EXPECT_EQ(Text(v, BView::kOutput), c.output) << c.what;
         EXPECT_EQ(Ext::GetSpriteName(*v->RefData(), BView::kPicture), "1302") << c.what;
         EXPECT_FLOAT_EQ(Ext::GetScale(*v->RefData(), BView::kOwnerPanel).x, c.ownerScale) << c.what;
+        if (c.ownerScale == 1.f) {
+            EXPECT_EQ(Text(v, BView::kOwnerName), widgets::EscapeMarkup("[ff0000]Ally[-]"))
+                << c.what << ": a name, not markup";
+        }
         EXPECT_FALSE(Shown(v, BView::kCell)) << c.what;
         v->OnBack();
         Frames(3);
@@ -367,9 +374,18 @@ TEST_F(TreePanelTest, TheOwnTreeAsksItsStateAndShowsGrowthShakesAndEffect) {
          }) {
         auto state = TreeState(Tree::kState, c.shakes, c.exp, c.maxExp);
         state->set_GoldNum(25);
+        const float was = Ext::GetSliderValue(*tree->RefData(), Tree::kGrowthBar);
         Parse(*state);
         EXPECT_EQ(TreeText(Tree::kShakes), c.shakeText) << c.what;
         EXPECT_EQ(TreeText(Tree::kGrowth), c.growthText) << c.what;
+        // The bar springs to the tree's share in 0.2 s.
+        if (std::abs(was - c.bar) > 0.05f) {
+            Frames(1);
+            EXPECT_GT(std::abs(Ext::GetSliderValue(*tree->RefData(), Tree::kGrowthBar) - c.bar),
+                      0.01f)
+                << c.what << ": not there at once";
+        }
+        ::qx::testing::StepSeconds(0.3, scenetest::kFrame);
         EXPECT_FLOAT_EQ(Ext::GetSliderValue(*tree->RefData(), Tree::kGrowthBar), c.bar) << c.what;
         EXPECT_EQ(ShakeState(), c.button) << c.what;
         EXPECT_EQ(tree->EffectId(), c.effect) << c.what;
