@@ -121,5 +121,67 @@ TEST(InstalledFilesRecord, NewRecordsHoldTheContentDigestAndKeepAKnownMD5) {
     EXPECT_EQ(back->files[1].content, back->files[0].content);
 }
 
+// The start's check takes the digest whatever the time says: bytes changed with the size and the
+// recorded time kept fail it (the check by times alone passes them). A file the record vouches
+// for by its MD5 alone gets its content digest in the record once the MD5 matched.
+TEST(InstalledFilesRecord, TheStartsCheckTakesEveryDigestAndGivesAnMD5OnlyFileItsContentDigest) {
+    updateserver::ScratchDir dir;
+    const fs::path root = dir.path();
+    const std::string bytes = "bundle bytes";
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    const struct {
+        const char* name;
+        const char* written;  // what the file holds at the check, as long as the recorded bytes
+        bool md5Only;
+        bool passesDigests, passesTimesOnly;
+    } cases[] = {
+        {"unchanged, content digest", "bundle bytes", false, true, true},
+        {"unchanged, MD5 only", "bundle bytes", true, true, true},
+        {"changed in place, content digest", "bundle bytez", false, false, true},
+        {"changed in place, MD5 only", "bundle bytez", true, false, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto check :
+             {InstalledFiles::Check::Digests, InstalledFiles::Check::TimesOnly}) {
+            const bool digests = check == InstalledFiles::Check::Digests;
+            SCOPED_TRACE(std::string(c.name) + (digests ? ", every digest" : ", times only"));
+            fs::remove_all(root);
+            fs::create_directories(root / "Bak");
+            WriteText(root / "Bak/conf_1.0.1.zip", bytes);
+            InstalledFiles::Record record;
+            record.version = "1.0.1";
+            record.files = {InstalledFiles::Describe((root / "Bak/conf_1.0.1.zip").string(),
+                                                     "Bak/conf_1.0.1.zip", data)};
+            if (c.md5Only) {
+                record.files[0].content.clear();
+                record.files[0].md5 = Digests::Security::MD5::Get(bytes);
+            }
+            WriteText(InstalledFiles::PathOf(root.string(), "conf"),
+                      InstalledFiles::Encode(record));
+            // The same size and the recorded time.
+            const auto time = fs::last_write_time(root / "Bak/conf_1.0.1.zip");
+            WriteText(root / "Bak/conf_1.0.1.zip", c.written);
+            fs::last_write_time(root / "Bak/conf_1.0.1.zip", time);
+
+            const auto notes = InstalledFiles::CheckAtStart(root.string(), check);
+            const bool passes = digests ? c.passesDigests : c.passesTimesOnly;
+            EXPECT_EQ(fs::exists(root / "Bak/conf_1.0.1.zip"), passes);
+            EXPECT_EQ(notes.size(), passes ? 0u : 1u) << ::testing::PrintToString(notes);
+            const auto back = InstalledFiles::Read(root.string(), "conf");
+            ASSERT_TRUE(back);
+            if (!passes) {
+                EXPECT_TRUE(back->files.empty());
+                continue;
+            }
+            ASSERT_EQ(back->files.size(), 1u);
+            // Only a check that took the MD5 has the content digest to give.
+            const bool upgraded = !c.md5Only || digests;
+            EXPECT_EQ(back->files[0].content,
+                      upgraded ? Digests::Content::Get(data) : std::string());
+            EXPECT_EQ(back->files[0].md5.empty(), !c.md5Only);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qx::updatetest
