@@ -481,7 +481,13 @@ void ClientStartup::PrintInstalled() {
                              OrNone(utility::BaseConfigure::SvnVersionCode().value_or("")) +
                              ", bundles " + OrNone(bundles);
     // Without the application information nothing was compared: not up to date, just unchecked.
-    if (!info)
+    // What was offered and could not be written leaves it behind, however whole the rest is.
+    const auto& notKept = VersionCtrl::Instance().notKept;
+    if (!notKept.empty()) {
+        std::string missed;
+        for (const auto& release : notKept) missed += (missed.empty() ? "" : ", ") + release;
+        Print("out of date: " + missed + " could not be kept; the client uses " + held);
+    } else if (!info)
         Print(
             "update: the update server could not be reached; the content the client holds is "
             "used: " +

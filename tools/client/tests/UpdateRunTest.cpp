@@ -345,6 +345,8 @@ TEST_F(UpdateRunTest, AReleaseThatCannotBeWrittenIsToldAsNotKept) {
         EXPECT_EQ(ConsoleLines("update: bundles 1.0.2 was offered but could not be kept"), 1)
             << stuck.All();
         ExpectVersion("1.0.1", "read-only");
+        EXPECT_FALSE(stuck.Printed("up to date: ")) << stuck.All();
+        EXPECT_TRUE(stuck.Printed("out of date: configuration 1.0.2")) << stuck.All();
     }
     auto patched = RunUntilPreloaded();
     ASSERT_EQ(patched.state, State::AtLogin) << patched.All();
