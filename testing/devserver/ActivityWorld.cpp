@@ -315,22 +315,17 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
             return true;
         case 1:
             // The pack: the own convoy with the goods on offer and its slots.
-            for (const auto& c : *r.escort->get_PlayerEscortTroopsList())
-                if (c->get_User_id() == LoginRoad::kUserId) {
-                    msg::QX8_PlayerEscortResponse a(0);
-                    a.set_PlayerEscortTroops(c);
-                    reply({{kEscortResponse, RecordBytes(a)}});
-                    return true;
-                }
+            if (auto own = OwnConvoy(r)) {
+                msg::QX8_PlayerEscortResponse a(0);
+                a.set_PlayerEscortTroops(own);
+                reply({{kEscortResponse, RecordBytes(a)}});
+                return true;
+            }
             reply({WarningRecord("There is no convoy to prepare.")});
             return true;
         case 12: {
-            auto own =
-                std::find_if(r.escort->get_PlayerEscortTroopsList()->begin(),
-                             r.escort->get_PlayerEscortTroopsList()->end(),
-                             [](const auto& c) { return c->get_User_id() == LoginRoad::kUserId; });
-            if (own == r.escort->get_PlayerEscortTroopsList()->end() ||
-                !asked->get_EscortTroops()) {
+            auto own = OwnConvoy(r);
+            if (!own || !asked->get_EscortTroops()) {
                 reply({WarningRecord("There is no convoy to prepare.")});
                 return true;
             }
@@ -338,9 +333,9 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
             for (const auto& [slot, id] : *asked->get_EscortTroops())
                 for (const auto& t : *r.escort->get_EscortTroopsList())
                     if (id != 0 && t->get_Id() == id) chosen->push_back(t);
-            (*own)->set_EscortTroops(chosen);
+            own->set_EscortTroops(chosen);
             msg::QX8_PlayerEscortResponse a(0);
-            a.set_PlayerEscortTroops(*own);
+            a.set_PlayerEscortTroops(own);
             reply({{kEscortResponse, RecordBytes(a)}});
             return true;
         }
@@ -392,8 +387,7 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
             return true;
         }
         default:
-            reply({WarningRecord("The escort does not do that here yet.")});
-            return true;
+            return OnEscortMore(r, *asked, reply);
     }
 }
 

@@ -15,8 +15,15 @@
 // one protected, one with a fallen troop; two own troops; 2 escorts and 5 attacks left, state
 // 1); 11 leaving; 18 the own convoy arrived (off the map, state 3 with 20 s of cooling); 19 the
 // cooling over (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3
-// troops, a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a
-// convoy's details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0).
+// troops, a price and an award; once the own convoy arrived, the next one, empty); 12 fills the
+// own convoy's slots with the own troops named; 8 a convoy's details; 13 two reports (a plunder
+// by Iron Wen, a text line); 14 the gift (state 0). ActivityWorldEscort.cpp: 2 better goods
+// (points doubled, one more of each award, three grades); 3 sends the prepared convoy off (onto
+// the map for the goods' time, one escort fewer; not without escorts left or with fewer troops
+// than the goods need); 4 hurries the own convoy to its end; 6 the line-up (troops with generals,
+// 300 power a general); 9 attacks another convoy's troop (not a protected convoy, not without
+// attacks left) and 100 takes revenge the same way, or raises the owner's own fallen troop; 16
+// the tomb's owner's convoy as it stands; 17 the ranking (381, activity_escort_ranking.json).
 // The treasure lottery (192, ActivityWorldGames.cpp): 0 the board (570: sixteen lattices, the main
 // prize at 8 of 10, three point targets, two winners' lines, a free first draw); 1 and 2 draw one
 // or ten lattices from a seeded sequence for 1 or 10 of the 15 tokens held (the first single draw
@@ -25,14 +32,15 @@
 // the prize preview (5) are refused.
 // Fishing (250, ActivityWorldGames.cpp): 0 the ponds (571: twelve ponds, 3 casts, 25 fish caught,
 // rewards at 10 taken, 20 claimable, 100); 1 casts at a pond with fish: one is caught, the rest
-// flee to the next pond and the one five on, half each; 3 claims a claimable reward. Casts
-// without casts left or at an empty pond, other claims and the ranking (2) are refused.
+// flee to the next pond and the one five on, half each; 3 claims a claimable reward; 2 the
+// ranking (381, activity_fishing_ranking.json). Casts without casts left or at an empty pond and
+// other claims are refused.
 // The dice march (214, ActivityWorldGames.cpp): 0 the board (572: six prizes, score 40, 3 throws,
 // score awards at 30 claimable, 60 and 100 open, three players ranked); 1 throws once and 2 every
 // throw left, each hitting a ring of a seeded sequence for its score and the prize at that ring
 // (the ranking and the score awards follow); 3 claims the first claimable score award; 4 today's
 // recharge steps; 6 leaving. Throws without throws left and claims of nothing are refused.
-// Claims of what is not there to claim are refused with a warning, as are the escort's other kinds.
+// Claims of what is not there to claim are refused with a warning.
 // The card flip (236, ActivityWorldCards.cpp): 0 the cards (573: ten face down in five pairs, the
 // target picture, 8 flips, 1 free deal); 1 turns a card: a face-down card whose picture matches
 // a turned one completes the pair (both answered), else it is turned alone; 3 deals again (a free
@@ -65,6 +73,8 @@ class ActiveDegreeResponse;
 class MonthQianDaoResponse;
 class TimingStrengthListResponse;
 class QX8_PlayerEscortResponse;
+class QX8_PlayerEscortRequest;
+class QX8_PlayerEscortTroops;
 class QX8_TreasureResponse;
 class QX8_FishingResponse;
 class QX8_PlayerMarchResponse;
@@ -88,6 +98,8 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int16_t kHallRequest = 45, kHallResponse = 78;
     static constexpr int16_t kChallengeRequest = 166, kChallengeResponse = 328;
     static constexpr int16_t kEscortRequest = 248, kEscortResponse = 415;
+    // The escort's and the fishing's rankings come as the leaderboard's record.
+    static constexpr int16_t kTopResponse = 381;
     static constexpr int16_t kTreasureRequest = 192, kTreasureResponse = 570;
     static constexpr int32_t kTreasureTokens = 15;
     static constexpr int16_t kFishingRequest = 250, kFishingResponse = 571;
@@ -125,6 +137,9 @@ class ActivityWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse> month;
         std::shared_ptr<com::tolvo::messages::TimingStrengthListResponse> strength;
         std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortResponse> escort;
+        // The next convoy while the own one is off the map, and the reports numbered so far.
+        std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortTroops> escortPack;
+        int32_t escortReports = 600;
         std::shared_ptr<com::tolvo::messages::QX8_TreasureResponse> treasure;
         int32_t tokens = kTreasureTokens, draws = 0;
         uint32_t seed = 192;
@@ -146,6 +161,11 @@ class ActivityWorld final : public FeatureWorld {
     bool OnMonth(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnStrength(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnEscort(Role& r, const ParsedRequest& request, const Reply& reply);
+    // ActivityWorldEscort.cpp: the own convoy (on the map, else the one being prepared; null
+    // when the world has none), and the escort kinds the map itself does not answer.
+    std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortTroops> OwnConvoy(Role& r);
+    bool OnEscortMore(Role& r, const com::tolvo::messages::QX8_PlayerEscortRequest& asked,
+                      const Reply& reply);
     bool OnTreasure(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnFishing(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnMarch(Role& r, const ParsedRequest& request, const Reply& reply);

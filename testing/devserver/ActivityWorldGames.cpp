@@ -20,6 +20,7 @@
 #include "protocol/QX8_TreasureRequest.h"
 #include "protocol/QX8_TreasureResponse.h"
 #include "protocol/ReceiveAwardResponse.h"
+#include "protocol/TopResponse.h"
 #include "testing/devserver/ActivityWorld.h"
 
 namespace qx::devserver {
@@ -32,7 +33,7 @@ constexpr const char* kNoDraws = "You have no draws left.";
 constexpr const char* kNotServed = "The lottery does not do that here.";
 constexpr const char* kNoCasts = "You have no casts left.";
 constexpr const char* kEmptyPond = "That pond is empty.";
-constexpr const char* kNoRanking = "The fishing ranking is not served here.";
+constexpr const char* kNoSuchFishing = "There is no such fishing request.";
 constexpr const char* kNoThrows = "You have no throws left.";
 
 template <class T>
@@ -237,8 +238,14 @@ bool ActivityWorld::OnFishing(Role& r, const ParsedRequest& request, const Reply
             reply({{kFishingResponse, RecordBytes(a)}});
             return true;
         }
+        case 2: {
+            auto ranking = std::make_shared<msg::TopResponse>();
+            ReadWorldFile("activity_fishing_ranking.json", *ranking);
+            reply({{kTopResponse, RecordBytes(*ranking)}});
+            return true;
+        }
         default:
-            reply({WarningRecord(kNoRanking)});
+            reply({WarningRecord(kNoSuchFishing)});
             return true;
     }
 }

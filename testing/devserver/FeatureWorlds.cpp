@@ -31,12 +31,17 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     auto* roster = generals.get();
     auto activity = std::make_unique<ActivityWorld>();
     auto boardTasks = std::make_unique<HeirsBoardTasks>(activity.get());
-    worlds.push_back(std::make_unique<ShopWorld>(generals.get(), boardTasks.get()));
+    auto shop = std::make_unique<ShopWorld>(generals.get(), boardTasks.get());
+    auto* shelves = shop.get();
+    worlds.push_back(std::move(shop));
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
     auto army = std::make_unique<ArmyWorld>(ArmyWorld::kStartGold, roster);
     auto* purse = army.get();
     worlds.push_back(std::move(army));
+    // A recharge pack's gold goes into the same purse.
+    shelves->PayGoldThrough(
+        [purse](const std::string& role, int64_t gold) { return purse->PayGold(role, gold); });
     // The social world takes the contacts picker's alliance invitations and leaves the rest of
     // the alliance requests to the city; the campaign takes the dungeon requests first and leaves
     // the city's to the city.

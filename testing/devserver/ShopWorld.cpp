@@ -81,8 +81,8 @@ std::map<int32_t, int32_t> ShopWorld::Counts() {
 bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kShopRequest) return OnShop(request, reply);
-    if (request.type == kRechargeRequest && OnVipGift(request, reply)) return true;
-    if (request.type == kRechargeRequest) return OnRecharge(request, reply);
+    if (request.type == kRechargeRequest && OnVipGift(role, request, reply)) return true;
+    if (request.type == kRechargeRequest) return OnRecharge(role, request, reply);
     if (request.type == kPackageRequest) return OnPackage(role, request, reply);
     if (request.type == kGiftRequest && OnFreeBuy(request, reply)) return true;
     if (request.type == kGiftRequest) return OnGifts(request, reply);
@@ -199,7 +199,8 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
     return true;
 }
 
-bool ShopWorld::OnRecharge(const ParsedRequest& request, const Reply& reply) {
+bool ShopWorld::OnRecharge(const std::string& role, const ParsedRequest& request,
+                           const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_RechargeVipRequest>(request);
     if (!asked) return false;
     if (asked->get_ReqType() != 0) {
@@ -209,7 +210,7 @@ bool ShopWorld::OnRecharge(const ParsedRequest& request, const Reply& reply) {
     std::string bytes;
     {
         std::lock_guard g(lock_);
-        bytes = recharge_;
+        bytes = role == LoginRoad::kCaptainRole ? recharge_ : RecordBytes(*VipOf(role));
     }
     reply({{kRechargeAnswer, bytes}});
     return true;

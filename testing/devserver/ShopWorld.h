@@ -18,8 +18,9 @@
 // The package choice (request 184, shop_package.json): 0 answers the package's rewards (560),
 // 1 opens a count of the captain's packages for one reward (310 for the package, 307 for an item
 // reward, then 560 kind 1); another package, reward or count is refused with a warning.
-// Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: VIP 2,
-// the packs, the privileges); other sub-commands are refused with a warning.
+// Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: the
+// captain's VIP 2, another role's own; the packs, the privileges); other sub-commands are
+// refused with a warning.
 // Gift shops (request 194, ShopWorldGifts.cpp): 0 answers the shop of shop_gifts.json (565, open);
 // 1 buys and 3 or 8 claims a gift of the shop that is not paid with money (565 update: the gift's
 // new state 4 and the gold left); 2 of a gift whose countdown ran out answers it expired
@@ -61,11 +62,16 @@
 // list). Every other 124 goes on to the activities' world.
 // Payments (ShopWorldPayments.cpp): the payment provider's notice of a paid order pays out an
 // offer the captain can order (a recharge pack, a growth fund, a gift of the gift shop or the value
-// gift shop paid with money, a customised gift) when amount, goods id and shop id match one on
-// sale, once per trade: the offer's push (fund 567 kind 2, gift 565 kind 1 or 10, customised gift
-// 562 kind 3), the VIP head with the pack (422 kind 4, ten VIP points per unit paid) and, at the
-// first payment, the first-recharge offer made claimable (566 kind 1, state 1).
+// gift shop paid with money, a customised gift), or a recharge pack of any other role that entered
+// the game, when amount, goods id and shop id match one on sale, once per trade: the offer's push
+// (fund 567 kind 2, gift 565 kind 1 or 10, customised gift 562 kind 3), the VIP head with the pack
+// (422 kind 4, ten VIP points per unit paid, into the role's own VIP record: the captain's from
+// shop_recharge.json, every other role's from VIP 0), at the captain's first payment the
+// first-recharge offer made claimable (566 kind 1, state 1), a pack's gold into the purse (ten a
+// unit and its bonus, or a card's gold at once; the gold now held as 38) and last the player told
+// "Your payment of N came through: G gold." (27), all on the role's game connection.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -162,12 +168,25 @@ class ShopWorld final : public FeatureWorld {
     std::vector<std::pair<int16_t, std::string>> OnPaid(const PaidNotice& notice,
                                                         std::string* refusal = nullptr);
     void OnEntered(const std::string& role, const Reply& reply) override;
+    // Pays a role gold where its purse is kept, answering the push that tells the client its
+    // gold; without one, a pack's gold is shown but paid nowhere.
+    using GoldPayer =
+        std::function<std::pair<int16_t, std::string>(const std::string& role, int64_t gold)>;
+    void PayGoldThrough(GoldPayer payer);
+    // The gold a recharge pack brings: ten a unit paid, and its bonus.
+    static constexpr int32_t kGoldPerUnit = 10;
 
   private:
+    // The recharge frame's record of a role: the captain's is vip_; every other role starts
+    // from the same frame without any recharge (VIP 0). Under lock_.
+    std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> VipOf(
+        const std::string& role);
+    std::map<std::string, std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse>>
+        roleVips_;
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
     bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnShop(const ParsedRequest& request, const Reply& reply);
-    bool OnRecharge(const ParsedRequest& request, const Reply& reply);
+    bool OnRecharge(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnGifts(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
     // ShopWorldShelves.cpp: the free-buy shop's requests (false for another shop), 224 and 190.
@@ -175,7 +194,7 @@ class ShopWorld final : public FeatureWorld {
     bool OnCustomGifts(const ParsedRequest& request, const Reply& reply);
     bool OnGroceries(const ParsedRequest& request, const Reply& reply);
     // ShopWorldShelves.cpp: 197 sub-commands 2 and 3 (false for the others).
-    bool OnVipGift(const ParsedRequest& request, const Reply& reply);
+    bool OnVipGift(const std::string& role, const ParsedRequest& request, const Reply& reply);
     void LoadShelves();
     // ShopWorldOffers.cpp: requests 199, 198 and 213.
     struct Offers;

@@ -1,5 +1,6 @@
 // The dev world's payment backend: the payment provider's notice of a paid order, checked
-// against the offers the captain can order, and the records a server pushes once it pays out.
+// against the offers the role can order, and the records a server pushes once it pays out.
+#include <map>
 #include <set>
 
 #include "protocol/CustomizeGiftInfo.h"
@@ -9,6 +10,7 @@
 #include "protocol/QX8_GiftShopResponse.h"
 #include "protocol/QX8_RechargeVipAllResponse.h"
 #include "protocol/QX8_RechargeVipResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/RechargeInfo.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
@@ -22,7 +24,10 @@ constexpr const char* kNoTrade = "The notice names no trade.";
 constexpr const char* kPaidAlready = "That trade has been paid out already.";
 constexpr const char* kNotOurs = "That role cannot order here.";
 constexpr const char* kNoSuchOrder = "No offer on sale matches that order.";
+constexpr const char* kCameThrough = "Your payment of ";
 constexpr int8_t kShopTab = 1;
+// Gold among an award's resources.
+constexpr int32_t kGoldType = 2;
 // VIP points per unit paid.
 constexpr int32_t kPointsPerUnit = 10;
 constexpr int8_t kVipHead = 4, kGiftUpdate = 1, kValueGiftSold = 10, kCustomSold = 3;
@@ -43,7 +48,9 @@ bool Priced(const msg::GiftInfo& gift, const ShopWorld::PaidNotice& n, int32_t s
 struct ShopWorld::Payments {
     msg::QX8_GiftShopResponse valueGifts{int8_t{0}};
     std::set<std::string> paidTrades;
-    Reply captain;
+    // The game connection of each role that entered, where its pushes go.
+    std::map<std::string, Reply> entered;
+    GoldPayer payGold;
 };
 
 void ShopWorld::LoadPayments() {
@@ -57,9 +64,26 @@ std::string ShopWorld::ValueShopRecord() {
 }
 
 void ShopWorld::OnEntered(const std::string& role, const Reply& reply) {
-    if (role != LoginRoad::kCaptainRole) return;
     std::lock_guard g(lock_);
-    payments_->captain = reply;
+    payments_->entered[role] = reply;
+}
+
+void ShopWorld::PayGoldThrough(GoldPayer payer) {
+    std::lock_guard g(lock_);
+    payments_->payGold = std::move(payer);
+}
+
+std::shared_ptr<msg::QX8_RechargeVipAllResponse> ShopWorld::VipOf(const std::string& role) {
+    if (role == LoginRoad::kCaptainRole) return vip_;
+    auto& kept = roleVips_[role];
+    if (!kept) {
+        kept = std::make_shared<msg::QX8_RechargeVipAllResponse>();
+        ReadWorldFile("shop_recharge.json", *kept);
+        kept->set_VipLevel(0);
+        kept->set_Exp(0);
+        kept->set_NextVipLevel(1);
+    }
+    return kept;
 }
 
 std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice& notice,
@@ -71,16 +95,20 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
         return std::vector<std::pair<int16_t, std::string>>{};
     };
     if (notice.tradeNo.empty()) return refuse(kNoTrade);
-    if (notice.role != LoginRoad::kCaptainRole) return refuse(kNotOurs);
+    // The captain's offers are the shops'; any other role that entered orders recharge packs.
+    const bool captain = notice.role == LoginRoad::kCaptainRole;
+    if (!captain && !payments_->entered.contains(notice.role)) return refuse(kNotOurs);
     if (payments_->paidTrades.contains(notice.tradeNo)) return refuse(kPaidAlready);
+    const auto vip = VipOf(notice.role);
 
     // The offer the order is for: a recharge pack, a fund, a gift shop's gift, a customised gift.
     std::shared_ptr<msg::RechargeInfo> pack;
-    if (notice.shopId == 0 && vip_->get_OpenMap() && vip_->get_OpenMap()->contains(kShopTab))
-        if (const auto& tab = vip_->get_OpenMap()->at(kShopTab); tab && tab->get_ListInfo())
+    if (notice.shopId == 0 && vip->get_OpenMap() && vip->get_OpenMap()->contains(kShopTab))
+        if (const auto& tab = vip->get_OpenMap()->at(kShopTab); tab && tab->get_ListInfo())
             for (const auto& p : *tab->get_ListInfo())
                 if (p && p->get_Id() == notice.goodsId && p->get_Price() == notice.amount) pack = p;
     bool matched = pack != nullptr;
+    if (!matched && !captain) return refuse(kNoSuchOrder);
     if (!matched)
         if (auto fund = PayFund(notice)) {
             out.push_back(std::move(*fund));
@@ -135,28 +163,48 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
     payments_->paidTrades.insert(notice.tradeNo);
 
     // Every payment counts towards the VIP level; the head goes out with the pack bought.
-    int32_t exp = vip_->get_Exp() + notice.amount * kPointsPerUnit;
-    int32_t level = vip_->get_VipLevel();
-    while (vip_->get_MaxExp() > 0 && exp >= vip_->get_MaxExp()) {
-        exp -= vip_->get_MaxExp();
+    int32_t exp = vip->get_Exp() + notice.amount * kPointsPerUnit;
+    int32_t level = vip->get_VipLevel();
+    while (vip->get_MaxExp() > 0 && exp >= vip->get_MaxExp()) {
+        exp -= vip->get_MaxExp();
         ++level;
     }
-    vip_->set_Exp(exp);
-    vip_->set_VipLevel(level);
-    vip_->set_NextVipLevel(level + 1);
-    recharge_ = RecordBytes(*vip_);
+    vip->set_Exp(exp);
+    vip->set_VipLevel(level);
+    vip->set_NextVipLevel(level + 1);
+    if (captain) recharge_ = RecordBytes(*vip_);
     msg::QX8_RechargeVipAllResponse head(kVipHead);
     head.set_VipLevel(level);
     head.set_Exp(exp);
-    head.set_MaxExp(vip_->get_MaxExp());
+    head.set_MaxExp(vip->get_MaxExp());
     head.set_NextVipLevel(level + 1);
     if (pack) head.set_RechargeInfo(pack->DeepCopy());
     out.emplace_back(kRechargeAnswer, RecordBytes(head));
 
-    if (auto first = FirstPayment()) out.push_back(std::move(*first));
-    const Reply captain = payments_->captain;
+    if (captain)
+        if (auto first = FirstPayment()) out.push_back(std::move(*first));
+    // A pack's gold goes into the purse, and the player is told what came of the payment.
+    // A card pays its "at once" gold; its daily gold comes later.
+    int64_t gold = 0;
+    if (pack && pack->get_OneResource()) {
+        for (const auto& r : *pack->get_OneResource())
+            if (r && r->get_Type() == kGoldType) gold += r->get_Num();
+    } else if (pack) {
+        gold = int64_t{notice.amount} * kGoldPerUnit + pack->get_GiveNum();
+    }
+    const GoldPayer payer = payments_->payGold;
+    std::string told = kCameThrough + std::to_string(notice.amount) + " came through";
+    if (gold > 0)
+        told += ": " + std::to_string(gold) + " gold";
+    else if (pack)
+        told += ": " + pack->get_Name().value_or("");
+    told += ".";
+    auto it = payments_->entered.find(notice.role);
+    const Reply connection = it == payments_->entered.end() ? Reply() : it->second;
     g.unlock();
-    if (captain) captain(out);
+    if (gold > 0 && payer) out.push_back(payer(notice.role, gold));
+    out.push_back(WarningRecord(told));
+    if (connection) connection(out);
     return out;
 }
 

@@ -81,7 +81,8 @@ void ShopWorld::LoadShelves() {
     ReadWorldFile("shop_recharge.json", *vip_);
 }
 
-bool ShopWorld::OnVipGift(const ParsedRequest& request, const Reply& reply) {
+bool ShopWorld::OnVipGift(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_RechargeVipRequest>(request);
     const int8_t kind = asked ? asked->get_ReqType() : int8_t{0};
     if (kind != kVipSpecial && kind != kVipFree) return false;
@@ -92,17 +93,18 @@ bool ShopWorld::OnVipGift(const ParsedRequest& request, const Reply& reply) {
         return true;
     };
     const int32_t level = asked->get_VipLvl();
-    const auto& open = vip_->get_OpenMap();
+    const auto vip = VipOf(role);
+    const auto& open = vip->get_OpenMap();
     auto tab = open && open->contains(kPrivilegeTab) ? open->at(kPrivilegeTab) : nullptr;
     auto levels = tab ? tab->get_SpecialInfoMap() : nullptr;
     auto info = levels && levels->contains(level) ? levels->at(level) : nullptr;
     auto gift =
         info ? (kind == kVipSpecial ? info->get_SpecialGift() : info->get_FreeGift()) : nullptr;
     if (!gift) return refuse(kNoSuchLevel);
-    if (level > vip_->get_VipLevel()) return refuse(kLevelNotReached);
+    if (level > vip->get_VipLevel()) return refuse(kLevelNotReached);
     if (gift->get_State() != 0) return refuse(kTakenAlready);
     gift->set_State(1);
-    recharge_ = RecordBytes(*vip_);
+    if (vip == vip_) recharge_ = RecordBytes(*vip_);
     // Only the changed gift's state goes back.
     auto changedGift = std::make_shared<msg::RechargeGift>();
     changedGift->set_State(1);
@@ -120,7 +122,7 @@ bool ShopWorld::OnVipGift(const ParsedRequest& request, const Reply& reply) {
         std::make_shared<OrderedMap<int8_t, std::shared_ptr<msg::QX8_RechargeVipResponse>>>();
     changedOpen->insert_or_assign(kPrivilegeTab, changedTab);
     msg::QX8_RechargeVipAllResponse out(kind);
-    out.set_VipLevel(vip_->get_VipLevel());
+    out.set_VipLevel(vip->get_VipLevel());
     out.set_OpenMap(changedOpen);
     const std::string bytes = RecordBytes(out);
     g.unlock();

@@ -46,12 +46,13 @@ TEST_F(PaymentsWorldTest, EachOfferOnSalePaysOutWithItsOwnPush) {
         std::vector<int16_t> types;
     };
     const Case cases[] = {
-        // The first payment also makes the first-recharge offer claimable.
-        {"recharge pack", {"T1", 30, 7002, 0, kCaptain}, {422, 566}},
-        {"fund on sale", {"T2", 30, 7102, 0, kCaptain}, {567, 422}},
-        {"gift paid with money", {"T3", 12, 7201, 3101, kCaptain}, {565, 422}},
-        {"value gift", {"T4", 6, 7301, 3201, kCaptain}, {565, 422}},
-        {"customised gift", {"T5", 30, 7501, 11, kCaptain}, {562, 422}},
+        // The first payment also makes the first-recharge offer claimable; each ends with the
+        // player told that the payment came through (27).
+        {"recharge pack", {"T1", 30, 7002, 0, kCaptain}, {422, 566, 27}},
+        {"fund on sale", {"T2", 30, 7102, 0, kCaptain}, {567, 422, 27}},
+        {"gift paid with money", {"T3", 12, 7201, 3101, kCaptain}, {565, 422, 27}},
+        {"value gift", {"T4", 6, 7301, 3201, kCaptain}, {565, 422, 27}},
+        {"customised gift", {"T5", 30, 7501, 11, kCaptain}, {562, 422, 27}},
     };
     for (const auto& c : cases) {
         auto got = Pay(c.notice);

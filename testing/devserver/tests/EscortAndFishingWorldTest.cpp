@@ -1,0 +1,171 @@
+// The escort's requests through a convoy's life, and the two rankings the shared leaderboard
+// asks for (escort 17, fishing 2), as the escort and fishing screens send them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/QX8_EscortTroops.h"
+#include "protocol/QX8_EscortWarReport.h"
+#include "protocol/QX8_FishingRequest.h"
+#include "protocol/QX8_PlayerEscortGoods.h"
+#include "protocol/QX8_PlayerEscortRequest.h"
+#include "protocol/QX8_PlayerEscortResponse.h"
+#include "protocol/QX8_PlayerEscortTroops.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopResponse.h"
+#include "protocol/TopTypeResponse.h"
+#include "protocol/WarningResponse.h"
+#include "testing/devserver/ActivityWorld.h"
+#include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldCalls.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using Answer = msg::QX8_PlayerEscortResponse;
+constexpr const char* kRole = LoginRoad::kCaptainRole;
+
+std::string Warning(const WorldRecords& got) {
+    auto w = FindRecord<msg::WarningResponse>(got, 27);
+    return w ? w->get_WarningContent().value_or("") : std::string();
+}
+
+// The rows of a single-list ranking: a RespType 1 answer without a chosen type, its rows in the
+// first entry of `top`.
+std::vector<std::string> RankedNames(const WorldRecords& got) {
+    auto top = FindRecord<msg::TopResponse>(got, ActivityWorld::kTopResponse);
+    std::vector<std::string> names;
+    if (!top || top->get_RespType() != 1 || top->get_TopTypeResponse() || !top->get_Top() ||
+        top->get_Top()->empty() || !top->get_Top()->front()->get_Top())
+        return names;
+    for (const auto& row : *top->get_Top()->front()->get_Top())
+        names.push_back(row->get_User_name().value_or(""));
+    return names;
+}
+
+TEST(EscortAndFishingWorldTest, TheRankingsComeAsTheLeaderboardsSingleList) {
+    ActivityWorld world;
+    WorldRecords escort, fishing;
+    ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kEscortRequest,
+                         msg::QX8_PlayerEscortRequest(17), escort));
+    msg::QX8_FishingRequest fish;
+    fish.set_ReqType(2);
+    fish.set_Index(0);
+    ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kFishingRequest, fish, fishing));
+    EXPECT_EQ(RankedNames(escort),
+              (std::vector<std::string>{"Iron Wen", "Lady [FF0000]Qiu", "Captain"}));
+    EXPECT_EQ(RankedNames(fishing),
+              (std::vector<std::string>{"Angler Po", "Lady [FF0000]Qiu", "Iron Wen"}));
+    // The escort's rows carry the values its row hook shows.
+    auto top = FindRecord<msg::TopResponse>(escort, ActivityWorld::kTopResponse);
+    const auto& first = top->get_Top()->front()->get_Top()->front();
+    ASSERT_TRUE(first->get_TopValue());
+    EXPECT_EQ(first->get_TopValue()->at("plunderNum"), "14");
+}
+
+TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
+    ActivityWorld world;
+    struct Step {
+        const char* name;
+        msg::QX8_PlayerEscortRequest request;
+        // What the answer must be: a warning's text, or a check of the 415 answer.
+        const char* warning;
+        std::function<void(const Answer&)> check;
+    };
+    auto ask = [](int8_t kind, int32_t id = 0, int32_t troop = 0) {
+        msg::QX8_PlayerEscortRequest r(kind);
+        r.set_Id(id);
+        r.set_TroopId(troop);
+        return r;
+    };
+    auto slots = ask(12);
+    slots.set_EscortTroops(std::make_shared<OrderedMap<int32_t, int32_t>>());
+    slots.get_EscortTroops()->insert_or_assign(0, 1);
+    slots.get_EscortTroops()->insert_or_assign(1, 0);
+    auto lineup = ask(6);
+    auto generals = std::make_shared<OrderedMap<int32_t, int32_t>>();
+    generals->insert_or_assign(1, 101);
+    generals->insert_or_assign(2, 102);
+    lineup.set_GeneralTroops(
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>());
+    lineup.get_GeneralTroops()->insert_or_assign(5, generals);
+    auto own = [](const Answer& a) {
+        EXPECT_TRUE(a.get_PlayerEscortTroops());
+        return a.get_PlayerEscortTroops() ? a.get_PlayerEscortTroops()
+                                          : std::make_shared<msg::QX8_PlayerEscortTroops>();
+    };
+    const std::vector<Step> steps = {
+        {"better goods while under way", ask(2), "Your convoy is under way already.", nullptr},
+        {"hurried", ask(4), nullptr,
+         [&](const Answer& a) { EXPECT_EQ(own(a)->get_SurplusTime(), 0); }},
+        {"arrived", ask(18), nullptr, [](const Answer& a) { EXPECT_EQ(a.get_EscortState(), 3); }},
+        {"hurried once arrived", ask(4), "Your convoy is not under way.", nullptr},
+        {"the next convoy's pack", ask(1), nullptr,
+         [&](const Answer& a) {
+             auto c = own(a);
+             EXPECT_EQ(c->get_User_id(), LoginRoad::kUserId);
+             EXPECT_TRUE(c->get_EscortTroops() && c->get_EscortTroops()->empty());
+         }},
+        {"better goods", ask(2), nullptr,
+         [&](const Answer& a) {
+             auto c = own(a);
+             ASSERT_TRUE(c->get_Goods());
+             EXPECT_EQ(c->get_Goods()->get_Id(), 2);
+             EXPECT_EQ(c->get_Goods()->get_Integral(), 240);
+         }},
+        {"off without troops", ask(3), "The convoy needs more escort troops.", nullptr},
+        {"a troop into a slot", slots, nullptr,
+         [&](const Answer& a) { EXPECT_EQ(own(a)->get_EscortTroops()->size(), 1u); }},
+        {"off", ask(3), nullptr,
+         [&](const Answer& a) {
+             EXPECT_EQ(own(a)->get_SurplusTime(), 1819);
+             EXPECT_EQ(a.get_EscortCount(), 1);
+             EXPECT_EQ(a.get_EscortState(), 1);
+         }},
+        {"off again", ask(3), "Your convoy is under way already.", nullptr},
+        {"an attack on a protected convoy", ask(9, 91001, 0), "That convoy is protected for now.",
+         nullptr},
+        {"an attack", ask(9, 91002, 32), nullptr,
+         [&](const Answer& a) {
+             EXPECT_EQ(a.get_AttackCount(), 4);
+             auto c = own(a);
+             EXPECT_EQ(c->get_User_id(), 91002);
+             EXPECT_EQ(c->get_EscortTroops()->at(1)->get_IsDie(), 1);
+             ASSERT_TRUE(a.get_EscortWarReportList());
+             EXPECT_EQ(a.get_EscortWarReportList()->front()->get_Troop_id(), 32);
+         }},
+        {"revenge on a fallen troop", ask(100, 91002, 32), "That troop is not on the map.",
+         nullptr},
+        {"the line-up", lineup, nullptr,
+         [](const Answer& a) {
+             ASSERT_TRUE(a.get_EscortTroopsList());
+             bool found = false;
+             for (const auto& t : *a.get_EscortTroopsList())
+                 if (t->get_Id() == 5) found = t->get_Fighting() == 600;
+             EXPECT_TRUE(found) << "troop 5 stands with two generals' power";
+         }},
+        {"the tomb kept", ask(16, 91002, 31), nullptr,
+         [&](const Answer& a) { EXPECT_EQ(own(a)->get_User_id(), 91002); }},
+        {"a kind no screen sends", ask(5), "There is no such escort request.", nullptr},
+    };
+    for (const auto& s : steps) {
+        WorldRecords got;
+        ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kEscortRequest, s.request, got))
+            << s.name;
+        ASSERT_FALSE(got.empty()) << s.name << ": answered";
+        if (s.warning) {
+            EXPECT_EQ(Warning(got), s.warning) << s.name;
+            continue;
+        }
+        auto a = FindRecord<Answer>(got, ActivityWorld::kEscortResponse);
+        ASSERT_TRUE(a) << s.name << ": " << Warning(got);
+        s.check(*a);
+    }
+}
+
+}  // namespace
+}  // namespace qx::devserver
