@@ -24,6 +24,7 @@
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/TextMetrics.h"
+#include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
 namespace webdisplay {
@@ -795,8 +796,10 @@ ViewReader::~ViewReader() = default;
 void ViewReader::Capture(ViewState& state) {
     Cache& cache = *cache_;
     ++cache.frame;
-    state.width = engine::Screen::width();
-    state.height = engine::Screen::height();
+    state.width = static_cast<int>(std::lround(widgets::UIRoot::activeWidth()));
+    state.height = static_cast<int>(std::lround(widgets::UIRoot::activeHeight()));
+    state.pixelWidth = engine::Screen::width();
+    state.pixelHeight = engine::Screen::height();
     state.locks = {widgets::UICamera::inputLocked(widgets::InputLock::System),
                    widgets::UICamera::inputLocked(widgets::InputLock::Network),
                    widgets::UICamera::inputLocked(widgets::InputLock::Guide)};
@@ -842,6 +845,7 @@ std::string FullJson(const ViewState& state, uint64_t version) {
     for (const auto& n : state.nodes) WriteNode(w, n);
     w.Close(']');
     w.Key("screen").Ints(state.width, state.height);
+    w.Key("pixels").Ints(state.pixelWidth, state.pixelHeight);
     w.Key("v").UInt(version);
     w.Close('}');
     return out;
@@ -869,7 +873,9 @@ std::string DeltaJson(const ViewState& before, const ViewState& after, uint64_t 
         for (const auto& [id, node] : old) gone.push_back(id);
         std::sort(gone.begin(), gone.end());
     }
-    const bool screen = before.width != after.width || before.height != after.height;
+    const bool screen = before.width != after.width || before.height != after.height ||
+                        before.pixelWidth != after.pixelWidth ||
+                        before.pixelHeight != after.pixelHeight;
     const bool locks = before.locks != after.locks;
     if (set.empty() && gone.empty() && !reordered && !screen && !locks) return {};
     std::string out;
@@ -887,7 +893,10 @@ std::string DeltaJson(const ViewState& before, const ViewState& after, uint64_t 
         for (const auto& n : after.nodes) w.Int(n.id);
         w.Close(']');
     }
-    if (screen) w.Key("screen").Ints(after.width, after.height);
+    if (screen) {
+        w.Key("screen").Ints(after.width, after.height);
+        w.Key("pixels").Ints(after.pixelWidth, after.pixelHeight);
+    }
     if (!set.empty()) {
         w.Key("set").Open('[');
         for (const ViewNode* n : set) WriteNode(w, *n);

@@ -91,9 +91,10 @@ struct ViewNode {
 };
 
 struct ViewState {
-    int width = 0, height = 0;    // the screen
-    std::array<bool, 3> locks{};  // the input locks: system, network, guide
-    std::vector<ViewNode> nodes;  // in dump order
+    int width = 0, height = 0;  // the screen in UI units (the stage the rectangles lie on)
+    int pixelWidth = 0, pixelHeight = 0;  // the screen in pixels, which the page fills
+    std::array<bool, 3> locks{};          // the input locks: system, network, guide
+    std::vector<ViewNode> nodes;          // in dump order
     // The encoded images the nodes name, by key: the texture's instance id, stable while it lives.
     std::map<std::string, std::shared_ptr<const std::string>> images;
     // The screen dump these nodes make: the same text as widgets::DumpScreen().

@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "widgets/Controls.h"
 #include "widgets/Panel.h"
+#include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
 namespace widgets {
@@ -182,13 +183,14 @@ engine::Ref<UICamera> UICamera::ForLayer(int layer) {
 void UICamera::Awake() { FitToScreen(); }
 
 void UICamera::Update() {
-    if (fittedHeight_ != engine::Screen::height()) FitToScreen();
+    if (fittedHeight_ != static_cast<int>(std::lround(UIRoot::activeHeight()))) FitToScreen();
 }
 
 void UICamera::FitToScreen() {
-    fittedHeight_ = engine::Screen::height();
+    const float height = UIRoot::activeHeight();
+    fittedHeight_ = static_cast<int>(std::lround(height));
     if (auto camera = GetComponent<engine::Camera>(); camera && camera->orthographic)
-        camera->orthographicSize = static_cast<float>(fittedHeight_) / 2;
+        camera->orthographicSize = height / 2;
 }
 
 void UICamera::VisitFields(engine::FieldVisitor& v) {

@@ -88,9 +88,9 @@ class UICamera : public engine::Behaviour {
     void Update() override;
 
   private:
-    // UI space is one unit a pixel around the screen centre, so an orthographic UI camera sees
-    // exactly the screen's height: a widget's screen point is then the same through every UI
-    // camera. Set again only when the screen's height changes, so a zoom tween is kept.
+    // An orthographic UI camera sees exactly the screen's height in UI space (widgets/UIRoot.h):
+    // a widget's screen point is then the same through every UI camera. Set again only when that
+    // height changes, so a zoom tween is kept.
     void FitToScreen();
     int fittedHeight_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "widgets/UIRoot.h"
 
 namespace widgets {
 
@@ -16,7 +17,8 @@ void FollowTarget::UpdatePosition() {
     bool visible = screen.z > 0 && (onScreen || !hideOffScreen);
     SetVisible(visible);
     if (!visible) return;
-    engine::Vector3 ui{screen.x - w / 2 + uiOffset.x, screen.y - h / 2 + uiOffset.y, uiOffset.z};
+    const engine::Vector2 at = UIRoot::UIFromScreen({screen.x, screen.y});
+    engine::Vector3 ui{at.x + uiOffset.x, at.y + uiOffset.y, uiOffset.z};
     engine::Ref<engine::Transform> root = transform().root();
     transform().set_position(root.Get() == &transform() ? ui : root->TransformPoint(ui));
 }

@@ -5,6 +5,7 @@
 #include "base/StaticReset.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
+#include "widgets/UIRoot.h"
 
 namespace widgets {
 
@@ -70,9 +71,6 @@ std::vector<Pointer::Touch> Pointer::touches() {
     return out;
 }
 
-engine::Vector2 Pointer::ScreenFromUI(engine::Vector2 ui) {
-    return {ui.x + static_cast<float>(engine::Screen::width()) / 2,
-            ui.y + static_cast<float>(engine::Screen::height()) / 2};
-}
+engine::Vector2 Pointer::ScreenFromUI(engine::Vector2 ui) { return UIRoot::ScreenFromUI(ui); }
 
 }  // namespace widgets

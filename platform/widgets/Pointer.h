@@ -31,7 +31,7 @@ class Pointer {
     // The touches of this frame, in the order they came.
     static std::vector<Touch> touches();
 
-    // A point of UI space (origin at the screen centre, one unit a pixel) on the screen.
+    // A point of UI space (origin at the screen centre, widgets/UIRoot.h) on the screen.
     static engine::Vector2 ScreenFromUI(engine::Vector2 ui);
 };
 

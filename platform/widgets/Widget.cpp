@@ -13,6 +13,7 @@
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
 #include "widgets/SafeArea.h"
+#include "widgets/UIRoot.h"
 
 namespace widgets {
 
@@ -122,11 +123,10 @@ std::pair<engine::Vector2, engine::Vector2> TargetRect(const engine::Transform& 
             engine::Vector2 c = p->finalClipCenter(), half = p->clipSize * 0.5f;
             return {c - half, c + half};
         }
-        // The root's rectangle around the screen's centre, inside the safe area when bound.
+        // The root's rectangle in UI space, inside the safe area when bound.
         const auto area = SafeArea::Current();
-        const float cx = static_cast<float>(engine::Screen::width()) / 2;
-        const float cy = static_cast<float>(engine::Screen::height()) / 2;
-        return {{area.x - cx, area.y - cy}, {area.x + area.width - cx, area.y + area.height - cy}};
+        return {UIRoot::UIFromScreen({area.x, area.y}),
+                UIRoot::UIFromScreen({area.x + area.width, area.y + area.height})};
     }
     return {};
 }

@@ -10,7 +10,8 @@
   const nodes = new Map();   // id -> node as sent
   const boxes = new Map();   // id -> element
   let order = [];            // ids in dump order
-  let screen = [1280, 720];
+  let screen = [1280, 720];  // the stage in UI units: the nodes' rectangles lie on it
+  let pixels = [1280, 720];  // the screen in pixels: the stage fills it
   let locks = [false, false, false];
   let version = 0;
   let scale = 1;
@@ -361,15 +362,19 @@
     });
   }
 
+  // The stage is the screen's pixels (shrunk to the window when it is narrower), the UI units
+  // scaled to them: a 1280 x 720 layout on a 1600 x 900 screen is drawn 1.25 times as large.
   function layout() {
     const room = Math.max(200, window.innerWidth - (dump.classList.contains("hidden") ? 20 : 420));
-    scale = Math.min(1, room / screen[0]);
+    const fit = Math.min(1, room / pixels[0]);
+    scale = fit * pixels[0] / screen[0];
     stage.style.width = screen[0] + "px";
     stage.style.height = screen[1] + "px";
     stage.style.transform = `scale(${scale})`;
-    frame.style.width = screen[0] * scale + "px";
-    frame.style.height = screen[1] * scale + "px";
-    sizeView.textContent = `${screen[0]} x ${screen[1]}`;
+    frame.style.width = pixels[0] * fit + "px";
+    frame.style.height = pixels[1] * fit + "px";
+    sizeView.textContent = `${pixels[0]} x ${pixels[1]}` +
+      (pixels[0] !== screen[0] || pixels[1] !== screen[1] ? ` (UI ${screen[0]} x ${screen[1]})` : "");
   }
 
   function showLocks() {
@@ -394,13 +399,19 @@
       boxes.clear();
       nodes.clear();
       screen = update.screen;
+      pixels = update.pixels || update.screen;
       locks = update.locks;
       order = update.nodes.map((n) => n.id);
       layout();
       for (const n of update.nodes) { nodes.set(n.id, n); draw(n); }
     } else {
       if (update.v !== version + 1) { reconnect(); return; }
-      if (update.screen) { screen = update.screen; layout(); for (const n of nodes.values()) draw(n); }
+      if (update.screen) {
+        screen = update.screen;
+        pixels = update.pixels || update.screen;
+        layout();
+        for (const n of nodes.values()) draw(n);
+      }
       if (update.locks) locks = update.locks;
       for (const id of update.del || []) {
         nodes.delete(id);

@@ -250,8 +250,9 @@ TEST_F(Screen, DumpShowsTheVisibleTree) {
 }  // namespace
 
 // UI cameras see the screen in UI units whatever size their template gave them, so a widget's
-// screen point is its UI position from the bottom left through any of them, and stays so when the
-// screen changes size; a zoom set between changes is kept.
+// screen point is the same through any of them (its UI position from the bottom left at one pixel
+// a unit), and stays so when the screen changes size, scaled as the UI root scales; a zoom set
+// between changes is kept.
 TEST_F(Screen, UICamerasSeeTheScreenInUIUnits) {
     engine::Screen::SetResolution(1280, 720);
     auto make = [&](const char* name, float size) {
@@ -273,8 +274,9 @@ TEST_F(Screen, UICamerasSeeTheScreenInUIUnits) {
     small->orthographicSize = 200;
     engine::Loop::Step(0.1f);
     EXPECT_FLOAT_EQ(small->orthographicSize, 200);
+    // 1024 x 768 holds the 1280-unit design width at 0.8 pixels a unit: 960 units high.
     engine::Screen::SetResolution(1024, 768);
     engine::Loop::Step(0.1f);
-    EXPECT_FLOAT_EQ(small->orthographicSize, 384);
-    EXPECT_FLOAT_EQ(small->WorldToScreenPoint(button->transform().position()).x, 512 + 300);
+    EXPECT_FLOAT_EQ(small->orthographicSize, 480);
+    EXPECT_FLOAT_EQ(small->WorldToScreenPoint(button->transform().position()).x, 512 + 300 * 0.8f);
 }
