@@ -467,6 +467,27 @@ void EquipOperationView::ShowGradeLevel(const ResonateRecords& list) {
         }
 }
 
+namespace {
+// The resonance effect under `element`, loaded once: an element that holds one keeps it.
+void LoadEffectOnce(IQXRefData& table, int32_t element, int32_t effectId) {
+    auto mount =
+        table.Exist(element) ? table.GetEngineElementTransform(element) : Ref<engine::Transform>{};
+    if (!mount || mount->childCount() > 0 || !QXLoader::Loader()) return;
+    QXLoader::Load<engine::GameObject>(
+        effectId, QXLResType::TemplateUIParticle,
+        QXLoader::OnLoaded<engine::GameObject>([mount](Ref<engine::GameObject> effect, bool error) {
+            if (error || !effect) return;
+            // The mount went, or an earlier load placed one meanwhile.
+            if (!mount || mount->childCount() > 0) {
+                engine::Destroy(Ref<engine::Object>(effect.Get()));
+                return;
+            }
+            TransformExtension::Default(Ref<engine::Transform>(&effect->transform()), mount, true);
+        }),
+        {}, EquipOperationView::kEffectPriority, true);
+}
+}  // namespace
+
 void EquipOperationView::showEffect(const msg::QX8_WuQiResonateResponse& entry) {
     const int32_t required = entry.get_NextRequiredLevel();
     for (const auto& slot : slots) {
@@ -483,6 +504,7 @@ void EquipOperationView::showEffect(const msg::QX8_WuQiResonateResponse& entry) 
                     on = d && d->get_Level() >= required;
                 }
                 Ext::SetVisiable(*table, EquipSubItem::kGemEffect + g, on);
+                if (on) LoadEffectOnce(*table, EquipSubItem::kGemEffect + g, kGemEffectTemplate);
             }
             continue;
         }
@@ -495,7 +517,9 @@ void EquipOperationView::showEffect(const msg::QX8_WuQiResonateResponse& entry) 
         } else if (slot->get_WuqiIntensify()) {
             measure = slot->get_WuqiIntensify()->get_Level();
         }
-        Ext::SetVisiable(*table, EquipSubItem::kEffect, measure && *measure >= required);
+        const bool on = measure && *measure >= required;
+        Ext::SetVisiable(*table, EquipSubItem::kEffect, on);
+        if (on) LoadEffectOnce(*table, EquipSubItem::kEffect, kEffectTemplate);
     }
 }
 

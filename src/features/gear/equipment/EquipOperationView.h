@@ -87,6 +87,8 @@ class EquipOperationView : public QXRefBehaviour {
     static constexpr int32_t kNextLevelText = 20009, kNextBlock = 20010, kLowerTitle = 20011;
     static constexpr int32_t kLowerNext = 20012, kUpperTitle = 20014, kUpperNext = 20015;
     static constexpr int32_t kOpenTween = 3332, kCloseTween = 3333;
+    static constexpr int32_t kEffectTemplate = 110020, kGemEffectTemplate = 110021;
+    static constexpr int32_t kEffectPriority = 50;
     static constexpr int32_t kFirstSlotElement = 10, kLastSlotElement = 17;
 
     std::function<void(const SlotRecord&)> OnSelectEquip;

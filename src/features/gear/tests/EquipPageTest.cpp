@@ -11,6 +11,7 @@
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
+#include "protocol/QX8_WuQiResonateResponse.h"
 #include "requests/ItemRequests.h"
 #include "testing/devserver/GearWorld.h"
 #include "thrift/Protocol.h"
@@ -142,6 +143,36 @@ TEST_F(EquipPageTest, ResonanceGradesRefreshUntilTheButtonOpensTheInformation) {
     EXPECT_EQ(Ext::GetText(View(), EquipOperationView::kNextLevelText), "Next: level 2");
     EXPECT_EQ(Ext::GetPosition(View(), EquipOperationView::kUpperArea),
               engine::Vector3(-122, 54, 0));
+}
+
+TEST_F(EquipPageTest, AResonatingSlotShowsItsEffectOnceHoweverOftenTheGradesCome) {
+    for (int32_t id : {EquipOperationView::kEffectTemplate, EquipOperationView::kGemEffectTemplate})
+        loader->Add(id, uitest::ContentTemplate(id));
+    ASSERT_TRUE(OpenEquipment());
+    Serve();  // the page's resonance request
+    // A grade every worn piece reaches, shown twice: each resonating slot gets one effect.
+    auto& view = *Page()->equipOperationView;
+    auto grade = std::make_shared<msg::QX8_WuQiResonateResponse>();
+    grade->set_Resonate_type(EquipOperationView::ResonateTypeOf(view.currentShowViewType));
+    grade->set_NextRequiredLevel(0);
+    for (int i = 0; i < 2; ++i) {
+        view.ShowGradeLevel({grade});
+        Frames(3);
+    }
+    int32_t shown = 0;
+    for (int32_t element = EquipOperationView::kFirstSlotElement;
+         element <= EquipOperationView::kLastSlotElement; ++element) {
+        auto slot = Slot(element);
+        if (!slot) continue;
+        SCOPED_TRACE(element);
+        auto mount = slot->RefData()->GetEngineElementTransform(EquipSubItem::kEffect);
+        ASSERT_TRUE(mount);
+        if (!mount->gameObject().activeSelf()) continue;
+        ++shown;
+        ASSERT_EQ(mount->childCount(), 1);
+        EXPECT_EQ(mount->GetChild(0)->gameObject().name(), "ResonanceGlow");
+    }
+    EXPECT_GT(shown, 0) << "the dev world's worn pieces reach the strengthening grade";
 }
 
 TEST_F(EquipPageTest, TheAttributesButtonAsksEachTimeAndReusesItsPanel) {
