@@ -14,6 +14,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXUIBackground.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -184,6 +185,13 @@ void ChildView::HandleGotoMsg(const std::string& msg) {
         return;
     }
     if (auto child = GeneralMgr::Instance().GetGeneralResponse(*id)) Init(child);
+}
+
+// The heir screen closes by its back key only.
+void ChildView::OnLoadedBackgroundComp(Ref<IQXUIBackground> background) {
+    NavigationView::OnLoadedBackgroundComp(background);
+    if (auto* frame = dynamic_cast<QXUIBackground*>(background.Get()))
+        frame->DisableBackgroundCloseEvent();
 }
 
 void ChildView::Init(const ChildRecord& child) {

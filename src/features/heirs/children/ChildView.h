@@ -66,6 +66,7 @@ class ChildView : public NavigationView, public IDiffAttributeListener {
     void NavigationItemPostProcess() override;
     void LoadPanelFinish(const engine::Ref<engine::GameObject>& currentPanel) override;
     void HandleGotoMsg(const std::string& msg) override;
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     void UpdateDiffAttribute(DiffAttribute& diff) override;
 
     void Init(const ChildRecord& child);

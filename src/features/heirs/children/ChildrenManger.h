@@ -23,7 +23,7 @@ inline constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
 inline constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
 inline constexpr int8_t kChildType = 1;
 
-// The request with only the child's id (the name and ability lists left off the wire).
+// The request with only the child's ids; the name and the ability lists go empty.
 void SendChildren(int8_t kind, int32_t childId, int32_t generalId = 0);
 
 class ChildrenManger final : public IChildrenManger {

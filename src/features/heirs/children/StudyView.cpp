@@ -438,7 +438,7 @@ bool ChildAbillityStudyView::CheckSkillChange(bool isBack) {
 void ChildAbillityStudyView::Save() {
     if (!edit_ || !child_) return;
     RequestFactory::SendQX8_ChildrenRequest(kSaveAbilities, child_->get_General_id(), 0, 0,
-                                            std::nullopt, edit_->SaveList());
+                                            std::string(), edit_->SaveList());
     OnClose();
 }
 
