@@ -62,9 +62,11 @@ void DCBCDItem::_OnDestroy() {
 
 void DCBCDItem::SetData(int32_t seconds, int32_t maxSeconds) {
     auto table = RefData();
-    if (table)
+    if (table) {
         for (int32_t id : {kBarBack, kBar, kTime, kFree1, kFree2})
             Ext::SetVisiable(*table, id, isMine);
+        Ext::SetVisiable(*table, kPrivilegeMark, false);
+    }
     cdTime = seconds;
     maxCDTime = maxSeconds;
     clearCDTime = PlayerMgr::Instance().GetAttributeI32(kClearCdAttribute);
@@ -99,6 +101,14 @@ void DCBCDItem::Refresh() {
     if (auto table = RefData()) {
         Ext::SetSliderValue(*table, kBar, Progress(cdTime, maxCDTime));
         Ext::SetText(*table, kTime, Utils::GetTimeHHMMSS(cdTime, false, 1, false));
+        // A privilege holder may finish builds early: how many, and the mark while one helps.
+        auto& player = PlayerMgr::Instance();
+        if (isMine && player.GetAttributeI32(kPrivilegeAttribute) > 0) {
+            const int32_t builds = player.GetAttributeI32(kPrivilegeBuildsAttribute);
+            Ext::SetText(*table, kPrivilegeText,
+                         Format(ConstDict::Instance().Get(kPrivilegeFormat), builds));
+            Ext::SetVisiable(*table, kPrivilegeMark, builds >= 1 && clearCDTime < cdTime);
+        }
         if (!changeFree && cdTime <= clearCDTime) {
             changeFree = IsFreeClear = true;
             Ext::SetVisiable(*table, kFree1, isMine);

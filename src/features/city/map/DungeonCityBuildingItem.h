@@ -35,6 +35,10 @@ class DCBCDItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kBarBack = 1, kBar = 2, kTime = 3, kFree1 = 5, kFree2 = 6;
     static constexpr int32_t kClearCdAttribute = 22;
+    // The privilege's early finishes: mark 7, label 8 (text 7051 with attribute 169), shown to a
+    // holder of attribute 166.
+    static constexpr int32_t kPrivilegeMark = 7, kPrivilegeText = 8, kPrivilegeFormat = 7051;
+    static constexpr int32_t kPrivilegeAttribute = 166, kPrivilegeBuildsAttribute = 169;
 
     engine::Ref<DungeonCityBuildingItem> ParentView;
     bool IsCDTime = false;

@@ -911,6 +911,45 @@ TEST_F(BuildingItemTest, CountDownTurnsFreeOnceAndAsksWhenItEnds) {
     EXPECT_EQ(item->state, Item::kIdle);
 }
 
+// A privilege holder's own count-down tells the early finishes left and shows their mark while
+// the time left is above the free clearing's; nobody else sees them.
+TEST_F(BuildingItemTest, APrivilegeHoldersCountDownShowsItsEarlyFinishes) {
+    auto attribute = [](int32_t id, int32_t value) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(static_cast<int16_t>(id));
+        r->set_Attribute_value(value);
+        PlayerMgr::Instance().Update(id, r, true);
+    };
+    struct Case {
+        const char* what;
+        bool mine;
+        int32_t privilege, builds, left;
+        bool mark;
+        std::string text;
+    };
+    const std::string two = Format(ConstDict::Instance().Get(DCBCDItem::kPrivilegeFormat), 2);
+    for (const auto& c :
+         std::vector<Case>{{"holder, time above the free clearing", true, 1, 2, 600, true, two},
+                           {"holder, within the free clearing", true, 1, 2, 100, false, two},
+                           {"holder without finishes", true, 1, 0, 600, false,
+                            Format(ConstDict::Instance().Get(DCBCDItem::kPrivilegeFormat), 0)},
+                           {"no privilege", true, 0, 2, 600, false, ""},
+                           {"another's site", false, 1, 2, 600, false, ""}}) {
+        attribute(DCBCDItem::kClearCdAttribute, 300);
+        attribute(DCBCDItem::kPrivilegeAttribute, c.privilege);
+        attribute(DCBCDItem::kPrivilegeBuildsAttribute, c.builds);
+        auto item = Set(10002, Build({kPlayer, 2, 1, 2}));
+        auto cd = item->CountDown();
+        ASSERT_TRUE(cd) << c.what;
+        auto& t = *cd->RefData();
+        QXRefDataExtension::SetText(t, DCBCDItem::kPrivilegeText, "");
+        cd->ParentView = item;
+        cd->ShowCDItem(c.mine);
+        cd->SetData(c.left, 900);
+        EXPECT_EQ(QXRefDataExtension::GetVisiable(t, DCBCDItem::kPrivilegeMark), c.mark) << c.what;
+        EXPECT_EQ(QXRefDataExtension::GetText(t, DCBCDItem::kPrivilegeText), c.text) << c.what;
+    }
+}
+
 TEST(CountDownBarTest, ShareDoneWithAnEmptyBarForAZeroLength) {
     struct Case {
         int32_t left, total;
