@@ -312,10 +312,11 @@ endfunction()
 # SERIAL: the walk runs with no other test beside it. A walk's COST is its seconds of "wait" and
 # what the sign-in takes, so that CTest starts the long walks first even in a build folder that
 # has no timings of its own yet; COST <seconds> names it instead, for a walk whose time goes to
-# what it waits on rather than to "wait" lines (a fight it plays, say).
+# what it waits on rather than to "wait" lines (a fight it plays, say). TIMEOUT <seconds>: more
+# than the usual 300 (the walk's own "#timeout" line gives the client its part of it).
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
-  cmake_parse_arguments(arg "SERIAL" "COST" "" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "COST;TIMEOUT" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
@@ -345,7 +346,11 @@ function(qx_add_feature_walk name walk)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
                      $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
                      ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST ${cost})
+    set(timeout 300)
+    if(arg_TIMEOUT)
+      set(timeout ${arg_TIMEOUT})
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${cost})
     qx_walk_test_properties(${test})
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)

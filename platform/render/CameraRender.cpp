@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -409,6 +410,76 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
         }
     }
     return image;
+}
+
+struct MarkReader::Impl {
+    explicit Impl(const webdisplay::ViewState& view) : images(view) {}
+    Images images;
+    std::map<std::string, bool> marked;  // by image and part
+};
+
+MarkReader::MarkReader(const webdisplay::ViewState& view) : impl_(std::make_unique<Impl>(view)) {}
+
+MarkReader::~MarkReader() = default;
+
+bool MarkReader::Marked(const webdisplay::ViewNode& n) {
+    if (n.image.empty()) return false;
+    cairo_surface_t* image = impl_->images.Get(n.image);
+    if (!image) return false;
+    const int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
+    // The part shown, less its edge (a back's stretched slice borders, a frame's stroke): a
+    // sprite's rectangle, a texture's uv part.
+    int x0 = 0, y0 = 0, x1 = iw, y1 = ih;
+    std::array<int, 4> edge{};  // left, right, top, bottom
+    if (n.kind == "Sprite") {
+        if (!n.found) return false;
+        x0 = n.sx, x1 = n.sx + n.sw, y0 = n.sy, y1 = n.sy + n.sh;
+        edge = n.border;
+    } else {
+        x0 = static_cast<int>(n.uv.x * static_cast<float>(iw));
+        x1 = static_cast<int>((n.uv.x + n.uv.width) * static_cast<float>(iw));
+        y1 = ih - static_cast<int>(n.uv.y * static_cast<float>(ih));
+        y0 = ih - static_cast<int>((n.uv.y + n.uv.height) * static_cast<float>(ih));
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    x0 += std::max(edge[0], w / 8), x1 -= std::max(edge[1], w / 8);
+    y0 += std::max(edge[2], h / 8), y1 -= std::max(edge[3], h / 8);
+    x0 = std::clamp(x0, 0, iw), x1 = std::clamp(x1, 0, iw);
+    y0 = std::clamp(y0, 0, ih), y1 = std::clamp(y1, 0, ih);
+    const std::string key = n.image + "/" + std::to_string(x0) + "," + std::to_string(y0) + "," +
+                            std::to_string(x1) + "," + std::to_string(y1);
+    auto [it, fresh] = impl_->marked.try_emplace(key, false);
+    if (!fresh) return it->second;
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const bool alpha = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+    };
+    // A step between two neighbours this large in a channel is an edge a person sees; a fill's
+    // gradient moves a few levels a pixel.
+    constexpr int kStep = 48;
+    auto step = [&](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16, 24}) {
+            if (shift == 24 && !alpha) break;
+            const int d =
+                static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            if (std::abs(d) >= kStep) return true;
+        }
+        return false;
+    };
+    long edges = 0, pixels = 0;
+    for (int y = y0; y + 1 < y1; ++y)
+        for (int x = x0; x + 1 < x1; ++x) {
+            const uint32_t p = at(x, y);
+            if (alpha && (p >> 24) < 128) continue;
+            ++pixels;
+            if (step(p, at(x + 1, y)) || step(p, at(x, y + 1))) ++edges;
+        }
+    // A mark is a few edge pixels in a hundred; a back's interior has (nearly) none.
+    it->second = pixels > 0 && edges * 100 >= pixels;
+    return it->second;
 }
 
 Image RenderCamera(const engine::Camera& camera, int width, int height) {

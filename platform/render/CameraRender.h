@@ -7,6 +7,7 @@
 // pixels as the web page does (sliced, tiled, filled, tinted by the colour); the others are filled
 // boxes (a filled sprite only its share). Labels draw their styled text; bare widgets nothing.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -37,5 +38,23 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
 // The camera's view of the tree now (main thread): its culling mask, its background colour and its
 // position as the centre.
 Image RenderCamera(const engine::Camera& camera, int width, int height);
+
+// Whether sprites and textures show a mark of their own (a glyph, a picture, a caption drawn
+// in): inside its slice borders, some of its opaque pixels stand out from the next ones. A plain
+// back (a button's fill, a frame, a bar) shows none, however many pixels it has. Decodes each of
+// the view's images once; the view must outlive the reader.
+class MarkReader {
+  public:
+    explicit MarkReader(const webdisplay::ViewState& view);
+    ~MarkReader();
+    MarkReader(const MarkReader&) = delete;
+    MarkReader& operator=(const MarkReader&) = delete;
+    // False for a node that draws no image.
+    bool Marked(const webdisplay::ViewNode& node);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace render

@@ -23,6 +23,10 @@ constexpr float kCover = 0.5f;
 constexpr float kWindow = 0.05f;
 // A sprite at least this opaque hides what is under it.
 constexpr float kOpaque = 0.9f;
+// A scroll view over at least this share of the stage is a map the player drags about.
+constexpr float kMap = 0.6f;
+// A sprite at least this opaque, drawn over a text, is seen over it: the text is hard to read.
+constexpr float kSeen = 0.3f;
 
 float Area(const ViewRect& r) { return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0); }
 
@@ -59,6 +63,19 @@ std::string ShownTag(const ViewNode& n, const std::regex& tag) {
     std::smatch m;
     const std::string shown = widgets::StripMarkup(text);
     return std::regex_search(shown, m, tag) ? m.str() : std::string();
+}
+
+// A text that is a bare number as long as the tables' and texts' ids: an id shown, not a name.
+bool RawId(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text.size() >= 6 && text.size() <= 10 && text.front() != '0' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Art that shows what a button does or what a slot holds: a picture, not a stretched back.
+bool Picture(const ViewNode& n) {
+    return Art(n) && (n.kind == "Texture" || n.type == widgets::SpriteType::Simple);
 }
 
 bool Blank(std::string_view text) {
@@ -202,6 +219,12 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         return false;
     };
     const float stageArea = Area(stage);
+    auto stageWide = [&](const ViewRect& r) { return Area(Meet(r, stage)) >= 0.9f * stageArea; };
+    // Art that names what it is on: a glyph or picture, not a plain back.
+    auto names = [&](const ViewNode& n) {
+        if (!Art(n)) return false;
+        return options.marked ? options.marked(n) : Picture(n);
+    };
     auto button = [&](const Item& it) {
         const ViewNode& n = *it.node;
         return it.drawn && n.collider == 1 && n.kind != "Widget" &&
@@ -212,10 +235,12 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
     std::vector<size_t> windows;
     for (size_t i = 0; i < nodes.size(); ++i) {
         Item& it = items[i];
-        // A backdrop over (nearly) the whole stage is one too: another screen drawn over it.
-        if (it.drawn && Art(nodes[i]) && nodes[i].alpha >= kOpaque &&
-            ((nodes[i].collider == 1 && Area(it.seen) >= kWindow * stageArea) ||
-             Area(Meet(it.seen, stage)) >= 0.9f * stageArea)) {
+        // A backdrop over (nearly) the whole stage is one too, however faint (a screen dimmed
+        // under the one drawn over it): another screen drawn over it.
+        if (it.drawn && Art(nodes[i]) &&
+            ((nodes[i].alpha >= kOpaque && nodes[i].collider == 1 &&
+              Area(it.seen) >= kWindow * stageArea) ||
+             stageWide(it.seen))) {
             windows.push_back(i);
             it.window = true;
         }
@@ -236,6 +261,11 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
     auto add = [&](size_t i, std::string kind, std::string detail) {
         out.push_back({options.screen, items[i].path, std::move(kind), std::move(detail)});
     };
+    // Screens (by camera depth) that take every touch: a dialog or pop-up over what it opened on.
+    std::set<float> modal;
+    for (const Item& it : items)
+        if (it.drawn && it.node->collider == 1 && stageWide(it.node->rect))
+            modal.insert(it.node->cameraDepth);
     static const std::regex kTag(
         R"(\[/?[A-Za-z][A-Za-z0-9]*(=[^\]]*)?\]|\[[0-9A-Fa-f]{6}\]|\[-\])");
 
@@ -254,25 +284,53 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                     missing += (missing.empty() ? "" : " ") + Hex(c);
             }
             if (!missing.empty()) add(i, "no glyph", missing);
-            // Under an opaque sprite or texture drawn after it.
+            if (RawId(text)) add(i, "raw id", text);
+            // Under a sprite or texture drawn after it, whatever owns it: a faint one still blurs
+            // what the player reads.
             for (size_t k = it.rank + 1; k < order.size() && !it.behind; ++k) {
                 const Item& cover = items[order[k]];
                 const ViewNode& c = *cover.node;
-                if (!cover.drawn || !Art(c) || c.alpha < kOpaque) continue;
+                if (!cover.drawn || !Art(c) || c.alpha < kSeen) continue;
                 // A screen opened after this one (later in the tree) drawn over it hides it by
                 // design; one opened before it drawn over it is a fault.
                 if (!OneScreen(c, n) && order[k] > i) continue;
-                // Another screen's widget over scrolling content (the HUD over a map dragged
-                // under it): the player drags the text out from under it.
-                if (!OneScreen(c, n) && n.inScroll) continue;
+                // Another screen's widget over a map dragged under it (the HUD over the city, a
+                // view over most of the stage): the player drags the text out from under it. A
+                // list is no map: what lies under the bar stays there.
+                if (!OneScreen(c, n) && n.inScroll &&
+                    (!n.clipped || Area(Meet(n.clip, stage)) >= kMap * stageArea))
+                    continue;
                 if (c.kind == "Sprite" && c.type == widgets::SpriteType::Filled && c.fill < 1)
                     continue;
                 if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&
                     Area(it.seen) > 0) {
-                    add(i, "covered",
+                    add(i, c.alpha >= kOpaque ? "covered" : "covered faintly",
                         "by " + cover.path + " (drawn at " + DrawKey(c) + " over " + DrawKey(n) +
                             ")");
                     break;
+                }
+            }
+            // On a pop-up without a back of its own: what it was opened over shows through it,
+            // unless something opaque drawn between the two hides it.
+            if (!it.behind && modal.count(n.cameraDepth)) {
+                for (size_t k = 0; k < it.rank; ++k) {
+                    const Item& under = items[order[k]];
+                    const ViewNode& u = *under.node;
+                    if (!under.drawn || OneScreen(u, n)) continue;
+                    if (!under.text && !(Art(u) && u.alpha >= kSeen && !stageWide(under.seen)))
+                        continue;
+                    const ViewRect shared = Meet(it.seen, under.seen);
+                    if (Area(shared) <= kOverlap * Area(it.seen)) continue;
+                    bool hidden = false;
+                    for (size_t m = k + 1; m < it.rank && !hidden; ++m) {
+                        const Item& back = items[order[m]];
+                        hidden = back.drawn && Art(*back.node) && back.node->alpha >= kOpaque &&
+                                 Area(Meet(shared, back.seen)) >= kCover * Area(shared);
+                    }
+                    if (!hidden) {
+                        add(i, "shows through", under.path);
+                        break;
+                    }
                 }
             }
             // Over another text.
@@ -292,12 +350,17 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 if (!h.box) continue;
                 const bool isButton = h.collider == 1;
                 const bool isFrame = h.kind == "Sprite" && h.type == widgets::SpriteType::Sliced;
-                if (!isButton && !isFrame) break;
+                // A name on a portrait, a title on an icon.
+                const bool isPicture = !isButton && !isFrame && Picture(h);
+                if (!isButton && !isFrame && !isPicture) break;
                 const float room = h.rect.x1 - h.rect.x0;
                 const float cx = (n.rect.x0 + n.rect.x1) / 2, cy = (n.rect.y0 + n.rect.y1) / 2;
                 if (cx < h.rect.x0 || cx > h.rect.x1 || cy < h.rect.y0 || cy > h.rect.y1) break;
                 if (it.textWidth > room + kSlack)
-                    add(i, isButton ? "wider than its button" : "wider than its frame",
+                    add(i,
+                        isButton  ? "wider than its button"
+                        : isFrame ? "wider than its frame"
+                                  : "wider than its picture",
                         std::to_string(static_cast<int>(std::ceil(it.textWidth))) + " > " +
                             std::to_string(static_cast<int>(room)) + " (" + holder.path + ")");
                 break;
@@ -316,11 +379,28 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         }
         // A button that shows nothing to press.
         if (button(it)) {
-            // A label that takes the touches itself shows its own text.
-            bool shows = Art(n) || it.text;
+            // A label that takes the touches itself shows its own text; a stretched back names
+            // nothing, however many pixels it has.
+            // A field shows what is typed into it; a window's back, what is drawn on it.
+            bool shows =
+                names(n) || it.text || it.window || n.controls.find("input=") != std::string::npos;
             for (size_t j = i + 1; j < nodes.size() && !shows && nodes[j].indent > n.indent; ++j)
-                shows = items[j].drawn && (items[j].text || Art(nodes[j]));
-            if (!shows) add(i, "button without caption or icon", "");
+                shows = items[j].drawn && (items[j].text || names(nodes[j]));
+            // Art of its own or in it that names nothing: a plain back, however many pixels.
+            bool plain = Art(n);
+            for (size_t j = i + 1; j < nodes.size() && !plain && nodes[j].indent > n.indent; ++j)
+                plain = items[j].drawn && Art(nodes[j]);
+            // A caption or icon laid over it beside it in the tree names it as well.
+            for (size_t j = 0; j < nodes.size() && !shows; ++j) {
+                const Item& other = items[j];
+                if (!other.drawn || other.rank < it.rank || !OneScreen(n, nodes[j]) ||
+                    button(other) || !(other.text || names(nodes[j])))
+                    continue;
+                shows = Area(Meet(other.seen, it.seen)) >= kCover * Area(other.seen);
+            }
+            if (!shows)
+                add(i, plain ? "button with a plain back only" : "button without caption or icon",
+                    plain ? n.sprite : "");
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
                 if (!button(other) || above(j, i) || it.behind || other.behind ||
@@ -336,6 +416,17 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                             ")");
             }
         }
+    }
+    // A sprite named for a picture its atlas lacks shows nothing where the player looks for it;
+    // so does a slot whose record's picture never arrived.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        const ViewNode& n = nodes[i];
+        if (!it.drawn || it.behind) continue;
+        if (n.kind == "Sprite" && n.missing && !n.sprite.empty())
+            add(i, "picture not found", (n.atlas.empty() ? "no atlas" : n.atlas) + ": " + n.sprite);
+        else if (options.pictures.count(n.id))
+            add(i, "picture without image", n.sprite.empty() ? n.texture : n.sprite);
     }
     // Item cells bound to a record show their icon; one none of whose parts is drawn (faded out
     // with its shelf, off the stage) shows nothing to miss it on.

@@ -1,6 +1,7 @@
 #pragma once
 // Looks over the screen as the page draws it (the visible tree CaptureView reads: rectangles,
 // draw order, clip regions, texts and the page's fonts) for what keeps a player from reading it.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,13 +29,23 @@ struct CheckOptions {
     const FontBook* fonts = nullptr;
     // Objects (instance ids) that are item cells bound to a record: each must show its "Icon".
     std::set<int> itemCells;
+    // Sprites and textures (objects' instance ids) whose record's picture was not to be had: what
+    // they show in its place is nothing the player looks for.
+    std::set<int> pictures;
+    // Whether a node's art shows a mark of its own (a glyph, a picture) rather than a plain back,
+    // read off its pixels (render::MarkReader); without it, a sprite that is not stretched counts.
+    std::function<bool(const ViewNode&)> marked;
 };
 
 // The drawn nodes (indices into state.nodes) in the page's draw order, first drawn first.
 std::vector<size_t> DrawOrder(const ViewState& state);
 
 // The findings, in the order of the nodes they name:
-// - "covered": a label's text under an opaque sprite or texture drawn after it;
+// - "covered", "covered faintly": a label's text under an opaque sprite or texture drawn after it,
+//   or a translucent one (the faintest aside), of whatever screen, unless under a window (below)
+//   or on a map (a scroll view over most of the stage) dragged from under another screen;
+// - "shows through": a text of a pop-up (a screen that takes every touch) with no opaque back of
+//   its own under it, over a text or picture of the screen it was opened over;
 // - "label over label", "button over button": two shown texts, or two enabled colliders, on one
 //   spot (neither inside the other in the tree);
 // - "outside the stage", "outside its clip": partly beyond the screen or a clipping panel that
@@ -46,7 +57,14 @@ std::vector<size_t> DrawOrder(const ViewState& state);
 // pile of buttons.
 // - "markup": a tag shown as text (not an escaped "[[", nor a tag in a label with markup off);
 // - "no glyph": a character none of the page's fonts holds;
-// - "button without caption or icon"; "item cell without icon" (of a cell something of is drawn).
+// - "button without caption or icon"; "button with a plain back only": its art, read off its
+//   pixels, is a back with nothing drawn on it (no caption, glyph or icon of its own, in it, or
+//   laid over it); "item cell without icon"
+//   (of a cell something of is drawn);
+// - "wider than its picture": a name on a portrait or a title on an icon wider than it;
+// - "picture not found": a sprite named for a picture its atlas lacks; "picture without image":
+//   a shown one of `pictures`;
+// - "raw id": a text that is a bare number of six to ten digits, an id shown for its name;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 

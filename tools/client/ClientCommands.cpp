@@ -33,6 +33,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"back", {Kind::Back, 0, 0, "back"}},
         {"wait", {Kind::Wait, 1, 2, "wait SECONDS [TEXT]"}},
         {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
+        {"crawl", {Kind::Crawl, 2, 3, "crawl DEPTH PRESSES [FOLDER]"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
         {"exit", {Kind::Quit, 0, 0, "exit"}},
@@ -62,6 +63,16 @@ double ParseSeconds(const char* verb, const std::string& word, double most) {
         throw ConsoleError(std::string(verb) + ": at most " +
                            std::to_string(static_cast<int>(most)) + " seconds at a time");
     return seconds;
+}
+
+// A whole number from 1 to `most`.
+int ParseCount(const char* what, const std::string& word, int most) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size() || n < 1 || n > most)
+        throw ConsoleError(std::string("crawl: ") + what + " '" + word + "' is not 1 to " +
+                           std::to_string(most));
+    return n;
 }
 
 int32_t ParseScreenId(const std::string& word) {
@@ -185,6 +196,11 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
                 throw ConsoleError(std::string("usage: ") + v.usage);
             command.on = words[1] == "on";
             break;
+        case Kind::Crawl:
+            command.depth = ParseCount("depth", words[1], kMaxCrawlDepth);
+            command.presses = ParseCount("presses", words[2], kMaxCrawlPresses);
+            if (args == 3) command.text = words[3];
+            break;
         case Kind::DumpScene:
         case Kind::Goto:
         case Kind::Screens:
@@ -221,6 +237,10 @@ std::string ConsoleHelp() {
            "                    let game time run on (at most 3600); with TEXT, only until a\n"
            "                    line on screen holds it\n"
            "  trace on|off      print the frames sent and read (off at the start)\n"
+           "  crawl DEPTH PRESSES [FOLDER]\n"
+           "                    press every button of what shows and of each screen it\n"
+           "                    opens, DEPTH screens deep, PRESSES presses at most; check\n"
+           "                    each screen, draw it into FOLDER, leave it by its close\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";
 }

@@ -19,6 +19,11 @@
 //   wait SECONDS [TEXT]    game time runs on for that long, or with TEXT until a line of the
 //                          screen dump holds it
 //   trace on|off           the frames sent and read printed, or not (off at the start)
+//   crawl DEPTH PRESSES [FOLDER]
+//                          every button a person can press on what shows, one at a time, and
+//                          on each screen that opens, DEPTH screens deep and PRESSES presses
+//                          at most: each screen reached is checked (and drawn into FOLDER) and
+//                          left by its own close, back where it was (ClientCrawl.cpp)
 //   help, quit
 // Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
 // (\n submits a field). "#" at the start of a line makes it a comment.
@@ -46,6 +51,7 @@ struct ConsoleCommand {
         Back,
         Wait,
         Trace,
+        Crawl,
         Help,
         Quit
     };
@@ -56,6 +62,7 @@ struct ConsoleCommand {
     double seconds = 0;               // wait, hold
     bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN
+    int depth = 0, presses = 0;       // crawl; its folder in `text`
 };
 
 // A line that is no command; the message says what is wrong.
@@ -75,6 +82,9 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line);
 inline constexpr double kMaxConsoleWait = 3600;
 // The longest hold.
 inline constexpr double kMaxConsoleHold = 60;
+// The deepest and longest crawl.
+inline constexpr int kMaxCrawlDepth = 6;
+inline constexpr int kMaxCrawlPresses = 5000;
 
 std::string ConsoleHelp();
 

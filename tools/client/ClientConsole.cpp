@@ -13,10 +13,12 @@
 #include "engine/Time.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
+#include "render/CameraRender.h"
 #include "shell/tutorial/GuideScenes.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/StartupScreens.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/SceneMgr.h"
@@ -278,6 +280,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
         case Kind::Back:
             Back();
             return true;
+        case Kind::Crawl:
+            Crawl(command.depth, command.presses, command.text);
+            return true;
         case Kind::Trace:
             if (hooks_.trace) hooks_.trace(command.on);
             Say(std::string("frame trace ") + (command.on ? "on" : "off"));
@@ -509,7 +514,11 @@ std::vector<std::string> ScreenCheckLines() {
     for (const auto& cell : engine::FindObjectsOfType<ItemData6>())
         if (cell->Response() && cell->gameObject().activeInHierarchy())
             options.itemCells.insert(cell->gameObject().GetInstanceID());
-    const auto findings = webdisplay::CheckScreen(webdisplay::CaptureView(), options);
+    for (int id : QXGeneralIconLoader::UnshownIcons()) options.pictures.insert(id);
+    const webdisplay::ViewState view = webdisplay::CaptureView();
+    render::MarkReader marks(view);
+    options.marked = [&](const webdisplay::ViewNode& n) { return marks.Marked(n); };
+    const auto findings = webdisplay::CheckScreen(view, options);
     std::vector<std::string> lines;
     for (const auto& f : findings) lines.push_back("finding: " + f.Line());
     lines.push_back("check: " + std::to_string(findings.size()) + " findings");

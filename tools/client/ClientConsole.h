@@ -112,6 +112,8 @@ class ClientConsole {
     void Dump(const std::optional<int32_t>& id);
     void DumpScene();
     void Check();
+    // The crawl (ClientCrawl.cpp).
+    void Crawl(int depth, int presses, const std::string& folder);
     // Frames until `seconds` of `clock` passed (or `done` holds), capped when the clock stands
     // still.
     void FramesFor(double seconds, const std::function<double()>& clock,
@@ -120,6 +122,12 @@ class ClientConsole {
     // when it changed.
     void ReportStack(const std::string& before);
     std::vector<int32_t> Pending() const;
+    struct CrawlState;
+    // Presses the buttons of the top screen; answers false once the crawl lost its way back.
+    bool CrawlScreen(CrawlState& state, int depth, const std::string& trail);
+    // Leaves the screen opened over `home` by its own close, else the back key; says what failed.
+    bool CrawlLeave(CrawlState& state, const std::string& home, const std::string& trail);
+    void CrawlShot(CrawlState& state, const std::string& trail);
 
     Hooks hooks_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "base/Exception.h"
@@ -222,6 +223,87 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
         {50, 150, 200, 100, 0, "a JPEG texture"},
     };
     for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
+}
+
+// Three buttons' art of 16 x 16 side by side: a plain back (a gradient fill in a dark frame), the
+// same back with a cross drawn on it, and a round icon on nothing.
+std::string ButtonsPng() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 48, 16);
+    cairo_t* cr = cairo_create(s);
+    for (int i = 0; i < 2; ++i) {
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 16);
+        cairo_pattern_add_color_stop_rgb(fill, 0, 0.3, 0.5, 0.9);
+        cairo_pattern_add_color_stop_rgb(fill, 1, 0.1, 0.3, 0.7);
+        cairo_rectangle(cr, 16 * i, 0, 16, 16);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fill);
+        cairo_set_source_rgb(cr, 0, 0, 0.2);
+        cairo_set_line_width(cr, 2);
+        cairo_rectangle(cr, 16 * i + 1, 1, 14, 14);
+        cairo_stroke(cr);
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 20, 4);
+    cairo_line_to(cr, 28, 12);
+    cairo_move_to(cr, 28, 4);
+    cairo_line_to(cr, 20, 12);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.9, 0.6, 0.1);
+    cairo_arc(cr, 40, 8, 6, 0, 6.2832);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+// A button's own back names nothing; a glyph drawn on it or an icon does, as a person sees.
+TEST_F(CameraRenderTest, AMarkIsReadOffTheArtsPixels) {
+    auto atlas = Child("Atlas", root, {0, 0, 0})->AddComponent<widgets::Atlas>();
+    auto png = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(png->LoadImage(ButtonsPng()));
+    atlas->texture = png;
+    std::vector<widgets::SpriteData> parts;
+    for (const char* name : {"back", "close", "icon"}) {
+        widgets::SpriteData d;
+        d.name = name;
+        d.x = static_cast<int>(parts.size()) * 16;
+        d.width = d.height = 16;
+        d.borderLeft = d.borderRight = d.borderTop = d.borderBottom = 3;
+        parts.push_back(d);
+    }
+    atlas->sprites = parts;
+    int x = -150;
+    for (const char* name : {"back", "close", "icon"}) {
+        auto s = Box(name, root, {static_cast<float>(x), 0, 0}, 60, 40, {1, 1, 1, 1});
+        s->set_atlas(atlas);
+        s->set_spriteName(name);
+        s->set_type(widgets::SpriteType::Sliced);
+        x += 80;
+    }
+    auto photo = Child("Photo", root, {150, 0, 0})->AddComponent<widgets::Texture>();
+    photo->set_width(40);
+    photo->set_height(40);
+    photo->set_mainTexture(png);
+    photo->set_uvRect({0, 0, 1.0f / 3, 1});  // the plain back as a texture
+
+    const webdisplay::ViewState view = webdisplay::CaptureView();
+    render::MarkReader marks(view);
+    std::map<std::string, bool> marked;
+    for (const auto& n : view.nodes)
+        if (n.kind == "Sprite" || n.kind == "Texture") marked[n.name] = marks.Marked(n);
+    const std::map<std::string, bool> expected = {
+        {"back", false}, {"close", true}, {"icon", true}, {"Photo", false}};
+    EXPECT_EQ(marked, expected);
 }
 
 TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSide) {

@@ -248,11 +248,45 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         Case{"a button with neither caption nor icon",
              Node("Empty", 0, 0, SpriteC("nothing", 80, 40, 2) + "," + Collider(80, 40)),
-             {kAt + "Empty | button without caption or icon"}},
+             {kAt + "Empty | button without caption or icon", kAt + "Empty | picture not found"}},
+        Case{"a button whose only art is its stretched back, its caption empty",
+             Node("Up", 0, 0, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50),
+                  Node("Label", 0, 0, LabelC("", 100, 30, 3))),
+             {kAt + "Up | button with a plain back only"}},
+        Case{"clean: a stretched back named by the icon on it",
+             Node("Up", 0, 0, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50),
+                  Node("Arrow", 0, 0, SpriteC("icon", 40, 40, 3))),
+             {}},
+        Case{"clean: a stretched back named by a caption laid over it beside it in the tree",
+             Node("Point", 0, 0, "",
+                  Node("Button", 0, 0, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50)) +
+                      "," + Node("Name", 0, 0, LabelC("Point 1", 100, 30, 3))),
+             {}},
+        Case{"a label under a faint sprite drawn after it",
+             Node("Title", 0, 0, LabelC("Skills", 200, 30, 2)) + "," +
+                 Node("Veil", 0, 0, PanelC(3, 0, 0, 0.5f),
+                      Node("Swap", 0, 0, SpriteC("back", 300, 100, 1))),
+             {kAt + "Title | covered faintly"}},
+        Case{"a name wider than the portrait it stands on",
+             Node("Portrait", 0, 0, SpriteC("icon", 80, 80, 2),
+                  Node("Name", 0, -30, LabelC("Bartholomew", 80, 24, 3))),
+             {kAt + "Portrait/Name | wider than its picture"}},
+        Case{"clean: a short name on its portrait",
+             Node("Portrait", 0, 0, SpriteC("icon", 80, 80, 2),
+                  Node("Name", 0, -30, LabelC("Aldric", 80, 24, 3))),
+             {}},
+        Case{"a portrait named for a picture its atlas lacks",
+             Node("Portrait", 0, 0, SpriteC("410001", 80, 80, 2)),
+             {kAt + "Portrait | picture not found"}},
+        Case{"an id shown for a name under a portrait",
+             Node("Name", 0, 0, LabelC("410001", 120, 30, 2)) + "," +
+                 Node("Gold", 0, 100, LabelC("Gold 410001", 200, 30, 2)) + "," +
+                 Node("Count", 0, -100, LabelC("12000", 120, 30, 2)),
+             {kAt + "Name | raw id"}},
         Case{"an item cell bound to a record without its icon",
              Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
                   Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2))),
-             {kAt + "Cell | item cell without icon"},
+             {kAt + "Cell/Icon | picture not found", kAt + "Cell | item cell without icon"},
              true},
         Case{"an item cell bound to a record with its icon",
              Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
@@ -269,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
              Node("Shelf", 0, 0, PanelC(1),
                   Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
                        Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2)))),
-             {kAt + "Shelf/Cell | item cell without icon"},
+             {kAt + "Shelf/Cell/Icon | picture not found",
+              kAt + "Shelf/Cell | item cell without icon"},
              true}),
     [](const ::testing::TestParamInfo<Case>& info) {
         return "Screen" + std::to_string(info.index);
@@ -375,6 +410,57 @@ TEST(ScreenCheckOrder, AHudOverAMapDraggedUnderItCoversNothing) {
     content->AddComponent<widgets::ScrollView>();
     engine::Loop::Step(1.0f / 30);
     EXPECT_EQ(FoundKinds(), std::vector<std::string>{});
+}
+
+// A screen of its own (camera at `depth` for `layer`) holding `children` as Screen() lays them out.
+engine::Ref<engine::GameObject> ScreenOf(const char* name, int layer, float depth,
+                                         const std::string& children) {
+    auto go = OpenScreen(name, layer, depth);
+    std::string json = Screen(children);
+    const std::string five = R"("layer": 5)", mine = R"("layer": )" + std::to_string(layer);
+    for (size_t at = json.find(five); at != std::string::npos; at = json.find(five, at))
+        json.replace(at, five.size(), mine);
+    auto screen = engine::Template::Parse(json, name)->Instantiate(&go->transform());
+    auto texture = engine::Texture2D::Create(1, 1);
+    EXPECT_TRUE(texture->LoadImage(kPng));
+    screen->GetComponent<widgets::Atlas>()->texture = texture;
+    return go;
+}
+
+// A pop-up takes every touch; what it was opened over shows through it unless it has a back.
+TEST(ScreenCheckOrder, APopUpWithoutABackOfItsOwnShowsThePageThrough) {
+    widgets::RegisterComponents();
+    const std::string blocker = Node(
+        "Blocker", 0, 0,
+        R"({"type": "Widget", "fields": {"width": 1280, "height": 720}},)" + Collider(1280, 720));
+    auto page = ScreenOf("Bag", 9, 36, Node("Gold", 0, 0, LabelC("Gold 150", 200, 30, 2)));
+    auto bare = ScreenOf("Item", 10, 40,
+                         blocker + "," + Node("Title", 0, 0, LabelC("Iron sword", 200, 30, 2)));
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(FoundKinds(), std::vector<std::string>{"Item/S/Title | shows through"});
+    engine::DestroyImmediate(engine::Ref<engine::Object>(bare.Get()));
+    auto backed = ScreenOf("Item", 10, 40,
+                           blocker + "," +
+                               Node("Back", 0, 0, SpriteC("back", 400, 200, 1, 1),
+                                    Node("Title", 0, 0, LabelC("Iron sword", 200, 30, 2))));
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(FoundKinds(), std::vector<std::string>{});
+    engine::DestroyImmediate(engine::Ref<engine::Object>(backed.Get()));
+    engine::DestroyImmediate(engine::Ref<engine::Object>(page.Get()));
+}
+
+// A list opened under the HUD's bar keeps what lies under it there: it is no map to drag.
+TEST(ScreenCheckOrder, AListUnderTheHudsBarIsCovered) {
+    widgets::RegisterComponents();
+    auto hud = ScreenOf("Hud", 8, 40, Node("Bar", 0, -300, SpriteC("back", 1280, 120, 1, 1)));
+    auto quests = ScreenOf(
+        "Quests", 9, 36,
+        Node("List", 0, -100, PanelC(1, 600, 500) + R"(, {"type": "ScrollView", "fields": {}})",
+             Node("Quest", 0, -200, LabelC("Win your first fight", 300, 30, 2))));
+    engine::Loop::Step(1.0f / 30);
+    EXPECT_EQ(FoundKinds(), std::vector<std::string>{"Quests/S/List/Quest | covered"});
+    engine::DestroyImmediate(engine::Ref<engine::Object>(quests.Get()));
+    engine::DestroyImmediate(engine::Ref<engine::Object>(hud.Get()));
 }
 
 TEST(PageFontsTest, CoverTheContentsMarksAndMeasureLikeTheirFaces) {

@@ -28,6 +28,9 @@ struct State {
     int32_t initLoadCount = 0;
     // Counts releases, so that answers to requests made before one are dropped.
     int generation = 0;
+    // Sprites (by their objects' instance ids) whose last general's icon was not to be had: they
+    // show something else, or nothing, where the player looks for that general.
+    std::map<int, engine::Ref<widgets::Sprite>> unshown;
 };
 
 State& S() {
@@ -175,13 +178,29 @@ void QXGeneralIconLoader::Load(const engine::Ref<widgets::Sprite>& sprite, int32
     auto atlas = GetUIAtlas(GetUIAtlasId(type), iconId);
     if (!atlas) {
         XLogger::LogErrorFormat("Not found cache generalIcon [{0}]", iconId);
+        S().unshown[sprite->gameObject().GetInstanceID()] = sprite;
         return;
     }
+    S().unshown.erase(sprite->gameObject().GetInstanceID());
     sprite->set_atlas(atlas);
     sprite->set_spriteName(GENERAL_ICON_SPRITE_NAME_FAKE);
     sprite->set_spriteName(GENERAL_ICON_SPRITE_NAME);
     if (auto looks = QXServices::Instance().GetService<IWidgetLooks>())
         looks->SetSpriteGray(*sprite, isGray, false);
+}
+
+std::vector<int> QXGeneralIconLoader::UnshownIcons() {
+    std::vector<int> ids;
+    auto& unshown = S().unshown;
+    for (auto it = unshown.begin(); it != unshown.end();) {
+        if (!it->second) {
+            it = unshown.erase(it);
+            continue;
+        }
+        ids.push_back(it->first);
+        ++it;
+    }
+    return ids;
 }
 
 void QXGeneralIconLoader::LoadTexture(const engine::Ref<widgets::Texture>& texture,

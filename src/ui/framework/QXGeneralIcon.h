@@ -39,6 +39,8 @@ class QXGeneralIconLoader {
 
     static void Load(const engine::Ref<widgets::Sprite>& sprite, int32_t iconId, int32_t type = 0,
                      bool isGray = false);
+    // The objects (instance ids) of the live sprites whose last Load found no icon for its general.
+    static std::vector<int> UnshownIcons();
     static void LoadTexture(const engine::Ref<widgets::Texture>& texture, int32_t iconId);
     // (none, true) for id 0, the type-0 texture when cached, no call otherwise.
     static void LoadIconTexture(int32_t iconId, const OnTexture& onLoaded);

@@ -91,6 +91,12 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
     EXPECT_EQ(drag->kind, Kind::Drag);
     EXPECT_EQ(drag->target, "#1");
     EXPECT_EQ(drag->onto, "UIRoot/Cell 2");
+    const auto crawl = ParseConsoleCommand("crawl 4 600 \"crawl shots\"");
+    ASSERT_TRUE(crawl);
+    EXPECT_EQ(crawl->kind, Kind::Crawl);
+    EXPECT_EQ(crawl->depth, 4);
+    EXPECT_EQ(crawl->presses, 600);
+    EXPECT_EQ(crawl->text, "crawl shots");
     EXPECT_TRUE(ParseConsoleCommand("trace on")->on);
     EXPECT_FALSE(ParseConsoleCommand("TRACE off")->on);
     for (const char* nothing : {"", "   \t", "# a comment", "   # press #1"})
@@ -140,6 +146,11 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"trace", "usage: trace on|off"},
         {"trace maybe", "usage: trace on|off"},
         {"trace on off", "usage: trace on|off"},
+        {"crawl 4", "usage: crawl DEPTH PRESSES [FOLDER]"},
+        {"crawl 0 10", "crawl: depth '0' is not 1 to 6"},
+        {"crawl 7 10", "crawl: depth '7' is not 1 to 6"},
+        {"crawl 2 5001", "crawl: presses '5001' is not 1 to 5000"},
+        {"crawl 2 ten", "crawl: presses 'ten' is not 1 to 5000"},
     };
     for (const auto& [line, message] : cases) {
         try {

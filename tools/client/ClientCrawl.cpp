@@ -1,0 +1,234 @@
+// The crawl: what a person finds pressing every button the screens show, one at a time. Each
+// press that opens a screen has it checked as "check" would, drawn into the crawl's folder, its
+// own buttons crawled in turn, and then left by its own close; back where it was, the next button
+// is pressed. What a person would be stuck on is said as a finding, in the check's form:
+// - "no way out": nothing on the screen closes it, only the device's back key;
+// - "close does not close": its close or back button leaves it open (the back key did);
+// - "stuck": neither closes it; the crawl ends there;
+// - "changes nothing": a press after which the screen and the stack read as before.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "render/CameraRender.h"
+#include "render/Jpeg.h"
+#include "tools/client/ClientConsole.h"
+#include "ui/framework/SceneMgr.h"
+#include "webdisplay/ViewModel.h"
+#include "widgets/Events.h"
+#include "widgets/ScreenDump.h"
+
+namespace qx::client {
+
+struct ClientConsole::CrawlState {
+    int budget = 0;
+    int presses = 0;
+    int screens = 0;
+    int findings = 0;
+    std::string folder;
+    std::map<std::string, int> refused;  // presses the toolkit did not deliver, by its reason
+    // Each button once: the HUD's, seen over every screen, are pressed from the first.
+    std::set<std::string> pressed;
+};
+
+namespace {
+
+std::string TopScreen() {
+    if (!SceneMgr::HasInstance() || SceneMgr::Instance().OpenScreens().empty()) return "(none)";
+    return std::to_string(SceneMgr::Instance().TopSceneId());
+}
+
+struct Button {
+    std::string path, name, sprite;
+};
+
+// What a person can press now: every shown widget with an enabled collider, on the stage, smaller
+// than the stage (a blocker under a dialog is no button), in the dump's order, each path once.
+std::vector<Button> Pressable() {
+    const webdisplay::ViewState view = webdisplay::CaptureView();
+    const float w = static_cast<float>(view.width) / 2, h = static_cast<float>(view.height) / 2;
+    std::vector<Button> out;
+    std::vector<std::string> stack;
+    std::set<std::string> seen;
+    for (const auto& n : view.nodes) {
+        stack.resize(static_cast<size_t>(std::max(0, n.indent)));
+        const std::string path = stack.empty() ? n.name : stack.back() + "/" + n.name;
+        stack.push_back(path);
+        if (!n.box || n.collider != 1 || n.alpha <= 0.01f) continue;
+        const float cx = (n.rect.x0 + n.rect.x1) / 2, cy = (n.rect.y0 + n.rect.y1) / 2;
+        if (cx < -w || cx > w || cy < -h || cy > h) continue;
+        if ((n.rect.x1 - n.rect.x0) * (n.rect.y1 - n.rect.y0) >= 0.9f * 4 * w * h) continue;
+        if (seen.insert(path).second) out.push_back({path, n.name, n.sprite});
+    }
+    return out;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A button that reads as the way out of its screen, by its name or its art.
+bool LooksLikeAWayOut(const Button& b) {
+    const std::string name = Lower(b.name), sprite = Lower(b.sprite);
+    for (const char* word : {"close", "return", "cancel", "exit", "leave", "quit"})
+        if (name.find(word) != std::string::npos || sprite.find(word) != std::string::npos)
+            return true;
+    // "Back" names a dialog's back as often as a back button: only a button's art says which.
+    return (name.find("back") != std::string::npos && sprite.rfind("btn", 0) == 0) ||
+           sprite == "btn_back";
+}
+
+// The ids of a screens line ("screens: 1 2 (top)").
+std::vector<std::string> StackOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> ids;
+    std::string word;
+    while (in >> word)
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) ids.push_back(word);
+    return ids;
+}
+
+std::string FileName(const std::string& trail, int n) {
+    std::string s = std::to_string(n) + "-";
+    for (char c : trail) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    if (s.size() > 120) s.resize(120);
+    return s + ".jpg";
+}
+
+}  // namespace
+
+void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
+    const auto began = std::chrono::steady_clock::now();
+    CrawlState state;
+    state.budget = presses;
+    state.folder = folder;
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            Say("error: crawl: cannot make the folder " + folder + ": " + ec.message());
+            return;
+        }
+    }
+    Settle(kSettleFrames, true);
+    const bool whole = CrawlScreen(state, depth, "");
+    for (const auto& [why, count] : state.refused)
+        Say("crawl: " + std::to_string(count) + " presses not taken: " + why);
+    Say("crawl: " + std::to_string(state.screens) + " screens reached, " +
+        std::to_string(state.presses) + " presses, " + std::to_string(state.findings) +
+        " findings in " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now() - began)
+                           .count()) +
+        " s" + (whole ? "" : " (ended where it could not get back)") +
+        (state.presses >= state.budget ? " (its presses ran out)" : ""));
+}
+
+bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string& trail) {
+    std::string home = ScreensLine();
+    std::string screen = TopScreen();
+    for (const Button& b : Pressable()) {
+        if (state.presses >= state.budget) return true;
+        if (ScreensLine() != home) return true;
+        if (!state.pressed.insert(b.path).second) continue;
+        const std::string before = widgets::DumpScreen();
+        const widgets::TouchResult result = widgets::SimulatedInput::Click(b.path);
+        // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
+        if (!result || !result.blockedBy.empty()) {
+            ++state.refused[result.blockedBy.empty() ? "not delivered" : result.blockedBy];
+            continue;
+        }
+        ++state.presses;
+        Settle(kSettleFrames, true);
+        const std::string now = ScreensLine();
+        const std::string name = trail + "/" + b.name;
+        if (now == home) {
+            if (widgets::DumpScreen() == before) {
+                Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
+                ++state.findings;
+            }
+            continue;
+        }
+        const auto was = StackOf(home), is = StackOf(now);
+        // It closed the screen being crawled: the one under it goes on.
+        if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return true;
+        ++state.screens;
+        Say("crawl: " + name + " -> " + now);
+        Check();
+        CrawlShot(state, name);
+        if (depth > 1 && !CrawlScreen(state, depth - 1, name)) return false;
+        const bool opened =
+            is.size() > was.size() && std::equal(was.begin(), was.end(), is.begin());
+        if (opened) {
+            if (ScreensLine() != home && !CrawlLeave(state, home, name)) return false;
+            if (ScreensLine() != home) {
+                home = ScreensLine();
+                screen = TopScreen();
+            }
+            continue;
+        }
+        // It took the player to another place (a map for a map): the back key may bring him
+        // back, else the crawl goes on from there.
+        for (int i = 0; i < 2 && ScreensLine() != home; ++i) {
+            Back();
+            Settle(kSettleFrames, true);
+        }
+        if (ScreensLine() != home) {
+            home = ScreensLine();
+            screen = TopScreen();
+        }
+    }
+    return true;
+}
+
+bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
+                               const std::string& trail) {
+    const std::string screen = TopScreen();
+    std::vector<Button> ways;
+    for (const Button& b : Pressable())
+        if (LooksLikeAWayOut(b)) ways.push_back(b);
+    for (const Button& b : ways) {
+        const auto result = widgets::SimulatedInput::Click(b.path);
+        if (!result || !result.blockedBy.empty()) continue;
+        Settle(kSettleFrames, true);
+        if (ScreensLine() == home) return true;
+    }
+    const std::string kind = ways.empty() ? "no way out" : "close does not close";
+    const std::string path = ways.empty() ? trail : ways.front().path;
+    for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
+        Back();
+        Settle(kSettleFrames, true);
+    }
+    ++state.findings;
+    // Back where it was, or further back (a screen that closes the one it came from): on it goes.
+    if (StackOf(ScreensLine()).size() <= StackOf(home).size()) {
+        Say("finding: " + screen + " | " + path + " | " + kind + " | only the back key leaves " +
+            trail);
+        return true;
+    }
+    Say("finding: " + screen + " | " + path + " | stuck | neither its buttons nor the back key " +
+        "leave " + trail + " (" + ScreensLine() + ", not " + home + ")");
+    return false;
+}
+
+void ClientConsole::CrawlShot(CrawlState& state, const std::string& trail) {
+    if (state.folder.empty()) return;
+    const render::Image image =
+        render::DrawView(webdisplay::CaptureView(), -1, engine::Color::black(), {0, 0},
+                         engine::Screen::width(), engine::Screen::height());
+    std::ofstream out(std::filesystem::path(state.folder) / FileName(trail, state.screens),
+                      std::ios::binary);
+    out << render::EncodeJpeg(image);
+}
+
+}  // namespace qx::client
