@@ -56,11 +56,12 @@ void RechargeShop60253View::_OnInit() {
     if (!_residueTime && record->__isset.cd_time) {
         _residueTime = record->get_Cd_time();
         Ref<RechargeShop60253View> self(this);
+        // Real seconds: the activity ends at its time whatever pace the game runs at.
         countdown_ = QXTickHelper::Repeat(QXTickHelper::Action(Token(),
                                                                [self] {
                                                                    if (self) self->Tick();
                                                                }),
-                                          0.f, 1.f, this);
+                                          0.f, 1.f, nullptr, this, nullptr, true);
     }
     if (record->get_Desc()) Ext::SetText(*table, kDesc, *record->get_Desc());
     if (record->__isset.questID && _currentPanelId)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ComponentTypes.h"
+#include "engine/Time.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/offers/RechargeShopActivityView.h"
 #include "framework/QXBaseBehaviour.h"
@@ -115,6 +116,20 @@ TEST_F(RechargeShopActivityTest, TheCountdownClosesTheScreenAndALaterRecordKeeps
     ::qx::testing::StepSeconds(1.0);
     Frames(4);
     EXPECT_FALSE(SceneMgr::Instance().Get(View::SceneId));
+}
+
+// The activity ends at its time: a game running at twice its pace does not close it early.
+TEST_F(RechargeShopActivityTest, TheCountdownRunsOnRealSeconds) {
+    ASSERT_TRUE(view);
+    engine::Time::set_timeScale(2.f);
+    Show(Quests(View::kListPanel, {Quest(1, 1)}, 2));
+    ::qx::testing::StepSeconds(1.0);
+    Frames(1);
+    const std::string shown = Text(View::kCountdown);
+    const bool open = SceneMgr::Instance().Get(View::SceneId) != nullptr;
+    engine::Time::set_timeScale(1.f);
+    EXPECT_EQ(shown, Utils::GetTimeHHMMSS(1, false, 1, false));
+    EXPECT_TRUE(open);
 }
 
 TEST_F(RechargeShopActivityTest, EachQuestTypeHasItsPanelAndAClaimRemovesItsRow) {
