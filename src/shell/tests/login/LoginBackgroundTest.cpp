@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "shell/tests/login/LoginFixture.h"
+#include "widgets/Layout.h"
+#include "widgets/Sprite.h"
 
 namespace qx::shell::login::logintest {
 namespace {
@@ -60,6 +63,48 @@ TEST_F(LoginBackgroundTest, TheLocalHourChoosesTheDayOrNightBackgroundUnderTheSc
         Frames(5);
         screen = {};
     }
+}
+
+// The picture covers the screen's root at every size, so the corner columns hanging from the
+// root's corners stay on it: a wider screen widens it, a larger one scales it with the layout.
+TEST_F(LoginBackgroundTest, TheSideButtonsStayOnThePictureAtEverySize) {
+    struct Case {
+        int width, height;
+        float uiWidth, uiHeight;
+    } cases[] = {{1280, 720, 1280, 720}, {1600, 900, 1280, 720}, {1600, 720, 1600, 720}};
+    LoginCoreUI::LocalHour() = [] { return 12; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetResolution(c.width, c.height);
+        OpenLogin();
+        auto& picture = screen->transform().GetChild(0)->gameObject();
+        ASSERT_EQ(picture.name(), "LoginDay");
+        auto sky = picture.transform().Find("Sky");
+        ASSERT_TRUE(sky);
+        auto art = sky->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(art);
+        const auto box = widgets::CalculateRelativeWidgetBounds(screen->transform(), *art);
+        EXPECT_FLOAT_EQ(box.max.x - box.min.x, c.uiWidth);
+        EXPECT_FLOAT_EQ(box.max.y - box.min.y, c.uiHeight);
+        int buttons = 0;
+        for (const char* column : {"TopLeft", "TopRight"}) {
+            auto holder = screen->transform().Find(column);
+            ASSERT_TRUE(holder) << column;
+            for (auto& w : holder->gameObject().GetComponentsInChildren<widgets::Sprite>()) {
+                const auto b = widgets::CalculateRelativeWidgetBounds(screen->transform(), *w);
+                EXPECT_TRUE(b.min.x >= box.min.x && b.max.x <= box.max.x && b.min.y >= box.min.y &&
+                            b.max.y <= box.max.y)
+                    << w->gameObject().name() << " at x " << b.min.x << ".." << b.max.x
+                    << " off the picture's " << box.min.x << ".." << box.max.x;
+                ++buttons;
+            }
+        }
+        EXPECT_GT(buttons, 2);
+        Stack().ClearAll();
+        Frames(5);
+        screen = {};
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 // Without the scene version the screen goes on at once, without a background.

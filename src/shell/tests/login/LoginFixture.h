@@ -36,6 +36,7 @@
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/QXLayout.h"
 #include "utility/QXPrefs.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -106,6 +107,7 @@ class LoginFixture : public scenetest::SceneFixture {
         scenetest::FixedVersions::Install();
         RegisterElementTable();
         RegisterTriggers();
+        RegisterToolkitLayoutComponents();
         shell::login::Register();
         feed::UseContentResponseTypes();
         for (int32_t id : kTemplates) loader->Add(id, uitest::ContentTemplate(id));
