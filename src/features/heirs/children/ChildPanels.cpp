@@ -28,13 +28,18 @@ std::string DictText(int32_t dict, int32_t key) {
 }
 }  // namespace
 
-std::string AttributeValueText(const hmsg::UpdateGeneralAttributeResponse& a) {
+std::string AttributeValuePlain(const hmsg::UpdateGeneralAttributeResponse& a) {
     if (a.__isset.attribute_value_long)
-        return "+" + Utils::GetValString(a.get_Attribute_value_long(), kShortFrom);
-    if (a.__isset.attribute_value)
-        return "+" + Utils::GetValString(a.get_Attribute_value(), kShortFrom);
-    if (a.get_Attribute_str()) return "+" + *a.get_Attribute_str();
+        return Utils::GetValString(a.get_Attribute_value_long(), kShortFrom);
+    if (a.__isset.attribute_value) return Utils::GetValString(a.get_Attribute_value(), kShortFrom);
+    if (a.get_Attribute_str()) return *a.get_Attribute_str();
     return {};
+}
+
+std::string AttributeValueText(const hmsg::UpdateGeneralAttributeResponse& a) {
+    if (!a.__isset.attribute_value_long && !a.__isset.attribute_value && !a.get_Attribute_str())
+        return {};
+    return "+" + AttributeValuePlain(a);
 }
 
 void ShowChildFacts(IQXRefData& t, const hmsg::QX8_GeneralResponse& child, int32_t level,

@@ -38,6 +38,8 @@ class IChildStudyView {
 // "+" and the value of an attribute row: a whole value through the short form, else its text;
 // empty when none is set.
 std::string AttributeValueText(const hmsg::UpdateGeneralAttributeResponse& a);
+// The value alone: the short form of a whole value, else its text; empty when none is set.
+std::string AttributeValuePlain(const hmsg::UpdateGeneralAttributeResponse& a);
 
 class ChildBasicPanel : public QXRefThriftBehaviour<hmsg::QX8_ChildrenResponse>,
                         public IChildRightPanel {

@@ -51,10 +51,11 @@ void ChildSkillItem::Init(const SkillRecord& slot) {
 void ChildSkillItem::OnFunction(int32_t code) {
     (void)code;
     if (!Resp) return;
-    if (Resp->get_IsActivation() || Resp->get_Skill_id() != 0) {
+    if (Resp->get_IsActivation()) {
         if (OnClickSkillItem) InvokeGuarded(OnClickSkillItem, Ref<ChildSkillItem>(this));
         return;
     }
+    if (StateOfSlot(*Resp) != SlotState::Locked) return;
     DialogMgr::Instance().AddHint(
         qx::Format(ConstDict::Instance().Get(kLockedHint), Resp->get_RequiredLevel()), 0, 0, true,
         2, 0);
@@ -105,8 +106,19 @@ void ChildCultivatePanel::Init(const ChildRecord& child,
     Resp = info;
     auto t = RefData();
     if (!t || !child || !info) return;
-    BindAttributeRows(*this, kAttributes, kAttributeRow, attributeLabelItems,
-                      info->get_AttrList() ? *info->get_AttrList() : AttributeList{});
+    // The gains: plain name, the attribute's icon and the bare value.
+    Ext::UpdateListRef<AttributeLabelItem, std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>>(
+        *this, kAttributes, kAttributeRow, attributeLabelItems,
+        info->get_AttrList() ? *info->get_AttrList() : AttributeList{},
+        [](Ref<AttributeLabelItem> item,
+           const std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>& a) {
+            if (!a) return;
+            item->SetName(Utils::GetAttributeName(a->get_Attribute_id()));
+            if (const int32_t icon = Utils::GetAttributeIcon(a->get_Attribute_id()))
+                item->SetIcon(icon);
+            item->SetValue(AttributeValuePlain(*a));
+        },
+        nullptr, nullptr, true);
     Ext::SetText(*t, kProgress,
                  std::to_string(info->get_Level()) + "/" + std::to_string(info->get_AllLevel()));
     ShowChildFacts(*t, *child, 0, kClan, kCategory, kCategorySprite);

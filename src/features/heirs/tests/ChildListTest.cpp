@@ -42,7 +42,7 @@ class ChildListTest : public HeirsFixture {
     }
 };
 
-TEST_F(ChildListTest, TheManagerAsksOnceForTheChildrenWithNothingElseOnTheWire) {
+TEST_F(ChildListTest, TheManagerAsksOnceForTheChildrenWithEmptyNameAndAbilities) {
     auto manager = QXServices::Instance().GetService<IChildrenManger>();
     ASSERT_TRUE(manager);
     manager->Start();
@@ -51,8 +51,9 @@ TEST_F(ChildListTest, TheManagerAsksOnceForTheChildrenWithNothingElseOnTheWire) 
     auto r = std::dynamic_pointer_cast<msg::QX8_ChildrenRequest>(sent[0]->request);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_ReqType(), kEntry);
-    EXPECT_FALSE(r->__isset.childrenName);
-    EXPECT_FALSE(r->__isset.generalSkillList);
+    EXPECT_EQ(r->get_ChildrenName().value_or("<none>"), "");
+    ASSERT_TRUE(r->get_GeneralSkillList());
+    EXPECT_TRUE(r->get_GeneralSkillList()->empty());
     manager->Destroy();
     EXPECT_TRUE(feed::TakeRequests().empty());
 }

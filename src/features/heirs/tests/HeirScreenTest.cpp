@@ -101,22 +101,6 @@ TEST_F(HeirScreenTest, TheGotoBindsTheChildAndTheFirstTabAsksForItsData) {
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, 71}}));
 }
 
-// The server reads every field of 232: a request that names no name or abilities sends them
-// empty rather than leaving them out.
-TEST_F(HeirScreenTest, AChildrenRequestCarriesAnEmptyNameAndAbilityMap) {
-    Store({{74, 100}});
-    OpenOn(74);
-    std::vector<std::shared_ptr<msg::QX8_ChildrenRequest>> sent;
-    for (const auto& rw : feed::TakeRequests())
-        if (auto r = std::dynamic_pointer_cast<msg::QX8_ChildrenRequest>(rw->request))
-            sent.push_back(r);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]->get_ReqType(), kBasicData);
-    EXPECT_EQ(sent[0]->get_ChildrenName().value_or("<none>"), "");
-    ASSERT_TRUE(sent[0]->get_GeneralSkillList());
-    EXPECT_TRUE(sent[0]->get_GeneralSkillList()->empty());
-}
-
 TEST_F(HeirScreenTest, AMessageThatIsNoKnownChildBindsNothing) {
     Store({{73, 100}});
     for (const char* msg : {"abc", "999"}) {
@@ -213,6 +197,10 @@ TEST_F(HeirScreenTest, TheBasicAnswerFillsTheCultivationPanelAndItsKeys) {
     ASSERT_TRUE(cult);
     auto& ct = *cult->RefData();
     EXPECT_EQ(Text(ct, ChildCultivatePanel::kProgress), "3/10");
+    // The gains read "name" and the bare value, unlike the totals' "name:" / "+value".
+    ASSERT_EQ(cult->attributeLabelItems.size(), 1u);
+    EXPECT_EQ(Text(*cult->attributeLabelItems[0]->RefData(), 1), Utils::GetAttributeName(1));
+    EXPECT_EQ(Text(*cult->attributeLabelItems[0]->RefData(), 3), "120");
     EXPECT_TRUE(Shown(ct, ChildCultivatePanel::kCultivateButton));
     EXPECT_FALSE(Shown(ct, ChildCultivatePanel::kBreakButton));
     ASSERT_EQ(cult->_childSkills.size(), 2u);
