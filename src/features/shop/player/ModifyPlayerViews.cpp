@@ -51,13 +51,47 @@ void EnableAt(IQXRefData& table, int32_t id, bool enabled) {
 
 // ---- the rename screen
 
+namespace {
+// White space as the pattern "\s" knows it: the ASCII controls and space, U+0085 and every
+// space separator (no-break, the typographic spaces, the ideographic space of CJK keyboards).
+bool IsWhiteSpace(uint32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// The length of the UTF-8 sequence at `at` and its code point; a byte that starts no whole
+// sequence stands for itself (and is never white space).
+size_t NextCodePoint(const std::string& s, size_t at, uint32_t& c) {
+    const auto b = static_cast<unsigned char>(s[at]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || at + n > s.size()) {
+        c = 0xFFFFFFFF;
+        return 1;
+    }
+    c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        const auto k = static_cast<unsigned char>(s[at + i]);
+        if ((k & 0xC0) != 0x80) {
+            c = 0xFFFFFFFF;
+            return 1;
+        }
+        c = (c << 6) | (k & 0x3F);
+    }
+    return n;
+}
+}  // namespace
+
 std::string ModifyPlayerNameView::CleanName(const std::string& typed, bool keepSpaces) {
     if (keepSpaces) return typed;
     std::string out;
     out.reserve(typed.size());
-    // The ASCII white space the pattern "\s" matches.
-    for (char c : typed)
-        if (!std::isspace(static_cast<unsigned char>(c))) out.push_back(c);
+    for (size_t at = 0; at < typed.size();) {
+        uint32_t c = 0;
+        const size_t n = NextCodePoint(typed, at, c);
+        if (!IsWhiteSpace(c)) out.append(typed, at, n);
+        at += n;
+    }
     return out;
 }
 

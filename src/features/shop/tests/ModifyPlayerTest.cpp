@@ -113,6 +113,10 @@ TEST_F(ModifyPlayerTest, ATypedNameIsCleanedOrRefusedBeforeItIsSent) {
         {"   ", true, false, false, {{1, "   ", 0}}},
         {" Iron  Wolf ", false, false, false, {{1, "IronWolf", 0}}},
         {" Iron  Wolf ", true, false, false, {{1, " Iron  Wolf ", 0}}},
+        // The ideographic and the no-break space are white space too; other letters stay.
+        {"\u3000\u3000", false, false, true, {}},
+        {"Iron\u00A0Wolf\u3000", false, false, false, {{1, "IronWolf", 0}}},
+        {"\u94c1\u72fc", false, false, false, {{1, "\u94c1\u72fc", 0}}},
     };
     auto& ints = *ConstDict::Instance().data->get_I32Dicts();
     for (const auto& c : cases) {
