@@ -204,6 +204,25 @@ try:
     art("login screen")
     shot("login-screen")
 
+    # The stage fills the screen it is given: the 1280 x 720 layout scaled to fit it whole, a
+    # wider screen's extra width laid out at one pixel a unit. The side columns keep 20 units
+    # from the stage's edges at every size.
+    ui_scale = min(stage_width / 1280, stage_height / 720)
+    fitted = evaluate("""(() => { const s = document.getElementById('stage').getBoundingClientRect();
+        const at = (eid) => { const e = document.querySelector(`#stage [data-eid="${eid}"]`);
+                              return e ? e.getBoundingClientRect() : null; };
+        const l = at('26'), r = at('21');
+        return {w: s.width, h: s.height, left: l && l.left - s.left, right: r && s.right - r.right};
+        })()""")
+    if abs(fitted["w"] - stage_width) > 1 or abs(fitted["h"] - stage_height) > 1:
+        fail(f"the stage is {fitted['w']} x {fitted['h']}, not the screen's {size}")
+    for side in ("left", "right"):
+        if fitted[side] is None or abs(fitted[side] - 20 * ui_scale) > 1.5:
+            fail(f"the login's {side} column lies {fitted[side]} px from the stage's edge, "
+                 f"not {20 * ui_scale}")
+    print(f"stage: {size} filled, the layout at {ui_scale:g} px a unit, the side columns at its "
+          "edges", flush=True)
+
     # The debug marks: hidden at first, shown by F2 or the checkbox, hidden again.
     if marks() != {"shown": False, "said": "off", "box": False}:
         fail(f"the debug marks show before the toggle asks: {marks()}")
