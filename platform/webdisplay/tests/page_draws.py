@@ -86,6 +86,8 @@ NODES = [
 ]
 WHOLE = {"v": 1, "full": True, "screen": [1280, 720], "locks": [False, False, False],
          "nodes": NODES}
+# What the stream sends a page that opens it: the same stage on a larger screen once asked.
+stream = {"whole": WHOLE}
 done = threading.Event()
 
 
@@ -103,7 +105,7 @@ class Page(http.server.BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Type", "text/event-stream")
             self.end_headers()
-            self.wfile.write(b"data: " + json.dumps(WHOLE).encode() + b"\n\n")
+            self.wfile.write(b"data: " + json.dumps(stream["whole"]).encode() + b"\n\n")
             self.wfile.flush()
             done.wait(120)
         elif name == "texture/7":
@@ -208,9 +210,32 @@ try:
     b.press_key("F2", 113)
     b.until("F2 again does not hide the debug marks", lambda: marks() == [False, False, False])
 
+    # A 1600 x 900 screen holding the 1280 x 720 stage: the page fills the screen's pixels (shrunk
+    # to the window), the layout 1.25 times as large as on a 1280 x 720 screen.
+    stream["whole"] = dict(WHOLE, pixels=[1600, 900])
+    b.evaluate("location.reload()")
+    b.until("the larger screen's stage does not show", lambda: b.evaluate(
+        "document.getElementById('size').textContent === '1600 x 900 (UI 1280 x 720)' && "
+        "document.body.dataset.painted === '9'"))
+    fitted = b.evaluate("""(() => { const s = document.getElementById('stage').getBoundingClientRect();
+        const f = document.querySelector('#stage [data-name="Frame"]').getBoundingClientRect();
+        const room = window.innerWidth - 420;
+        return {fit: Math.min(1, room / 1600), w: s.width, h: s.height, x: f.left - s.left,
+                y: f.top - s.top, fw: f.width}; })()""")
+    unit = 1.25 * fitted["fit"]
+    for what, got, want in [("stage width", fitted["w"], 1600 * fitted["fit"]),
+                            ("stage height", fitted["h"], 900 * fitted["fit"]),
+                            ("Frame's left", fitted["x"], 20 * unit),
+                            ("Frame's top", fitted["y"], 20 * unit),
+                            ("Frame's width", fitted["fw"], 200 * unit)]:
+        if abs(got - want) > 1:
+            failures.append(f"on a 1600 x 900 screen the {what} is {got}, not {want}")
+    b.screenshot(os.path.join(shots, "page-draws-1600x900.png"))
+
     if failures:
         fail("; ".join(failures))
-    print("page draws: the atlas's sprites, the boxes, the label and the debug marks", flush=True)
+    print("page draws: the atlas's sprites, the boxes, the label, the debug marks and a larger "
+          "screen filled", flush=True)
 finally:
     done.set()
     browser.close()
