@@ -348,6 +348,20 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
         n.spacingY = label->spacingY();
         const float local = hi.y - lo.y;
         n.textScale = local > 0 ? (n.rect.y1 - n.rect.y0) / local : 1;
+        switch (label->finalAlignment()) {
+            case widgets::Alignment::Left:
+                n.alignX = "left";
+                break;
+            case widgets::Alignment::Right:
+                n.alignX = "right";
+                break;
+            case widgets::Alignment::Justified:
+                n.alignX = "justify";
+                break;
+            default:
+                n.alignX = "center";
+                break;
+        }
         n.effect = label->effectStyle;
         if (n.effect != widgets::Effect::None) {
             n.effectColor = label->effectColor;
@@ -513,10 +527,7 @@ std::string Hex(float r, float g, float b) {
     return out;
 }
 
-// A label's text sits on its pivot's side.
-const char* AlignX(float pivot) {
-    return pivot < 0.25f ? "left" : pivot > 0.75f ? "right" : "center";
-}
+// A label's text sits on its pivot's side vertically.
 const char* AlignY(float pivot) {
     return pivot < 0.25f ? "bottom" : pivot > 0.75f ? "top" : "middle";
 }
@@ -704,7 +715,7 @@ void WriteNode(Writer& w, const ViewNode& n) {
     w.Open('{');
     if (label) {
         w.Key("align").Open('[');
-        w.String(AlignX(n.pivotX));
+        w.String(n.alignX);
         w.String(AlignY(n.pivotY));
         w.Close(']');
     }
@@ -729,7 +740,9 @@ void WriteNode(Writer& w, const ViewNode& n) {
         if (n.effectColor.a < 1) w.Key("a").Rounded(n.effectColor.a);
         w.Key("c").String(Hex(n.effectColor.r, n.effectColor.g, n.effectColor.b));
         w.Key("d").Rounds(n.effectDistance.x, n.effectDistance.y);
-        w.Key("kind").String(n.effect == widgets::Effect::Shadow ? "shadow" : "outline");
+        w.Key("kind").String(n.effect == widgets::Effect::Shadow     ? "shadow"
+                             : n.effect == widgets::Effect::Outline8 ? "outline8"
+                                                                     : "outline");
         w.Close('}');
     }
     if (box && !n.elementId.empty()) w.Key("eid").String(n.elementId);

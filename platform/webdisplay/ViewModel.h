@@ -51,8 +51,10 @@ struct ViewNode {
     // what lies over it.
     bool inScroll = false;
     // Labels: the styled runs of the shown text and the size it was laid out at; its lines'
-    // spacing and effect. The text is aligned to the pivot's side.
+    // spacing and effect. Its lines sit across its width as `alignX` says ("left", "center",
+    // "right" or "justify"), vertically on its pivot's side.
     std::vector<widgets::TextRun> runs;
+    const char* alignX = "center";
     int fontSize = 0;
     int spacingY = 0;
     // How much its parents scale it (world height over local height): its text is drawn that

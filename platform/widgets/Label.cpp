@@ -51,6 +51,48 @@ void Label::set_spacingY(int s) {
     MarkAsChanged();
 }
 
+void Label::set_alignment(Alignment a) {
+    if (a == alignment_) return;
+    alignment_ = a;
+    MarkAsChanged();
+}
+
+Alignment Label::finalAlignment() const {
+    if (alignment_ != Alignment::Automatic) return alignment_;
+    switch (pivot()) {
+        case Pivot::TopLeft:
+        case Pivot::Left:
+        case Pivot::BottomLeft:
+            return Alignment::Left;
+        case Pivot::TopRight:
+        case Pivot::Right:
+        case Pivot::BottomRight:
+            return Alignment::Right;
+        default:
+            return Alignment::Center;
+    }
+}
+
+std::vector<engine::Vector2> Label::effectOffsets() const {
+    const float x = effectDistance.x, y = effectDistance.y;
+    switch (effectStyle) {
+        case Effect::Shadow:
+            return {{x, -y}};
+        case Effect::Outline:
+            return {{x, -y}, {-x, y}, {x, y}, {-x, -y}};
+        case Effect::Outline8:
+            return {{x, -y}, {-x, y}, {x, y}, {-x, -y}, {-x, 0}, {x, 0}, {0, y}, {0, -y}};
+        default:
+            return {};
+    }
+}
+
+engine::Color Label::finalEffectColor() const {
+    engine::Color c = effectColor;
+    c.a *= finalAlpha();
+    return c;
+}
+
 void Label::set_maxLineCount(int n) {
     n = std::max(n, 0);
     if (n == maxLineCount_) return;
@@ -121,18 +163,45 @@ void Label::Take(const Lines& l, int size, size_t keepLines) {
     runOf_.clear();
     positions_.clear();
     finalSize_ = size;
+    // A resizing label becomes as wide as its widest line, so that is the width lines align in.
+    const float region =
+        overflow_ == Overflow::ResizeFreely ? std::ceil(l.widest) : static_cast<float>(width());
+    const Alignment align = finalAlignment();
     std::u16string text;
     size_t n = std::min(keepLines, l.lines.size());
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) text += u'\n';
+        const auto& line = l.lines[i];
+        float lineWidth = 0;
+        for (size_t g : line) lineWidth += TextMetrics::Advance(glyphs_[g], size);
+        const float spare = std::max(region - lineWidth, 0.f);
         float x = 0;
+        float gap = 0;
+        switch (align) {
+            case Alignment::Center:
+                x = spare / 2;
+                break;
+            case Alignment::Right:
+                x = spare;
+                break;
+            case Alignment::Justified: {
+                // The last line of a paragraph stays at the left, as in print.
+                const bool ends =
+                    line.empty() || i + 1 == l.lines.size() ||
+                    (line.back() + 1 < glyphs_.size() && glyphs_[line.back() + 1] == u'\n');
+                if (!ends && line.size() > 1) gap = spare / static_cast<float>(line.size() - 1);
+                break;
+            }
+            default:
+                break;
+        }
         float y = static_cast<float>(i) * static_cast<float>(size + spacingY_);
-        for (size_t g : l.lines[i]) {
+        for (size_t g : line) {
             text += glyphs_[g];
             shown_ += glyphs_[g];
             runOf_.push_back(glyphRun_[g]);
             positions_.push_back({x, y});
-            x += TextMetrics::Advance(glyphs_[g], size);
+            x += TextMetrics::Advance(glyphs_[g], size) + gap;
         }
     }
     processed_ = qx::utf16::FromUtf16(text);
@@ -267,6 +336,7 @@ void Label::VisitFields(engine::FieldVisitor& v) {
     v.Field("effectStyle", effectStyle);
     v.Field("effectColor", effectColor);
     v.Field("effectDistance", effectDistance);
+    v.Field("alignment", alignment_);
     laidAt_ = ~uint64_t{0};
 }
 

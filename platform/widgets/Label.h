@@ -10,7 +10,9 @@
 namespace widgets {
 
 enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
-enum class Effect { None, Shadow, Outline };
+enum class Effect { None, Shadow, Outline, Outline8 };
+// Where each line sits across the label's width; Automatic follows the pivot's side.
+enum class Alignment { Automatic, Left, Center, Right, Justified };
 
 // Text with markup, laid out with TextMetrics: wrapped to the width, and then shrunk, clamped or
 // resized as the overflow mode says. Layout runs when something it depends on has changed.
@@ -37,9 +39,22 @@ class Label : public Widget {
     int maxLineCount() const { return maxLineCount_; }
     void set_maxLineCount(int n);
 
+    Alignment alignment() const { return alignment_; }
+    void set_alignment(Alignment a);
+    // The alignment the lines get: Automatic is Left for the left pivots, Right for the right
+    // ones, else Center.
+    Alignment finalAlignment() const;
+
     Effect effectStyle = Effect::None;
     engine::Color effectColor = engine::Color::black();
     engine::Vector2 effectDistance = {1, 1};
+    // Where the effect's copies of each glyph go, from the glyph (y up): one for a shadow, four
+    // diagonal ones for an outline, eight around for Outline8.
+    std::vector<engine::Vector2> effectOffsets() const;
+    // Quads drawn per glyph: the glyph and its effect copies.
+    int quadsPerCharacter() const { return 1 + static_cast<int>(effectOffsets().size()); }
+    // The colour the copies are drawn in: the effect colour with the label's final alpha.
+    engine::Color finalEffectColor() const;
 
     // The text as it shows: tags removed, lines broken with '\n', cut where clamped.
     const std::string& processedText();
@@ -80,6 +95,7 @@ class Label : public Widget {
     bool supportEncoding_ = true;
     int spacingY_ = 0;
     int maxLineCount_ = 0;
+    Alignment alignment_ = Alignment::Automatic;
 
     uint64_t laidAt_ = ~uint64_t{0};
     uint64_t metricsAt_ = ~uint64_t{0};

@@ -1,5 +1,6 @@
 #include "widgets/Panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Fields.h"
@@ -20,6 +21,20 @@ bool Panel::IsVisible(engine::Vector2 local) const {
     float cx = clipCenter.x + clipOffset.x;
     float cy = clipCenter.y + clipOffset.y;
     return std::fabs(local.x - cx) <= clipSize.x / 2 && std::fabs(local.y - cy) <= clipSize.y / 2;
+}
+
+float Panel::SoftAlpha(engine::Vector2 local) const {
+    if (clipping != Clipping::SoftClip) return 1;
+    // Per axis: the distance inside the edge over the softness; a hard edge counts as a very
+    // narrow soft one, so it still fades over a thousandth of the half size.
+    auto axis = [](float d, float half, float soft) {
+        float inside = half - std::fabs(d);
+        return soft > 0 ? inside / soft : inside * 1000 / std::max(half, 1e-6f);
+    };
+    const engine::Vector2 c = finalClipCenter();
+    float a = std::min(axis(local.x - c.x, clipSize.x / 2, clipSoftness.x),
+                       axis(local.y - c.y, clipSize.y / 2, clipSoftness.y));
+    return std::clamp(a, 0.f, 1.f);
 }
 
 engine::Vector2 ConstrainRect(engine::Vector2 minRect, engine::Vector2 maxRect,

@@ -37,6 +37,10 @@ class Panel : public engine::Behaviour {
     // Whether a point in this panel's local space lies inside the visible region (always without
     // clipping).
     bool IsVisible(engine::Vector2 local) const;
+    // The share of alpha a soft clip leaves at a point of local space: 1 farther than
+    // clipSoftness inside the region's edge, falling evenly to 0 at the edge and 0 outside; a
+    // softness of 0 on an axis is a hard edge there. Always 1 without soft clipping.
+    float SoftAlpha(engine::Vector2 local) const;
 
     void VisitFields(engine::FieldVisitor& v) override;
 };

@@ -174,7 +174,7 @@
     ctx.globalCompositeOperation = "source-over";
   }
 
-  const kJustify = { left: "flex-start", center: "center", right: "flex-end" };
+  const kJustify = { left: "flex-start", center: "center", right: "flex-end", justify: "stretch" };
   const kVertical = { top: "flex-start", middle: "center", bottom: "flex-end" };
 
   function effectShadow(effect) {
@@ -182,7 +182,9 @@
     const c = hex(effect.c, effect.a);
     const [dx, dy] = effect.d;
     if (effect.kind === "shadow") return `${dx}px ${dy}px 0 ${c}`;
-    const around = [[-1, -1], [0, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [0, 1], [1, 1]];
+    // An outline is the four diagonal copies; "outline8" adds the four straight ones.
+    const around = [[-1, -1], [1, -1], [-1, 1], [1, 1]];
+    if (effect.kind === "outline8") around.push([-1, 0], [1, 0], [0, -1], [0, 1]);
     return around.map(([x, y]) => `${x * dx}px ${y * dy}px 0 ${c}`).join(", ");
   }
 

@@ -269,15 +269,21 @@ TEST_F(Screen, LabelsCarryTheirAlignmentAndEffect) {
     struct Case {
         widgets::Pivot pivot;
         json align;
+        widgets::Alignment alignment = widgets::Alignment::Automatic;
     };
     const std::vector<Case> cases = {
         {widgets::Pivot::TopLeft, {"left", "top"}},
         {widgets::Pivot::Center, {"center", "middle"}},
         {widgets::Pivot::Right, {"right", "middle"}},
         {widgets::Pivot::Bottom, {"center", "bottom"}},
+        // A label's own alignment goes before its pivot's side.
+        {widgets::Pivot::TopLeft, {"right", "top"}, widgets::Alignment::Right},
+        {widgets::Pivot::Right, {"justify", "middle"}, widgets::Alignment::Justified},
+        {widgets::Pivot::Right, {"center", "middle"}, widgets::Alignment::Center},
     };
     for (const auto& c : cases) {
         label->set_pivot(c.pivot);
+        label->set_alignment(c.alignment);
         const json node =
             JsonNode(json::parse(webdisplay::FullJson(webdisplay::CaptureView(), 1)), "Login");
         EXPECT_EQ(node["align"], c.align) << c.align;
@@ -327,6 +333,10 @@ TEST_F(Screen, LabelsCarryTheirAlignmentAndEffect) {
     EXPECT_EQ(delta["set"][0]["color"], "#00ff00");
     EXPECT_EQ(delta["set"][0]["effect"],
               json({{"kind", "outline"}, {"c", "#0000ff"}, {"a", 0.5}, {"d", {2, 1}}}));
+    label->effectStyle = widgets::Effect::Outline8;
+    const json eight =
+        JsonNode(json::parse(webdisplay::FullJson(webdisplay::CaptureView(), 3)), "Login");
+    EXPECT_EQ(eight["effect"]["kind"], "outline8");
 }
 
 TEST_F(Screen, ChangesGoOutAsTheNodesThatChanged) {

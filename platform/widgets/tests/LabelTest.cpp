@@ -166,6 +166,7 @@ TEST_F(LabelLayout, MarkupTakesNoRoomAndCanBeTurnedOff) {
 TEST_F(LabelLayout, CharacterPositionsAndUrls) {
     widgets::TextMetrics::SetAdvance(u'i', 4);
     label->set_overflowMethod(widgets::Overflow::ClampContent);
+    label->set_alignment(widgets::Alignment::Left);
     label->set_width(30);
     label->set_text("ai [url=p:1]bb[/url]");
     const std::vector<engine::Vector2> expected = {{0, 0}, {10, 0}, {0, 20}, {10, 20}};
@@ -174,6 +175,92 @@ TEST_F(LabelLayout, CharacterPositionsAndUrls) {
     EXPECT_EQ(label->CharacterAt({15, 5}), -1);  // past the narrow i
     EXPECT_EQ(label->UrlAt({15, 25}), "p:1");
     EXPECT_EQ(label->UrlAt({5, 5}), "");
+}
+
+// Each line sits across the width as the alignment says; Automatic follows the pivot's side.
+// Justified spreads a wrapped line to the full width and leaves a paragraph's last line alone.
+TEST_F(LabelLayout, LinesAlignAcrossTheWidth) {
+    using A = widgets::Alignment;
+    using P = widgets::Pivot;
+    struct Case {
+        A align;
+        P pivot;
+        widgets::Overflow mode;
+        std::string text;
+        std::vector<float> xs;  // each shown character's left edge
+    };
+    const Case cases[] = {
+        {A::Left, P::Center, widgets::Overflow::ClampContent, "ab", {0, 10}},
+        {A::Center, P::TopLeft, widgets::Overflow::ClampContent, "ab", {20, 30}},
+        {A::Right, P::Left, widgets::Overflow::ClampContent, "ab", {40, 50}},
+        {A::Automatic, P::BottomLeft, widgets::Overflow::ClampContent, "ab", {0, 10}},
+        {A::Automatic, P::Top, widgets::Overflow::ClampContent, "ab", {20, 30}},
+        {A::Automatic, P::TopRight, widgets::Overflow::ClampContent, "ab", {40, 50}},
+        // Two lines, each aligned on its own.
+        {A::Right, P::Center, widgets::Overflow::ClampContent, "a\nbcd", {50, 30, 40, 50}},
+        // The wrapped first line spreads 10 px over its four gaps; the last stays left.
+        {A::Justified,
+         P::Center,
+         widgets::Overflow::ClampContent,
+         "ab cd ef",
+         {0, 12.5f, 25, 37.5f, 50, 0, 10}},
+        // A line ended by a line break is a paragraph's last line.
+        {A::Justified, P::Center, widgets::Overflow::ClampContent, "ab\ncd", {0, 10, 0, 10}},
+        // A resizing label aligns its lines in its widest line.
+        {A::Right, P::Center, widgets::Overflow::ResizeFreely, "a\nbbb", {20, 0, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " align " + std::to_string(static_cast<int>(c.align)));
+        label->set_width(60);
+        label->set_text("");
+        label->set_overflowMethod(c.mode);
+        label->set_alignment(c.align);
+        label->set_pivot(c.pivot);
+        label->set_text(c.text);
+        std::vector<float> xs;
+        for (const auto& p : label->characterPositions()) xs.push_back(p.x);
+        EXPECT_EQ(xs, c.xs);
+    }
+    // Hit tests follow the shown place: a centred "ab" has its "a" at 20..30.
+    label->set_overflowMethod(widgets::Overflow::ClampContent);
+    label->set_width(60);
+    label->set_alignment(A::Center);
+    label->set_text("ab");
+    EXPECT_EQ(label->CharacterAt({5, 5}), -1);
+    EXPECT_EQ(label->CharacterAt({25, 5}), 0);
+    // A change of alignment is a change: listeners hear it, an equal one is none.
+    const auto before = label->changeCount();
+    label->set_alignment(A::Center);
+    EXPECT_EQ(label->changeCount(), before);
+    label->set_alignment(A::Right);
+    EXPECT_GT(label->changeCount(), before);
+}
+
+// The effect's copies of each glyph: where they go, how many quads a glyph takes and their
+// colour (the effect colour faded with the label).
+TEST_F(LabelLayout, EffectsCopyEachGlyph) {
+    using E = widgets::Effect;
+    using V = engine::Vector2;
+    struct Case {
+        E effect;
+        std::vector<V> offsets;
+    };
+    const Case cases[] = {
+        {E::None, {}},
+        {E::Shadow, {{2, -3}}},
+        {E::Outline, {{2, -3}, {-2, 3}, {2, 3}, {-2, -3}}},
+        {E::Outline8, {{2, -3}, {-2, 3}, {2, 3}, {-2, -3}, {-2, 0}, {2, 0}, {0, 3}, {0, -3}}},
+    };
+    label->effectDistance = {2, 3};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        label->effectStyle = c.effect;
+        EXPECT_EQ(label->effectOffsets(), c.offsets);
+        EXPECT_EQ(label->quadsPerCharacter(), 1 + static_cast<int>(c.offsets.size()));
+    }
+    label->effectColor = {0, 0, 1, 0.5f};
+    label->set_alpha(0.5f);
+    EXPECT_EQ(label->finalEffectColor(), Color(0, 0, 1, 0.25f));
 }
 
 // The source gives the glyphs without an advance of their own theirs, asked once each; one it

@@ -183,4 +183,32 @@ TEST(SpringPosition, GlidesToItsTargetInTheChosenSpaceAndFinishesOnce) {
     }
 }
 
+// A soft clip fades what nears its edge: full inside the softness, evenly down to nothing at the
+// edge (which moves with the clip offset); a softness of 0 is a hard edge; no soft clip, no fade.
+TEST(PanelSoftness, AlphaFadesOverTheSoftEdge) {
+    auto panel = GameObject::Create("Clip")->AddComponent<widgets::Panel>();
+    panel->clipping = widgets::Clipping::SoftClip;
+    panel->clipSize = {100, 60};
+    panel->clipOffset = {10, 0};  // the region spans x -40..60, y -30..30
+    panel->clipSoftness = {20, 0};
+    struct Case {
+        engine::Vector2 at;
+        float alpha;
+    };
+    const Case cases[] = {
+        {{10, 0}, 1}, {{40, 0}, 1},     {{50, 0}, 0.5f}, {{-35, 0}, 0.25f},    {{60, 0}, 0},
+        {{70, 0}, 0}, {{10, 29.9f}, 1}, {{10, 30}, 0},   {{55, 29.9f}, 0.25f},  // the nearer edge's
+                                                                                // fade counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_NEAR(panel->SoftAlpha(c.at), c.alpha, 1e-4f);
+    }
+    for (auto mode : {widgets::Clipping::None, widgets::Clipping::ConstrainButDontClip}) {
+        panel->clipping = mode;
+        EXPECT_EQ(panel->SoftAlpha({50, 0}), 1);
+        EXPECT_EQ(panel->SoftAlpha({500, 0}), 1);
+    }
+}
+
 }  // namespace

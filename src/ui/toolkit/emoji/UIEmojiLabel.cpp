@@ -785,11 +785,10 @@ void UIEmojiLabel::VisitFields(engine::FieldVisitor& v) {
     Label::set_supportEncoding(mEncoding_);
     Label::set_spacingY(mSpacingY_);
     Label::set_maxLineCount(mMaxLineCount_);
-    Label::effectStyle = mEffectStyle_ == Effect::Outline8
-                             ? widgets::Effect::Outline
-                             : static_cast<widgets::Effect>(mEffectStyle_);
+    Label::effectStyle = static_cast<widgets::Effect>(mEffectStyle_);
     Label::effectColor = mEffectColor_;
     Label::effectDistance = mEffectDistance_;
+    Label::set_alignment(static_cast<widgets::Alignment>(mAlignment_));
     Label::VisitFields(v);
     if (!(mFontSize_ == 0 && Label::fontSize() == 1))
         mFontSize_ = std::clamp(Label::fontSize(), 0, 256);
@@ -797,13 +796,12 @@ void UIEmojiLabel::VisitFields(engine::FieldVisitor& v) {
     mEncoding_ = Label::supportEncoding();
     mSpacingY_ = Label::spacingY();
     mMaxLineCount_ = Label::maxLineCount();
-    if (!(mEffectStyle_ == Effect::Outline8 && Label::effectStyle == widgets::Effect::Outline))
-        mEffectStyle_ = static_cast<Effect>(Label::effectStyle);
+    mEffectStyle_ = static_cast<Effect>(Label::effectStyle);
     mEffectColor_ = Label::effectColor;
     mEffectDistance_ = Label::effectDistance;
+    mAlignment_ = static_cast<UIEmojiText::Alignment>(Label::alignment());
     v.Field("useEmoji", useEmoji_);
     v.Field("emojiAlignment", emojiAlignment_);
-    v.Field("alignment", mAlignment_);
     v.Field("spacingX", mSpacingX_);
     v.Field("useFloatSpacing", mUseFloatSpacing_);
     v.Field("floatSpacingX", mFloatSpacingX_);

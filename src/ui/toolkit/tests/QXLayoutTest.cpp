@@ -266,6 +266,7 @@ TEST_F(LabelFixture, DroppedWrapSpacesAndNonAsciiText) {
 }
 
 TEST_F(LabelFixture, PivotShifts) {
+    label->set_alignment(widgets::Alignment::Left);  // lines at the left whatever the pivot
     label->set_width(100);
     label->set_height(40);
     label->set_overflowMethod(widgets::Overflow::ClampContent);
