@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "widgets/Controls.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -36,10 +37,19 @@ void TweenPosition::VisitFields(engine::FieldVisitor& v) {
 }
 
 engine::Vector3 TweenScale::value() const { return transform().localScale(); }
-void TweenScale::set_value(engine::Vector3 v) { transform().set_localScale(v); }
+void TweenScale::set_value(engine::Vector3 v) {
+    transform().set_localScale(v);
+    if (!updateTable) return;
+    if (auto table = FindTable(transform())) {
+        table->repositionNow = true;
+    } else {
+        updateTable = false;
+    }
+}
 void TweenScale::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     VisitRange(v, *this);
+    v.Field("updateTable", updateTable);
 }
 
 engine::Vector3 TweenRotation::value() const { return transform().localEulerAngles(); }

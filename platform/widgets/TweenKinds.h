@@ -19,6 +19,9 @@ class TweenPosition : public ValueTweener<engine::Vector3> {
 class TweenScale : public ValueTweener<engine::Vector3> {
   public:
     TweenScale() { from = to = engine::Vector3::one(); }
+    // The nearest table among the parents lays out again after each new scale; with no such
+    // table the flag switches itself off.
+    bool updateTable = false;
     engine::Vector3 value() const override;
     void set_value(engine::Vector3 v) override;
     void VisitFields(engine::FieldVisitor& v) override;

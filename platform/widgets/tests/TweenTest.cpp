@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "widgets/Controls.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
@@ -230,6 +231,28 @@ TEST_F(TweenerRun, FinishListenersOneShotAndRestarts) {
     Steps(2);
     EXPECT_EQ(log, (std::vector<std::string>{"kept", "once", "restart", "next"}));
     EXPECT_FALSE(t->enabled());
+}
+
+// A scale tweener with updateTable has the enclosing table lay out again after each value;
+// without a table the flag switches itself off.
+TEST(Tweener, ScaleWithUpdateTableRepositionsTheEnclosingTable) {
+    auto holder = GameObject::Create("Rows");
+    auto rows = holder->AddComponent<widgets::Table>();
+    auto cell = GameObject::Create("Cell");
+    cell->transform().SetParent(&holder->transform(), false);
+    auto t = cell->AddComponent<widgets::TweenScale>();
+    t->to = {2, 2, 2};
+    t->duration = 1;
+    engine::Loop::Step(0.25f);
+    rows->repositionNow = false;
+    t->set_value({1.5f, 1.5f, 1.5f});
+    EXPECT_FALSE(rows->repositionNow);  // not asked for
+    t->updateTable = true;
+    t->set_value({1.6f, 1.6f, 1.6f});
+    EXPECT_TRUE(rows->repositionNow);
+    cell->transform().SetParent(nullptr, false);
+    t->set_value({1.7f, 1.7f, 1.7f});
+    EXPECT_FALSE(t->updateTable);
 }
 
 TEST(Tweener, LoadsFromATemplate) {

@@ -20,6 +20,7 @@
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
+#include "widgets/Layout.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -419,6 +420,45 @@ TEST_F(TweenGroupTest, VisibilityStepsShowInactiveTargetsAndSnap) {
     EXPECT_FALSE(t->activeSelf());
     group->StopImmediate();
     EXPECT_TRUE(t->activeSelf());
+}
+
+// A scale step with the T.w flag has the enclosing table lay out again while it runs, a
+// visibility step with the T.y flag when it ends; without a table the flags switch themselves off.
+TEST_F(TweenGroupTest, ScaleAndVisibilityStepsRepositionTheEnclosingTable) {
+    auto rows = root->AddComponent<widgets::Table>();
+    int layouts = 0;
+    rows->onReposition.Add([&layouts] { ++layouts; });
+    auto grow = Target("Grow");
+    auto plain = Target("Plain");
+    auto shown = Target("Shown");
+    shown->SetActive(false);
+    Frames(1);  // the table's own first layout
+    layouts = 0;
+    Add(1, nTweenStyle::Scale, plain, {1, 1, 1, 0}, {2, 2, 2, 0}, 0.5f);
+    group->OnStart(false, 1);
+    Frames(3);
+    EXPECT_EQ(layouts, 0);  // no flag, no layout
+    group->tweens.clear();
+    Add(1, nTweenStyle::Scale, grow, {1, 1, 1, 0}, {2, 2, 2, 1}, 0.5f);
+    group->OnStart(false, 1);
+    Frames(3);
+    const int afterScale = layouts;
+    EXPECT_GE(afterScale, 1);
+    group->tweens.clear();
+    Add(1, nTweenStyle::Visiable, shown, {}, {1, 1, 0, 0});
+    group->OnStart(false, 1);
+    Frames(2);
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(layouts, afterScale + 1);
+    EXPECT_TRUE(shown->GetComponent<qx::TweenVisiable>()->updateTable);
+
+    // Out of the table: the flags turn off.
+    grow->transform().SetParent(nullptr, false);
+    auto scale = grow->GetComponent<widgets::TweenScale>();
+    scale->ResetToBeginning();
+    scale->PlayForward();
+    Frames(1);
+    EXPECT_FALSE(scale->updateTable);
 }
 
 TEST_F(TweenGroupTest, WaitForHandsOverOnItsSignalOrAtTheEndOfItsWait) {

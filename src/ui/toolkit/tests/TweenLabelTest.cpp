@@ -11,6 +11,7 @@
 #include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(LabelAnimationTest, CountsInStepsOfTheChangeOverMaxFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
         anim->MaxFrame = c.maxFrame;
-        label->set_text("");
+        label->SetTextPlain("");
         anim->OnChangeValue(c.from, c.to);
         if (c.frames == 0) {
             EXPECT_EQ(Text(), c.to);
@@ -114,7 +115,7 @@ TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
     Build(Style::TweenGroup);
     auto delta = AddDelta();
     auto group = AddGroup(false);
-    label->set_text("10");
+    label->SetTextPlain("10");
     anim->OnChangeValue("10", "15");
     EXPECT_TRUE(delta->gameObject().activeSelf());
     EXPECT_EQ(delta->text(), "[00ff00]+5[-]");
@@ -134,7 +135,7 @@ TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
 TEST_F(LabelAnimationTest, MixCountsOnTheGroupsSignalAndTheGroupWaitsForTheCount) {
     Build(Style::Mix, 2);
     auto group = AddGroup(true);
-    label->set_text("0");
+    label->SetTextPlain("0");
     anim->OnChangeValue("0", "4");
     EXPECT_TRUE(group->IsPlaying());
     EXPECT_EQ(Text(), "0");
@@ -156,10 +157,55 @@ TEST_F(LabelAnimationTest, MixCountsOnTheGroupsSignalAndTheGroupWaitsForTheCount
 TEST_F(LabelAnimationTest, EnablingChecksStyleLabelAndListenFlag) {
     Build(Style::NumStep, 50, [this] { table->SetElement(10, false); });
     EXPECT_FALSE(anim->IsListening());
+    label->set_text("7");  // not listened to: the label stores it
+    EXPECT_EQ(Text(), "7");
     auto other = GameObject::Create("None");
     auto none = other->AddComponent<LabelAnimation>();  // style None removes itself
     engine::Loop::Step(0.02f);
     EXPECT_FALSE(none);
+}
+
+// The component is the label's change listener: setting the label's text counts up to it, and
+// once the component is gone the label stores its texts again.
+TEST_F(LabelAnimationTest, SettingTheLabelsTextRunsTheAnimation) {
+    Build(Style::NumStep, 2);
+    EXPECT_TRUE(anim->IsListening());
+    label->SetTextPlain("10");
+    label->set_text("14");
+    EXPECT_EQ(Text(), "10");  // left to the count
+    engine::Loop::Step(0.02f);
+    EXPECT_EQ(Text(), "12");
+    engine::Loop::Step(0.02f);
+    EXPECT_EQ(Text(), "14");
+    label->set_text("ready");  // not a number: shown at once
+    EXPECT_EQ(Text(), "ready");
+    engine::DestroyImmediate(anim);
+    label->set_text("20");
+    EXPECT_EQ(Text(), "20");
+}
+
+// With updateTable each shown text asks the enclosing table to lay out again; without a table
+// the flag switches itself off.
+TEST_F(LabelAnimationTest, UpdateTableRepositionsTheEnclosingTable) {
+    auto holder = GameObject::Create("Rows");
+    auto rows = holder->AddComponent<widgets::Table>();
+    engine::Loop::Step(0.02f);  // the table's first layout
+    Build(Style::NumStep, 50, [this, holder] {
+        go->transform().SetParent(&holder->transform(), false);
+        anim->updateTable = true;
+    });
+    rows->repositionNow = false;
+    label->set_text("ok");
+    EXPECT_EQ(Text(), "ok");
+    EXPECT_TRUE(rows->repositionNow);
+    EXPECT_EQ(anim->mTable, rows);
+    EXPECT_TRUE(anim->updateTable);
+
+    go->transform().SetParent(nullptr, false);
+    anim->mTable = {};
+    label->set_text("alone");
+    EXPECT_EQ(Text(), "alone");
+    EXPECT_FALSE(anim->updateTable);
 }
 
 struct ScrollTest : ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
+#include "widgets/Layout.h"
 
 namespace qx {
 
@@ -51,8 +52,12 @@ void TweenVisiable::OnFinishedRun() {
         hook_ = 0;
     }
     gameObject().SetActive(visible_);
-    // No table layout in the toolkit yet: there is nothing to reposition.
-    updateTable = false;
+    if (!updateTable) return;
+    if (auto table = widgets::FindTable(transform())) {
+        table->repositionNow = true;
+    } else {
+        updateTable = false;
+    }
 }
 
 void TweenVisiable::OnDestroy() {

@@ -46,7 +46,7 @@ void LabelAnimation::_OnEable() {
         return;
     }
     auto table = RefData();
-    listening_ = !(table && table->IsThat<bool>(10) && !table->GetElement<bool>(10));
+    Listen(!(table && table->IsThat<bool>(10) && !table->GetElement<bool>(10)));
     if (auto group = Group()) group->StopImmediate();
     if (!_strNewVal.empty()) setValue(_strNewVal);
 }
@@ -56,10 +56,35 @@ void LabelAnimation::_OnDisable() {
     QXRefBehaviour::_OnDisable();
 }
 
+void LabelAnimation::_OnDestroy() {
+    // A label that outlives this component must not call back into it.
+    Listen(false);
+    QXRefBehaviour::_OnDestroy();
+}
+
+void LabelAnimation::Listen(bool on) {
+    const bool was = listening_;
+    listening_ = on;
+    if (!mLabel) return;
+    if (on) {
+        engine::Ref<LabelAnimation> self(this);
+        mLabel->onTextChange = [self](const std::string& oldVal, const std::string& newVal) {
+            if (self) self->OnChangeValue(oldVal, newVal);
+        };
+    } else if (was) {
+        mLabel->onTextChange = nullptr;
+    }
+}
+
 void LabelAnimation::setValue(const std::string& text) {
-    if (mLabel) mLabel->set_text(text);
-    // No table layout encloses labels yet, so there is nothing to reposition.
-    updateTable = false;
+    if (mLabel) mLabel->SetTextPlain(text);
+    if (!updateTable) return;
+    if (!mTable) mTable = widgets::FindTable(transform());
+    if (mTable) {
+        mTable->repositionNow = true;
+    } else {
+        updateTable = false;
+    }
 }
 
 void LabelAnimation::OnChangeValue(const std::string& oldVal, const std::string& newVal) {

@@ -8,6 +8,7 @@
 #include "engine/Routine.h"
 #include "framework/QXBaseBehaviour.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 
 namespace qx {
 
@@ -28,6 +29,8 @@ class LabelAnimation : public QXRefBehaviour {
     std::string cacheOldVal;
     std::string cacheNewVal;
     std::string _strNewVal;
+    // The nearest table among the parents, looked up on use while unset.
+    engine::Ref<widgets::Table> mTable;
 
     // The label's change listener: the label hands over its old and new text and leaves
     // showing the new one to this component.
@@ -39,8 +42,11 @@ class LabelAnimation : public QXRefBehaviour {
   protected:
     void _OnEable() override;
     void _OnDisable() override;
+    void _OnDestroy() override;
 
   private:
+    // Becomes (or stops being) the label's change listener.
+    void Listen(bool on);
     void setValue(const std::string& text);
     void ShowDelta(const std::string& oldVal, const std::string& newVal);
     void StartGroup(const std::string& newVal);

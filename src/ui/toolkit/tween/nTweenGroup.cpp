@@ -693,9 +693,13 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
-        case S::Scale:
-            comp = RangeStep<widgets::TweenScale>(*step.target, fromNow, Xyz(F), Xyz(T), isRevert);
+        case S::Scale: {
+            auto t = GetOrAdd<widgets::TweenScale>(*step.target);
+            SetRange(*t, fromNow, Xyz(F), Xyz(T), isRevert);
+            t->updateTable = Flag(T.w);
+            comp = t;
             break;
+        }
         case S::Rotation: {
             auto t = GetOrAdd<widgets::TweenRotation>(*step.target);
             Vector3 current = CurrentEuler(step.target->transform());
