@@ -18,9 +18,11 @@
 #include "protocol/ClanOfficerResponse.h"
 #include "protocol/ClanRankingListResponse.h"
 #include "protocol/ClanRankingRequest.h"
+#include "protocol/ClanRankingResponse.h"
 #include "protocol/ClanRequest.h"
 #include "protocol/ClanResponse.h"
 #include "protocol/ClanVoteListResponse.h"
+#include "protocol/DungeonAllyResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
@@ -223,7 +225,7 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
     constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
     constexpr int8_t kDonate = 6, kElection = 8, kVote = 9, kManifesto = 10, kWeekPage = 11,
-                     kAllPage = 12;
+                     kAllPage = 12, kStand = 16;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -256,7 +258,8 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
             return true;
         case kElection:
         case kVote:
-        case kManifesto: {
+        case kManifesto:
+        case kStand: {
             const int32_t own = CountryOf(role);
             if (own == 0) {
                 reply({WarningRecord(kNoCountry)});
@@ -283,6 +286,28 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
                     return true;
                 }
                 candidate->set_Manifesto(r.get_Notice().value_or(""));
+            } else if (r.get_ReqType() == kStand) {
+                // The role stands in the election itself, once.
+                const auto& list = e.list->get_OfficerList();
+                const bool standing =
+                    list && std::any_of(list->begin(), list->end(), [](const auto& c) {
+                        return c && c->get_User_id() == LoginRoad::kUserId;
+                    });
+                if (standing) {
+                    reply({WarningRecord(kStanding)});
+                    return true;
+                }
+                auto me = std::make_shared<msg::ClanOfficerResponse>(0, "Candidate", 0);
+                me->set_User_id(LoginRoad::kUserId);
+                me->set_User_name(role);
+                me->set_Vote_num(0);
+                me->set_Vote_contribute(0);
+                me->set_Manifesto("");
+                me->set_IsOriginator(1);
+                if (!list)
+                    e.list->set_OfficerList(
+                        std::make_shared<std::vector<std::shared_ptr<msg::ClanOfficerResponse>>>());
+                e.list->get_OfficerList()->push_back(me);
             }
             reply({{kElectionList, ElectionBytes(role, own)}});
             return true;
@@ -292,7 +317,7 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         case kDonate: {
             const int32_t own = CountryOf(role);
             if (own == 0 || (r.get_ReqType() == kDonate && !Donate(role, own, r))) {
-                reply({WarningRecord(own == 0 ? kNoCountry : kNotServed)});
+                reply({WarningRecord(own == 0 ? kNoCountry : kNoGift)});
                 return true;
             }
             const int8_t page = r.get_ReqType() == kDonate ? kWeekPage : r.get_ReqType();
@@ -314,28 +339,46 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
             pushCountry(id);
             return true;
         }
-        case kNotice: {
-            const int32_t own = CountryOf(role);
-            if (own == 0 || own != id) {
-                reply({WarningRecord(kNoCountry)});
+        case kNotice + 1:
+        case kNotice + 2:
+        case kNotice:
+            if (r.get_ReqType() != kNotice || (r.get_User_name() && !r.get_Notice()))
+                return OnAppoint(role, r, reply);
+            {
+                const int32_t own = CountryOf(role);
+                if (own == 0 || own != id) {
+                    reply({WarningRecord(kNoCountry)});
+                    return true;
+                }
+                {
+                    std::lock_guard g(lock_);
+                    notices_[own] = r.get_Notice().value_or("");
+                }
+                // The country as it now stands, its notice with it.
+                msg::ClanResponse country(own, "");
+                if (auto page = CountryPage(role, false); page->get_ClanList())
+                    for (const auto& c : *page->get_ClanList())
+                        if (c && c->get_Clan_id() == own) country = *c;
+                reply({{kCountryUpdate, RecordBytes(country)}});
                 return true;
             }
-            {
-                std::lock_guard g(lock_);
-                notices_[own] = r.get_Notice().value_or("");
-            }
-            // The country as it now stands, its notice with it.
-            msg::ClanResponse country(own, "");
-            if (auto page = CountryPage(role, false); page->get_ClanList())
-                for (const auto& c : *page->get_ClanList())
-                    if (c && c->get_Clan_id() == own) country = *c;
-            reply({{kCountryUpdate, RecordBytes(country)}});
-            return true;
-        }
         default:
             reply({WarningRecord(kNotServed)});
             return true;
     }
+}
+
+bool SocialWorld::OnAppoint(const std::string& role, const msg::ClanRequest& r,
+                            const Reply& reply) {
+    // Only a country's king appoints, one of the page's candidates. The dev world's kings are
+    // its scripted players, so a role is told why it cannot; the notice stays as it was.
+    const int32_t own = CountryOf(role);
+    bool candidate = false;
+    if (auto only = CountryPage(role, true); only->get_DungeonAllyList())
+        for (const auto& c : *only->get_DungeonAllyList())
+            if (c && c->get_User_id() == r.get_Donate_money()) candidate = true;
+    reply({WarningRecord(own == 0 ? kNoCountry : !candidate ? kNoCandidate : kNoRight)});
+    return true;
 }
 
 std::shared_ptr<msg::ClanListResponse> SocialWorld::CountryPage(const std::string& role,
@@ -451,8 +494,9 @@ bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetR
     const bool taken =
         std::find(awardsTaken_.begin(), awardsTaken_.end(), role) != awardsTaken_.end();
     if (kind == kLoad) {
-        if (own == 0 || clan < 1 || clan > 3) {
-            reply({WarningRecord(kNotServed)});
+        // Any of the three countries' cabinets may be looked at, with a country or without.
+        if (clan < 1 || clan > 3) {
+            reply({WarningRecord(kNoCountry)});
             return true;
         }
         msg::QX8_ClanCabinetResponse shown(CabinetOf(clan));
@@ -585,18 +629,77 @@ std::string SocialWorld::ElectionBytes(const std::string& role, int32_t country)
     return RecordBytes(seen);
 }
 
+msg::ClanRankingListResponse& SocialWorld::RankingOf(int32_t country) {
+    auto& kept = rankings_[country];
+    if (!kept) {
+        kept = std::make_shared<msg::ClanRankingListResponse>(0);
+        ReadWorldFile("social_country_ranking.json", *kept);
+        kept->set_Clan_id(country);
+    }
+    return *kept;
+}
+
 bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,
                                 const Reply& reply) {
-    constexpr int8_t kLoad = 0;
+    constexpr int8_t kLoad = 0, kChallenge = 1, kAward = 5;
     const int32_t own = CountryOf(role);
-    if (r.get_ReqType() != kLoad || own == 0 || r.get_Clan_id() != own) {
-        reply({WarningRecord(kNotServed)});
+    const int8_t kind = r.get_ReqType();
+    auto warn = [&](const char* text) {
+        reply({WarningRecord(text)});
         return true;
+    };
+    // The ranking of the own country; its award asks for no country of its own.
+    if (own == 0) return warn(kNoCountry);
+    if (kind != kAward && r.get_Clan_id() != own) return warn(kOwnCountryOnly);
+    std::unique_lock g(lock_);
+    auto& ranking = RankingOf(own);
+    auto& rows = ranking.get_ListRanking();
+    auto rowOf = [&](auto match) -> std::shared_ptr<msg::ClanRankingResponse> {
+        if (rows)
+            for (const auto& row : *rows)
+                if (row && match(*row)) return row;
+        return nullptr;
+    };
+    auto mine = rowOf([](const auto& row) { return row.get_UserId() == LoginRoad::kUserId; });
+    std::vector<std::pair<int16_t, std::string>> records;
+    if (kind == kChallenge) {
+        const int32_t slot = r.get_Clan_ranking_id();
+        auto held = rowOf([slot](const auto& row) { return row.get_Clan_ranking_id() == slot; });
+        if (!held) return g.unlock(), warn(kNoRank);
+        if (held == mine) return g.unlock(), warn(kOwnRank);
+        if (ranking.get_Times() >= ranking.get_Max_times()) return g.unlock(), warn(kNoChallenges);
+        ranking.set_Times(ranking.get_Times() + 1);
+        // The challenger wins the rank; its holder takes the challenger's old one, or leaves.
+        const std::string beaten = held->get_PlayerName().value_or("");
+        if (mine) {
+            mine->set_PlayerName(beaten);
+            mine->set_UserId(held->get_UserId());
+            mine->set_Icon(held->get_Icon());
+            mine->set_FightNum_long(held->get_FightNum_long());
+        }
+        held->set_PlayerName(role);
+        held->set_UserId(LoginRoad::kUserId);
+        held->set_Icon(1);
+        held->set_FightNum_long(60000);
+        records.push_back(
+            WarningRecord("You won rank " + std::to_string(slot) + " from " + beaten + "."));
+    } else if (kind == kAward) {
+        if (!mine) return g.unlock(), warn(kNoRankAward);
+        if (std::find(rankAwardsTaken_.begin(), rankAwardsTaken_.end(), role) !=
+            rankAwardsTaken_.end())
+            return g.unlock(), warn(kRankAwardTaken);
+        rankAwardsTaken_.push_back(role);
+        records.push_back(WarningRecord("You took " + std::to_string(kRankAward) + " gold."));
+    } else if (kind != kLoad) {
+        return g.unlock(), warn(kNotServed);
     }
-    msg::ClanRankingListResponse ranking(0);
-    ReadWorldFile("social_country_ranking.json", ranking);
-    ranking.set_Clan_id(own);
-    reply({{kCountryRanking, RecordBytes(ranking)}});
+    records.insert(records.begin(), {kCountryRanking, RecordBytes(ranking)});
+    g.unlock();
+    if (kind == kAward) {
+        auto paid = Paid(role, kRankAward);
+        records.insert(records.begin() + 1, paid.begin(), paid.end());
+    }
+    reply(records);
     return true;
 }
 

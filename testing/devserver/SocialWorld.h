@@ -22,12 +22,18 @@
 // on entering, a change of a stored line (131 with `ChatType` 2) when an envelope's last share is
 // taken, and single friend changes (153) when a request is accepted or a friend blocked.
 // The country notice comes back as the country (201); the cabinet's kind 1 pays an office
-// holder's daily award once (answered as kind 1 with `state` 0). Gold claimed from mail, an
-// envelope's share and an office's award go into the purse of the payer given. An alliance
-// invitation (161 kind 6, the contacts picker's) to a friend is sent; every other 161 goes to the
-// world given (the city's). Lines the server would refuse (below level 15, empty, longer than 50
-// UTF-16 units, the read-only channel, private lines to someone who is no friend) are answered with
-// a warning and reach nobody.
+// holder's daily award once (answered as kind 1 with `state` 0); any of the three cabinets may be
+// looked at (193 kind 0), with a country or without. The country ranking (93, per country from
+// social_country_ranking.json, answered with 204): 0 the own country's; 1 challenges a rank (the
+// role takes it, its holder the role's old rank or none; five a day); 5 pays the day's 500 gold to
+// a role holding a rank, once. Standing in the election (92 kind 16) puts the role among the
+// candidates once (206); an appointment from the candidate list (92 kind 3 naming a candidate, 4
+// and 5) is the king's, whom the dev world's roles never are: it is refused and leaves the notice.
+// Gold claimed from mail, an envelope's share and an office's award go into the purse of the payer
+// given. An alliance invitation (161 kind 6, the contacts picker's) to a friend is sent; every
+// other 161 goes to the world given (the city's). Lines the server would refuse (below level 15,
+// empty, longer than 50 UTF-16 units, the read-only channel, private lines to someone who is no
+// friend) are answered with a warning and reach nobody.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -47,6 +53,7 @@ namespace com::tolvo::messages {
 class ChatResponse;
 class ClanListResponse;
 class ClanRankingRequest;
+class ClanRankingListResponse;
 class QX8_ClanCabinetRequest;
 class QX8_ClanCabinetResponse;
 class ClanVoteListResponse;
@@ -113,6 +120,17 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kNoCountry = "There is no such country.";
     static constexpr const char* kNoRight = "You cannot change that office.";
     static constexpr const char* kNoVote = "You cannot vote so.";
+    static constexpr const char* kStanding = "You stand in this election already.";
+    static constexpr const char* kNoCandidate = "That player cannot take an office.";
+    static constexpr const char* kNoRank = "There is no such rank.";
+    static constexpr const char* kNoGift = "That gift gives nothing.";
+    static constexpr const char* kOwnCountryOnly = "That is another country's ranking.";
+    static constexpr const char* kOwnRank = "That rank is yours already.";
+    static constexpr const char* kNoChallenges = "No challenges are left today.";
+    static constexpr const char* kNoRankAward = "Hold a rank of the ranking to earn its award.";
+    static constexpr const char* kRankAwardTaken = "The ranking's award is taken for today.";
+    // What holding a rank pays a day.
+    static constexpr int64_t kRankAward = 500;
     // Members of every country who hold no office, the cabinet's appointment candidates.
     static constexpr int32_t kRangerId = 90005, kArcherId = 90006;
 
@@ -198,6 +216,13 @@ class SocialWorld final : public FeatureWorld {
                        const Reply& reply);
     bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,
                 const Reply& reply);
+    // An appointment from the candidate list (92 kind 3 naming a candidate, or 4 and 5).
+    bool OnAppoint(const std::string& role, const com::tolvo::messages::ClanRequest& r,
+                   const Reply& reply);
+    // A country's ranking as it stands now (seeded from social_country_ranking.json), under lock_.
+    com::tolvo::messages::ClanRankingListResponse& RankingOf(int32_t country);
+    std::map<int32_t, std::shared_ptr<com::tolvo::messages::ClanRankingListResponse>> rankings_;
+    std::vector<std::string> rankAwardsTaken_;
     // A country's cabinet and election as they stand now (seeded from social_cabinet.json and
     // social_election.json), under lock_.
     com::tolvo::messages::QX8_ClanCabinetResponse& CabinetOf(int32_t country);

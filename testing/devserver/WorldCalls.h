@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/WarningResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "thrift/Protocol.h"
 
@@ -35,6 +36,12 @@ std::shared_ptr<T> FindRecord(const WorldRecords& got, int16_t type) {
             return r;
         }
     return nullptr;
+}
+
+// The text of the first warning (27) answered; empty when there is none.
+inline std::string WarningText(const WorldRecords& got) {
+    auto w = FindRecord<com::tolvo::messages::WarningResponse>(got, 27);
+    return w ? w->get_WarningContent().value_or("") : std::string();
 }
 
 // The answered records' types, in order.

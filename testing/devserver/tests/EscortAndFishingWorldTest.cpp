@@ -27,12 +27,7 @@ namespace {
 
 namespace msg = com::tolvo::messages;
 using Answer = msg::QX8_PlayerEscortResponse;
-constexpr const char* kRole = LoginRoad::kCaptainRole;
-
-std::string Warning(const WorldRecords& got) {
-    auto w = FindRecord<msg::WarningResponse>(got, 27);
-    return w ? w->get_WarningContent().value_or("") : std::string();
-}
+constexpr const char* kEscortRole = LoginRoad::kCaptainRole;
 
 // The rows of a single-list ranking: a RespType 1 answer without a chosen type, its rows in the
 // first entry of `top`.
@@ -50,12 +45,12 @@ std::vector<std::string> RankedNames(const WorldRecords& got) {
 TEST(EscortAndFishingWorldTest, TheRankingsComeAsTheLeaderboardsSingleList) {
     ActivityWorld world;
     WorldRecords escort, fishing;
-    ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kEscortRequest,
+    ASSERT_TRUE(AskWorld(world, kEscortRole, ActivityWorld::kEscortRequest,
                          msg::QX8_PlayerEscortRequest(17), escort));
     msg::QX8_FishingRequest fish;
     fish.set_ReqType(2);
     fish.set_Index(0);
-    ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kFishingRequest, fish, fishing));
+    ASSERT_TRUE(AskWorld(world, kEscortRole, ActivityWorld::kFishingRequest, fish, fishing));
     EXPECT_EQ(RankedNames(escort),
               (std::vector<std::string>{"Iron Wen", "Lady [FF0000]Qiu", "Captain"}));
     EXPECT_EQ(RankedNames(fishing),
@@ -154,15 +149,15 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
     };
     for (const auto& s : steps) {
         WorldRecords got;
-        ASSERT_TRUE(AskWorld(world, kRole, ActivityWorld::kEscortRequest, s.request, got))
+        ASSERT_TRUE(AskWorld(world, kEscortRole, ActivityWorld::kEscortRequest, s.request, got))
             << s.name;
         ASSERT_FALSE(got.empty()) << s.name << ": answered";
         if (s.warning) {
-            EXPECT_EQ(Warning(got), s.warning) << s.name;
+            EXPECT_EQ(WarningText(got), s.warning) << s.name;
             continue;
         }
         auto a = FindRecord<Answer>(got, ActivityWorld::kEscortResponse);
-        ASSERT_TRUE(a) << s.name << ": " << Warning(got);
+        ASSERT_TRUE(a) << s.name << ": " << WarningText(got);
         s.check(*a);
     }
 }
