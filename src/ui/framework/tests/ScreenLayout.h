@@ -15,6 +15,7 @@
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/TextMetrics.h"
+#include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
 namespace qx::layouttest {
@@ -115,8 +116,9 @@ inline bool IsAbove(engine::GameObject& above, engine::GameObject& below) {
 // The faults of the screen under `root` in a screen of the current size. Parts as large as the
 // screen (backdrops, shades) cover everything by design and are only checked to lie on it.
 inline std::vector<std::string> LayoutFaults(engine::GameObject& root) {
-    const float w = static_cast<float>(engine::Screen::width()) / 2;
-    const float h = static_cast<float>(engine::Screen::height()) / 2;
+    // The screen in UI units.
+    const float w = widgets::UIRoot::activeWidth() / 2;
+    const float h = widgets::UIRoot::activeHeight() / 2;
     const Box screen{-w, -h, w, h};
     std::vector<std::string> faults;
     const auto parts = ShownParts(root);
