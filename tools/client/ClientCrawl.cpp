@@ -71,6 +71,24 @@ std::vector<Button> Pressable() {
     return out;
 }
 
+// The press the lesson waits for, as a person follows it: its dialog's tap, its pointer's press
+// area, a message's Ok; none when no lesson holds the screen.
+std::string LessonPress() {
+    const webdisplay::ViewState view = webdisplay::CaptureView();
+    std::vector<std::string> stack;
+    for (const auto& n : view.nodes) {
+        stack.resize(static_cast<size_t>(std::max(0, n.indent)));
+        const std::string path = stack.empty() ? n.name : stack.back() + "/" + n.name;
+        stack.push_back(path);
+        if (!n.box || n.collider != 1 || n.alpha <= 0.01f) continue;
+        if ((n.name == "Tap" && path.find("/GuideDialog/") != std::string::npos) ||
+            (n.name == "Press" && path.find("/GuideFunction/") != std::string::npos) ||
+            (n.name == "Ok" && path.find("/MessageDialog/") != std::string::npos))
+            return path;
+    }
+    return {};
+}
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -121,6 +139,14 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
         }
     }
     Settle(kSettleFrames, true);
+    // A new player meets the first lesson: he follows it before he looks about.
+    int lesson = 0;
+    for (std::string press = LessonPress(); !press.empty() && lesson < 60; press = LessonPress()) {
+        widgets::SimulatedInput::Click(press);
+        ++lesson;
+        Settle(kSettleFrames, true);
+    }
+    if (lesson) Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
     const bool whole = CrawlScreen(state, depth, "");
     for (const auto& [why, count] : state.refused)
         Say("crawl: " + std::to_string(count) + " presses not taken: " + why);
