@@ -4,7 +4,6 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::army {
 
@@ -12,15 +11,16 @@ namespace {
 using Ext = QXRefDataExtension;
 }
 
-void EmbattleConditionRow::Set(const std::string& desc, const std::string& gotoCmd) {
+void EmbattleConditionItemView::Set(const std::string& desc, const std::string& gotoCmd) {
     command = gotoCmd;
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(desc));
+    // The tables author the condition texts, colours and all.
+    Ext::SetText(*table, kDesc, desc);
     Ext::SetVisiable(*table, kGoto, !gotoCmd.empty());
 }
 
-void EmbattleConditionRow::OnFunction() {
+void EmbattleConditionItemView::OnFunction() {
     // Conditions come from the server's fight records.
     if (!command.empty()) GotoRunner::Goto(command, GotoSource::Server, nullptr);
 }
@@ -47,7 +47,7 @@ void EmbattleConditionView::Init(
     for (const auto& c : conditions) {
         if (!c) continue;
         if (used == rows_.size()) {
-            auto row = Ext::Instantiate<EmbattleConditionRow>(*table, kList, kRow);
+            auto row = Ext::Instantiate<EmbattleConditionItemView>(*table, kList, kRow);
             if (!row) break;
             rows_.push_back(row);
         }
@@ -66,9 +66,9 @@ void EmbattleConditionView::Init(
 
 void RegisterConditionView() {
     engine::ComponentTypes::RegisterOnce<EmbattleConditionView>("EmbattleConditionView");
-    engine::ComponentTypes::RegisterOnce<EmbattleConditionRow>("EmbattleConditionRow");
-    QXTriggerDelegate::Register<EmbattleConditionRow>("OnFunction",
-                                                      &EmbattleConditionRow::OnFunction);
+    engine::ComponentTypes::RegisterOnce<EmbattleConditionItemView>("EmbattleConditionItemView");
+    QXTriggerDelegate::Register<EmbattleConditionItemView>("OnFunction",
+                                                           &EmbattleConditionItemView::OnFunction);
 }
 
 }  // namespace qx::features::army

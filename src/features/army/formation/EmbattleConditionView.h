@@ -14,7 +14,7 @@
 
 namespace qx::features::army {
 
-class EmbattleConditionRow : public QXRefBehaviour {
+class EmbattleConditionItemView : public QXRefBehaviour {
   public:
     static constexpr int32_t kDesc = 1, kGoto = 2;
     std::string command;
@@ -31,7 +31,7 @@ class EmbattleConditionView : public QXSceneViewerNoneResponse {
     void Init(int32_t generalId,
               const std::vector<std::shared_ptr<com::tolvo::messages::EmbattleConditionItem>>& c);
     // The rows in use, first to last; rows past them are hidden for reuse.
-    std::vector<engine::Ref<EmbattleConditionRow>> Rows() const {
+    std::vector<engine::Ref<EmbattleConditionItemView>> Rows() const {
         return {rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(shown_)};
     }
 
@@ -39,7 +39,7 @@ class EmbattleConditionView : public QXSceneViewerNoneResponse {
     static std::string CommandFor(const std::string& gotoCmd, int32_t generalId);
 
   private:
-    std::vector<engine::Ref<EmbattleConditionRow>> rows_;
+    std::vector<engine::Ref<EmbattleConditionItemView>> rows_;
     size_t shown_ = 0;
 };
 

@@ -322,23 +322,26 @@ TEST_F(BattleArrayPanelTest, ConditionsSplitTheGeneralsAndExplainTheInvalidOnes)
     ASSERT_TRUE(view);
     Frames(2);
     ASSERT_EQ(view->Rows().size(), 1u);
-    auto desc =
-        view->Rows()[0]->RefData()->GetEngineElement<widgets::Label>(EmbattleConditionRow::kDesc);
+    auto desc = view->Rows()[0]->RefData()->GetEngineElement<widgets::Label>(
+        EmbattleConditionItemView::kDesc);
     ASSERT_TRUE(desc);
     EXPECT_EQ(desc->text(), "Not in this fight");
     EXPECT_FALSE(panel->CellsNow().count(0)) << "nothing placed";
-    EXPECT_FALSE(Ext::GetVisiable(*view->Rows()[0]->RefData(), EmbattleConditionRow::kGoto));
+    EXPECT_FALSE(Ext::GetVisiable(*view->Rows()[0]->RefData(), EmbattleConditionItemView::kGoto));
 
     // Rows are reused, and a goto names the general for every "#".
     auto with = std::make_shared<msg::EmbattleConditionItem>(23, static_cast<int16_t>(2));
-    with->set_Desc("Level 20");
+    with->set_Desc("[FF0000]Level 20[-]");
     with->set_GotoCmd("open #/#");
     auto plain = std::make_shared<msg::EmbattleConditionItem>(28, static_cast<int16_t>(2));
     plain->set_Desc("Stars");
     view->Init(9, {with, plain});
     ASSERT_EQ(view->Rows().size(), 2u);
     EXPECT_EQ(view->Rows()[0]->command, "open 9/9");
-    EXPECT_TRUE(Ext::GetVisiable(*view->Rows()[0]->RefData(), EmbattleConditionRow::kGoto));
+    // The table's colour markup stays markup.
+    EXPECT_EQ(view->Rows()[0]->RefData()->GetEngineElement<widgets::Label>(1)->text(),
+              "[FF0000]Level 20[-]");
+    EXPECT_TRUE(Ext::GetVisiable(*view->Rows()[0]->RefData(), EmbattleConditionItemView::kGoto));
     EXPECT_TRUE(view->Rows()[1]->command.empty());
     view->Init(9, {plain});
     ASSERT_EQ(view->Rows().size(), 1u);
