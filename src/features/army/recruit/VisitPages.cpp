@@ -77,6 +77,29 @@ void VisitCard::ResetGuid() {
     SetGuid(*table, kGuide2, 0);
 }
 
+void VisitCard::keep(const VisitEntry& entry) {
+    entry_ = entry;
+    listenFor(entry ? entry->get_Icon() - kTokenOffset : 0);
+}
+
+void VisitCard::listenFor(int32_t tokenItem) {
+    if (tokenItem == tokenItem_) return;
+    auto& bag = PlayerBagMgr::Instance();
+    if (tokenItem_ != 0) bag.Unregist(this, tokenItem_);
+    tokenItem_ = tokenItem;
+    if (tokenItem_ != 0) bag.Regist(this, tokenItem_, false);
+}
+
+void VisitCard::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {
+    if (!entry_ || !RefData() || entry_->get_Icon() != itemId + kTokenOffset) return;
+    TokenCount(itemNum);
+}
+
+void VisitCard::_OnDestroy() {
+    listenFor(0);
+    QXRefBehaviour::_OnDestroy();
+}
+
 void VisitCard::OpenGeneral() {
     if (!entry_) return;
     auto g = GeneralMgr::Instance().GetGeneralResponse(entry_->get_Icon());
@@ -130,8 +153,7 @@ void VisitCard::showState(int32_t state, int32_t mark, int32_t greyTexture) {
 void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     auto table = RefData();
     if (!table || !entry) return;
-    entry_ = entry;
-    listenFor(entry->get_Icon() - kTokenOffset);
+    keep(entry);
     auto& t = *table;
     const int32_t showType = entry->get_ShowType();
     Ext::SetVisiable(t, kRankGroup, showType == 2);
@@ -177,22 +199,13 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     Ext::SetSpriteName(t, kPotential, Potential(entry->get_Icon()) + kPotentialSprite);
 }
 
-void VisitItem::listenFor(int32_t tokenItem) {
-    if (tokenItem == tokenItem_) return;
-    auto& bag = PlayerBagMgr::Instance();
-    if (tokenItem_ != 0) bag.Unregist(this, tokenItem_);
-    tokenItem_ = tokenItem;
-    if (tokenItem_ != 0) bag.Regist(this, tokenItem_, false);
-}
-
-void VisitItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {
-    if (!entry_ || !RefData() || entry_->get_Icon() != itemId + kTokenOffset) return;
+void VisitItem::TokenCount(int32_t itemNum) {
     fillProgress(kDegreeBar, kDegree, itemNum, entry_->get_MaxDegree(), true);
 }
 
-void VisitItem::_OnDestroy() {
-    listenFor(0);
-    VisitCard::_OnDestroy();
+Ref<Transform> VisitItem::FlightMount() {
+    auto table = RefData();
+    return table ? table->GetEngineElementTransform(kIconTexture) : Ref<Transform>{};
 }
 
 void VisitItem::SetBackImage(int32_t which) {
@@ -209,7 +222,7 @@ void VisitItem::OnFunction(int32_t code) {
 void WardItem::FillData(const VisitEntry& entry, bool isUpdate) {
     auto table = RefData();
     if (!table || !entry) return;
-    entry_ = entry;
+    keep(entry);
     auto& t = *table;
     fillProgress(kWardBar, kWardCount, entry->get_Adam_war_num(), entry->get_Adam_war_max_num(),
                  isUpdate);
@@ -218,9 +231,17 @@ void WardItem::FillData(const VisitEntry& entry, bool isUpdate) {
     Ext::SetText(t, kDesc, entry->get_Desc().value_or(std::string()));
     fillVisits(entry);
     QXGeneralIconLoader::Load(t.GetEngineElement<widgets::Sprite>(kIcon, false), entry->get_Icon());
-    if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
+    if (t.Exist(kPicture))
+        Ext::SetTexture(t, kPicture, entry->get_Image(), QXLResType::TextureUIImage, nullptr, 50);
+    if (t.Exist(kPortrait))
+        Ext::SetTexture(t, kPortrait, entry->get_Icon(), QXLResType::TextureRoleHalfImage, nullptr,
+                        50);
     showState(entry->get_State(), kMark, kPortrait);
     Ext::SetSpriteName(t, kPotential, IntValue(t, kBadgeBase) + Potential(entry->get_Icon()));
+}
+
+void WardItem::TokenCount(int32_t itemNum) {
+    fillProgress(kWardBar, kWardCount, itemNum, entry_->get_Adam_war_max_num(), true);
 }
 
 void WardItem::OnFunction(int32_t code) {
@@ -309,7 +330,7 @@ void VisitPageBase::fullLoad(const VisitAll& record) {
     if (!table) return;
     auto& t = *table;
     for (auto& flight : allAnimations) {
-        if (!flight) continue;
+        if (!flight || !KeepsEveryFlight()) continue;
         if (auto group = flight->GetComponent<nTweenGroup>()) group->ResetToBegin();
         flight->SetActive(false);
     }
@@ -356,10 +377,7 @@ void VisitPageBase::update(const VisitAll& record) {
             static_cast<int32_t>(std::clamp<int64_t>(spent, 0, std::max(0, entry->get_Max_num())));
         if (flights > 0) {
             playCountDict[entry->get_Icon()] += flights;
-            auto table = card->RefData();
-            playFlights(
-                table ? table->GetEngineElementTransform(card->FlightMount()) : Ref<Transform>{},
-                entry->get_Icon());
+            playFlights(card->FlightMount(), entry->get_Icon());
         }
         card->FillData(entry, true);
         return;
@@ -479,9 +497,10 @@ void VisitPageBase::flightStep(Ref<Transform> mount, int32_t icon) {
         return;
     }
     Ref<VisitPageBase> self(this);
-    auto place = [icon, mount](const Ref<GameObject>& go) {
+    auto place = [icon, mount, x = FlightOffsetX()](const Ref<GameObject>& go) {
         go->transform().SetParent(mount.Get(), false);
-        go->transform().set_localPosition(engine::Vector3(FlightX, 0, 0));
+        go->transform().set_localPosition(engine::Vector3(x, 0, 0));
+        go->transform().set_localRotation(engine::Quaternion::identity());
         go->transform().set_localScale(engine::Vector3::one());
         QXGeneralIconLoader::Load(go->GetComponentInChildren<widgets::Sprite>(), icon);
         go->SetActive(true);
@@ -496,7 +515,7 @@ void VisitPageBase::flightStep(Ref<Transform> mount, int32_t icon) {
                     return;
                 }
                 place(go);
-                self->allAnimations.push_back(go);
+                if (self->KeepsEveryFlight()) self->allAnimations.push_back(go);
                 // A finished flight waits for the next one.
                 if (auto group = go->GetComponent<nTweenGroup>())
                     group->onFinished.emplace_back([self, go] {

@@ -27,9 +27,12 @@ class VisitCard;
 using VisitEntry = std::shared_ptr<com::tolvo::messages::QX8_GeneralVisitResponse>;
 using VisitAll = com::tolvo::messages::QX8_GeneralVisitAllResponse;
 
-// One card of either page: the entry it shows and the visit its button asks for.
-class VisitCard : public QXRefBehaviour {
+// One card of either page: the entry it shows and the visit its button asks for. It listens to
+// the bag for the token item of its general (the entry's icon less 90000), whose count is the
+// general's progress: a change moves the card's bar before the server's next update.
+class VisitCard : public QXRefBehaviour, public IPackageUpdateListener<BagRecord> {
   public:
+    static constexpr int32_t kTokenOffset = 90000;
     static constexpr int32_t kVisitButton = 110, kFirstGrey = 101, kLastGrey = 116;
     static constexpr int32_t kGuide = 1000, kGuide2 = 1001;
     static constexpr int32_t kCountText = 1005, kVisitsText = 20601;
@@ -40,8 +43,11 @@ class VisitCard : public QXRefBehaviour {
 
     const VisitEntry& Entry() const { return entry_; }
     virtual void FillData(const VisitEntry& entry, bool isUpdate) = 0;
-    // The element the icon flights start from.
-    virtual int32_t FlightMount() const = 0;
+    // Where the icon flights start.
+    virtual engine::Ref<engine::Transform> FlightMount() = 0;
+
+    using IPackageUpdateListener<BagRecord>::UpdatePackageNum;
+    void UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord& item) override;
     // Bound to the visit button with the number of visits it stands for.
     void UpdateVisitNumber(int32_t count);
     void ResetGuid();
@@ -57,15 +63,22 @@ class VisitCard : public QXRefBehaviour {
     // The general's state: 2 and 1 hide and show the mark; 0 (not met) greys the card and the
     // picture at `greyTexture` and hides the mark.
     void showState(int32_t state, int32_t mark, int32_t greyTexture);
+    // Stores the entry and listens to the bag for its token item.
+    void keep(const VisitEntry& entry);
+    // The bag's count of the token item.
+    virtual void TokenCount(int32_t itemNum) = 0;
+    void _OnDestroy() override;
 
     VisitEntry entry_;
+
+  private:
+    void listenFor(int32_t tokenItem);
+    int32_t tokenItem_ = 0;
 };
 
-// Listens to the bag for the token item of its general (the entry's icon less 90000), whose count
-// is the general's degree: a change moves the bar before the server's next update.
-class VisitItem final : public VisitCard, public IPackageUpdateListener<BagRecord> {
+// The token item's count is the general's degree.
+class VisitItem final : public VisitCard {
   public:
-    static constexpr int32_t kTokenOffset = 90000;
     static constexpr int32_t kRank = 1, kDegree = 2, kDegreeBar = 3, kName = 4, kVisits = 5,
                              kRankGroup = 7, kStarGroup = 8, kQuality = 9, kPotential = 10,
                              kIcon = 11, kPicture = 12, kMark = 13, kIconTexture = 14, kAwaken = 19,
@@ -74,20 +87,13 @@ class VisitItem final : public VisitCard, public IPackageUpdateListener<BagRecor
     static constexpr int32_t kPotentialSprite = 5150000;
 
     void FillData(const VisitEntry& entry, bool isUpdate) override;
-    int32_t FlightMount() const override { return kIconTexture; }
+    engine::Ref<engine::Transform> FlightMount() override;
     // 1 the first background, 0 the second.
     void SetBackImage(int32_t which);
     void OnFunction(int32_t code);
 
-    using IPackageUpdateListener<BagRecord>::UpdatePackageNum;
-    void UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord& item) override;
-
   protected:
-    void _OnDestroy() override;
-
-  private:
-    void listenFor(int32_t tokenItem);
-    int32_t tokenItem_ = 0;
+    void TokenCount(int32_t itemNum) override;
 };
 
 class WardItem final : public VisitCard {
@@ -97,8 +103,15 @@ class WardItem final : public VisitCard {
                              kPicture = 12, kPortrait = 14;
 
     void FillData(const VisitEntry& entry, bool isUpdate) override;
-    int32_t FlightMount() const override { return kPortrait; }
+    // The flights start from the card itself.
+    engine::Ref<engine::Transform> FlightMount() override {
+        return engine::Ref<engine::Transform>(&transform());
+    }
     void OnFunction(int32_t code);
+
+  protected:
+    // The token item's count is the general's ward progress.
+    void TokenCount(int32_t itemNum) override;
 };
 
 // What the two pages share: the map, the record binding, the visit action, the costs on the
@@ -147,6 +160,10 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     // After the cards of a full load were bound.
     virtual void AfterFullLoad(size_t /*cards*/) {}
     virtual void BeforeBind(VisitCard& /*card*/) {}
+    // A flight's x beside its mount point.
+    virtual float FlightOffsetX() const = 0;
+    // Whether the page keeps every flight it made, to stop them all at a full load.
+    virtual bool KeepsEveryFlight() const = 0;
 
     void fullLoad(const VisitAll& record);
     void update(const VisitAll& record);
@@ -183,6 +200,8 @@ class VisitView1 final : public VisitPageBase {
     engine::Ref<VisitCard> MakeCard() override;
     void AfterFullLoad(size_t cards) override;
     void BeforeBind(VisitCard& card) override;
+    float FlightOffsetX() const override { return FlightX; }
+    bool KeepsEveryFlight() const override { return true; }
 };
 
 class WardView1 final : public VisitPageBase {
@@ -200,6 +219,9 @@ class WardView1 final : public VisitPageBase {
     bool& ToggleState() const override;
     engine::Ref<VisitCard> MakeCard() override;
     void AfterFullLoad(size_t cards) override;
+    // The ward's flights start at the card's own place, and a full load lets running ones end.
+    float FlightOffsetX() const override { return 0; }
+    bool KeepsEveryFlight() const override { return false; }
 
   private:
     GameEventHandler guide_;

@@ -421,6 +421,47 @@ TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {
     EXPECT_LE(visit->allAnimations.size(), made + 5);
 }
 
+TEST_F(RecruitPagesTest, TheWardCardFollowsItsTokenItemAndFliesFromItself) {
+    // 91003 is not recruited yet; his token item is 1003.
+    Mirror({{91003}});
+    GeneralMgr::Instance().GetGeneralResponse(91003)->set_State(1);
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    for (auto& tab : host->uINavigationItems)
+        if (tab->Data && tab->Data->get_Id() == 1702) host->ShowSubComponent(*tab);
+    Frames(4);
+    Answer(0, 6, {VisitOf(91003, 5)});
+    auto ward = PageOf<WardView1>(*host, WardView1::TemplateId);
+    ASSERT_TRUE(ward);
+    ASSERT_EQ(Shown(ward->items), (std::vector<int32_t>{91003}));
+    auto& card = *ward->items[0];
+    EXPECT_EQ(LabelOf(card, WardItem::kWardCount), "3/6");
+
+    // The bag's count of the token item is the ward progress, before the server says so.
+    msg::QX8_PlayerBagResponse added;
+    added.set_BagResponse(std::make_shared<msg::QX8_BagResponse>(1003, 79, 1003, 1, 4, 0, 0, 0));
+    auto decoded = feed::Decode(307, added);
+    ASSERT_TRUE(decoded);
+    PlayerBagMgr::Instance().Update(*decoded);
+    Frames(4);
+    EXPECT_EQ(LabelOf(card, WardItem::kWardCount), "4/6");
+    EXPECT_NEAR(Ext::GetSliderValue(*card.RefData(), WardItem::kWardBar), 4.f / 6, 0.01f);
+    PlayerBagMgr::Instance().Clear();
+
+    // Two visits spent: the icons fly from the card itself, at its own place.
+    Answer(1, 6, {}, VisitOf(91003, 3));
+    Frames(30);
+    std::vector<engine::Ref<engine::GameObject>> flights;
+    for (int i = 0; i < card.transform().childCount(); ++i) {
+        auto child = card.transform().GetChild(i);
+        if (child && child->gameObject().name().find("VisitFlight") != std::string::npos)
+            flights.push_back(engine::Ref<engine::GameObject>(&child->gameObject()));
+    }
+    ASSERT_FALSE(flights.empty());
+    for (const auto& f : flights) EXPECT_FLOAT_EQ(f->transform().localPosition().x, 0.f);
+    EXPECT_TRUE(ward->allAnimations.empty()) << "the ward page keeps no list of every flight";
+}
+
 Pool PoolOf(int32_t type, int32_t cd, int32_t left, bool vip) {
     auto p = std::make_shared<msg::QX8_GeneralLotteryResponse>();
     p->set_Lottery_type(type);
