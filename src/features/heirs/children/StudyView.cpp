@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/heirs/children/ChildrenManger.h"
+#include "framework/QXTickHelper.h"
 #include "requests/BattleRequests.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -261,6 +262,15 @@ void ChildAbillityStudyView::bindMasters() {
             card->Init(m);
         },
         nullptr, nullptr, true);
+    // The cards are laid out by then: the list starts from its first card again.
+    QXTickHelper::Waitfor(
+        QXTickHelper::Action(Token(),
+                             [self] {
+                                 if (!self) return;
+                                 if (auto t = self->RefData(); t && t->Exist(kMasterPanel))
+                                     Ext::RepositionUIScrollView(*t, kMasterPanel);
+                             }),
+        kMasterScrollFrames, FramePoint::EndOfFrame, this);
     _selectItem = {};
     if (!masters.empty()) ClickCardRequset(masters.front());
 }

@@ -61,9 +61,9 @@ class ChildAbillityStudyView : public QXSceneViewer<hmsg::QX8_ChildrenResponse>,
   public:
     static constexpr int32_t kAllFilter = 1, kCostBlock = 4, kCostCells = 6, kSlots = 20,
                              kSlotTemplate = 21, kMasters = 50, kMasterTemplate = 51,
-                             kMasterPanel = 52, kAbilities = 80, kAbilityTemplate = 81,
-                             kChildIcon = 90, kBarredMarkBase = 100, kBarredColliderBase = 110,
-                             kFlyers = 2, kFlyer = 3;
+                             kMasterPanel = 52, kMasterScrollFrames = 3, kAbilities = 80,
+                             kAbilityTemplate = 81, kChildIcon = 90, kBarredMarkBase = 100,
+                             kBarredColliderBase = 110, kFlyers = 2, kFlyer = 3;
     static constexpr float kFlyTime = 0.25f;
     static constexpr int32_t kAllAbilitiesCode = 100, kLeaveCode = 101, kHelpCode = 102;
     static constexpr int32_t kHelpText = 6267, kEmptySlotText = 6258, kLockedText = 6263,

@@ -9,6 +9,8 @@
 #include "features/heirs/tests/HeirsFixture.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/StudySkill.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -92,6 +94,28 @@ TEST_F(StudyViewTest, TheLearnedFromMasterComesFirstAndIsAskedForOnce) {
     study->ClickCardRequset(study->childMasterCardItems[1]->Resp);
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kMasterAbilities, 201, 2}}));
     EXPECT_EQ(study->_selectItem, study->childMasterCardItems[1]);
+}
+
+// A filter rebuilds the master cards; the list shows them from its first card, not from where it
+// was scrolled to.
+TEST_F(StudyViewTest, AFilterShowsTheMastersFromTheStartOfTheList) {
+    OpenStudy();
+    ASSERT_TRUE(study);
+    auto table = study->RefData();
+    ASSERT_TRUE(table);
+    auto panel =
+        table->GetEngineElement<widgets::Panel>(ChildAbillityStudyView::kMasterPanel, false);
+    ASSERT_TRUE(panel);
+    auto scroll = panel->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    Frames(5);
+    const auto start = panel->clipOffset;
+    scroll->MoveRelative({-200, 0, 0});
+    ASSERT_NE(panel->clipOffset.x, start.x);
+    study->OnFunction(1);
+    Frames(5);
+    EXPECT_FLOAT_EQ(panel->clipOffset.x, start.x);
+    EXPECT_FLOAT_EQ(panel->clipOffset.y, start.y);
 }
 
 TEST_F(StudyViewTest, PlacingAndTakingOutShowOnTheSlotsAndLeavingUnchangedCloses) {
