@@ -139,6 +139,20 @@ TEST_F(CameraRenderTest, LabelsDrawTheirRunsInTheirColours) {
     EXPECT_TRUE(Near(image.At(20, 20), 0, 0, 0)) << "nothing outside the label";
 }
 
+// The surface as PNG bytes; the surface is given back.
+std::string PngOf(cairo_surface_t* s) {
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
 // A PNG of 16 x 8 made with Cairo: a frame on the left (a red border of 2, white inside), blue
 // on the right.
 std::string AtlasPng() {
@@ -154,16 +168,7 @@ std::string AtlasPng() {
     cairo_rectangle(cr, 8, 0, 8, 8);
     cairo_fill(cr);
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, const unsigned char* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
+    return PngOf(s);
 }
 
 TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
@@ -254,16 +259,7 @@ std::string ButtonsPng() {
     cairo_arc(cr, 40, 8, 6, 0, 6.2832);
     cairo_fill(cr);
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, const unsigned char* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
+    return PngOf(s);
 }
 
 // A button's own back names nothing; a glyph drawn on it or an icon does, as a person sees.
