@@ -198,7 +198,7 @@ void AlehouseView1::OnFunction(int32_t code) {
         if (auto panel = table->GetEngineElement<LotteryRightPanel>(kRightPanel, false))
             panel->Init(right);
     } else if (code == HelpCode) {
-        HelpViewer::OpenView(message, false, "Help");
+        HelpViewer::OpenView(message, false, "帮助");
     }
 }
 
@@ -250,14 +250,16 @@ void AlehouseView1::_OnInit() {
     if (left) {
         Ext::SetVisiable(t, kLeftCost, left->get_Cd_time() > 0);
         ShowCost(t, kLeftCost, left->get_OneResource(), contrl, kLeftHidden);
-        Ext::SetTexture(t, kLeftImage, left->get_Image(), QXLResType::TextureRoleHalfImage);
+        Ext::SetTexture(t, kLeftImage, left->get_Image(), QXLResType::TextureRoleHalfImage, nullptr,
+                        50);
     }
     if (right) {
         Ext::SetVisiable(t, kRightCost, right->get_Cd_time() > 0);
         ShowCost(t, kRightCost, right->get_OneResource(), contrl1, {});
         Ext::SetText(t, kVipTips, right->get_Vip_tips().value_or(std::string()));
         Ext::SetText(t, kRightLeft, std::to_string(right->get_Surplus_lottery_num()));
-        Ext::SetTexture(t, kRightImage, right->get_Image(), QXLResType::TextureRoleHalfImage);
+        Ext::SetTexture(t, kRightImage, right->get_Image(), QXLResType::TextureRoleHalfImage,
+                        nullptr, 50);
     }
     Ext::SetText(t, kText, text);
     auto shown = [&t](int32_t id) {
