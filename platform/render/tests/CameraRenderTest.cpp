@@ -26,13 +26,24 @@ using render::Image;
 using widgets::testsupport::kUI;
 
 constexpr int kOther = 8;
+constexpr int kScreenW = 1440, kScreenH = 720;
 
-// A 400 x 200 screen drawn onto a target of the same size: one UI unit a pixel, the UI origin at
-// pixel (200, 100), y turned downwards.
+// The 400 x 200 pixels around the middle of a screen's image.
+Image Middle(const Image& full) {
+    Image out{400, 200, std::vector<uint8_t>(size_t{400} * 200 * 3)};
+    const int x0 = (full.width - 400) / 2, y0 = (full.height - 200) / 2;
+    for (int y = 0; y < 200; ++y)
+        std::copy_n(full.rgb.begin() + ((y0 + y) * full.width + x0) * 3, 400 * 3,
+                    out.rgb.begin() + y * 400 * 3);
+    return out;
+}
+
+// The middle 400 x 200 of a 1440 x 720 screen (720 high: the UI root shows it at one UI unit a
+// pixel), drawn at its size and cut out: the UI origin at pixel (200, 100), y turned downwards.
 class CameraRenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Screen::SetResolution(400, 200);
+        engine::Screen::SetResolution(kScreenW, kScreenH);
         root = widgets::testsupport::MakeUIRoot();
     }
     void TearDown() override {
@@ -57,9 +68,9 @@ class CameraRenderTest : public ::testing::Test {
         sprite->set_depth(depth);
         return sprite;
     }
-    Image Draw(int mask = 1 << kUI) {
-        return render::DrawView(webdisplay::CaptureView(), mask, engine::Color::black(), {0, 0},
-                                400, 200);
+    Image Draw(int mask = 1 << kUI, engine::Color background = engine::Color::black()) {
+        return Middle(render::DrawView(webdisplay::CaptureView(), mask, background, {0, 0},
+                                       kScreenW, kScreenH));
     }
 
     Ref<GameObject> root;
@@ -210,8 +221,7 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
     photo2->set_height(40);
     photo2->set_mainTexture(jpeg);
 
-    const Image image = render::DrawView(webdisplay::CaptureView(), 1 << kUI, {0.5f, 0.5f, 0.5f, 1},
-                                         {0, 0}, 400, 200);
+    const Image image = Draw(1 << kUI, {0.5f, 0.5f, 0.5f, 1});
     struct Case {
         int x, y, r, g, b;
         const char* why;
@@ -341,12 +351,13 @@ TEST_F(CameraRenderTest, TheCameraDrawsOverItsBackgroundAroundItsPosition) {
     eye->transform().set_position({100, 0, 0});
     Box("Red", root, {100, 0, 0}, 40, 40, {1, 0, 0, 1});
 
-    const Image image = render::RenderCamera(*camera, 800, 400);
-    ASSERT_EQ(image.width, 800);
-    EXPECT_TRUE(Near(image.At(400, 200), 255, 0, 0)) << "the camera looks at the box";
+    const Image image = render::RenderCamera(*camera, 2 * kScreenW, 2 * kScreenH);
+    ASSERT_EQ(image.width, 2 * kScreenW);
+    const int cx = kScreenW, cy = kScreenH;
+    EXPECT_TRUE(Near(image.At(cx, cy), 255, 0, 0)) << "the camera looks at the box";
     EXPECT_TRUE(Near(image.At(10, 10), 0, 0, 255)) << "the background, opaque";
-    EXPECT_TRUE(Near(image.At(400 + 35, 200), 255, 0, 0)) << "scaled twice: 80 pixels wide";
-    EXPECT_TRUE(Near(image.At(400 + 45, 200), 0, 0, 255));
+    EXPECT_TRUE(Near(image.At(cx + 35, cy), 255, 0, 0)) << "scaled twice: 80 pixels wide";
+    EXPECT_TRUE(Near(image.At(cx + 45, cy), 0, 0, 255));
     engine::DestroyImmediate(eye);
 }
 
