@@ -46,15 +46,20 @@ void QX8LordViewer::SetDrumData(const std::shared_ptr<msg::QX8_FightDrumAllRespo
         if (auto page = table->GetEngineElement<DrumPage>(kDrumPage, false)) page->SetData(r);
 }
 
+void QX8LordViewer::SetSoliderTrainData(
+    const std::shared_ptr<msg::QX8_PlayerSoldiersTrainAllResponse>& r) {
+    if (auto table = RefData())
+        if (auto page = table->GetEngineElement<SoliderTrainPage>(kTrainPage, false))
+            page->SetData(r);
+}
+
 bool QX8LordViewer::_OnProcessTBase(const std::shared_ptr<thrift::Record>& record) {
     if (auto drum = std::dynamic_pointer_cast<msg::QX8_FightDrumAllResponse>(record)) {
         SetDrumData(drum);
         return true;
     }
     if (auto train = std::dynamic_pointer_cast<msg::QX8_PlayerSoldiersTrainAllResponse>(record)) {
-        if (auto table = RefData())
-            if (auto page = table->GetEngineElement<SoliderTrainPage>(kTrainPage, false))
-                page->SetData(train);
+        SetSoliderTrainData(train);
         return true;
     }
     return QXSceneViewerNoneResponse::_OnProcessTBase(record);

@@ -7,6 +7,7 @@
 
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_FightDrumAllResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainAllResponse.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::features::army {
@@ -25,6 +26,8 @@ class QX8LordViewer final : public QXSceneViewerNoneResponse {
 
     void OnSwitchPage(int32_t page);
     void SetDrumData(const std::shared_ptr<com::tolvo::messages::QX8_FightDrumAllResponse>& r);
+    void SetSoliderTrainData(
+        const std::shared_ptr<com::tolvo::messages::QX8_PlayerSoldiersTrainAllResponse>& r);
 
   protected:
     void _OnAwake() override;
