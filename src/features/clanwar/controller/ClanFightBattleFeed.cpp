@@ -164,13 +164,18 @@ void ClanFightCtrl::rolesOfPoint(const PointPtr& point) {
 }
 
 void ClanFightCtrl::joinRoles(const MapRecord& r) {
+    bool made = false;
     for (const auto& troop : *r.get_UpdateTroopsList()) {
         auto role = battle::ClanFightBattleRole::FromTroops(troop);
         if (!role) continue;
         AddBattleRole(role);
         addRoles.push_back(role);
+        made = true;
     }
-    Raise(E::ClanFight_Update_FightTroop, {r.get_Point_id(), r.get_CopyInstance()});
+    if (made)
+        Raise(E::ClanFight_Update_FightTroop, {battlePointId, battleInstanceId});
+    else
+        Raise(E::ClanFight_Update_TroopList, {r.get_UpdateTroopsList()});
 }
 
 // ---- actions
@@ -188,7 +193,7 @@ void ClanFightCtrl::queueActions(const MapRecord& r) {
                                    });
         actions.insert(at, action);
     }
-    Raise(E::ClanFight_Update_Fight, {r.get_TroopsActionList()});
+    Raise(E::ClanFight_Update_Fight, {battlePointId, battleInstanceId});
 }
 
 ActionPtr ClanFightCtrl::TryGetAction() {

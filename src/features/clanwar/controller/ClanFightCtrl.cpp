@@ -359,14 +359,6 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
     }
     if (set.reviveResourceResponse && r.get_ReviveResourceResponse())
         Cost = r.get_ReviveResourceResponse();
-    // 27-29.
-    if (set.notice) clanNotice() = r.get_Notice();
-    if (set.noticeTime) {
-        clanNoticeTime = r.get_NoticeTime();
-        // As text: the notice screen reads a string (an absent notice is empty).
-        Raise(E::ClanFight_Update_Notice, {clanNotice().value_or(std::string()), clanNoticeTime});
-    }
-    if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
     // 24. The open first-capture award takes its record.
     if (set.firstFightAward && r.get_FirstFightAward())
         if (auto open = SceneMgr::Instance().Get(FirstAwardScene))
@@ -380,6 +372,14 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
             if (auto* list = dynamic_cast<IClanMemberList*>(open.Get()))
                 list->ShowMembers(std::make_shared<std::vector<IClanMemberList::Member>>(
                     *r.get_MemberInfoList()));
+    // 27-29.
+    if (set.notice) clanNotice() = r.get_Notice();
+    if (set.noticeTime) {
+        clanNoticeTime = r.get_NoticeTime();
+        // As text: the notice screen reads a string (an absent notice is empty).
+        Raise(E::ClanFight_Update_Notice, {clanNotice().value_or(std::string()), clanNoticeTime});
+    }
+    if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
     // 26. The donation record opens the donation, or refreshes it when open.
     if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
         OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);
@@ -525,10 +525,12 @@ void ClanFightCtrl::OpenDonation(const std::shared_ptr<msg::DonateForces>& recor
             view->Init(record, awards);
             return;
         }
-    SceneMgr::Instance().LoadAsync<DonateForcesView>(
-        DonateForcesView::SceneId, [record, awards](engine::Ref<DonateForcesView> view) {
-            if (view) view->Init(record, awards);
-        });
+    SceneMgr::Instance().LoadAsync<DonateForcesView>(DonateForcesView::SceneId,
+                                                     [record](engine::Ref<DonateForcesView> view) {
+                                                         // A freshly opened donation has no earlier
+                                                         // state to award against.
+                                                         if (view) view->Init(record, nullptr);
+                                                     });
 }
 
 void ClanFightCtrl::OnOpenSelfTeamList(int32_t pointId, TroopIdsCallback callback) {

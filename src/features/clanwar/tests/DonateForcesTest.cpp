@@ -18,6 +18,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 
@@ -66,7 +67,8 @@ class DonateForcesTest : public shell::test::ContentScreenFixture {
         r.set_DonateForces(record);
         if (award)
             r.set_ListAward(
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>());
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    1, std::make_shared<msg::QX8_ResourceResponse>()));
         ClanFightCtrl::Instance().Handle(r);
         Ref<View> got;
         ::qx::testing::StepUntil(
@@ -157,6 +159,25 @@ TEST_F(DonateForcesTest, ADonationIsSentOnlyWhenSomethingMayBeGiven) {
     view->OnFunction(View::kMost);
     view->OnFunction(View::kDonate);
     EXPECT_TRUE(Donations().empty()) << "the day's maximum reached";
+}
+
+struct AwardTips : IDialogMonitor {
+    int shown = 0;
+    void OnAppendDialog(const QXDialogItem& item) override {
+        if (item.componentId == DialogMgr::DialogComponentId_Award) ++shown;
+    }
+};
+
+TEST_F(DonateForcesTest, OnlyADonationMadeOnTheOpenScreenShowsItsAward) {
+    auto tips = std::make_shared<AwardTips>();
+    DialogMgr::Instance().Regist(tips);
+    // The day's earlier donation opens the screen: nothing was donated on it.
+    auto view = Answer(Allowance(10000, 2500, 100), true);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(tips->shown, 0) << "opening the donation shows no award";
+    view = Answer(Allowance(10000, 5000, 100), true);
+    EXPECT_EQ(tips->shown, 1) << "a donation on the open screen shows its award";
+    DialogMgr::Instance().Unregist(tips);
 }
 
 }  // namespace
