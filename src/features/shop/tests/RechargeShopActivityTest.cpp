@@ -155,6 +155,17 @@ TEST_F(RechargeShopActivityTest, EachQuestTypeHasItsPanelAndAClaimRemovesItsRow)
     EXPECT_EQ(Rows<RechargeShop6025301Panel>(), (std::vector<int32_t>{5}));
 }
 
+// Another quest type arriving while the first panel still loads: only the later panel shows.
+TEST_F(RechargeShopActivityTest, APanelThatArrivesAfterTheTypeChangedStaysHidden) {
+    ASSERT_TRUE(view);
+    Route(440, Quests(View::kLastFinishedPanel, {Quest(1, 1)}, 100), 0);
+    Show(Quests(View::kListPanel, {Quest(2, 1)}));
+    Frames(6);
+    EXPECT_TRUE(PanelShown(View::kListPanel));
+    EXPECT_FALSE(PanelShown(View::kLastFinishedPanel));
+    EXPECT_EQ(Rows<RechargeShop6025301Panel>(), (std::vector<int32_t>{2}));
+}
+
 TEST_F(RechargeShopActivityTest,
        TheLastFinishedQuestsRewardsShowApartAndFinishedQuestsAreNotListed) {
     ASSERT_TRUE(view);
