@@ -5,6 +5,7 @@
 
 #include "engine/ComponentTypes.h"
 #include "features/heirs/harem/ConcubineViews.h"
+#include "features/heirs/harem/HaremEntryView.h"
 #include "framework/QXTickHelper.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/BattleRequests.h"
@@ -536,6 +537,16 @@ void RegisterConcubineEvents() {
                                                     &ConcubineEventView::OnChangeBackground);
     QXTriggerDelegate::Register<ConcubineEventView>("OnChangeBackground1",
                                                     &ConcubineEventView::OnChangeBackground1);
+}
+
+void ConcubineEventListView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
+}
+
+void ConcubineEventView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
 }
 
 }  // namespace qx::features::heirs

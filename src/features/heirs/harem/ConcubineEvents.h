@@ -87,6 +87,7 @@ class ConcubineEventItem : public QXRefBehaviour {
 
 class ConcubineEventListView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 60903;
     static constexpr int32_t kGrid = 1, kCardTemplate = 2, kHeart = 12, kSlotTemplate = 14,
                              kSpringSpeed = 100;
@@ -139,6 +140,7 @@ class ConcubineEventProgressItem : public QXRefBehaviour {
 
 class ConcubineEventView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 60904;
     static constexpr int32_t kBackground = 1, kName = 2, kFinished = 3, kReward = 4, kDesc = 5,
                              kFinish = 6, kAwardMount = 7, kNoAwards = 8, kRows = 10,

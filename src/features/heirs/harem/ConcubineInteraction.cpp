@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Time.h"
+#include "features/heirs/harem/HaremEntryView.h"
 #include "framework/QXTickHelper.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
@@ -203,6 +204,12 @@ void RegisterConcubineInteraction() {
         "OnClose", &ConcubineChildsInteractionListView::OnClose);
     QXTriggerDelegate::Register<ConcubineChildsInteractionListView>(
         "DragStarted", &ConcubineChildsInteractionListView::DragStarted);
+}
+
+void ConcubineChildsInteractionListView::OnLoadedBackgroundComp(
+    engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
 }
 
 }  // namespace qx::features::heirs

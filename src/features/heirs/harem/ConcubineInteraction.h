@@ -38,6 +38,7 @@ class ConcubineChildsInteractionItem : public QXRefBehaviour {
 
 class ConcubineChildsInteractionListView : public QXSceneViewer<imsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 6090203;
     static constexpr int32_t kCards = 1, kCardTemplate = 2, kScroll = 11, kOneTween = 300,
                              kManyTween = 301;

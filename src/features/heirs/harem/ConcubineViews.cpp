@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/harem/ConcubineEvents.h"
+#include "features/heirs/harem/HaremEntryView.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
@@ -95,6 +96,7 @@ void ConcubineListItem::Init(const BelleRecord& d) {
     Ext::SetText(*t, kWonName, won ? name : "");
     Ext::SetText(*t, kUnwonName, won ? "" : name);
     Ext::SetTexture(*t, kPortrait, d->get_Image(), QXLResType::TextureRoleHalfImage);
+    Ext::SetTextureGray(*t, kPortrait, !won);
     Ext::SetVisiable(*t, kWinBar, !won);
     Ext::SetSpriteName(*t, kRelationSprite, d->get_RelationImg());
     UpdateProgressData();
@@ -836,6 +838,26 @@ void RegisterConcubines() {
                                                    &ConcubineUpLVItem::OnFunctionRelease);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("StopLongPress",
                                                    &ConcubineUpLVItem::StopLongPress);
+}
+
+void ConcubineListView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
+}
+
+void ConcubineAttributeView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
+}
+
+void ConcubineView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
+}
+
+void ConcubineUpLVView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
 }
 
 }  // namespace qx::features::heirs

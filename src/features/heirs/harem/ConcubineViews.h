@@ -56,6 +56,7 @@ class ConcubineListItem : public QXRefBehaviour {
 
 class ConcubineListView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 60901;
     static constexpr int32_t kList = 10, kCardTemplate = 11, kSlotTemplate = 14;
     static constexpr int8_t kConcubines = 1, kSummary = 11;
@@ -85,6 +86,7 @@ class ConcubineListView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
 
 class ConcubineAttributeView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t kList = 1, kLabelTemplate = 2;
     std::vector<engine::Ref<widgets::Label>> labels;
 
@@ -95,6 +97,7 @@ class ConcubineAttributeView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
 class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
                       public IConcubineRelationSource {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 60902;
     static constexpr int32_t kUnwon = 1, kWon = 2, kClan = 100, kName = 101, kTrait = 102,
                              kTalk = 104, kDesc = 105, kChildren = 106, kChildIcon = 107,
@@ -205,6 +208,7 @@ void BindFavourItems(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
 
 class ConcubineUpLVView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 97303;
     static constexpr int32_t kItems = 1, kItemTemplate = 2, kHearts = 3, kFullMark = 4,
                              kBubbles = 5, kHeart = 12;

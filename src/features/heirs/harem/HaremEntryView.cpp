@@ -12,6 +12,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXUIBackground.h"
 
 namespace qx::features::heirs {
 
@@ -24,6 +25,11 @@ void NoChildMessage(int32_t text) {
                                       HaremEntryView::kMessagePriority);
 }
 }  // namespace
+
+void KeepOpenOnBackgroundTap(const Ref<IQXUIBackground>& background) {
+    if (auto* frame = dynamic_cast<QXUIBackground*>(background.Get()))
+        frame->DisableBackgroundCloseEvent();
+}
 
 bool HasChildren() { return !GeneralMgr::Instance().GetGenerals(kChildType).empty(); }
 
@@ -127,6 +133,11 @@ void RegisterHaremEntry() {
     QXTriggerDelegate::Register<HaremEntryView>("OnFunction", &HaremEntryView::OnFunction);
     QXTriggerDelegate::Register<HaremEntryView>("OnClose", &HaremEntryView::OnClose);
     QXTriggerDelegate::Register<HaremGameplayItem>("OnFunction", &HaremGameplayItem::OnFunction);
+}
+
+void HaremEntryView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    KeepOpenOnBackgroundTap(background);
 }
 
 }  // namespace qx::features::heirs

@@ -16,6 +16,8 @@ namespace hmsg = com::tolvo::messages;
 
 // Whether the player has a child (a general of type 1).
 bool HasChildren();
+// The harem's screens close by their keys only: a tap on the frame's background does nothing.
+void KeepOpenOnBackgroundTap(const engine::Ref<IQXUIBackground>& background);
 
 class HaremGameplayItem : public QXRefBehaviour {
   public:
@@ -32,6 +34,7 @@ class HaremGameplayItem : public QXRefBehaviour {
 
 class HaremEntryView : public QXSceneViewer<hmsg::QX8_FamilyResponse> {
   public:
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
     static constexpr int32_t SceneId = 97302;
     static constexpr int32_t kConcubinePicture = 1, kChildrenPicture = 2, kConcubineCount = 3,
                              kChildrenCount = 4, kConcubinePower = 5, kChildrenPower = 6,
