@@ -102,7 +102,8 @@ void ClanFightClanView::InitPoints(const OrderedMap<int32_t, PointPtr>& points) 
         Ext::SetVisiable(*table, kHere, true);
         if (auto mark = table->GetEngineElementTransform(kHere))
             mark->set_localPosition(marker->transform().localPosition());
-        Ext::SetText(*table, kHereName, widgets::EscapeMarkup(point->get_PointName().value_or("")));
+        // The server's point name keeps its markup.
+        Ext::SetText(*table, kHereName, point->get_PointName().value_or(""));
         Ext::SetColor(
             *table, kHereName,
             ColorDict::GetColor(kClanColours, ClanFightCtrl::GetClanType(point->get_Clan_id())));

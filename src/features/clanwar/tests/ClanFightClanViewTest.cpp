@@ -115,6 +115,16 @@ TEST_F(ClanFightClanViewTest, MarkersCountsAndThePlayersPointFollowTheWar) {
     EXPECT_EQ(Text(view, View::kOwnCount), "Your clan holds 2");
 }
 
+TEST_F(ClanFightClanViewTest, ThePlayersPointNameShowsAsTheServerWroteIt) {
+    Serve(world, LoginRoad::kCaptainRole);
+    auto here = C().GetPoint(ClanwarWorld::kFirstPoint);
+    ASSERT_TRUE(here);
+    here->set_PointName("[b]Ford[/b]");
+    auto view = Open<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Text(view, View::kHereName), "[b]Ford[/b]") << "markup kept, not escaped";
+}
+
 TEST_F(ClanFightClanViewTest, AClanWithoutPointsShowsNoneAndTheClaimFollowsTheAwardState) {
     feed::DropRequests();
     // A war of ten points in which clan 3 holds none.
