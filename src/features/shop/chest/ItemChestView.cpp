@@ -468,10 +468,14 @@ void ItemChestView::OnFunction(int32_t keyCode) {
             if (_prepareNum < _chestMaxNum) ++_prepareNum;
             SetUseNum(_prepareNum);
             return;
-        case 3:
-            _prepareNum = static_cast<int32_t>(std::min<int64_t>(GetUseNum(cost), _chestMaxNum));
+        case 3: {
+            // A chest without costs is limited only by the chests owned, not by "-1".
+            const int64_t affordable = GetUseNum(cost);
+            _prepareNum = static_cast<int32_t>(
+                affordable < 0 ? _chestMaxNum : std::min<int64_t>(affordable, _chestMaxNum));
             SetUseNum(_prepareNum);
             return;
+        }
         case 4:
             Open(Int(kFirstCount, 1));
             return;

@@ -179,6 +179,13 @@ TEST_F(ChestViewTest, TheCountStaysWithinTheChestsOwnedAndTheButtonsSendTheirOwn
     // The cost (an item the player lacks) allows none: maximum gives 0.
     early->OnFunction(3);
     EXPECT_EQ(early->_prepareNum, 0);
+    // A chest that costs nothing: maximum is the chests owned, not -1.
+    auto free = Shown("301", 50, 20);
+    free.set_Consume_responseList(std::make_shared<ChestResourceList>());
+    Route(561, free, 5);
+    early->OnFunction(3);
+    EXPECT_EQ(early->_prepareNum, 3);
+    EXPECT_EQ(Ext::GetText(*early->RefData(), ItemChestView::kChosen), "3");
 }
 
 TEST_F(ChestViewTest, AnOpeningsDropsFlyTheirPathsOnceTheChestAnimationCallsForThem) {
