@@ -1017,6 +1017,19 @@ TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArriva
     EXPECT_TRUE(TipShown(view));
 }
 
+TEST_F(ClanFightAvatarTest, AStationThatCannotBeDrawnEndsTheMarchWithoutTheOldTip) {
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 101);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    ASSERT_TRUE(TipShown(view));
+    // Point 999 has no item: the march lands at once and the tip does not come back on 101.
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 999);
+    EXPECT_FALSE(View::IsSelfMoving());
+    EXPECT_EQ(view->CurrentStation(), 999);
+    EXPECT_FALSE(TipShown(view)) << "no tip on the station left";
+}
+
 TEST_F(ClanFightAvatarTest, OthersMovesMarchPooledCopiesUpToTheCapAndTheOwnMoveOnlyOnce) {
     SetAttribute(ClanFightCtrl::StationedPointAttribute, 101);
     auto view = Open();
