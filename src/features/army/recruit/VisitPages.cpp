@@ -28,6 +28,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
@@ -356,6 +357,13 @@ void VisitPageBase::fullLoad(const VisitAll& record) {
             if (items[i]) items[i]->gameObject().SetActive(false);
         AfterFullLoad(n);
         QXRefLayout::Reposition(t, kCards, false);
+        if (ScrollsBackOnLoad())
+            if (auto cards = t.GetEngineElementTransform(kCards))
+                for (auto at = cards->parent(); at; at = at->parent())
+                    if (auto scroll = at->gameObject().GetComponent<widgets::ScrollView>()) {
+                        scroll->ResetPosition();
+                        break;
+                    }
         Ext::SetText(t, kCount, std::to_string(n));
         if (const auto& tips = record.get_Tips())
             Ext::SetText(t, kTips, SafeFormat(*tips, {Text(TipsText())}));

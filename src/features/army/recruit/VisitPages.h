@@ -164,6 +164,8 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     virtual float FlightOffsetX() const = 0;
     // Whether the page keeps every flight it made, to stop them all at a full load.
     virtual bool KeepsEveryFlight() const = 0;
+    // Whether a full load puts the card list's scroll view back to its start.
+    virtual bool ScrollsBackOnLoad() const { return false; }
 
     void fullLoad(const VisitAll& record);
     void update(const VisitAll& record);
@@ -202,6 +204,7 @@ class VisitView1 final : public VisitPageBase {
     void BeforeBind(VisitCard& card) override;
     float FlightOffsetX() const override { return FlightX; }
     bool KeepsEveryFlight() const override { return true; }
+    bool ScrollsBackOnLoad() const override { return true; }
 };
 
 class WardView1 final : public VisitPageBase {

@@ -32,6 +32,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::army::test {
@@ -419,6 +420,33 @@ TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {
     Frames(120);
     EXPECT_EQ(visit->FlightsLeft(1001), 0);
     EXPECT_LE(visit->allAnimations.size(), made + 5);
+}
+
+TEST_F(RecruitPagesTest, AFullLoadPutsTheVisitListBackToItsStart) {
+    // Enough recruited generals for rows past the page's height.
+    std::vector<GeneralShape> roster;
+    std::vector<Entry> many;
+    for (int32_t id = 2001; id <= 2040; ++id) {
+        roster.push_back({id});
+        many.push_back(VisitOf(id, 5));
+    }
+    Mirror(roster);
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    Answer(0, 6, many);
+    auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
+    ASSERT_TRUE(visit);
+    auto cards = visit->RefData()->GetEngineElementTransform(VisitPageBase::kCards);
+    ASSERT_TRUE(cards && cards->parent());
+    auto scroll = cards->parent()->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    const engine::Vector3 start = scroll->transform().localPosition();
+    // The player scrolled away; the next map's list starts at its beginning again.
+    scroll->MoveRelative(engine::Vector3(-150, 0, 0));
+    ASSERT_NE(scroll->transform().localPosition().x, start.x);
+    Answer(0, 3, many);
+    EXPECT_FLOAT_EQ(scroll->transform().localPosition().x, start.x);
+    EXPECT_FLOAT_EQ(scroll->transform().localPosition().y, start.y);
 }
 
 TEST_F(RecruitPagesTest, TheWardCardFollowsItsTokenItemAndFliesFromItself) {
