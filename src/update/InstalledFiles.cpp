@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -227,12 +228,20 @@ InstalledFiles::File InstalledFiles::DescribeWithMD5(const std::string& path,
 
 namespace {
 
+// An MD5 in hex, of either case: the update lists write it in capitals, the digest here small.
+bool SameHex(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // The one rule for both checks: the content digest when the record holds one, else its MD5.
 // `content` and `md5` take the digest of what is checked.
 template <class Content, class Md5>
 bool SameDigest(const InstalledFiles::File& file, Content content, Md5 md5) {
     if (!file.content.empty()) return content() == file.content;
-    return !file.md5.empty() && md5() == file.md5;
+    return !file.md5.empty() && SameHex(md5(), file.md5);
 }
 
 }  // namespace
@@ -275,7 +284,7 @@ bool InstalledFiles::Verify(const std::string& root, const File& file, std::stri
                      static_cast<std::streamsize>(bytes.size())) ||
             in.peek() != std::ifstream::traits_type::eof())
             return false;
-        if (utility::Digests::Security::MD5::Get(bytes) != file.md5) return false;
+        if (!SameHex(utility::Digests::Security::MD5::Get(bytes), file.md5)) return false;
         if (upgraded) *upgraded = utility::Digests::Content::Get(bytes);
         return true;
     } catch (const std::exception&) {

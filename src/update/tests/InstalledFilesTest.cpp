@@ -2,6 +2,7 @@
 // vouch for their files; new records hold the content digest.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -134,9 +135,11 @@ TEST(InstalledFilesRecord, TheStartsCheckTakesEveryDigestAndGivesAnMD5OnlyFileIt
         const char* written;  // what the file holds at the check, as long as the recorded bytes
         bool md5Only;
         bool passesDigests, passesTimesOnly;
+        bool capitals = false;  // the MD5 in capitals, as the update lists write it
     } cases[] = {
         {"unchanged, content digest", "bundle bytes", false, true, true},
         {"unchanged, MD5 only", "bundle bytes", true, true, true},
+        {"unchanged, MD5 only in capitals", "bundle bytes", true, true, true, true},
         {"changed in place, content digest", "bundle bytez", false, false, true},
         {"changed in place, MD5 only", "bundle bytez", true, false, true},
     };
@@ -155,6 +158,9 @@ TEST(InstalledFilesRecord, TheStartsCheckTakesEveryDigestAndGivesAnMD5OnlyFileIt
             if (c.md5Only) {
                 record.files[0].content.clear();
                 record.files[0].md5 = Digests::Security::MD5::Get(bytes);
+                if (c.capitals)
+                    for (char& ch : record.files[0].md5)
+                        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             }
             WriteText(InstalledFiles::PathOf(root.string(), "conf"),
                       InstalledFiles::Encode(record));
