@@ -147,8 +147,9 @@ bool ActivityWorld::OnEscortMore(Role& r, const msg::QX8_PlayerEscortRequest& as
                 if (slots)
                     for (const auto& [slot, general] : *slots) generals += general != 0 ? 1 : 0;
                 if (generals == 0) continue;
-                auto at = std::find_if(mine->begin(), mine->end(),
-                                       [&](const auto& t) { return t && t->get_Id() == troopId; });
+                auto at = std::find_if(mine->begin(), mine->end(), [id = troopId](const auto& t) {
+                    return t && t->get_Id() == id;
+                });
                 std::shared_ptr<msg::QX8_EscortTroops> troop;
                 if (at != mine->end()) {
                     troop = *at;
