@@ -10,7 +10,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
 
@@ -31,7 +30,8 @@ void ClanFightBattleResultView::_OnInit() {
     auto table = RefData();
     if (!r || !table) return;
     showFlag(r->get_Clan_id());
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_PointName().value_or("")));
+    // The server's point name keeps its markup.
+    Ext::SetText(*table, kName, r->get_PointName().value_or(""));
     const int32_t shown = Outcome(*r);
     for (int32_t id : {kHeld, kTaken, kCleared}) Ext::SetVisiable(*table, id, id == shown);
     Ext::SetTexture(*table, kPicture, shown == kCleared ? kClearedImage : kTakenImage,

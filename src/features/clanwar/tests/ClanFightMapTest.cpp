@@ -680,6 +680,40 @@ TEST_F(ClanFightMapTest, TheResultShowsWhichWayThePointWentAndClosingItEndsAFini
     }
 }
 
+TEST_F(ClanFightMapTest, TheResultNamesThePointAsTheServerWroteIt) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    ClanFightCtrl::Instance().OnEnterPoint(104, 2);
+    ::qx::testing::StepUntil(
+        [&] {
+            auto b = dynamic_cast<ClanFightBattleView*>(Stack().Get(68071).Get());
+            return b && b->PointId() == 104;
+        },
+        30, scenetest::kFrame);
+    auto point = Point(104, 2);
+    point->set_PointName("[FF0000]Ford[-]");
+    point->set_State(2);
+    point->set_Defend_troops(3);
+    point->set_Attack_troops(2);
+    point->set_Npc_num(4);
+    MapRecord r;
+    r.set_RespType(ClanFightCtrl::PointMenu);
+    r.set_ClanFightPointResponse(point);
+    ClanFightCtrl::Instance().Handle(r);
+    Ref<Result> result;
+    ::qx::testing::StepUntil(
+        [&] {
+            result = Ref<Result>(dynamic_cast<Result*>(Stack().Get(Result::SceneId).Get()));
+            return result && result->QXThriftData();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Ext::GetText(*result->RefData(), Result::kName), "[FF0000]Ford[-]");
+    result->OnFunction(Result::kClose);
+    Stack().Remove(68071, true, true);
+    Frames(3);
+}
+
 TEST_F(ClanFightMapTest, TheResultRaisesTheHoldersFlagOnceAndTheFlagRemovesItself) {
     using Result = ClanFightBattleResultView;
     loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));

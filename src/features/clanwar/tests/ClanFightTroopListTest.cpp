@@ -31,6 +31,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -501,6 +502,48 @@ TEST_F(ClanFightTroopListTest, TheBarsOverviewAsksForTheTroopsAndShowsTheDefence
         view->OnBack();
         Frames(5);
     }
+}
+
+TEST_F(ClanFightTroopListTest, TheServersPointNamesAndStatusKeepTheirMarkupAndTroopNamesDoNot) {
+    ClanwarWorld world;
+    Enter(world);
+    ASSERT_TRUE(GotoRunner::Goto(ConstDict::Instance().Get(9019), GotoSource::Config, nullptr));
+    auto view =
+        WaitFor<View>(View::SceneId, [](View& v) { return v.Style() == Style::SelfSimple; });
+    ASSERT_TRUE(view);
+    Serve(world, devserver::LoginRoad::kCaptainRole);
+    auto troop = Troop(1, 100, 0, ClanwarWorld::kFirstPoint);
+    troop->set_TroopsName("[b]Troop");
+    troop->set_Status("[00FF00]Held[-]");
+    troop->set_PointName("[FF0000]Ford[-]");
+    Route(ClanFightCtrl::kMapResponse, TroopList(View::AskOwn, {troop}));
+    auto card = CardOf(view, 1);
+    ASSERT_TRUE(card);
+    auto t = card->RefData();
+    EXPECT_EQ(Ext::GetText(*t, Card::kPointName), "[FF0000]Ford[-]");
+    EXPECT_EQ(Ext::GetText(*t, Card::kStatus), "[00FF00]Held[-]");
+    EXPECT_EQ(Ext::GetText(*t, Card::kName), widgets::EscapeMarkup("[b]Troop"));
+    view->OnBack();
+    Frames(5);
+
+    // The point leader's picker (a point the world's map lacks) is titled with the point's name as
+    // the server wrote it.
+    ClanFightGarrisonCtrl::Instance().OnEnterClanMap();
+    msg::QX8_ClanFightMapResponse map;
+    map.set_RespType(1);
+    auto point = std::make_shared<msg::ClanFightPointResponse>(900);
+    point->set_PointName("[b]Ford[/b]");
+    map.set_ClanFightPointResponse(point);
+    Route(ClanFightCtrl::kMapResponse, map);
+    msg::QX8_ClanFightGarrisonResponse r;
+    r.set_ReqType(13);
+    r.set_Point_id(900);
+    r.set_Troops(std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(31, 100)}));
+    Route(ClanFightGarrisonCtrl::kGarrisonResponse, r);
+    auto picker = Wait();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(Ext::GetText(*picker->RefData(), View::kTitle), "[b]Ford[/b]");
+    ClanFightGarrisonCtrl::Instance().OnExitClanMap();
 }
 
 }  // namespace

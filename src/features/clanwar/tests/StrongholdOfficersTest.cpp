@@ -49,6 +49,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -714,6 +715,29 @@ TEST_F(StrongholdOfficersTest, TheOwnTroopsTabListsTheTroopsWithTheAddCellAndAct
     panel->Items()[0]->OnFunction(3);
     Frames(30);
     EXPECT_FALSE(SceneMgr::Instance().Contain(SatrapViewer::SceneId));
+}
+
+TEST_F(StrongholdOfficersTest, TheOwnTroopsTabKeepsTheServersMarkupButNotTheTroopsName) {
+    auto screen = OpenPoint("101", 1904);
+    ASSERT_TRUE(screen);
+    auto panel = PageOf<ClanFightTroopsListPanel>(*screen);
+    ASSERT_TRUE(panel);
+    Serve(world, LoginRoad::kCaptainRole);
+    msg::QX8_ClanFightMapResponse list;
+    list.set_RespType(ClanFightTroopsListPanel::AskOwn);
+    auto troop = std::make_shared<msg::ClanFightTroopsResponse>();
+    troop->set_TroopsId(7);
+    troop->set_Point_id(101);
+    troop->set_TroopsName("[b]Troop");
+    troop->set_Status("[00FF00]Held[-]");
+    troop->set_PointName("[FF0000]Ford[-]");
+    list.set_TroopsList(std::make_shared<std::vector<TroopPtr>>(std::vector{troop}));
+    Route(ClanFightCtrl::kMapResponse, list);
+    ASSERT_FALSE(panel->Items().empty());
+    auto& cell = *panel->Items()[0]->RefData();
+    EXPECT_EQ(Text(cell, ClanFightTroopPanelItem::kPointName), "[FF0000]Ford[-]");
+    EXPECT_EQ(Text(cell, ClanFightTroopPanelItem::kStatus), "[00FF00]Held[-]");
+    EXPECT_EQ(Text(cell, ClanFightTroopPanelItem::kName), widgets::EscapeMarkup("[b]Troop"));
 }
 
 }  // namespace

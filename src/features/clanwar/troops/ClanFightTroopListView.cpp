@@ -119,12 +119,12 @@ void ClanFightTroopItem::_OnInit() {
     SetIsSelected(false);
     SetShown(*table, kSelected, false);
     if (Style == S::SelfSimple) {
-        Ext::SetText(*table, kStatus, widgets::EscapeMarkup(r->get_Status().value_or("")));
+        // The server's status and point name keep their markup.
+        Ext::SetText(*table, kStatus, r->get_Status().value_or(""));
         if (point != 0) {
             SetShown(*table, kPointIcon, true);
             Ext::SetSpriteName(*table, kPointIcon, r->get_PointIcon());
-            Ext::SetText(*table, kPointName,
-                         widgets::EscapeMarkup(r->get_PointName().value_or("")));
+            Ext::SetText(*table, kPointName, r->get_PointName().value_or(""));
             Ext::SetColor(*table, kPointName,
                           ColorDict::GetColor(kClanColours, ctrl.GetClanTypeByPointId(point)));
             SetShown(*table, kAction, true);
@@ -376,8 +376,7 @@ void ClanFightTroopListView::SetPointId(int32_t value) {
     if (mStyle == S::PointLeaderOut) {
         auto point = ClanFightCtrl::Instance().GetPoint(value);
         if (auto table = RefData())
-            Ext::SetText(*table, kTitle,
-                         point ? widgets::EscapeMarkup(point->get_PointName().value_or("")) : "");
+            Ext::SetText(*table, kTitle, point ? point->get_PointName().value_or("") : "");
     } else if (mStyle == S::Self) {
         Send(AskOwn, 0, 0, nullptr);
     } else if (mStyle == S::ClanOut) {

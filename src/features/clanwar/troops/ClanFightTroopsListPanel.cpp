@@ -97,11 +97,12 @@ void ClanFightTroopPanelItem::_OnInit() {
         Ext::SetButtonState(*t, kAction, QXUITriggerState::Normal);
         Ext::SetButtonText(*t, kAction, Text(state == DeadState ? 21 : 20));
     }
-    Ext::SetText(*t, kStatus, widgets::EscapeMarkup(r->get_Status().value_or("")));
+    // The server's status and point name keep their markup.
+    Ext::SetText(*t, kStatus, r->get_Status().value_or(""));
     if (point != 0) {
         SetShown(*t, kPointIcon, true);
         Ext::SetSpriteName(*t, kPointIcon, r->get_PointIcon());
-        Ext::SetText(*t, kPointName, widgets::EscapeMarkup(r->get_PointName().value_or("")));
+        Ext::SetText(*t, kPointName, r->get_PointName().value_or(""));
         Ext::SetColor(*t, kPointName,
                       ColorDict::GetColor(kClanColours, ctrl.GetClanTypeByPointId(point)));
     }
