@@ -55,10 +55,12 @@ void LegendOfEmpireAgainstItem::Init(const Formation& value) {
     if (!t) return;
     const auto& generals = value ? value->get_GeneralList() : nullptr;
     Ext::SetVisiable(*t, kEmpty, !generals || generals->empty());
-    if (!generals) return;
     int64_t power = 0;
-    for (const auto& g : *generals)
-        if (g) power += g->get_General_fighting_capacity_long();
+    if (generals)
+        for (const auto& g : *generals)
+            if (g) power += g->get_General_fighting_capacity_long();
+    Ext::SetText(*t, kPower, std::to_string(power));
+    if (!generals) return;
     Ref<LegendOfEmpireAgainstItem> self(this);
     Ext::UpdateListPoolUnitRef<QXGeneralCard, General>(
         *this, kIcons, kIconTemplate, QXLResType::TemplateUIComponent, _cache, *generals,
@@ -70,7 +72,6 @@ void LegendOfEmpireAgainstItem::Init(const Formation& value) {
             if (!self) return;
             if (auto q = self->RefData()) Ext::RepositionAll(*q, kIcons, true, false);
         }));
-    Ext::SetText(*t, kPower, std::to_string(power));
 }
 
 // ---- the screen

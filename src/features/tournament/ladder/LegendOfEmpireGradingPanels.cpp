@@ -18,6 +18,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/WrapList.h"
 
@@ -97,11 +98,30 @@ void LegendOfEmpireGradingRankPanel::_OnEable() {
     auto table = RefData();
     if (!table) return;
     Ref<LegendOfEmpireGradingRankPanel> self(this);
+    // The list's scroll view settles a few frames after the opening, and once more a moment later.
     Ext::StartAnimation(*table, kOpen, false, true, Ext::OnFinish([self] {
         if (!self) return;
-        if (auto t = self->RefData())
-            if (auto sv = t->ProbeEngineElement<widgets::ScrollView>(kScroll)) sv->ResetPosition();
+        self->StartRoutineWaitEndOfFrame(
+            [self] {
+                if (!self || !self->ResetScroll(true)) return;
+                self->StartRoutineWaitForSeconds(kSecondReset, [self] {
+                    if (self) self->ResetScroll(false);
+                });
+            },
+            kSettleFrames);
     }));
+}
+
+bool LegendOfEmpireGradingRankPanel::ResetScroll(bool toStart) {
+    auto table = RefData();
+    auto list = table ? table->GetEngineElementSceneObject(kList) : Ref<engine::GameObject>();
+    auto sv = list ? list->GetComponentInParent<widgets::ScrollView>() : Ref<widgets::ScrollView>();
+    if (!sv) return false;
+    sv->ResetPosition();
+    if (!toStart) return true;
+    sv->transform().set_localPosition(engine::Vector3());
+    if (auto panel = sv->panel()) panel->clipOffset = engine::Vector2(0, 0);
+    return true;
 }
 
 void LegendOfEmpireGradingRankPanel::SetTitle(const std::string& text) {

@@ -42,6 +42,8 @@ class LegendOfEmpireGradingRankPanel : public SupportWindowBackButtonView {
                              kScroll = 200, kOpen = 1000, kClose = 1001;
     static constexpr int32_t kClaimText = 6009, kClaimedText = 6010;
     static constexpr const char* kTick = "TickTime";
+    static constexpr int kSettleFrames = 5;
+    static constexpr float kSecondReset = 0.18f;
     std::vector<engine::Ref<LegendOfEmpireGradingRankItem>> rankItems;
     std::string _str;
     int32_t time = 0;
@@ -58,6 +60,9 @@ class LegendOfEmpireGradingRankPanel : public SupportWindowBackButtonView {
     void _OnEable() override;
 
   private:
+    // The scroll view above the list back to its start (with its object and clip); false
+    // without one.
+    bool ResetScroll(bool toStart);
     std::shared_ptr<const std::vector<Entry>> entries_;
 };
 

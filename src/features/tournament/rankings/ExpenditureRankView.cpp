@@ -248,7 +248,10 @@ void ExpenditureRankView::ShowAll(const msg::QX8_GoldConsumeRankResponse& record
                 }));
         GoldEntry mine;
         for (const auto& e : rankInfos)
-            if (e && e->get_UserId() == QXUserInfo::GameUserId()) mine = e;
+            if (e && e->get_UserId() == QXUserInfo::GameUserId()) {
+                mine = e;
+                break;
+            }
         if (!mine) {
             mine = std::make_shared<msg::GoldConsumeRankInfo>();
             mine->set_UserId(QXUserInfo::GameUserId());
