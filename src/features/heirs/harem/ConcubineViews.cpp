@@ -492,7 +492,6 @@ void ConcubineView::acquireItem() {
                     : std::make_shared<ConsumableTemplateContrl::ResourceList>();
     if (costBar) {
         costBar->Build(list);
-        showCost();
         return;
     }
     auto mount = t->GetEngineElementTransform(kCostMount);
@@ -505,26 +504,34 @@ void ConcubineView::acquireItem() {
         self->costBar = bar;
         bar->SetTemplateItemId(kCostCellTemplate);
         bar->StyleItemScale(1);
+        bar->GetConcretenessItem(
+            Callback<void(Ref<ItemData6>)>(self->Token(), [self](Ref<ItemData6> cell) {
+                if (self) self->showCost(cell);
+            }));
         const auto& c = self->_current;
         bar->Build(c && c->get_ResourceList()
                        ? c->get_ResourceList()
                        : std::make_shared<ConsumableTemplateContrl::ResourceList>());
-        self->showCost();
     });
 }
 
-void ConcubineView::showCost() {
+void ConcubineView::showCost(const Ref<ItemData6>& cell) {
     auto t = RefData();
-    const auto& c = _current;
-    if (!t || !c || !c->get_ResourceList() || c->get_ResourceList()->empty() ||
-        !c->get_ResourceList()->front())
-        return;
-    const auto& first = *c->get_ResourceList()->front();
-    const int64_t owned = Owned(first);
-    Ext::SetText(*t, kCostText, std::to_string(owned) + "/" + std::to_string(first.get_Num()));
-    Ext::SetSliderValue(
-        *t, kCostBar,
-        first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
+    if (!t || !cell) return;
+    const int64_t owned = cell->ItemNum();
+    const int32_t need = cell->ItemNumReq();
+    Ext::SetText(*t, kCostText, std::to_string(owned) + "/" + std::to_string(need));
+    // A required amount of 0 leaves the bar empty rather than dividing by it.
+    Ext::SetSliderValue(*t, kCostBar, need > 0 ? Ext::Ratio(owned, need) : 0.f);
+    // The screen's own text carries the amounts; the cell's would repeat them.
+    if (auto ct = cell->RefData(); ct && ct->Exist(kCellAmount)) Ext::SetText(*ct, kCellAmount, "");
+    onAdd = [cell] {
+        if (cell) cell->OnFunction();
+    };
+}
+
+void ConcubineView::ClickCostItem() {
+    if (onAdd) onAdd();
 }
 
 void ConcubineView::UpdateData() {
@@ -832,6 +839,7 @@ void RegisterConcubines() {
     QXTriggerDelegate::Register<ConcubineView>("OnFunction", &ConcubineView::OnFunction);
     QXTriggerDelegate::Register<ConcubineView>("OnClose", &ConcubineView::OnClose);
     QXTriggerDelegate::Register<ConcubineView>("OnClickBeauty", &ConcubineView::OnClickBeauty);
+    QXTriggerDelegate::Register<ConcubineView>("ClickCostItem", &ConcubineView::ClickCostItem);
     QXTriggerDelegate::Register<ConcubineUpLVView>("OnClose", &ConcubineUpLVView::OnClose);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunction", &ConcubineUpLVItem::OnFunction);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunctionRelease",

@@ -4,6 +4,7 @@
 // (60902) over the card's own record, and the favour screen (97303) whose item buttons give
 // favour items by tap or hold (231 kind 7, kind 12 at the longest hold).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -105,7 +106,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
                              kCostBar = 111, kCostText = 112, kFigureMount = 113, kAttrWon = 200,
                              kNotFull = 201, kFull = 202, kRelationName = 203, kNextRelation = 204,
                              kFavourAttrs = 205, kFavourText = 206, kHearts = 207, kFullMark = 208,
-                             kNotFullMark = 209, kHeart = 12, kAttr2Won = 220, kAttr2Unwon = 221;
+                             kNotFullMark = 209, kHeart = 12, kAttr2Won = 220, kAttr2Unwon = 221,
+                             kCellAmount = 8;
     static constexpr int32_t kPrevCode = 201, kNextCode = 202, kFavourCode = 104;
     static constexpr int32_t kEventCode = 100, kCurrentEventCode = 101, kInteractionCode = 102,
                              kEventListCode = 103;
@@ -129,6 +131,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     std::map<int32_t, engine::Ref<engine::GameObject>> _dict;
     engine::Ref<engine::GameObject> _cur;
     engine::Ref<ConsumableTemplateContrl> costBar;
+    // The cost cell's own tap, set as each cell is built.
+    std::function<void()> onAdd;
     std::vector<engine::Ref<widgets::Sprite>> _childs;
     std::map<const widgets::Sprite*, std::shared_ptr<fmsg::ChildrenData>> _childDict;
     // The open child info panel, empty when none.
@@ -142,6 +146,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     void TalkContent();
     void DealyAnimation();
     void OnClickBeauty();
+    // The cost button: a tap on the winning cost's cell.
+    void ClickCostItem();
     void ClickChildItem(const engine::Ref<widgets::Sprite>& sprite);
     std::string LastAttbrite() const override { return lastAttbrite; }
     // The image id whose figure is loading, 0 when none.
@@ -157,7 +163,7 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     void showFigure();
     void showAttributes();
     void acquireItem();
-    void showCost();
+    void showCost(const engine::Ref<ItemData6>& cell);
     int32_t loadingImage_ = 0;
     std::set<int32_t> failedFigures_;
     bool costLoading_ = false;

@@ -347,6 +347,30 @@ TEST_F(ConcubineScreensTest, TheWinningCostFollowsEachRefresh) {
     EXPECT_FLOAT_EQ(t.GetEngineElement<widgets::Slider>(ConcubineView::kCostBar)->value(), 0.f);
 }
 
+TEST_F(ConcubineScreensTest, TheCostButtonTapsTheWinningCostCell) {
+    loader->Add(ConsumableTemplateContrl::BarTemplate,
+                uitest::ContentTemplate(ConsumableTemplateContrl::BarTemplate));
+    auto list = OpenList({Belle(44, 0, 20001)});
+    ASSERT_TRUE(list);
+    list->CardOf(44)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 10);
+    ASSERT_TRUE(screen && screen->costBar);
+    ASSERT_FALSE(screen->costBar->consumableTemplates.empty());
+    auto cell = screen->costBar->consumableTemplates.front();
+    ASSERT_TRUE(cell);
+    auto& t = *screen->RefData();
+    EXPECT_EQ(Text(t, ConcubineView::kCostText), std::to_string(cell->ItemNum()) + "/3")
+        << "the screen's text shows the cell's own amounts";
+    int taps = 0;
+    cell->SetClickEvent(ItemData6::OnClick(screen->Token(), [&taps](ItemData6*) { ++taps; }));
+    screen->ClickCostItem();
+    EXPECT_EQ(taps, 1);
+    // A consort without a cost: the button taps nothing new once the cell is gone.
+    screen->onAdd = nullptr;
+    screen->ClickCostItem();
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(ConcubineScreensTest, ChildPairsStopAtTheirSlots) {
     auto b = Belle(43, 1);
     auto kids = std::make_shared<OrderedMap<int32_t, std::string>>();
