@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/activity/ActivityCells.h"
+#include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/ResourceListResponse.h"
@@ -52,6 +53,11 @@ void OperationConcreteActivityItem::_OnAwake() {
     RegisterInvokable(kTick, [self] {
         if (self) self->TimeTick();
     });
+    if (auto group = gameObject().GetComponent<nTweenGroup>())
+        if (auto* step = group->GetTweener(1, nTweenStyle::Position)) {
+            from = step->tweener.from;
+            to = step->tweener.to;
+        }
 }
 
 void OperationConcreteActivityItem::Init(const QuestEntry& entry) {
@@ -123,7 +129,24 @@ void OperationConcreteActivityItem::OnFunction(int32_t code) {
     }
 }
 
-void OperationConcreteActivityItem::FlyOut(std::function<void()> onDone) {
+void OperationConcreteActivityItem::ResetAnimation() {
+    if (auto group = gameObject().GetComponent<nTweenGroup>())
+        if (auto* step = group->GetTweener(1, nTweenStyle::Position)) {
+            step->tweener.from = from;
+            step->tweener.to = to;
+        }
+}
+
+void OperationConcreteActivityItem::StopAnimation(const std::function<void(float)>& onWaitTime) {
+    auto group = gameObject().GetComponent<nTweenGroup>();
+    if (!group) return;
+    group->onFinished.clear();
+    if (!onWaitTime) return;
+    if (auto* step = group->GetTweener(1, nTweenStyle::Position))
+        onWaitTime(step->tweener.duration + step->tweener.delay + 0.1f);
+}
+
+bool OperationConcreteActivityItem::FlyOut(std::function<void()> onDone) {
     auto group = gameObject().GetComponent<nTweenGroup>();
     Ref<OperationConcreteActivityItem> self(this);
     auto done = [self, onDone = std::move(onDone)] {
@@ -131,12 +154,24 @@ void OperationConcreteActivityItem::FlyOut(std::function<void()> onDone) {
         if (onDone) onDone();
     };
     if (!group) {
-        done();
-        return;
+        // Without a tween the claimed row would stay with its claim button: it goes at once.
+        if (self) self->gameObject().SetActive(false);
+        return false;
+    }
+    // The tween runs relative to where the row stands in the grid.
+    if (auto* step = group->GetTweener(1, nTweenStyle::Position)) {
+        const auto at = transform().localPosition();
+        for (auto* v : {&step->tweener.from, &step->tweener.to}) {
+            v->x += at.x;
+            v->y += at.y;
+            v->z += at.z;
+        }
     }
     group->onFinished.clear();
     group->onFinished.push_back(widgets::EventDelegate(std::move(done), true));
-    group->OnSafeStart(true, 1);
+    group->ResetToBegin();
+    group->OnStart(true, 1);
+    return true;
 }
 
 // ---- the quest list
@@ -150,11 +185,26 @@ void OperationalActivityPanelOne::Relayout() {
 
 void OperationalActivityPanelOne::OnData(const QuestGroup& entries) {
     playCount = 0;
-    for (auto& row : items)
-        if (row)
-            if (auto group = row->gameObject().GetComponent<nTweenGroup>())
-                group->onFinished.clear();
     Ref<OperationalActivityPanelOne> self(this);
+    bool first = true;
+    for (auto& row : items) {
+        if (!row) continue;
+        // The first row tells how long a fly-out still takes; the grid closes up after it.
+        std::function<void(float)> wait;
+        if (first)
+            wait = [self](float seconds) {
+                if (!self) return;
+                if (self->relayout_) self->relayout_->Dispose();
+                self->relayout_ =
+                    QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(),
+                                                               [self] {
+                                                                   if (self) self->Relayout();
+                                                               }),
+                                          seconds, self.Get());
+            };
+        first = false;
+        row->StopAnimation(wait);
+    }
     Ext::UpdateListPoolUnitRef<OperationConcreteActivityItem, QuestEntry>(
         *this, kGrid, OperationConcreteActivityItem::TemplateId, QXLResType::TemplateUIComponent,
         items, entries ? *entries : std::vector<QuestEntry>(),
@@ -173,16 +223,21 @@ QuestEntry OperationalActivityPanelOne::GetLocalData(int32_t questId) {
                row->Response->get_QuestID() == questId;
     });
     if (at == items.end()) return nullptr;
-    ++playCount;
     Ref<OperationalActivityPanelOne> self(this);
     auto entry = (*at)->Response;
-    (*at)->FlyOut([self] {
+    (*at)->ResetAnimation();
+    ++playCount;
+    const bool flying = (*at)->FlyOut([self] {
         if (!self) return;
         if (--self->playCount <= 0) {
             self->playCount = 0;
             if (auto table = self->RefData()) Ext::RepositionAll(*table, kGrid, true, false);
         }
     });
+    if (!flying) {
+        --playCount;
+        if (auto table = RefData()) Ext::RepositionAll(*table, kGrid, true, false);
+    }
     return entry;
 }
 

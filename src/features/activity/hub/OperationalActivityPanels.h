@@ -9,7 +9,9 @@
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QianDaoAwardResponse.h"
 #include "protocol/QianDaoResponse.h"
+#include "rx/Disposable.h"
 #include "ui/framework/ActivityQuestRowSeams.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx {
 class ItemData6;
@@ -27,16 +29,23 @@ class OperationConcreteActivityItem : public QXRefBehaviour, public IActivityQue
     static constexpr const char* kTick = "TimeTick";
 
     QuestEntry Response;
+    // The row's stage-1 position step as the template has it, taken when the row is made.
+    TweenVector4 from, to;
     std::vector<engine::Ref<ItemData6>> itemData;
     int64_t showTime = 0;
 
     void Init(const QuestEntry& entry);
+    // Puts the position step back to the template's own from and to.
+    void ResetAnimation();
+    // Drops the pending finish of a fly-out; onWaitTime gets how long the fly-out takes.
+    void StopAnimation(const std::function<void(float)>& onWaitTime);
     void ShowQuest(const Quest& quest) override { Init(quest); }
     Quest ShownQuest() const override { return Response; }
     void OnFunction(int32_t code);
     void TimeTick();
-    // Flies the row out; hidden when it has flown (at once without a tween group).
-    void FlyOut(std::function<void()> onDone);
+    // Flies the row out from where it stands; hidden when it has flown (at once without a tween
+    // group). Returns whether a fly-out runs.
+    bool FlyOut(std::function<void()> onDone);
 
   protected:
     void _OnAwake() override;
@@ -61,6 +70,7 @@ class OperationalActivityPanelOne : public QXRefBehaviour, public IActivityData 
 
   private:
     void Relayout();
+    rx::DisposablePtr relayout_;
 };
 
 struct ActivityClockItemData {

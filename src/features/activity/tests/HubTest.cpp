@@ -14,6 +14,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 
@@ -271,6 +272,55 @@ TEST_F(HubTest, AClaimFliesTheRowOutAndAnEmptiedGroupLeavesForItsNeighbour) {
     ASSERT_TRUE(again);
     ASSERT_TRUE(again->items[0]->Response);
     EXPECT_EQ(again->items[0]->Response->get_Group_id(), 101);
+}
+
+// A fly-out tween on each row: stage 1 moves the row 1000 units right over 0.5 s.
+void GiveFlyOut(OperationConcreteActivityItem& row) {
+    auto group = row.gameObject().AddComponent<nTweenGroup>();
+    nTweener step;
+    step.groupId = 1;
+    step.target = Ref<engine::GameObject>(&row.gameObject());
+    step.nStyle = nTweenStyle::Position;
+    step.tweener.from = {0, 0, 0, 0};
+    step.tweener.to = {1000, 0, 0, 0};
+    step.tweener.duration = 0.5f;
+    group->tweens.push_back(step);
+    row.from = step.tweener.from;
+    row.to = step.tweener.to;
+}
+
+TEST_F(HubTest, AClaimedRowFliesFromWhereItStandsAndAReshownListStopsItsPendingHide) {
+    OpenHub();
+    Press("ActivityEntry101");
+    auto list = ShownPanel<OperationalActivityPanelOne>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->items.size(), 2u);
+    for (auto& row : list->items) GiveFlyOut(*row);
+    // Claiming the second row: it flies from its own place in the grid, not from the grid's top.
+    auto second = list->items[1];
+    const auto place = second->transform().localPosition();
+    ASSERT_NE(place.y, 0.f) << "the second row stands below the first";
+    ASSERT_TRUE(list->GetLocalData(5002));
+    ::qx::testing::StepSeconds(0.25);
+    EXPECT_TRUE(second->gameObject().activeSelf()) << "still on its way";
+    EXPECT_FLOAT_EQ(second->transform().localPosition().y, place.y);
+    EXPECT_GT(second->transform().localPosition().x, place.x);
+    ::qx::testing::StepSeconds(0.5);
+    EXPECT_FALSE(second->gameObject().activeSelf());
+    EXPECT_EQ(list->playCount, 0);
+
+    // A second claim, then the list shown again while that row flies: the rebound row is not
+    // hidden when the old fly-out ends, and the grid closes up after the tween's time + 0.1 s.
+    auto first = list->items[0];
+    const auto top = first->transform().localPosition();
+    Press("ActivityClaim5001");
+    Serve();
+    list->OnData(hub->differDict.Find(101));
+    Frames(2);
+    ::qx::testing::StepSeconds(0.52);
+    EXPECT_TRUE(first->gameObject().activeSelf()) << "the stopped fly-out hides nothing";
+    ::qx::testing::StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(first->transform().localPosition().x, top.x) << "back in the grid";
 }
 
 TEST_F(HubTest, ALaterListRenewsKnownQuestsAndDropsEndedGroups) {
