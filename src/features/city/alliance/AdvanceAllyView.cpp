@@ -17,6 +17,7 @@
 #include "requests/RequestFactory.h"
 #include "shell/functions/NewTagMgr.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -309,8 +310,19 @@ void AdvanceAllyView::ApplyVoteMarks(const Member& own) {
 }
 
 void AdvanceAllyView::OnRowEvent(int32_t id) {
-    // The invitation goes through the alliance manager's player search, which keeps the region
-    // the invited player is asked into.
+    if (id == GameEventConst::INVITE) {
+        // A free place invites a contact into this region's alliance.
+        const int32_t region = dungeonId;
+        SceneMgr::Instance().LoadAsync(
+            IAllianceInviteContacts::ScreenId,
+            [region](SceneMgr::Viewer viewer) {
+                if (auto* contacts =
+                        viewer ? dynamic_cast<IAllianceInviteContacts*>(viewer.Get()) : nullptr)
+                    contacts->SetSendValue(region);
+            },
+            false, false);
+        return;
+    }
     GameEventManager::Instance().Dispatch(
         id, std::make_shared<InputEventParam>(std::vector<std::any>{dungeonId}));
 }

@@ -249,6 +249,12 @@ void DungeonCityDungeonItem::SetAwards(const std::vector<Resource>& awards) {
         if (Exists(key)) SetShown(key, true);
     for (size_t i = 0; i < awards.size(); ++i)
         if (awardKeys_[i] == kSoulAward && awards[i]) ShowSoul(*awards[i]);
+    // The tutorial points at the chest by its layout slot's function id.
+    if (mapData) {
+        auto triggers = gameObject().GetComponentsInChildren<QXUIEventTrigger>(true);
+        if (!triggers.empty() && triggers.front())
+            triggers.front()->SetGuid(mapData->get_FunctionId());
+    }
 }
 
 void DungeonCityDungeonItem::ShowSoul(const com::tolvo::messages::QX8_ResourceResponse& award) {

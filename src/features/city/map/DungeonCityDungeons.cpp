@@ -324,9 +324,10 @@ void DungeonCityView::CheckDungeonProgress(bool isInst) {
 }
 
 void DungeonCityView::UpdateBounds(const DungeonItem& element) {
-    // The scroll view's bounds follow its active content, so hiding far maps is enough.
+    // The scroll view's bounds follow its active content, so hiding far maps is enough. Without
+    // the constant (0) every region hides the maps past the next one.
     const int32_t threshold = ConstDict::Instance().GetI32(kHideFarMaps, 0);
-    if (!element || threshold < 1 || static_cast<int32_t>(dungeons.size()) < threshold) return;
+    if (!element || static_cast<int32_t>(dungeons.size()) < threshold) return;
     const int32_t limit = element->MapId() + 2;
     for (const auto& d : dungeons) {
         if (!d) continue;

@@ -240,14 +240,16 @@ void DungeonCityMessageBoardView::_OnDestroy() {
     QXRefBehaviour::_OnDestroy();
 }
 
-void DungeonCityMessageBoardView::AskLogs(int32_t region) {
+void DungeonCityMessageBoardView::AskLogs(int32_t region, bool stepped) {
     Ref<DungeonCityMessageBoardView> self(this);
     GameEventManager::Instance().Dispatch(
         GameEventConst::GET_MULTIPLE_LOGS,
         std::make_shared<InputEventParam>(std::vector<std::any>{region}),
-        [self](const OutPtr& out) {
+        [self, stepped](const OutPtr& out) {
             if (!self) return;
-            if (out && out->param.size() > 1)
+            // Only a step of the player's lets the next pushed cache of any region show; a host
+            // asks through ClickRequest.
+            if (stepped && out && out->param.size() > 1)
                 if (const auto* click = std::any_cast<bool>(&out->param[1]))
                     self->isClickRequset = *click;
             auto entry = EntryOf(out);
@@ -255,7 +257,7 @@ void DungeonCityMessageBoardView::AskLogs(int32_t region) {
         });
 }
 
-void DungeonCityMessageBoardView::ComponentLoadFinish(int32_t region) { AskLogs(region); }
+void DungeonCityMessageBoardView::ComponentLoadFinish(int32_t region) { AskLogs(region, false); }
 
 std::string DungeonCityMessageBoardView::FillMessage1(
     const AllyManager::List<msg::QX8_DungeonAllyLogResponse>& logs) {
@@ -488,7 +490,7 @@ void DungeonCityMessageBoardView::OnFunction(int32_t code) {
         case kNextCode: {
             const int32_t to = code == kPrevCode ? player.GetPrevMultiDungeonId(current->DungeonId)
                                                  : player.GetNextMultiDungeonId(current->DungeonId);
-            if (to != -1) AskLogs(to);
+            if (to != -1) AskLogs(to, true);
             break;
         }
         case kSendCode: {

@@ -124,7 +124,7 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
 
   private:
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
-    void AskLogs(int32_t region);
+    void AskLogs(int32_t region, bool stepped);
     void ChangeDungeonState();
     void FillCards();
     void DragMessageViewToLastItem();

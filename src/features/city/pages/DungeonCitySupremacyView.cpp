@@ -120,6 +120,7 @@ void DungeonCitySupremacyRankingView::InitList(const std::vector<RankingPtr>& li
         wrap->gameObject().SetActive(true);
         wrap->minIndex = count == 1 ? -1 : 1 - count;
         wrap->maxIndex = 0;
+        wrap->SortAlphabetically();
     }
     for (int32_t i = 0; i < kViews; ++i) {
         Ext::SetVisiable(t, kFirstView + i, i < count);
@@ -479,8 +480,10 @@ void DungeonCitySupremacyView::ChallengeCallBack(DungeonCitySupremacyRankingItem
 
 void DungeonCitySupremacyView::FindAllyCallBack() {
     std::string cmd = ConstDict::Instance().Get(kFindAllyGoto);
-    const auto at = cmd.find("{0}");
-    if (at != std::string::npos) cmd.replace(at, 3, std::to_string(currentShowDungeonId));
+    const std::string region = std::to_string(currentShowDungeonId);
+    for (auto at = cmd.find("{0}"); at != std::string::npos;
+         at = cmd.find("{0}", at + region.size()))
+        cmd.replace(at, 3, region);
     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
 }
 

@@ -336,8 +336,10 @@ void DungeonCityTradeView::Bind(std::vector<Caravan> list) {
                 const int32_t region = c ? c->get_Dungeon_id() : 0;
                 item->FindAllyCallBack = [region](DungeonCityTradeItem&) {
                     std::string cmd = ConstDict::Instance().Get(kFindAllyGoto);
-                    const auto at = cmd.find("{0}");
-                    if (at != std::string::npos) cmd.replace(at, 3, std::to_string(region));
+                    const std::string id = std::to_string(region);
+                    for (auto at = cmd.find("{0}"); at != std::string::npos;
+                         at = cmd.find("{0}", at + id.size()))
+                        cmd.replace(at, 3, id);
                     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
                 };
                 item->AwardClick = [page](ItemData6* cell) {

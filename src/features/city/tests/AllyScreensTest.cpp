@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "engine/Template.h"
 #include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
@@ -14,9 +15,11 @@
 #include "protocol/QX8_DungeonAllyMatchingResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -280,6 +283,39 @@ TEST_F(AllyScreensTest, MemberChangesAskAgainOnlyWhileThePanelShows) {
     raise(GameEventConst::LEAVE_ALLY_REQUEST);
     Frames(3);
     EXPECT_TRUE(Stack().Contain(DialogView::SceneId)) << "the manager still asks to confirm";
+}
+
+class RowContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {
+  public:
+    void SetSendValue(int32_t region) override { regions.push_back(region); }
+    std::vector<int32_t> regions;
+};
+
+// A free row's invite opens the mail's contacts on the panel's region; nothing is sent yet and
+// the player search stays closed.
+TEST_F(AllyScreensTest, AFreeRowsInviteOpensTheContactsOnThePanelsRegion) {
+    engine::ComponentTypes::RegisterOnce<RowContactsProbe>("RowContactsProbe");
+    loader->Add(IAllianceInviteContacts::ScreenId, scenetest::ScreenJson("RowContactsProbe"));
+    auto panel = MakePanel();
+    ASSERT_TRUE(panel);
+    Deliver(Answer322(Panel::kState, {Person(kPlayer, "Me")}));
+    Frames(1);
+    Ref<Row> free;
+    for (const auto& r : panel->Rows())
+        if (r && r->gameObject().activeSelf() && !r->Respones()) free = r;
+    ASSERT_TRUE(free);
+    free->OnFunction(Row::kInviteCode);
+    Ref<RowContactsProbe> contacts;
+    ::qx::testing::StepUntil(
+        [&] {
+            contacts = Stack().Get<RowContactsProbe>(IAllianceInviteContacts::ScreenId);
+            return contacts && !contacts->regions.empty();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(contacts->regions, std::vector<int32_t>{kRegion});
+    EXPECT_FALSE(Stack().Contain(AllyManager::kFindPlayer));
+    EXPECT_TRUE(Asked().empty());
 }
 
 TEST_F(AllyScreensTest, TheMatchingDialogPutsThePlayerFirstAndGreetsAFirstAllianceOnce) {

@@ -12,6 +12,7 @@
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "tables/QXMapItem.h"
 #include "testing/devserver/CityWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "thrift/Protocol.h"
@@ -20,6 +21,7 @@
 #include "ui/framework/QXDialogItem.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "utility/QXCiphers.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
@@ -236,6 +238,24 @@ TEST_F(DungeonPointsTest, TheNextThingToDoAndWhetherAChestCanBeTaken) {
     }
 }
 
+// Without the hiding constant in the content, maps past the one after the current guard's hide,
+// and they come back as the player moves on.
+TEST_F(DungeonPointsTest, MapsPastTheNextOneHideUntilThePlayerGetsThere) {
+    auto shown = [this] {
+        std::vector<int32_t> maps;
+        for (const auto& d : view->Dungeons())
+            if (d->gameObject().activeSelf()) maps.push_back(d->MapId());
+        return maps;
+    };
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}}), Map({2, {{201, 0}}}),
+                                    Map({3, {{301, 0}}}), Map({4, {{401, 0}}})}));
+    ASSERT_EQ(view->Dungeons().size(), 4u);
+    EXPECT_EQ(shown(), (std::vector<int32_t>{1, 2}));
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 2}}}), Map({2, {{201, 2}}}),
+                                    Map({3, {{301, 1}}}), Map({4, {{401, 0}}})}));
+    EXPECT_EQ(shown(), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
 TEST_F(DungeonPointsTest, ACheckWhileCoveredRunsOnceTheScreenIsOnTopAgain) {
     Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}})}));
     view->IsTopViewer = false;
@@ -326,6 +346,16 @@ TEST_F(DungeonPointsTest, ChestKeysAndTaps) {
     auto icon = cell->GetComponent<QXRefData>();
     ASSERT_TRUE(icon);
     EXPECT_EQ(QXRefDataExtension::GetSpriteName(*icon, Point::kSoulQuality), "1003");
+    // The tutorial finds the chest by its layout slot's function id.
+    auto slot = std::make_shared<msg::QXMapItem>(*chest->mapData);
+    slot->set_FunctionId(68010042);
+    chest->mapData = slot;
+    chest->SetAwards({std::make_shared<msg::QX8_ResourceResponse>(1)});
+    auto trigger = chest->gameObject().GetComponentInChildren<QXUIEventTrigger>(true);
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->Guid(), 68010042);
+    chest->SetAwards({soul, std::make_shared<msg::QX8_ResourceResponse>(1),
+                      std::make_shared<msg::QX8_ResourceResponse>(1)});
     // Guards still standing: the tap takes nothing and says why.
     Drain();
     const size_t queued = DialogMgr::Instance().Items().size();

@@ -8,6 +8,7 @@
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_DungeonAllyAllResponse.h"
 #include "protocol/QX8_DungeonAllyLogResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
@@ -243,6 +244,23 @@ TEST_F(MessageBoardTest, AppendedLinesStandAndScrollAsLayingOutEveryLineWouldPut
     EXPECT_EQ(items.back()->Response, entry->AllyChatList->back());
     EXPECT_LT(items.back()->transform().localPosition().y,
               items[items.size() - 2]->transform().localPosition().y);
+}
+
+// A host's request for a cached region shows it and leaves no click behind: a later cache of
+// another region, pushed unasked, stays off the board.
+TEST_F(MessageBoardTest, AHostsRequestForACachedRegionLeavesNoClickForOtherRegions) {
+    ASSERT_TRUE(board);
+    auto answer = std::make_shared<msg::QX8_DungeonAllyAllResponse>();
+    answer->set_RespType(AllyManager::kAllLogs);
+    answer->set_Dungeon_id(kRegion);
+    AllyManager::Instance().ProcessNetData(answer);
+    auto here = AllyManager::Instance().Find(kRegion);
+    ASSERT_TRUE(here);
+    ASSERT_EQ(board->Current(), here);
+    board->ComponentLoadFinish(kRegion);
+    auto there = MakeEntry(6, {Chat("far", 1)});
+    Raise(GameEventConst::MULTIPLE_CITY_LOGS, there);
+    EXPECT_EQ(board->Current(), here);
 }
 
 TEST_F(MessageBoardTest, AskingARegionWithoutACacheSendsForIt) {
