@@ -27,7 +27,8 @@ void NextDayRewardItem::Init(const Resource& resource, int32_t index) {
     auto t = RefData();
     if (!t || !resource) return;
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, resource->get_Icon());
-    Ext::SetTexture(*t, kImage, resource->get_Icon() + 100000);
+    Ext::SetTexture(*t, kImage, resource->get_Icon() + 100000, QXLResType::TextureRoleHalfImage,
+                    nullptr, 50);
     const auto* text = ConstDict::Instance().GetStringDictValue(kLabels, index);
     Ext::SetText(*t, kLabel, text ? *text : std::string());
     starSpriteId = index == 4 ? 10 : 8;
@@ -71,7 +72,9 @@ void NextDayRewardView::_OnInit() {
                              : std::string());
         }
         for (size_t i = 1; i < list.size(); ++i)
-            if (list[i]) Ext::SetTexture(*t, static_cast<int>(i), list[i]->get_Icon());
+            if (list[i])
+                Ext::SetTexture(*t, static_cast<int>(i), list[i]->get_Icon(),
+                                QXLResType::TextureRoleHalfImage, nullptr, 50);
         list.erase(list.begin());
         int32_t index = 1;
         Ext::UpdateListRef<NextDayRewardItem, Resource>(

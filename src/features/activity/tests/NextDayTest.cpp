@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXLoader.h"
 #include "protocol/ActivityQuestResponse.h"
 #include "protocol/QianDaoAwardResponse.h"
 #include "protocol/QianDaoResponse.h"
@@ -70,6 +72,49 @@ TEST_F(NextDayTest, TheSecondDaysAwardsShowWithoutTouchingTheRecordAndTheCountdo
     EXPECT_NE(first, "");
     Frames(200);
     EXPECT_EQ(Countdown(), "");
+}
+
+// Hands every load on and notes the images asked for with their kind and priority.
+class NotingLoader : public IQXL {
+  public:
+    explicit NotingLoader(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
+    struct Asked {
+        int32_t id;
+        QXLResType type;
+        int32_t prority;
+    };
+    std::vector<Asked> asked;
+    engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                                     engine::Vector3 position, engine::Quaternion rotation,
+                                     engine::Transform* parent, engine::Ref<engine::Object> user,
+                                     OnLoaded onLoaded, int32_t prority, bool firstPool,
+                                     bool isWorldSpace) override {
+        asked.push_back({id, resType, prority});
+        return inner_ ? inner_->Load(type, id, resType, position, rotation, parent, user,
+                                     std::move(onLoaded), prority, firstPool, isWorldSpace)
+                      : engine::Ref<engine::Object>();
+    }
+
+  private:
+    std::shared_ptr<IQXL> inner_;
+};
+
+TEST_F(NextDayTest, TheFurtherAwardsAskForHalfLengthRoleImages) {
+    view = Open<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    auto inner = QXLoader::Loader();
+    auto noting = std::make_shared<NotingLoader>(inner);
+    QXLoader::Loader() = noting;
+    Route(440, thrift::Serialize(Record(3, -1)));
+    QXLoader::Loader() = inner;
+    // Textures 1 and 2 take awards 2 and 3; each entry's image is its icon + 100000.
+    for (int32_t id : {7001, 7002, 107001, 107002}) {
+        auto at = std::find_if(noting->asked.begin(), noting->asked.end(),
+                               [&](const NotingLoader::Asked& a) { return a.id == id; });
+        ASSERT_NE(at, noting->asked.end()) << id;
+        EXPECT_EQ(at->type, QXLResType::TextureRoleHalfImage) << id;
+        EXPECT_EQ(at->prority, 50) << id;
+    }
 }
 
 TEST_F(NextDayTest, NoDayTwoOrNoCountdownShowNothingOfThem) {
