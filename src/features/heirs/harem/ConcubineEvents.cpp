@@ -17,6 +17,7 @@
 #include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::heirs {
@@ -279,6 +280,16 @@ void ConcubineEventListView::ProcessAnimation() {
     _needPlayAnimation = false;
     if (!play) return;
     animating_ = true;
+    // While the re-sort runs the grid orders its slots by their cards' events.
+    if (auto grid = Grid(); grid && grid->sorting != widgets::LayoutSorting::Custom) {
+        grid->sorting = widgets::LayoutSorting::Custom;
+        grid->onCustomSort = [](const engine::Transform& a, const engine::Transform& b) {
+            auto ca = a.gameObject().GetComponentInChildren<ConcubineEventItem>(true);
+            auto cb = b.gameObject().GetComponentInChildren<ConcubineEventItem>(true);
+            return EventBefore(ca ? ca->Response : EventRecord{},
+                               cb ? cb->Response : EventRecord{});
+        };
+    }
     // The card fades out over kFadeTime, frame by frame, then takes its sorted place.
     Ref<ConcubineEventListView> self(this);
     auto elapsed = std::make_shared<float>(0.f);
@@ -296,10 +307,28 @@ void ConcubineEventListView::ProcessAnimation() {
         1, FramePoint::UpdatePass, [done] { return *done; }, this);
 }
 
+Ref<widgets::LayoutBase> ConcubineEventListView::Grid() {
+    auto t = RefData();
+    return t ? t->ProbeEngineElement<widgets::LayoutBase>(kGrid) : Ref<widgets::LayoutBase>{};
+}
+
+void ConcubineEventListView::endSorting() {
+    if (auto grid = Grid()) {
+        grid->Reposition();
+        grid->sorting = widgets::LayoutSorting::None;
+        grid->onCustomSort = nullptr;
+    }
+    for (const auto& c : concubineEventItems)
+        if (c) c->StartStateAnimation();
+    animating_ = false;
+}
+
 void ConcubineEventListView::afterFade(Ref<ConcubineEventItem> card) {
+    // The cards take their sorted places first, then the slots are bound in that order.
+    if (auto grid = Grid()) grid->Reposition();
     if (card) card->SetItemAlpha(1.f);
     if (!Resp || !Resp->get_BelleEventList()) {
-        animating_ = false;
+        endSorting();
         return;
     }
     SortEvents(*Resp->get_BelleEventList());
@@ -311,11 +340,7 @@ void ConcubineEventListView::afterFade(Ref<ConcubineEventItem> card) {
         });
     QXTickHelper::Waitfor(
         [self] {
-            if (!self) return;
-            if (auto t = self->RefData()) Ext::Reposition(*t, kGrid);
-            for (const auto& c : self->concubineEventItems)
-                if (c) c->StartStateAnimation();
-            self->animating_ = false;
+            if (self) self->endSorting();
         },
         kSettleFrames, FramePoint::EndOfFrame, this);
 }

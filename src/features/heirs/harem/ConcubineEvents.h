@@ -17,6 +17,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXActionItems.h"
 #include "widgets/Controls.h"
+#include "widgets/Layout.h"
 
 namespace qx::features::heirs {
 
@@ -116,6 +117,8 @@ class ConcubineEventListView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
     void bindCard(const engine::Ref<ConcubineEventItem>& card, const EventRecord& event);
     void cardShown();
     void afterFade(engine::Ref<ConcubineEventItem> card);
+    void endSorting();
+    engine::Ref<widgets::LayoutBase> Grid();
     bool animating_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Layout.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::heirs::test {
@@ -268,8 +269,19 @@ TEST_F(ConcubineEventScreensTest, ClosingAfterAFinishFadesTheCardAndSortsItBehin
     Frames(3);
     EXPECT_TRUE(list->Animating());
     EXPECT_LT(QXRefDataExtension::GetAlpha(*first->RefData(), ConcubineEventItem::kFade), 1.f);
+    auto grid =
+        list->RefData()->ProbeEngineElement<widgets::LayoutBase>(ConcubineEventListView::kGrid);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->sorting, widgets::LayoutSorting::Custom) << "the slots sort by their events";
     Frames(40);
     EXPECT_FALSE(list->Animating());
+    EXPECT_EQ(grid->sorting, widgets::LayoutSorting::None);
+    std::vector<int32_t> placed;
+    auto slots = grid->GetChildList();
+    for (auto* slot : slots)
+        if (auto c = slot->gameObject().GetComponentInChildren<ConcubineEventItem>(true))
+            placed.push_back(c->Response->get_Id());
+    EXPECT_EQ(placed, (std::vector<int32_t>{2, 1})) << "the grid places them in that order";
     std::vector<int32_t> ids;
     for (const auto& c : list->ShownCards()) ids.push_back(c->Response->get_Id());
     EXPECT_EQ(ids, (std::vector<int32_t>{2, 1})) << "the finished event goes behind the open one";
