@@ -212,7 +212,10 @@ void BattleKingPanel1::Init(const KingsRecord& record) {
     if (!own) return;
     KingsPlayer mine;
     for (const auto& p : *list)
-        if (p && IsOwn(*p)) mine = p;
+        if (p && IsOwn(*p)) {
+            mine = p;
+            break;
+        }
     if (!mine) return;
     own->Init(mine);
     own->ShowBackgroundImg(false);

@@ -44,7 +44,11 @@ void RankItemV2::_OnInit() {
         for (const auto& [k, v] : *values) copy[k] = v;
         OnSetTopValue(*table, record, copy);
     }
-    if (!e.get_ResourceList()) return;
+    if (!e.get_ResourceList()) {
+        // A recycled row keeps no cells of the player it showed before.
+        BuildAwards();
+        return;
+    }
     if (!isLoad) {
         Ref<RankItemV2> self(this);
         Utils::LoadAwards(table->GetEngineElementTransform(kAwards), isLoad,
@@ -61,7 +65,10 @@ void RankItemV2::_OnInit() {
 void RankItemV2::BuildAwards() {
     // The record current when the grid is there, not the one that asked for it.
     const auto& record = QXThriftData();
-    if (contrl && record && record->get_ResourceList()) contrl->Build(*record->get_ResourceList());
+    if (!contrl) return;
+    // Without a list the grid hides its cells.
+    contrl->Build(std::shared_ptr<const ResourceTemplateContrl::ResourceList>(
+        record ? record->get_ResourceList() : nullptr));
 }
 
 void RankItemV2::OnFunction() {

@@ -111,12 +111,19 @@ TEST_F(RankViewV2Test, TheOpenersCallbacksAskNameAndFillTheBoard) {
     ASSERT_TRUE(::qx::testing::StepUntil([&] { return static_cast<bool>(row0->contrl); }, 60,
                                          scenetest::kFrame));
     EXPECT_EQ(row0->contrl->resourceTemplates.size(), 1u);
+    for (const auto& cell : row0->contrl->resourceTemplates)
+        EXPECT_TRUE(cell && cell->gameObject().activeSelf());
 
     // A list without the captain hides the own row.
     filled.clear();
     Route(kTop, Single({Player(1, 9)}));
     EXPECT_FALSE(Shown(RankViewV2::kOwnRow));
     EXPECT_TRUE(filled.empty());
+    // The first row now holds a player without awards: none of the earlier player's cells show.
+    Frames(2);
+    EXPECT_EQ(row0->QXThriftData()->get_User_id(), 9);
+    for (const auto& cell : row0->contrl->resourceTemplates)
+        EXPECT_FALSE(cell && cell->gameObject().activeSelf());
 }
 
 }  // namespace
