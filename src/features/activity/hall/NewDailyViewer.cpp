@@ -15,6 +15,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/items/AwardReview.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Scroll.h"
 #include "widgets/Tween.h"
@@ -51,15 +52,41 @@ std::string ProgressText(const std::string& value) {
     return Format(ConstDict::Instance().Get(kProgressFormat), value);
 }
 
-// Plays a row's tween group; without one the row's change is shown at once.
+// Plays a row's tween group, its stages' first position steps (1 and 2) taken from where the row
+// stands (and put back when it ends); without a group the row's change is shown at once.
 void PlayOrNow(engine::GameObject& go, std::function<void()> done) {
     auto group = go.GetComponent<nTweenGroup>();
     if (!group) {
         done();
         return;
     }
+    struct Kept {
+        int32_t stage;
+        TweenVector4 from, to;
+    };
+    std::vector<Kept> kept;
+    const auto at = go.transform().localPosition();
+    for (int32_t stage : {1, 2})
+        if (auto* step = group->GetTweener(stage, nTweenStyle::Position)) {
+            kept.push_back({stage, step->tweener.from, step->tweener.to});
+            for (auto* v : {&step->tweener.from, &step->tweener.to}) {
+                v->x += at.x;
+                v->y += at.y;
+                v->z += at.z;
+            }
+        }
     group->onFinished.clear();
-    group->onFinished.push_back(widgets::EventDelegate(std::move(done), true));
+    group->onFinished.push_back(widgets::EventDelegate(
+        [group, kept = std::move(kept), done = std::move(done)] {
+            if (group)
+                for (const auto& k : kept)
+                    if (auto* step = group->GetTweener(k.stage, nTweenStyle::Position)) {
+                        step->tweener.from = k.from;
+                        step->tweener.to = k.to;
+                    }
+            done();
+        },
+        true));
     group->OnSafeStart(true, 1);
 }
 }  // namespace
@@ -71,7 +98,7 @@ void DialyViewItem::_OnInit() {
     auto t = RefData();
     if (!r || !t) return;
     Ext::SetText(*t, kName, r->get_Active_name().value_or(std::string()));
-    Ext::SetTexture(*t, kIcon, r->get_Icon());
+    Ext::SetTexture(*t, kIcon, r->get_Icon(), QXLResType::TextureUIImage, nullptr, 50);
     Ext::SetText(*t, kProgress, ProgressText(r->get_ProgressDesc().value_or(std::string())));
     Ext::SetText(*t, kComplete, r->get_Complete_ques_desc().value_or(std::string()));
     Ext::SetVisiable(*t, kHidden, false);
@@ -82,7 +109,9 @@ void DialyViewItem::_OnInit() {
             ButtonLook(*t, kButton, 0);
             break;
         case 1:
+            // Done: no button (a reused row kept its claim button), and its tween stops.
             Ext::SetVisiable(*t, kButton, false);
+            Ext::StopTween(*t, kDoneTween);
             break;
         case 0: {
             const auto& target = r->get_QuestTarget();
@@ -120,6 +149,8 @@ void DailyAwardBoxItem::_OnInit() {
     const bool got = r->get_Had_got();
     if (auto go = t->GetEngineElementSceneObject(kTrigger))
         go->set_name("DailyBox" + std::to_string(r->get_Id()));
+    if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kTrigger, false))
+        trigger->mEnable = !got;
     Ext::SetSpriteName(*t, kTrigger,
                        r->get_AwardBoxIcon() == 0 ? kDefaultIcon : r->get_AwardBoxIcon());
     if (degree >= r->get_Required_active()) {

@@ -9,6 +9,7 @@
 #include "protocol/QuestResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -114,6 +115,14 @@ TEST_F(DailyTest, TheDailyTabShowsTheDegreeTheOrderedActivitiesAndTheBoxesReache
     EXPECT_EQ(open->get_ReqType(), 1);
     EXPECT_EQ(open->get_Quest_id(), 2);
     EXPECT_TRUE(Shown(*view->dialyAwards[1]->RefData(), DailyAwardBoxItem::kOpened));
+    // A taken box takes no more presses; the others still do.
+    const auto enabled = [&](size_t box) {
+        auto trigger = view->dialyAwards[box]->RefData()->GetEngineElement<QXUIEventTrigger>(
+            DailyAwardBoxItem::kTrigger, false);
+        return trigger && trigger->mEnable;
+    };
+    EXPECT_FALSE(enabled(1));
+    EXPECT_TRUE(enabled(2));
     PressTrigger(*view->dialyAwards[2]->RefData(), DailyAwardBoxItem::kTrigger);
     for (const auto& [type, r] : Serve()) EXPECT_NE(type, 90) << "a box out of reach is no claim";
 }
@@ -149,6 +158,30 @@ TEST_F(DailyTest, TheQuestTabFollowsTheStoreAndRemovalsNeverStall) {
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 20, 30}));
     auto& row = *view->tasks.back()->RefData();
     EXPECT_EQ(Ext::GetText(row, TaskListItem::kProgress), "Progress: 2/5");
+    // A removal's tween runs from where the row stands, not from the table's top.
+    {
+        auto last = view->tasks.back();
+        auto group = last->gameObject().AddComponent<nTweenGroup>();
+        nTweener step;
+        step.groupId = 1;
+        step.target = Ref<engine::GameObject>(&last->gameObject());
+        step.nStyle = nTweenStyle::Position;
+        step.tweener.to = {600, 0, 0, 0};
+        step.tweener.duration = 0.4f;
+        group->tweens.push_back(step);
+        const auto place = last->transform().localPosition();
+        ASSERT_NE(place.y, 0.f);
+        view->UpdateItem(nullptr, 30, EUpdateType::Remove);
+        ::qx::testing::StepSeconds(0.2);
+        ASSERT_TRUE(last);
+        EXPECT_FLOAT_EQ(last->transform().localPosition().y, place.y);
+        EXPECT_GT(last->transform().localPosition().x, place.x);
+        EXPECT_TRUE(view->isUpdateTask) << "the next change waits for the tween";
+        ::qx::testing::StepSeconds(0.4);
+        EXPECT_FALSE(view->isUpdateTask);
+        view->UpdateItem(Quest(30, 1), 30, EUpdateType::Add);
+        Frames(5);
+    }
     // Three removals, one after another; a quest without awards among them.
     for (int32_t id : {10, 20, 30}) view->UpdateItem(nullptr, id, EUpdateType::Remove);
     Frames(5);
