@@ -23,6 +23,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -624,8 +625,12 @@ void ConcubineView::OnFunction(int32_t code) {
         BelleRecord shown = _current;
         SceneMgr::Instance().LoadAsync(
             kFavourScreen, SceneMgr::OnLoadedFn([shown](Ref<IQXSceneViewer> v) {
-                if (auto* f = v ? dynamic_cast<ConcubineUpLVView*>(v.Get()) : nullptr)
-                    f->Init(shown);
+                auto* f = v ? dynamic_cast<ConcubineUpLVView*>(v.Get()) : nullptr;
+                if (!f) return;
+                if (auto screen = SceneMgr::Instance().Get<ConcubineView>(SceneId))
+                    if (auto t = screen->RefData())
+                        f->SetHeartElement(t->ProbeEngineElement<widgets::Slider>(kHeart));
+                f->Init(shown);
             }),
             false, false);
     }
@@ -777,6 +782,21 @@ void ConcubineUpLVItem::Rebound(bool full) {
     WaitServerCallBack = false;
     // A full favour ends a hold that is running: nothing more can be given.
     if (full) isPress = isLongPress = false;
+}
+
+void ConcubineUpLVView::SetHeartElement(const Ref<widgets::Slider>& slider) {
+    auto t = RefData();
+    if (t && slider && !t->Exist(kHeart)) t->SetElement(kHeart, slider);
+}
+
+void ConcubineUpLVView::AttributeBubble(const std::vector<std::string>& texts) {
+    auto t = RefData();
+    if (texts.empty() || !t || !t->Exist(kBubbles)) return;
+    auto mount = t->GetEngineElementTransform(kBubbles);
+    if (!mount) return;
+    auto feedback = mount->gameObject().GetComponent<FeedbackInformationContrl>();
+    if (!feedback) feedback = mount->gameObject().AddComponent<FeedbackInformationContrl>();
+    if (feedback) feedback->AddInfo(texts, mount);
 }
 
 void ConcubineUpLVView::Init(const BelleRecord& d) {

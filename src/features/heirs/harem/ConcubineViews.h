@@ -222,8 +222,11 @@ class ConcubineUpLVView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
     std::vector<engine::Ref<ConcubineUpLVItem>> _items;
     std::vector<engine::Ref<widgets::Slider>> _progressList;
 
+    void SetHeartElement(const engine::Ref<widgets::Slider>& slider);
     void Init(const BelleRecord& d);
     void UpdateData(bool isUpdate);
+    // Floats the texts as bubbles at element 5.
+    void AttributeBubble(const std::vector<std::string>& texts);
 };
 
 void RegisterConcubines();
