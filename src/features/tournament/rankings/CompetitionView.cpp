@@ -95,7 +95,9 @@ void CompetitionPlayerItem::LoadResourceTemplateContrl() {
 void CompetitionPlayerItem::BuildAwards() {
     if (!rCtrl || !Reponse) return;
     const auto& awards = Reponse->get_Resource();
-    if (Reponse->__isset.resource && awards) rCtrl->Build(*awards);
+    // A row refilled with a player without awards shows none of the last player's.
+    rCtrl->Build(std::shared_ptr<const ResourceTemplateContrl::ResourceList>(
+        Reponse->__isset.resource ? awards : nullptr));
 }
 
 void CompetitionPlayerItem::Init(const RacePlayer& entry) {

@@ -136,6 +136,15 @@ TEST_F(CompetitionViewTest, TheMenuAsksForItsFirstRaceAtOnceAndHoldsTheMenuUntil
     Frames(10);
     ASSERT_TRUE(List().Row(0)->rCtrl);
     EXPECT_EQ(List().Row(0)->rCtrl->resourceTemplates.size(), 1u);
+    for (const auto& cell : List().Row(0)->rCtrl->resourceTemplates)
+        EXPECT_TRUE(cell && cell->gameObject().activeSelf());
+    // The list refills that row with a player without awards: none of the earlier cells show.
+    auto plain = std::make_shared<msg::RacePlayerRanking>();
+    plain->set_UserName(std::string("Plain"));
+    Frames(1);
+    List().Row(0)->Init(plain);
+    for (const auto& cell : List().Row(0)->rCtrl->resourceTemplates)
+        EXPECT_FALSE(cell && cell->gameObject().activeSelf());
 }
 
 TEST_F(CompetitionViewTest, EachRaceShowsItsOwnPanel) {
