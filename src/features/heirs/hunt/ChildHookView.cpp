@@ -415,6 +415,7 @@ void ChildHookView::OnDropItem(engine::Vector3 start) {
     move->from = icon->transform().position();
     move->to = boxNode->position();
     move->duration = 0.3f;
+    move->method = widgets::TweenMethod::EaseIn;
     move->style = widgets::TweenStyle::Once;
     move->ResetToBeginning();
     move->PlayForward();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,33 @@ TEST_F(HuntScreenTest, TheFirstAnswerShowsTheLeaderTheBoxAndTheRunningTasks) {
     Seconds(1.05f);
     EXPECT_EQ(view->imgId, 9730021) << "above the low threshold";
     EXPECT_FALSE(Shown(t, ChildHookView::kFullMark));
+}
+
+TEST_F(HuntScreenTest, LootEasesIntoTheBoxAndItsIconIsReused) {
+    auto view = OpenHunt(Leader(7, 3600, 20000), {});
+    ASSERT_TRUE(view && view->boxNode);
+    const engine::Vector3 box = view->boxNode->position();
+    const engine::Vector3 start{box.x - 1.f, box.y - 1.f, box.z};
+    const auto gap = [&](const engine::Transform& tr) {
+        const auto p = tr.position();
+        return std::hypot(p.x - box.x, p.y - box.y);
+    };
+    view->OnDropItem(start);
+    auto parent = view->RefData()->GetEngineElementTransform(ChildHookView::kLootParent);
+    ASSERT_TRUE(parent);
+    ASSERT_GT(parent->childCount(), 0);
+    auto icon = Ref<engine::GameObject>(&parent->GetChild(parent->childCount() - 1)->gameObject());
+    const float first = gap(icon->transform());
+    Seconds(0.15f);
+    // Easing in: at half the flight less than half the way is covered.
+    EXPECT_GT(gap(icon->transform()), first * 0.55f);
+    Seconds(0.6f);
+    EXPECT_LT(gap(icon->transform()), 0.01f) << "the icon lands on the box";
+    ASSERT_EQ(view->lootPool.size(), 1u) << "a landed icon goes back to the pool";
+    const int before = parent->childCount();
+    view->OnDropItem(start);
+    EXPECT_EQ(parent->childCount(), before) << "the pooled icon flies again";
+    EXPECT_TRUE(view->lootPool.empty());
 }
 
 TEST_F(HuntScreenTest, TheHangUpTimeStopsAtItsLimitAndAZeroLimitIsAnEmptyBox) {
