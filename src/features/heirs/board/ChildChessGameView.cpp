@@ -609,7 +609,8 @@ void ChildChessGameView::startCountdown() {
     if (_residueTime < 1 || timer_) return;
     Ref<ChildChessGameView> self(this);
     tick();
-    if (!self || !_residueTime) return;
+    // The first tick only shows the time: even one second left still ends at the next tick.
+    if (!self) return;
     timer_ = QXTickHelper::Repeat(
         [self] {
             if (self) self->tick();

@@ -494,6 +494,20 @@ TEST_F(BoardScreenTest, TheCountdownShowsEachSecondAndEndsInTheTimeOutDialog) {
     EXPECT_FALSE(Stack().Get<Board>(Board::SceneId)) << "confirming closes the board";
 }
 
+TEST_F(BoardScreenTest, AOneSecondCountdownStillEndsInTheTimeOutDialog) {
+    auto whole = Whole();
+    whole.set_CountDown(1);
+    auto view = OpenBoard(whole);
+    ASSERT_TRUE(view);
+    auto& t = *view->RefData();
+    EXPECT_EQ(Text(t, Board::kCountdown), "00:00:01");
+    EXPECT_TRUE(view->CountdownRunning());
+    Seconds(1.f);
+    EXPECT_EQ(Text(t, Board::kCountdown), "00:00:00");
+    EXPECT_EQ(dialogs->opened.size(), 1u) << "the game's end is told";
+    EXPECT_FALSE(view->CountdownRunning());
+}
+
 TEST_F(BoardScreenTest, ScoreBoxesClaimOrPreviewAndTheClaimRedrawsThem) {
     auto view = OpenBoard();
     ASSERT_TRUE(view);
