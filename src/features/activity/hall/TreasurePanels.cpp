@@ -10,9 +10,12 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
 
@@ -73,9 +76,23 @@ std::vector<LuckyQuest> SortLuckyQuests(const std::vector<LuckyQuest>& quests) {
 
 void TreasureTargetAwardItem::Init(const TargetPtr& entry) {
     Response = entry ? std::make_shared<msg::ReceiveAwardResponse>(*entry) : nullptr;
-    if (entry && entry->get_ResponseList() && !entry->get_ResponseList()->empty())
-        BindItemCells(*this, kAwards, rCtrl, *entry->get_ResponseList(), ItemData6::Mode::Award,
-                      kAwardScale);
+    if (entry && entry->get_ResponseList() && !entry->get_ResponseList()->empty()) {
+        if (rCtrl) {
+            rCtrl->Build(entry->get_ResponseList());
+        } else if (auto t = RefData()) {
+            Ref<TreasureTargetAwardItem> self(this);
+            Utils::LoadAwards(
+                t->GetEngineElementTransform(kAwards), loadingAwards_,
+                [self](const Ref<ResourceTemplateContrl>& grid) {
+                    if (!self || !grid) return;
+                    self->rCtrl = grid;
+                    grid->StyleItemScale(kAwardScale);
+                    grid->AutoReposition(false);
+                    // The row may hold another target by now.
+                    grid->Build(self->Response ? self->Response->get_ResponseList() : nullptr);
+                });
+        }
+    }
     UpData(entry);
 }
 
@@ -234,9 +251,36 @@ void TreasureLogPanel::FillText() {
     Ref<TreasureLogPanel> self(this);
     StartRoutineWaitEndOfFrame(
         [self] {
-            if (auto tt = self ? self->RefData() : nullptr) ResetScroll(*tt, kBlocksScroll);
+            auto tt = self ? self->RefData() : nullptr;
+            if (!tt) return;
+            ResetScroll(*tt, kBlocksScroll);
+            self->ScrollToLastBlock();
         },
         4);
+}
+
+void TreasureLogPanel::ScrollToLastBlock() {
+    auto t = RefData();
+    if (!t) return;
+    auto table = t->GetEngineElementTransform(kBlocks);
+    auto scroll = t->ProbeEngineElement<widgets::ScrollView>(kBlocksScroll);
+    auto panel = scroll ? scroll->panel() : Ref<widgets::Panel>();
+    if (!table || !panel) return;
+    Ref<engine::Transform> last;
+    for (int i = table->childCount(); i-- > 0;)
+        if (table->GetChild(i)->gameObject().activeSelf()) {
+            last = table->GetChild(i);
+            break;
+        }
+    if (!last) return;
+    auto label = last->gameObject().GetComponent<widgets::Label>();
+    const float height = label ? static_cast<float>(label->height()) : 0.f;
+    // Text taller than the clip: its end is what is new.
+    if (panel->clipSize.y >= std::abs(last->localPosition().y) + height / 4) return;
+    const auto b = scroll->bounds();
+    const auto c = panel->finalClipCenter();
+    const auto half = panel->clipSize * 0.5f;
+    scroll->MoveRelative({0, c.y - half.y - b.min.y, 0});
 }
 
 void TreasureLogPanel::Additional(const std::vector<LuckyLine>& lines) {

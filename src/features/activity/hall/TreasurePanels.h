@@ -15,6 +15,10 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
+namespace qx {
+class ResourceTemplateContrl;
+}
+
 namespace qx::features::activity {
 
 using TargetPtr = std::shared_ptr<com::tolvo::messages::ReceiveAwardResponse>;
@@ -35,7 +39,8 @@ class TreasureTargetAwardItem : public QXRefBehaviour {
     static constexpr int8_t kClaimKind = 3;
 
     TargetPtr Response;
-    std::vector<engine::Ref<ItemData6>> rCtrl;
+    // The award grid, loaded on the first entry with awards and rebuilt for later ones.
+    engine::Ref<ResourceTemplateContrl> rCtrl;
 
     void Init(const TargetPtr& entry);
     // The set fields of `entry` (text and state) over the held record.
@@ -43,6 +48,9 @@ class TreasureTargetAwardItem : public QXRefBehaviour {
     // Slides away to the right, then becomes the last row of its grid.
     void PlayGetAnimation(const std::function<void(TreasureTargetAwardItem&)>& onFinish);
     void OnFunction();
+
+  private:
+    bool loadingAwards_ = false;
 };
 
 class TreasureTargetAwardPanel : public QXRefBehaviour {
@@ -80,6 +88,8 @@ class TreasureLogPanel : public SupportWindowBackButtonView {
 
     void Init(const LuckyLines& lines);
     void FillText();
+    // Brings the last block into view when the text runs past the clip.
+    void ScrollToLastBlock();
     void Additional(const std::vector<LuckyLine>& lines);
     void OnHide(int32_t code);
     void FillAwardData(const std::shared_ptr<std::vector<LuckyQuest>>& quests);

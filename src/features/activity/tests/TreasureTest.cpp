@@ -24,6 +24,8 @@
 #include "ui/toolkit/QXRoleSeams.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -146,8 +148,9 @@ class TestPreviewPanel final : public QXRefBehaviour, public IGeneralPreviewPane
 class TreasureTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
-        return {TreasureView::SceneId, TreasureLogPanel::TemplateId, ItemData6::TemplateId, 69030,
-                TreasureView::kPreviewPanel};
+        return {TreasureView::SceneId,       TreasureLogPanel::TemplateId,
+                ItemData6::TemplateId,       69030,
+                TreasureView::kPreviewPanel, ResourceTemplateContrl::TemplateId};
     }
     void SetUp() override {
         engine::ComponentTypes::RegisterOnce<TestPreviewPanel>("EntertainPreviewPanel");
@@ -617,6 +620,19 @@ TEST_F(TreasureTest, ACountdownFromZeroShowsNothing) {
 TEST_F(TreasureTest, AClaimedTargetSlidesToTheEndAndOnlyClaimableRowsSend) {
     OpenBoard();
     auto targets = view->Targets();
+    Frames(5);
+    // Each row's awards are its award grid under element 2, cells at 0.6; a later bind rebuilds it.
+    for (auto& row : targets->items) {
+        ASSERT_TRUE(row->rCtrl);
+        EXPECT_EQ(
+            row->rCtrl->transform().parent(),
+            row->RefData()->GetEngineElementTransform(TreasureTargetAwardItem::kAwards).Get());
+        EXPECT_FLOAT_EQ(row->rCtrl->itemScale, TreasureTargetAwardItem::kAwardScale);
+    }
+    const auto grid = targets->items[0]->rCtrl;
+    targets->items[0]->Init(targets->items[0]->Response);
+    Frames(2);
+    EXPECT_EQ(targets->items[0]->rCtrl, grid);
     targets->items[1]->OnFunction();
     targets->items[2]->OnFunction();
     EXPECT_TRUE(feed::TakeRequests().empty()) << "rows in state 2 and 3 send nothing";
@@ -678,6 +694,21 @@ TEST_F(TreasureTest, TheLogShowsTheWinnersAndItsQuestsClaimOnce) {
     EXPECT_TRUE(log.gameObject().activeSelf());
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_EQ(log.BlockTexts().size(), 1u);
+    // Lines past the clip: once the table has settled, the scroll view shows their end.
+    std::vector<LuckyLine> more;
+    for (int i = 0; i < 60; ++i) {
+        auto line = std::make_shared<msg::LuckyHeroResponse>();
+        line->set_WinningDesc("Someone won a prize " + std::to_string(i));
+        more.push_back(line);
+    }
+    log.Additional(more);
+    Frames(8);
+    auto scroll =
+        log.RefData()->ProbeEngineElement<widgets::ScrollView>(TreasureLogPanel::kBlocksScroll);
+    ASSERT_TRUE(scroll && scroll->panel());
+    const auto panel = scroll->panel();
+    const float bottom = panel->finalClipCenter().y - panel->clipSize.y * 0.5f;
+    EXPECT_NEAR(scroll->bounds().min.y, bottom, 1.f) << "the last block meets the clip's bottom";
 }
 
 }  // namespace
