@@ -8,6 +8,7 @@
 #include "app/GameMgr.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Time.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/court/ClanFightKingsView.h"
@@ -124,6 +125,22 @@ bool ClanFightMapView::IsOrdinary() {
 
 bool ClanFightMapView::LevelTooLow() const {
     return Attribute(ClanFightCtrl::PlayerLevel) < ConstDict::Instance().GetI32(kMinLevel, 0);
+}
+
+void ClanFightMapView::AwakeBeforeSet() {
+    QXSceneViewerNoneResponse::AwakeBeforeSet();
+    // No tap reaches the map during its first second.
+    if (auto camera = _UICamera()) {
+        camera->set_enabled(false);
+        Ref<widgets::UICamera> held = camera;
+        QXTickHelper::Waitfor(QXTickHelper::Action([held] {
+                                  if (held) held->set_enabled(true);
+                              }),
+                              kInputHoldSeconds, this);
+    }
+    if (auto avatar = Avatar())
+        _tankPool =
+            std::make_unique<SceneObjectPool>(Ref<engine::GameObject>(&avatar->gameObject()), this);
 }
 
 void ClanFightMapView::_OnAwake() {
@@ -521,11 +538,48 @@ OutPtr ClanFightMapView::OnUpdateFightState(const InputPtr& input) {
 // ---- moving the map
 
 void ClanFightMapView::CenterOn(int32_t pointId) {
+    if (auto item = GetPoint(pointId)) CenterOn(Ref<engine::Transform>(&item->transform()));
+}
+
+void ClanFightMapView::CenterOn(const Ref<engine::Transform>& target) {
     auto table = RefData();
-    auto item = GetPoint(pointId);
-    if (!table || !item) return;
-    QXRefLayout::MovePanelTo(*table, kMap, Ref<engine::Transform>(&item->transform()), true,
-                             nullptr, true, 6);
+    if (!table || !target) return;
+    QXRefLayout::MovePanelTo(*table, kMap, target, true, nullptr, true, 6);
+}
+
+void ClanFightMapView::OnFocus(Ref<engine::GameObject> target, std::function<void()> onFinish,
+                               float duration) {
+    auto where = target ? Ref<engine::Transform>(&target->transform()) : Ref<engine::Transform>{};
+    if (duration <= kQuickFocus) {
+        CenterOn(where);
+        if (onFinish) onFinish();
+        return;
+    }
+    // The target may move while it is followed: it is centred again at the end of each frame.
+    struct Follow {
+        float spent = 0;
+        std::function<void()> step;
+    };
+    auto follow = std::make_shared<Follow>();
+    std::weak_ptr<Follow> weak = follow;
+    Ref<ClanFightMapView> self(this);
+    follow->step = [self, where, duration, onFinish = std::move(onFinish), weak] {
+        auto state = weak.lock();
+        if (!self || !state) return;
+        self->CenterOn(where);
+        state->spent += engine::Time::deltaTime();
+        if (state->spent >= duration) {
+            auto done = onFinish;
+            state->step = nullptr;
+            if (done) done();
+            return;
+        }
+        QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(), state->step), 1,
+                              rx::FramePoint::EndOfFrame, self.Get());
+    };
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(), follow->step), 1,
+                          rx::FramePoint::EndOfFrame, this);
+    focusFollow_ = follow;
 }
 
 void ClanFightMapView::BringIntoView(int32_t pointId) {
@@ -539,6 +593,19 @@ void ClanFightMapView::BringIntoView(int32_t pointId) {
 bool ClanFightMapView::MoveToPoint(int32_t pointId) {
     auto item = GetPoint(pointId);
     if (!item) return false;
+    const auto& record = item->QXThriftData();
+    auto table = RefData();
+    // A clan dungeon point is brought into view before its menu moves there.
+    if (record && record->get_PointType() == 7 && table) {
+        Ref<ClanFightMapView> self(this);
+        QXRefLayout::MovePanelToHotArea(
+            *table, kMap, Ref<engine::Transform>(&item->transform()), true,
+            [self, item] {
+                if (self && item) self->ShowMenu(item);
+            },
+            true, 12, 0.3f);
+        return true;
+    }
     ShowMenu(item);
     return true;
 }

@@ -91,6 +91,11 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     bool NodesBuilt() const { return nodesBuilt_; }
     const std::vector<engine::Ref<ClanFightMapMenuItem>>& Bar() const { return mList; }
 
+    // A focus request follows its target for the request's duration (at most 0.1 s: once).
+    void OnFocus(engine::Ref<engine::GameObject> target, std::function<void()> onFinish,
+                 float duration) override;
+    static constexpr float kQuickFocus = 0.1f, kInputHoldSeconds = 1.0f;
+
     void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
     void _OnFunction(int keyCode) override;
     void OnBack() override;
@@ -121,6 +126,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     static void OpenFiefs();
 
   protected:
+    void AwakeBeforeSet() override;
     void _OnAwake() override;
     void _OnStart() override;
     void _OnDestroy() override;
@@ -141,6 +147,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void UpdateLeader(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     void UpdateLeader2(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     void CenterOn(int32_t pointId);
+    void CenterOn(const engine::Ref<engine::Transform>& target);
     void BringIntoView(int32_t pointId);
     void ShowTipOn(int32_t tipId, int32_t pointId);
     void HideTip(int32_t tipId);
@@ -170,6 +177,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     engine::Ref<engine::Transform> Anchor(int32_t pointId);
     int32_t _fromPoint = 0, _toPoint = 0, _counter = 0;
     std::unique_ptr<SceneObjectPool> _tankPool;
+    std::shared_ptr<void> focusFollow_;
 };
 
 void RegisterMapView();

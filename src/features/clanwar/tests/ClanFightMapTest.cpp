@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -677,6 +678,44 @@ TEST_F(ClanFightMapTest, TheResultShowsWhichWayThePointWentAndClosingItEndsAFini
             << c.defend << "/" << c.attack;
         Stack().Remove(68071, true, true);
         Frames(3);
+    }
+}
+
+TEST_F(ClanFightMapTest, TheFirstSecondTakesNoTapsAndAFocusFollowsItsTargetForItsDuration) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    auto camera = view->GetUICam();
+    ASSERT_TRUE(camera);
+    EXPECT_FALSE(camera->enabled()) << "just opened";
+    ::qx::testing::StepSeconds(1.1, scenetest::kFrame);
+    EXPECT_TRUE(camera->enabled());
+
+    struct Case {
+        int32_t target;
+        float duration;
+        double halfWay, rest;
+    };
+    for (const Case& c : {Case{112, 1.0f, 0.5, 0.7}, Case{101, 0.1f, 0, 0}, Case{112, 0, 0, 0}}) {
+        SCOPED_TRACE(c.duration);
+        auto item = view->GetPoint(c.target);
+        ASSERT_TRUE(item);
+        const auto before = item->transform().position();
+        int done = 0;
+        view->OnFocus(
+            Ref<engine::GameObject>(&item->gameObject()), [&done] { ++done; }, c.duration);
+        if (c.duration > 0.1f) {
+            EXPECT_EQ(done, 0);
+            ::qx::testing::StepSeconds(c.halfWay, scenetest::kFrame);
+            EXPECT_EQ(done, 0) << "half-way";
+            ::qx::testing::StepSeconds(c.rest, scenetest::kFrame);
+        }
+        EXPECT_EQ(done, 1);
+        Frames(60);
+        EXPECT_EQ(done, 1) << "once";
+        const auto after = item->transform().position();
+        EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 1.f)
+            << "the map moved to the target";
     }
 }
 
