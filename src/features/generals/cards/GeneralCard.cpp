@@ -145,7 +145,7 @@ void QXGeneralAbstractItem::OnFunction() {
 void QXGeneralAbstractItem::SetStateSprite(int32_t spriteId) {
     if (!Writable(kStateSprite)) return;
     auto table = RefData();
-    Ext::SetSpriteName(*table, kStateSprite, spriteId);
+    Ext::SetSpriteName(*table, kStateSprite, spriteId, true);
 }
 
 void QXGeneralAbstractItem::SetScale(float scale) {
@@ -396,14 +396,16 @@ void QXGeneralAbstractItem::SetHonorMedal(int32_t id) {
 
 void QXGeneralAbstractItem::SetMilitaryExploitMedalTrait(int32_t grade) {
     if (!Writable(kExploitTrait)) return;
-    if (const auto* name = ConstDict::Instance().GetStringDictValue(kMedalTraitSprites, grade))
-        Ext::SetSpriteName(*RefData(), kExploitTrait, *name);
+    // A grade without a sprite clears the one an earlier general left.
+    const auto* name = ConstDict::Instance().GetStringDictValue(kMedalTraitSprites, grade);
+    Ext::SetSpriteName(*RefData(), kExploitTrait, name ? *name : std::string());
 }
 
 void QXGeneralAbstractItem::SetHonorMedalTrait(int32_t grade) {
     if (!Writable(kHonorTrait)) return;
-    if (const auto* name = ConstDict::Instance().GetStringDictValue(kMedalTraitSprites, grade))
-        Ext::SetSpriteName(*RefData(), kHonorTrait, *name);
+    // A grade without a sprite clears the one an earlier general left.
+    const auto* name = ConstDict::Instance().GetStringDictValue(kMedalTraitSprites, grade);
+    Ext::SetSpriteName(*RefData(), kHonorTrait, name ? *name : std::string());
 }
 
 void QXGeneralAbstractItem::SetGeneralDesc(const std::string& text) {

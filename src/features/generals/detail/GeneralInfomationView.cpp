@@ -6,6 +6,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/generals/biography/GeneralBiographyView.h"
+#include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
@@ -456,15 +457,21 @@ void GeneralInfomationView::UpdateDiffAttribute(DiffAttribute& diff) {
     if (!currentGeneral || diff.generalId != currentGeneral->get_General_id()) return;
     const std::string text = diff.GetText();
     if (text.empty()) return;
-    // Held back while the advance animation runs; the first text of an attribute stays.
+    // Held back while the advance or awakening animation runs; the first text of an attribute
+    // stays.
     auto table = RefData();
     auto combine = table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
     const bool combineOpen = combine && currentPage && currentPage == combine.As<IGeneralPage>();
-    if (combineOpen && GameCache::IsOnclickAdvanced) {
+    if ((combineOpen && GameCache::IsOnclickAdvanced) ||
+        (awakenOpen() && GameCache::IsOnclickImproveOrAwark)) {
         dicDiffAttribute.emplace(diff.attributeId, text);
         return;
     }
     AddHint(text, 1, 0, true, 2, 0);
+}
+
+bool GeneralInfomationView::awakenOpen() const {
+    return currentPage && dynamic_cast<GeneralAwakenPanel*>(currentPage.Get()) != nullptr;
 }
 
 void GeneralInfomationView::flushHeldHints() {
@@ -473,7 +480,9 @@ void GeneralInfomationView::flushHeldHints() {
 }
 
 void GeneralInfomationView::ShowAttributeDelay() {
-    // The awakening page comes with its own step; nothing is held back for it before.
+    if (!awakenOpen() || !GameCache::IsOnclickImproveOrAwark) return;
+    flushHeldHints();
+    GameCache::IsOnclickImproveOrAwark = false;
 }
 
 void GeneralInfomationView::ShowAttributeTrainDelay() {

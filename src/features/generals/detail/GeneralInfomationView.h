@@ -96,6 +96,8 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     void openPage(int32_t keyCode, int32_t mount, int32_t componentId);
     void usePage(const engine::Ref<IGeneralPage>& page);
     void flushHeldHints();
+    // The open page is the awakening page.
+    bool awakenOpen() const;
     void registerEvents();
     void unregisterEvents();
 

@@ -3,14 +3,18 @@
 // wait for the star, and the overview.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameCache.h"
+#include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralAwakenRequest.h"
 #include "protocol/SpecialAttribute.h"
+#include "state/embattle/DiffAttributeMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
@@ -259,6 +263,36 @@ TEST_F(GeneralAwakenPageTest, TheDetailScreensTab16AsksForTheShownGeneralsAwaken
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_ReqType(), Page::kOpLook);
     EXPECT_EQ(sent[0]->get_General_id(), 1002);
+}
+
+// Pressing the breach holds the shown general's attribute hints on the awakening page until
+// its delay event; the first text of an attribute stays.
+TEST_F(GeneralAwakenPageTest, TheBreachHoldsTheHintsUntilTheAwakeningsDelayEvent) {
+    Mirror({{1001}, {1002}});
+    auto screen = OpenDetailOn(1002);
+    ASSERT_TRUE(screen);
+    auto diff = [&](int32_t attribute, const std::string& text) {
+        DiffAttribute d;
+        d.parent = DiffAttribute::ParentType::General;
+        d.generalId = 1002;
+        d.attributeId = attribute;
+        d.desc = text;
+        screen->UpdateDiffAttribute(d);
+    };
+    GameCache::IsOnclickImproveOrAwark = true;
+    diff(4, "Troops +10");
+    EXPECT_TRUE(screen->dicDiffAttribute.empty()) << "held only while the awakening page is open";
+    ASSERT_TRUE(PressTab<Page>(*screen, 16));
+    diff(4, "Troops +10");
+    diff(4, "Troops +20");
+    diff(7, "Potential +1");
+    EXPECT_EQ(screen->dicDiffAttribute,
+              (std::map<int32_t, std::string>{{4, "Troops +10"}, {7, "Potential +1"}}));
+    GameEventManager::Instance().Dispatch(GameEventConst::ATTRIBUTE_DELAY_EVENT);
+    EXPECT_TRUE(screen->dicDiffAttribute.empty());
+    EXPECT_FALSE(GameCache::IsOnclickImproveOrAwark);
+    diff(4, "Troops +30");
+    EXPECT_TRUE(screen->dicDiffAttribute.empty()) << "shown at once once the flag is down";
 }
 
 }  // namespace
