@@ -221,7 +221,9 @@ void FishView::_OnInit() {
     if (r->__isset.desc) helpTxt = r->get_Desc().value_or("");
     if (r->get_RewardInfoList()) DrawRewards();
     if (r->get_ReqType() == kOpen) {
-        if (r->__isset.back_image) Ext::SetTexture(*t, kBack, r->get_Back_image());
+        if (r->__isset.back_image)
+            Ext::SetTexture(*t, kBack, r->get_Back_image(), QXLResType::TextureUIImage, nullptr,
+                            50);
         if (r->__isset.map_icon) BuildPonds();
         return;
     }
@@ -340,19 +342,24 @@ void FishView::OnCatch(int32_t index) {
     TapIdx = index;
     const auto& r = QXThriftData();
     auto t = RefData();
-    if (!r || r->get_Times() < 1 || !t || !t->GetEngineElement<nTweenGroup>(kCast, false)) {
-        SendCatch();
+    // Without casts left the request goes at once, without the cast and its burst.
+    if (!r || r->get_Times() < 1 || !t) {
+        SendCatch(false);
+        return;
+    }
+    if (!t->GetEngineElement<nTweenGroup>(kCast, false)) {
+        SendCatch(true);
         return;
     }
     Ref<FishView> self(this);
     Ext::StartAnimation(*t, kCast, false, true, [self] {
-        if (self) self->SendCatch();
+        if (self) self->SendCatch(true);
     });
 }
 
-void FishView::SendCatch() {
+void FishView::SendCatch(bool burst) {
     auto pond = groupDict.find(TapIdx);
-    if (pond != groupDict.end() && pond->second)
+    if (burst && pond != groupDict.end() && pond->second)
         if (auto pt = pond->second->RefData()) Ext::SetVisiable(*pt, FishGroup::kBurst, true);
     RequestFactory::SendQX8_FishingRequest(kCatchKind, TapIdx);
 }

@@ -118,7 +118,7 @@ class FishView : public QXSceneViewer<com::tolvo::messages::QX8_FishingResponse>
     void DrawRewards();
     void Swim(int32_t from, int32_t to, int32_t n);
     void OnArrive(int32_t index, bool isLast);
-    void SendCatch();
+    void SendCatch(bool burst);
     void OpenRanking();
 };
 

@@ -206,6 +206,7 @@ TEST_F(FishTest, WithoutCastsATapAsksAtOnceAndTheWorldRefuses) {
     view->OnCatch(3);
     auto sent = feed::TakeRequests();
     ASSERT_EQ(sent.size(), 1u) << "no cast animation first";
+    EXPECT_FALSE(Shown(Pond(3), FishGroup::kBurst)) << "no cast, no burst";
     feed::DropRequests();
 }
 
