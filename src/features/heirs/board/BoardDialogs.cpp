@@ -52,10 +52,11 @@ void BindBoardCells(IQXRefDataBehaviour& owner, int32_t mount, const BoardResour
                     std::vector<Ref<ItemData6>>& cells) {
     Ext::UpdateListPoolUnitRef<ItemData6, BoardResource>(
         owner, mount, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, Cells(list),
-        [mount](const Ref<ItemData6>& cell, const BoardResource& r) {
+        [](const Ref<ItemData6>& cell, const BoardResource& r) {
             cell->SetMode(ItemData6::Mode::Package);
             cell->SetData(*r);
-            cell->SetClickEvent([mount](ItemData6* c) { Utils::ShowItemTip(c, mount); });
+            // The tip on the screen's root: under the cells' own grid it would be laid out as one.
+            cell->SetClickEvent([](ItemData6* c) { Utils::ShowItemTip(c, 0); });
         });
 }
 

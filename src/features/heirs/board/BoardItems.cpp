@@ -173,10 +173,8 @@ void ChildChessGameScoreBoxItem::UpdateState(int32_t integral) {
     _canGet = ScoreBoxClaimable(Resp->get_State(), integral, Resp->get_Integral());
     if (!t) return;
     if (_canGet) {
-        if (!Ext::IsPlayingAnimation(*t, kClaimableGroup)) {
-            Ext::ResetAnimation(*t, kClaimableGroup);
-            Ext::StartAnimation(*t, kClaimableGroup, true);
-        }
+        Ext::ResetAnimation(*t, kClaimableGroup);
+        Ext::StartAnimation(*t, kClaimableGroup, true);
     } else {
         Ext::StopAnimation(*t, kClaimableGroup, true, true);
     }
