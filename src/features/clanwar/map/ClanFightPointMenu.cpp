@@ -17,6 +17,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -65,6 +66,15 @@ void ClanFightPointMenu::SetParent(const Ref<ClanFightMapItem>& item) {
     auto self = Ref<engine::Transform>(&transform());
     TransformExtension::Default(self, Ref<engine::Transform>(&item->transform()), true);
     if (auto root = item->GetMenuRoot()) transform().set_localPosition(root->localPosition());
+    // The open animation grows the menu from its first scale step's start.
+    if (auto table = RefData())
+        if (auto anim = table->ProbeEngineElement<nTweenGroup>(kOpenAnim))
+            for (const auto& step : anim->tweens)
+                if (step.nStyle == nTweenStyle::Scale) {
+                    const auto& from = step.tweener.from;
+                    anim->transform().set_localScale({from.x, from.y, from.z});
+                    break;
+                }
     SetQXThriftData(record);
     ClanFightCtrl::Instance().OnOpenPointMenu(pointId);
     if (!ClanFightCtrl::Instance().IsGuidWar()) SetRequesting(true);
@@ -132,7 +142,8 @@ void ClanFightPointMenu::_OnInit() {
     // Player names reach the labels as plain text.
     if (const auto& leader = r->get_DefendLeader()) {
         SetShown(*table, kLeaderIcon, true);
-        Ext::SetSpriteName(*table, kLeaderIcon, leader->get_HeadIcon());
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kLeaderIcon, leader->get_HeadIcon(),
+                                                       1);
         Ext::SetText(*table, kLeaderText,
                      Format(consts.Get(kLeaderFormat),
                             widgets::EscapeMarkup(leader->get_PlayerName().value_or(""))));
