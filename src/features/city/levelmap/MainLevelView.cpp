@@ -13,10 +13,12 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "network/GameCache.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
 #include "requests/RequestFactory.h"
 #include "shell/functions/FunctionManager.h"
+#include "shell/functions/NewTagMgr.h"
 #include "shell/mainui/MainUIChat.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerMgr.h"
@@ -409,6 +411,7 @@ void MainLevelItem::EnableTap() {
 // ---- the screen
 
 void MainLevelView::Init(int32_t mapId, const std::string& levelName) {
+    shell::functions::NewTagMgr::Instance().SetDungeonId(mapId);
     dungeonId = mapId;
     RequestFactory::Send_QX8_DungeonRequest(kLoadMap, mapId, 0, 0, 0, 0, 0, 0, 0);
     if (auto table = RefData()) Ext::SetText(*table, kName, levelName);
@@ -426,6 +429,31 @@ void MainLevelView::LendChatParent() {
 }
 
 void MainLevelView::TakeBackChatParent() { chatLoan_.TakeBack(); }
+
+void MainLevelView::AwakeBeforeSet() {
+    QXSceneViewer::AwakeBeforeSet();
+    auto camera = _UICamera();
+    if (!camera) return;
+    camera->set_enabled(false);
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [camera] {
+                                                   if (camera) camera->set_enabled(true);
+                                               }),
+                          GameCache::LOCK_UICAMERA_TIME, this);
+}
+
+void MainLevelView::PlayAnimOff(std::function<void()> callback) {
+    (void)callback;
+    Ref<MainLevelView> self(this);
+    QXSceneViewer::PlayAnimOff([self] {
+        if (!self) return;
+        auto row = self->Configure;
+        const int8_t keep = row ? row->get_CacheInMemory() : 0;
+        if (row) row->set_CacheInMemory(0);
+        self->OnUnload();
+        if (row) row->set_CacheInMemory(keep);
+    });
+}
 
 void MainLevelView::HandleGotoExtraEvent(int32_t extraId) {
     QXSceneViewer::HandleGotoExtraEvent(extraId);

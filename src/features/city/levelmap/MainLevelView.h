@@ -169,6 +169,10 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
     void _OnCachePush() override;
     void _OnDestroy() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
+    // No tap reaches the map while it opens: its touches wait out the open.
+    void AwakeBeforeSet() override;
+    // A normal close destroys the map, whatever the scene table says about caching.
+    void PlayAnimOff(std::function<void()> callback) override;
 
   private:
     // The mini chat sits under element 100 while the screen shows; only a lent anchor is taken

@@ -154,8 +154,10 @@ void MultipleCityComponent4::SetDungeonName(const std::string& name) {
 
 void MultipleCityComponent4::OnFunction(int32_t) {
     std::string cmd = ConstDict::Instance().Get(kReturnGoto);
-    const auto at = cmd.find("{0}");
-    if (at != std::string::npos) cmd.replace(at, 3, std::to_string(currentMutlCityId));
+    const std::string region = std::to_string(currentMutlCityId);
+    for (auto at = cmd.find("{0}"); at != std::string::npos;
+         at = cmd.find("{0}", at + region.size()))
+        cmd.replace(at, 3, region);
     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
 }
 

@@ -5,12 +5,14 @@
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXServices.h"
+#include "network/GameCache.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
 #include "protocol/QX9_MapLevelAttachData.h"
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
+#include "shell/functions/NewTagMgr.h"
 #include "shell/mainui/MainUIChat.h"
 #include "shell/tests/LentChat.h"
 #include "ui/framework/DialogMgr.h"
@@ -505,6 +507,29 @@ TEST_F(MainLevelViewTest, TheMiniChatSitsUnderElementHundredWhileTheMapShows) {
     EXPECT_EQ(chat->takenBack, 1);
 }
 
+// The map opens deaf to touches for the lock time, names its region to the new-tag manager, and
+// a close destroys it even when its scene row would cache it.
+TEST_F(MainLevelViewTest, TheMapOpensDeafForAMomentAndACloseDestroysIt) {
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(shell::functions::NewTagMgr::Instance().DungeonId(), 5);
+    auto camera = view->GetUICam();
+    ASSERT_TRUE(camera);
+    EXPECT_FALSE(camera->enabled());
+    ::qx::testing::StepSeconds(GameCache::LOCK_UICAMERA_TIME + 0.1f, scenetest::kFrame);
+    EXPECT_TRUE(camera->enabled());
+    auto row = view->GetConfigure();
+    ASSERT_TRUE(row);
+    const int8_t configured = row->get_CacheInMemory();
+    row->set_CacheInMemory(1);
+    view->OnBack();
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(MainLevelView::SceneId));
+    EXPECT_FALSE(Stack().IsCached(MainLevelView::SceneId));
+    EXPECT_EQ(row->get_CacheInMemory(), 1) << "the scene row keeps its setting";
+    row->set_CacheInMemory(configured);
+}
+
 TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {
     engine::ComponentTypes::RegisterOnce<ConquestStandIn>("ConquestStandIn");
     loader->Add(68020, scenetest::ScreenJson("ConquestStandIn"));
@@ -513,6 +538,7 @@ TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {
     view->OnFunction(101);
     Frames(5);
     EXPECT_FALSE(Stack().Contain(68020));
+    ::qx::testing::StepSeconds(GameCache::LOCK_UICAMERA_TIME + 0.1f, scenetest::kFrame);
     auto button = view->gameObject().transform().Find("LevelMapWorld");
     ASSERT_TRUE(button);
     auto hit = widgets::SimulatedInput::Click(
