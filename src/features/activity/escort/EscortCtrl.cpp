@@ -37,6 +37,17 @@ void Raise(int32_t id, std::vector<std::any> params) {
     GameEventManager::Instance().Dispatch(id, std::make_shared<InputEventParam>(std::move(params)));
 }
 
+// Moves element `id` to the local position the table's numeric elements give (y 0 without one);
+// a table without the numbers leaves it where the template has it.
+void PlaceAt(IQXRefData& t, int32_t id, int32_t xAt, int32_t yAt) {
+    if (!t.IsThat<float>(xAt) || (yAt > 0 && !t.IsThat<float>(yAt))) return;
+    auto tr = t.GetEngineElementTransform(id);
+    if (!tr) return;
+    const float x = static_cast<float>(t.GetElement<float>(xAt));
+    const float y = yAt > 0 ? static_cast<float>(t.GetElement<float>(yAt)) : 0.f;
+    tr->set_localPosition({x, y, 0});
+}
+
 std::string Extra(const std::map<std::string, std::string>& extra, const char* key) {
     auto at = extra.find(key);
     return at == extra.end() ? std::string() : at->second;
@@ -183,9 +194,17 @@ void EscortCtrl::OnRank() {
                 XLogger::LogWarning("The escort ranking: the leaderboard is not there");
                 return;
             }
+            Ref<IQXRefData> header;
+            if (auto* c = dynamic_cast<engine::Component*>(screen.Get()))
+                header = c->gameObject().GetComponent<IQXRefData>();
             board->SetCallbacks(
                 [] { Send(Rank); }, [] { return ConstDict::Instance().Get(kRankTitle); },
-                [](int32_t column) {
+                [header](int32_t column) {
+                    // The escort's captions stand where the board's numbers say.
+                    if (header) {
+                        PlaceAt(*header, 2, 8, 10);
+                        PlaceAt(*header, 3, 9, 10);
+                    }
                     const auto* text =
                         ConstDict::Instance().GetStringDictValue(kRankColumns, column);
                     return text ? *text : std::string();
@@ -205,6 +224,8 @@ void EscortCtrl::FillRankRow(IQXRefData& row, const std::string& topName,
     Ext::SetText(row, 11, fighting ? Utils::GetValString(*fighting, 99999999) : std::string());
     Ext::SetText(row, 12, Extra(extra, S_T_Plunder));
     Ext::SetText(row, 13, Extra(extra, S_T_BeRobbe));
+    PlaceAt(row, 1, 7, 0);
+    PlaceAt(row, 4, 8, 0);
 }
 
 void EscortCtrl::OnStartEscort() {

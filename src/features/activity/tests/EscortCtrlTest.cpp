@@ -215,6 +215,32 @@ TEST_F(EscortCtrlTest, ARankRowKeepsTheServersMarkup) {
     engine::DestroyImmediate(engine::Ref<engine::Object>(row));
 }
 
+TEST_F(EscortCtrlTest, ARankRowPutsItsNameAndPowerWhereItsNumbersSay) {
+    auto row = engine::Template::Parse(R"({"name": "Row", "components": [
+      {"type": "QXRefData", "fields": {"elements": [
+        {"id": 1, "elementType": 200, "uObj": {"$ref": "rank"}},
+        {"id": 4, "elementType": 200, "uObj": {"$ref": "name"}},
+        {"id": 7, "elementType": 3, "floatVal": -150},
+        {"id": 8, "elementType": 3, "floatVal": 40}]}}],
+      "children": [
+        {"name": "Rank", "position": [-300, 12, 0], "components": [
+          {"type": "Label", "id": "rank", "fields": {"width": 60, "height": 30}}]},
+        {"name": "Name", "position": [0, 12, 0], "components": [
+          {"type": "Label", "id": "name", "fields": {"width": 200, "height": 30}}]}]})",
+                                       "rank row")
+                   ->Instantiate(nullptr);
+    ASSERT_TRUE(row);
+    auto table = row->GetComponent<QXRefData>();
+    ASSERT_TRUE(table);
+    EscortCtrl::FillRankRow(*table, "Iron Wen", {{"fighting", "1234"}});
+    const auto rank = table->GetEngineElementTransform(1)->localPosition();
+    const auto name = table->GetEngineElementTransform(4)->localPosition();
+    EXPECT_FLOAT_EQ(rank.x, -150.f);
+    EXPECT_FLOAT_EQ(rank.y, 0.f);
+    EXPECT_FLOAT_EQ(name.x, 40.f);
+    engine::DestroyImmediate(engine::Ref<engine::Object>(row));
+}
+
 TEST_F(EscortCtrlTest, StartingWithoutEscortsLeftAsksAndOpensNothing) {
     EscortCtrl::Instance().EscortCount = 0;
     EscortCtrl::Instance().OnStartEscort();
