@@ -41,6 +41,7 @@
 #include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::clanwar {
 
@@ -94,6 +95,16 @@ void ClanFightBattleView::_OnAwake() {
         if (auto maps = table->GetEngineElementTransform(kMaps)) {
             ignoreLayer_.push_back(maps);
             IgnoreLayerNodes = &ignoreLayer_;
+        }
+    }
+    if (auto table = RefData()) {
+        if (auto panel = table->ProbeEngineElement<widgets::Panel>(kAttackPanel)) {
+            _rightGridInitPos = panel->transform().localPosition();
+            _rightGridOffset = panel->clipOffset;
+        }
+        if (auto panel = table->ProbeEngineElement<widgets::Panel>(kDefendPanel)) {
+            _leftGridInitPos = panel->transform().localPosition();
+            _leftGridOffset = panel->clipOffset;
         }
     }
     // Bound to the screen: the feed plays only while the battle is shown.
@@ -469,9 +480,20 @@ void ClanFightBattleView::UpdateUIQueue(std::vector<TroopPtr>& list,
             });
         QXRefLayout::Reposition(*table, listNodeId, false, true);
     }
+    RewindPanel(isDefenders);
     const int32_t count = isDefenders ? ClanFightCtrl::GetTroopListNotNpcSize(list)
                                       : static_cast<int32_t>(list.size());
     SetShown(*table, tipsNodeId, count == 0);
+}
+
+void ClanFightBattleView::RewindPanel(bool defenders) {
+    auto table = RefData();
+    auto panel =
+        table ? table->ProbeEngineElement<widgets::Panel>(defenders ? kDefendPanel : kAttackPanel)
+              : Ref<widgets::Panel>();
+    if (!panel) return;
+    panel->transform().set_localPosition(defenders ? _leftGridInitPos : _rightGridInitPos);
+    panel->clipOffset = defenders ? _leftGridOffset : _rightGridOffset;
 }
 
 void ClanFightBattleView::UpdateTotalNum(int32_t attackN, int32_t defendN) {

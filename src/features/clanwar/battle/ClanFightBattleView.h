@@ -63,7 +63,8 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
                              kClanName = 72, kAttackers = 100, kDefenders = 200,
                              kItemTemplate = 1000, kOwnAttack = 101, kOwnDefend = 201,
                              kAttackEmpty = 103, kDefendEmpty = 203, kHelp = 204, kHelpTime = 205,
-                             kAttackTotal = 302, kDefendTotal = 402, kGuideHidden = 987;
+                             kAttackTotal = 302, kDefendTotal = 402, kGuideHidden = 987,
+                             kAttackPanel = 99, kDefendPanel = 199;
     // Constants.
     static constexpr int32_t kClanNames = 100022, kPointTitles = 22811, kGarrisonFormat = 22812,
                              kPairFormat = 1005, kPhaseFormats = 22701, kClanFlags = 20708,
@@ -201,6 +202,11 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     engine::Ref<ClanFightMap> map_;
     shell::mainui::MiniChatLoan chat_;
     std::vector<engine::Ref<engine::Transform>> ignoreLayer_;
+    // Where the queue panels stood when the screen was made: a refreshed queue shows from its
+    // start.
+    engine::Vector3 _leftGridInitPos, _rightGridInitPos;
+    engine::Vector2 _leftGridOffset, _rightGridOffset;
+    void RewindPanel(bool defenders);
     void LoadMap();
     void UpdateAwards();
     void UpdatePointEvent();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +51,7 @@
 #include "ui/toolkit/QXPlayerItem.h"
 #include "utility/QXPrefs.h"
 #include "widgets/DragDrop.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -197,6 +199,22 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
                                         "Function68070101", "Function68070100"}));
     Stack().ClearAll();
     Frames();
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
+    EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+}
+
+// The map's close leaves it as the back key does: the war is left and the screen goes.
+TEST_F(ClanFightMapTest, TheMapsCloseLeavesTheWarLikeTheBackKey) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Sent();
+    auto close = view->transform().Find("Close");
+    ASSERT_TRUE(close);
+    Click(Ref<engine::GameObject>(&close->gameObject()));
+    Frames(5);
+    const auto open = Stack().OpenScreens();
+    EXPECT_EQ(std::count(open.begin(), open.end(), View::SceneId), 0);
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
     EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
 }
@@ -717,6 +735,37 @@ TEST_F(ClanFightMapTest, TheFirstSecondTakesNoTapsAndAFocusFollowsItsTargetForIt
         EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 1.f)
             << "the map moved to the target";
     }
+}
+
+TEST_F(ClanFightMapTest, ARefreshedQueueShowsFromItsStart) {
+    ClanFightCtrl::Instance().OnEnterPoint(104, 2);
+    ClanFightBattleView* battle = nullptr;
+    ::qx::testing::StepUntil(
+        [&] {
+            battle = dynamic_cast<ClanFightBattleView*>(Stack().Get(68071).Get());
+            return battle && battle->PointId() == 104;
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(battle);
+    for (bool attacking : {true, false}) {
+        SCOPED_TRACE(attacking);
+        auto panel = battle->RefData()->ProbeEngineElement<widgets::Panel>(
+            attacking ? ClanFightBattleView::kAttackPanel : ClanFightBattleView::kDefendPanel);
+        ASSERT_TRUE(panel);
+        const auto start = panel->transform().localPosition();
+        const auto clip = panel->clipOffset;
+        // The player scrolled the queue down.
+        panel->transform().set_localPosition({start.x, start.y + 120, start.z});
+        panel->clipOffset = {clip.x, clip.y - 120};
+        auto troop = std::make_shared<msg::ClanFightTroopsResponse>();
+        troop->set_TroopsId(attacking ? 501 : 502);
+        troop->set_Attank(attacking);
+        battle->TroopAdd(troop);
+        EXPECT_FLOAT_EQ(panel->transform().localPosition().y, start.y);
+        EXPECT_FLOAT_EQ(panel->clipOffset.y, clip.y);
+    }
+    Stack().Remove(68071, true, true);
+    Frames(3);
 }
 
 TEST_F(ClanFightMapTest, TheResultNamesThePointAsTheServerWroteIt) {
