@@ -71,9 +71,10 @@ void ClanFightRankPlayerItemView::_OnInit() {
     Ext::SetText(*table, kContribute, Utils::GetValString(r->get_Contribute(), 99999));
     const std::string* clan =
         ConstDict::Instance().GetStringDictValue(kClanNames, r->get_Clan_id());
+    // The office is the server's text and keeps its markup.
     Ext::SetText(*table, kClan,
                  Format(ConstDict::Instance().Get(kClanFormat), clan ? *clan : std::string(),
-                        widgets::EscapeMarkup(r->get_Position().value_or(""))));
+                        r->get_Position().value_or("")));
     Ext::SetColor(*table, kClan, ColorDict::GetColor(kClanColours, r->get_Clan_id()));
     const int32_t rank = r->get_Ranking_id();
     SetShown(*table, kRank, rank > 3);

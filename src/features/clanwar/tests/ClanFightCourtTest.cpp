@@ -40,6 +40,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 
@@ -562,6 +563,27 @@ TEST_F(ClanFightCourtTest, AShortRankingDoesNotScrollAndALongerOneDoesNotTurnItB
         EXPECT_EQ(scroll->enabled(), enabled) << n;
         EXPECT_FALSE(view->Self()) << "the player is not ranked";
     }
+}
+
+TEST_F(ClanFightCourtTest, ARankedPlayersOfficeKeepsTheServersMarkupAndHisNameDoesNot) {
+    auto view = Open<ClanFightRankListView>(ClanFightRankListView::SceneId);
+    ASSERT_TRUE(view);
+    auto row = std::make_shared<msg::ClanFightRanking>(4);
+    row->set_User_id(501);
+    row->set_Clan_id(1);
+    row->set_PlayerName("[b]Ann");
+    row->set_Position("[FFD700]Marshal[-]");
+    msg::QX8_ClanFightMapResponse r;
+    r.set_RespType(7);
+    r.set_ClanFightRankingList(std::make_shared<std::vector<RankingPtr>>(std::vector{row}));
+    Route(ClanFightCtrl::kMapResponse, r);
+    ASSERT_EQ(view->Players().size(), 1u);
+    auto t = view->Players()[0]->RefData();
+    const std::string* clan = ConstDict::Instance().GetStringDictValue(100022, 1);
+    EXPECT_EQ(Text(*t, ClanFightRankPlayerItemView::kClan),
+              Format(ConstDict::Instance().Get(1024), clan ? *clan : std::string(),
+                     "[FFD700]Marshal[-]"));
+    EXPECT_EQ(Text(*t, ClanFightRankPlayerItemView::kName), widgets::EscapeMarkup("[b]Ann"));
 }
 
 TEST_F(ClanFightCourtTest, CollectingOneResortsAndCollectingAllSortsOnceAndStaysOff) {
