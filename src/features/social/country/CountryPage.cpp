@@ -31,6 +31,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx::features::social {
 
@@ -61,13 +62,23 @@ void Play(IQXRefData& t, int32_t id, const engine::Object& owner, std::function<
     Ext::StartAnimation(t, id, false, true, Ext::OnFinish(owner.Token(), std::move(then)));
 }
 
-// Titles: both title sprites cleared, then each entry's element shows its sprite.
+// Titles: both title sprites cleared and the second's frames stopped, then each entry's
+// element shows its sprite and plays the frames named after it.
 void DrawTitles(IQXRefData& t, const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles) {
     for (int32_t id : {CountryPlayer::kTitle1, CountryPlayer::kTitle2})
         if (t.Exist(id)) Ext::SetSpriteName(t, id, 0);
+    if (t.Exist(CountryPlayer::kTitle2))
+        if (auto anim = t.GetEngineElement<widgets::SpriteAnimation>(CountryPlayer::kTitle2, true))
+            anim->set_enabled(false);
     if (!titles) return;
-    for (const auto& [element, sprite] : *titles)
-        if (t.Exist(element)) Ext::SetSpriteName(t, element, sprite);
+    for (const auto& [element, sprite] : *titles) {
+        if (!t.Exist(element)) continue;
+        Ext::SetSpriteName(t, element, sprite);
+        if (auto anim = t.GetEngineElement<widgets::SpriteAnimation>(element, true)) {
+            anim->set_namePrefix(std::to_string(sprite));
+            anim->set_enabled(true);
+        }
+    }
 }
 
 void SetInputEnabled(IQXRefData& t, int32_t id, bool enabled) {
@@ -100,13 +111,13 @@ void CountryViewer::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
     for (int16_t type : kTypes) _OnRegistResponseHandler(type);
     selfClanId = OwnCountry();
-    if (auto t = RefData()) {
+    auto t = RefData();
+    if (t)
         if (auto tab = t->GetEngineElement<QXUIEventTrigger>(kFlag + selfClanId, false))
             tab->HandleTriggers(true, false);
-        PlayerMgr::Instance().Regist(this, kCountryAttribute, true);
-        listening_ = true;
-        Ext::SetVisiable(*t, kContent, false);
-    }
+    PlayerMgr::Instance().Regist(this, kCountryAttribute, true);
+    listening_ = true;
+    if (t) Ext::SetVisiable(*t, kContent, false);
 }
 
 void CountryViewer::_OnDestroy() {

@@ -86,8 +86,9 @@ void CountryNoticeComponent::OnChangeContent() {
 }
 
 void CountryNoticeComponent::OnSubmitContent() {
-    if (nowTxtValue && *nowTxtValue == inputValue) return;
-    if (nowTxtValue) inputValue = *nowTxtValue;
+    // Exact comparison: no edit seen yet never equals an empty notice, but equals itself.
+    if (nowTxtValue == inputValue) return;
+    inputValue = nowTxtValue;
     RequestFactory::SendClanRequest(kSetNotice, OwnCountry(), std::nullopt, nowTxtValue, 0, 0, 0);
 }
 
@@ -108,7 +109,8 @@ void CountryEntranceView::_OnInit() {
         if (!entry || !t->Exist(at)) continue;
         auto table = t->GetEngineElement<QXRefData>(at, false);
         if (!table) continue;
-        Ext::SetTexture(*table, kIcon, entry->get_Icon(), QXLResType::TextureRoleHalfImage);
+        Ext::SetTexture(*table, kIcon, entry->get_Icon(), QXLResType::TextureRoleHalfImage, nullptr,
+                        50);
         Ext::SetText(*table, kName, entry->get_Clan_name().value_or(""));
         Ext::SetText(*table, kAward, entry->get_Award().value_or(""));
         Ext::SetVisiable(*table, kRecommend, entry->get_Recommend() == 1);

@@ -23,7 +23,7 @@ class CountryNoticeComponent : public QXSceneViewerNoneResponse {
     static constexpr int32_t kCountryAttribute = 31, kCabinetAttribute = 167, kLeadRanks = 4;
     static constexpr int8_t kSetNotice = 3;
 
-    std::string inputValue;
+    std::optional<std::string> inputValue = std::string();
     std::optional<std::string> nowTxtValue;
 
     void Init(const std::string& notice, int64_t time);

@@ -476,7 +476,7 @@ void EmailContactsView::_OnInit() {
             if (row) row->gameObject().SetActive(false);
     }
     // This picker never deletes many at once.
-    Ext::SetVisiable(*t, kDeleteMode, false);
+    if (r->__isset.friendType) Ext::SetVisiable(*t, kDeleteMode, false);
 }
 
 void EmailContactsView::onPick(ContactsItem& row) {

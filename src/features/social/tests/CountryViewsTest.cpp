@@ -122,6 +122,27 @@ TEST_F(CountryViewsTest, TheNoticeShowsItsAgeAndSendsEachNewTextOnce) {
     }
 }
 
+TEST_F(CountryViewsTest, TheNoticeSubmittedUneditedGoesOnceWithoutAText) {
+    Attribute(CountryNoticeComponent::kCountryAttribute, 3);
+    auto view = Open<CountryNoticeComponent>(CountryNoticeComponent::SceneId);
+    ASSERT_TRUE(view);
+    Asked();
+    view->OnSubmitContent();
+    auto sent = Asked();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(sent[0]->get_Notice().has_value());
+    // Nothing edited since: the same (absent) notice is not sent again.
+    view->OnSubmitContent();
+    EXPECT_TRUE(Asked().empty());
+    // An edit to an empty text differs from no edit at all.
+    Ext::SetInputValue(*view->RefData(), CountryNoticeComponent::kInput, "   ");
+    view->OnChangeContent();
+    view->OnSubmitContent();
+    sent = Asked();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Notice().value_or("-"), "");
+}
+
 TEST_F(CountryViewsTest, TheCountryChoiceListsTheInvitationsAndJoinsThePickedOne) {
     Asked();
     auto view = Open<CountryEntranceView>(CountryEntranceView::SceneId);
