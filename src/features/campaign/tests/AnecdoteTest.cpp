@@ -249,6 +249,9 @@ TEST_F(AnecdoteTest, TheMedalStageShowsTheCurrentOneItsGeneralsAndTheEndAfterThe
     EXPECT_FALSE(Base::GetVisiable(*table, 37));
     EXPECT_TRUE(Base::GetVisiable(*table, 47));
     EXPECT_FALSE(stage->current);
+    // The cleared stage is no longer offered as a fight.
+    stage->OnFunction(100);
+    EXPECT_EQ(opener_->opened.size(), 1u);
 }
 
 // The generals' row under the first and last of eight stages keeps its outer generals on a
