@@ -15,7 +15,6 @@
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
 
@@ -30,7 +29,8 @@ void SetShown(IQXRefData& t, int32_t id, bool on) {
 std::string Text(int32_t key) { return ConstDict::Instance().Get(key); }
 
 std::string Named(const std::string& colour, const std::optional<std::string>& name) {
-    return "[" + colour + "]" + widgets::EscapeMarkup(name.value_or(""));
+    // Copy names are the server's texts and keep their markup.
+    return "[" + colour + "]" + name.value_or("");
 }
 }  // namespace
 
@@ -114,7 +114,7 @@ void DuplicateAwardItem::Init(const CopyAwardPtr& award) {
         ConstDict::Instance().GetI32DictValue(DuplicateMainItem::kGradeSprites, trait, 0));
     Ext::SetSpriteName(*t, kIcon, award->get_Icon());
     Ext::SetText(*t, kName, Named(copy::GradeColour(trait), award->get_CopyName()));
-    Ext::SetText(*t, kDesc, widgets::EscapeMarkup(award->get_Desc().value_or("")));
+    Ext::SetText(*t, kDesc, award->get_Desc().value_or(""));
     drawState();
     buildAwards();
 }

@@ -75,9 +75,10 @@ void DuplicateMainItem::Init(const CopyInstancePtr& instance) {
     Ext::SetSpriteName(*t, kIcon, instance->get_Icon());
     Ext::SetSpriteName(
         *t, kGrade, ConstDict::Instance().GetI32DictValue(kGradeSprites, instance->get_Trait(), 0));
+    // The copy's name is the server's text; the leader's is a player's.
     Ext::SetText(*t, kName,
                  "[" + copy::GradeColour(instance->get_Trait()) + "]" +
-                     widgets::EscapeMarkup(instance->get_CopyName().value_or("")));
+                     instance->get_CopyName().value_or(""));
     Ext::SetText(*t, kLeader, widgets::EscapeMarkup(instance->get_LeaderName().value_or("")));
     const bool full = instance->get_Num() >= instance->get_Max_num();
     Ext::SetText(*t, kCount,

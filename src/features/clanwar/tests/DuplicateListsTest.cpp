@@ -26,6 +26,7 @@
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -165,6 +166,46 @@ TEST_F(DuplicateListsTest, TheSelectionShowsEachCopyByItsStateAndPrice) {
     EXPECT_EQ(First(Serve(world, LoginRoad::kCaptainRole)), (Asked{copy::Back, 0, 0}));
     EXPECT_EQ(Text(*team->RefData(), DuplicateTeamView::kTimes),
               Format(Dict(DuplicateMainView::kTimesText), ClanwarWorld::kCopyTimesLeft));
+}
+
+TEST_F(DuplicateListsTest, CopyNamesAndDescriptionsKeepTheServersMarkupAndLeadersNamesDoNot) {
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    auto team = OpenSelection(*main);
+    ASSERT_TRUE(team);
+    ASSERT_FALSE(team->Items().empty());
+    const std::string grade1 =
+        *ConstDict::Instance().GetStringDictValue(DuplicateMainItem::kGradeColours, 1);
+    auto copy = std::make_shared<msg::ClanFightCopy>();
+    copy->set_CopyId(1);
+    copy->set_Trait(1);
+    copy->set_CopyName("[b]Ember[/b] Pass");
+    team->Items()[0]->Init(copy);
+    EXPECT_EQ(Text(*team->Items()[0]->RefData(), DuplicateTeamItem::kName),
+              "[" + grade1 + "][b]Ember[/b] Pass");
+
+    const auto& rows = main->Joined().empty() ? main->Others() : main->Joined();
+    ASSERT_FALSE(rows.empty());
+    auto instance = std::make_shared<msg::ClanFightCopyInstance>();
+    instance->set_Trait(1);
+    instance->set_CopyName("[b]Ember[/b] Pass");
+    instance->set_LeaderName("[FF0000]Ann");
+    rows[0]->Init(instance);
+    EXPECT_EQ(Text(*rows[0]->RefData(), DuplicateMainItem::kName),
+              "[" + grade1 + "][b]Ember[/b] Pass");
+    EXPECT_EQ(Text(*rows[0]->RefData(), DuplicateMainItem::kLeader),
+              widgets::EscapeMarkup("[FF0000]Ann"));
+
+    auto awards = OpenAwards(*main);
+    ASSERT_TRUE(awards);
+    auto award = std::make_shared<msg::ClanFightCopyAward>();
+    award->set_Trait(1);
+    award->set_CopyName("[b]Ember[/b] Pass");
+    award->set_Desc("[00FF00]Cleared[-]");
+    awards->Items()[0]->Init(award);
+    auto t = awards->Items()[0]->RefData();
+    EXPECT_EQ(Text(*t, DuplicateAwardItem::kName), "[" + grade1 + "][b]Ember[/b] Pass");
+    EXPECT_EQ(Text(*t, DuplicateAwardItem::kDesc), "[00FF00]Cleared[-]");
 }
 
 TEST_F(DuplicateListsTest, OpeningACopyOpensItsRoomPreparingAndSpentCopiesAreRefused) {
