@@ -332,6 +332,17 @@ TEST_F(EliteTrialTest, ANodeAwardOpeningTheNextStageSlidesAndTheLastOneReadiesTh
     EXPECT_EQ(utility::Prefs::GetString(EliteTrialView::GetSaveKey(11)), "");
 }
 
+// An update naming several maps leaves the progress label on the selected map's count.
+TEST_F(EliteTrialTest, AMenuUpdateOfSeveralMapsShowsTheSelectedMapsProgress) {
+    Route(kEliteAnswer, Answer(0, {Group(11, 0, 5, 7), Group(12, 0, 1, 8)}));
+    Frames(5);
+    ASSERT_TRUE(view_->currentData);
+    ASSERT_EQ(view_->currentData->get_Map_id(), 11);
+    Route(kEliteAnswer, Answer(3, {Group(11, 0, 6, 7), Group(12, 0, 2, 8)}));
+    EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kMapProgress), "(6/7)");
+    EXPECT_EQ(view_->currentData->get_Num(), 6);
+}
+
 TEST_F(EliteTrialTest, ALockedMapShowsItsTextAndTheChallengeOfANodeNotOpenOnlyTells) {
     Fill();
     feed::DropRequests();
