@@ -160,7 +160,7 @@ void EscortPlayerView::_OnInit() {
             Ext::SetMethod<ItemData6, Resource>(
                 [](const Ref<ItemData6>& cell, const Resource& res) {
                     if (!cell) return;
-                    cell->SetMode(ItemData6::Mode::Award);
+                    cell->AddInvisiable(EscortPlayerView::kHiddenCellParts);
                     cell->SetResponse(res);
                     cell->SetClickEvent(
                         ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));

@@ -35,6 +35,8 @@ class EscortPlayerTroopItem : public QXRefThriftBehaviour<com::tolvo::messages::
 
 class EscortPlayerView : public QXSceneViewer<com::tolvo::messages::QX8_PlayerEscortTroops> {
   public:
+    // The goods' cells show only the icon, frame and count.
+    static inline const std::vector<int32_t> kHiddenCellParts = {4, 5, 7, 8, 9, 15, 16, 23};
     static constexpr int32_t SceneId = 68115;
     static constexpr int32_t kTime = 2, kAwards = 3, kPoints = 5, kFirstIcon = 10, kAttacks = 20,
                              kOwnList = 21, kOtherList = 22, kOwnMark = 25, kOtherMark = 26,

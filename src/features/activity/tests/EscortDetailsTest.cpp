@@ -60,6 +60,23 @@ TEST_F(EscortDetailsTest, AnotherPlayersConvoyShowsItsTroopsAndTheAttacksLeft) {
     EXPECT_TRUE(Shown(*view->troopItems[1]->RefData(), EscortPlayerTroopItem::kAttack));
 }
 
+TEST_F(EscortDetailsTest, TheOwnConvoyShowsItsGoodsAsCellsOfIconFrameAndCount) {
+    EscortCtrl::Instance().OnShowPlayer(90001);
+    Frames(10);
+    auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+    ASSERT_TRUE(view);
+    Serve();
+    Frames(5);
+    EXPECT_TRUE(view->IsSelf);
+    EXPECT_TRUE(Shown(*view->RefData(), EscortPlayerView::kOwnList));
+    ASSERT_EQ(view->goodsItems.size(), 1u);
+    for (const auto& cell : view->goodsItems) {
+        ASSERT_TRUE(cell);
+        for (int32_t part : EscortPlayerView::kHiddenCellParts)
+            EXPECT_FALSE(cell->IsVisiable(part)) << part;
+    }
+}
+
 TEST_F(EscortDetailsTest, ARecordWithoutGoodsAsksAgainOnlyOnce) {
     EscortCtrl::Instance().OnShowPlayer(91001);
     Frames(10);
