@@ -16,6 +16,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -90,9 +91,18 @@ void BarbecueAllyItem::Init(const BonfirePlace& record, bool isShowPuase) {
     if (!table || !record) return;
     auto& t = *table;
     const bool mine = IsMine();
-    Ext::SetText(t, kPortrait,
-                 std::string(mine ? "[5EF586]" : "[3BCEFF]") +
-                     widgets::EscapeMarkup(record->get_UserName().value_or("")) + "[-]");
+    const std::string colour = mine ? "[5EF586]" : "[3BCEFF]";
+    auto place = t.GetEngineElementSceneObject(kPortrait);
+    if (auto portrait = place ? place->GetComponent<PlayerPotoItem>() : Ref<PlayerPotoItem>{}) {
+        portrait->Init(record->get_Icon(), record->get_UserName().value_or(""), true, 0, colour,
+                       nullptr, 0);
+        const int32_t user = record->get_Userid();
+        portrait->BindClick(Callback<void(Ref<PlayerPotoItem>)>(
+            [user](Ref<PlayerPotoItem>) { Utils::OpenPlayerInfoView(user, true); }));
+    } else {
+        Ext::SetText(t, kPortrait,
+                     colour + widgets::EscapeMarkup(record->get_UserName().value_or("")) + "[-]");
+    }
     const bool dish = HasDish();
     Ext::SetVisiable(t, kEmpty, !dish);
     Ext::SetVisiable(t, kDish, dish);

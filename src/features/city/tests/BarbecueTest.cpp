@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/city/activities/Barbecue.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventConst.h"
@@ -12,11 +13,15 @@
 #include "protocol/QX8_BonfireBarbecueRequest.h"
 #include "protocol/QX8_BonfireBarbecueResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/QXActionItems.h"
 #include "ui/toolkit/QXCountdown.h"
+#include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -120,8 +125,9 @@ TEST_F(BarbecueTest, TheFireAndADishCountDownToTheirEndAndAskOnce) {
     EXPECT_EQ(Ext::GetSliderValue(mine, Row::kBar), 0.f) << "a dish without a full time";
     EXPECT_TRUE(Shown(mine, Row::kOwn));
     EXPECT_TRUE(Shown(*screen->Items()[1]->RefData(), Row::kEmpty));
-    EXPECT_EQ(Ext::GetText(mine, Row::kPortrait),
-              "[5EF586]" + widgets::EscapeMarkup("<b>7001") + "[-]");
+    auto portrait = mine.GetEngineElement<PlayerPotoItem>(Row::kPortrait);
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(Ext::GetText(*portrait->RefData(), 2), "[5EF586]" + widgets::EscapeMarkup("<b>7001"));
     int delis = 0;
     auto counter = GameEventHandler([&delis](const InputPtr&) -> OutPtr {
         ++delis;
@@ -193,6 +199,58 @@ TEST_F(BarbecueTest, RowUpdatesLogLinesAndAllianceEvents) {
     screen->gameObject().SetActive(false);
     GameEventManager::Instance().Dispatch(GameEventConst::LEAVE_ALLY_RESPONSE);
     EXPECT_TRUE(Asked().empty()) << "a hidden screen asks nothing";
+}
+
+class ProfileProbe : public QXSceneViewerNoneResponse {
+  public:
+    void HandleGotoExtraEvent(int32_t extraId) override { users.push_back(extraId); }
+    std::vector<int32_t> users;
+};
+
+// Each row's portrait shows its member's face and coloured, escaped name; a tap on another
+// member's portrait opens his profile, on the player's own nothing.
+TEST_F(BarbecueTest, ARowsPortraitShowsItsMemberAndOpensAnotherMembersProfile) {
+    engine::ComponentTypes::RegisterOnce<ProfileProbe>("BonfireProfileProbe");
+    loader->Add(97125, scenetest::ScreenJson("BonfireProfileProbe"));
+    auto screen = OpenScreen();
+    ASSERT_TRUE(screen);
+    auto mine = Place(kPlayer, std::nullopt, 0, 0);
+    auto ally = Place(kAlly, std::nullopt, 0, 0);
+    mine->set_Icon(4101);
+    ally->set_Icon(4102);
+    Deliver(Fire(0, 10, 100, {mine, ally}));
+    ASSERT_EQ(screen->Items().size(), 2u);
+    std::vector<Ref<PlayerPotoItem>> portraits;
+    for (const auto& row : screen->Items()) {
+        auto go = row->RefData()->GetEngineElementSceneObject(Row::kPortrait);
+        portraits.push_back(go ? go->GetComponent<PlayerPotoItem>() : Ref<PlayerPotoItem>{});
+        ASSERT_TRUE(portraits.back());
+    }
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"[5EF586]" + widgets::EscapeMarkup("<b>" + std::to_string(kPlayer)), 4101},
+        {"[3BCEFF]" + widgets::EscapeMarkup("<b>" + std::to_string(kAlly)), 4102}};
+    (void)expected[0].second;
+    for (size_t i = 0; i < portraits.size(); ++i) {
+        auto& t = *portraits[i]->RefData();
+        EXPECT_EQ(Ext::GetText(t, 2), expected[i].first);
+        auto face = t.GetEngineElement<widgets::Sprite>(1);
+        ASSERT_TRUE(face);
+        // This test's content has no icon atlas: the face waits among the unshown icons.
+        const auto unshown = QXGeneralIconLoader::UnshownIcons();
+        EXPECT_NE(std::find(unshown.begin(), unshown.end(), face->gameObject().GetInstanceID()),
+                  unshown.end());
+    }
+    portraits[0]->OnFunction();
+    portraits[1]->OnFunction();
+    Ref<ProfileProbe> profile;
+    ::qx::testing::StepUntil(
+        [&] {
+            profile = Stack().Get<ProfileProbe>(97125);
+            return profile && !profile->users.empty();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->users, std::vector<int32_t>{kAlly});
 }
 
 TEST_F(BarbecueTest, TheOwnPanelChoosesASeasoningAndRerollsDropLowerDishes) {
