@@ -21,6 +21,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "widgets/Events.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -99,7 +100,14 @@ void EquipDecomposeIndexItem::_OnStart() {
     if (!wuQiBagResponse) DefaultView();
 }
 
+void EquipDecomposeIndexItem::SetPressable(bool pressable) {
+    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>())
+        collider->set_enabled(pressable);
+}
+
 void EquipDecomposeIndexItem::DefaultView() {
+    // A free slot does nothing when pressed: it takes no presses until a pick fills it.
+    SetPressable(false);
     auto table = RefData();
     if (!table) return;
     Ext::SetSpriteName(*table, kIcon, std::string());
@@ -109,6 +117,7 @@ void EquipDecomposeIndexItem::DefaultView() {
 
 void EquipDecomposeIndexItem::FillData(const EquipBagEntry& entry) {
     wuQiBagResponse = entry;
+    SetPressable(true);
     auto table = RefData();
     if (!table || !DetailOf(entry)) return;
     Ext::SetVisiable(*table, kIcon, true);

@@ -42,6 +42,9 @@ class EquipDecomposeIndexItem : public QXRefBehaviour {
 
   protected:
     void _OnStart() override;
+
+  private:
+    void SetPressable(bool pressable);
 };
 
 // Opens the godhead operation view for a godhead item (kind 101) as the decomposition tab shows

@@ -20,6 +20,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::gear::test {
@@ -82,6 +83,17 @@ class EquipBagScreenTest : public EquipPageTest {
             auto slot = view.RefData()->ProbeEngineElement<EquipDecomposeIndexItem>(id);
             out.push_back(slot && slot->wuQiBagResponse ? slot->wuQiBagResponse->get_Instance_id()
                                                         : 0);
+        }
+        return out;
+    }
+    // Which slots take presses (a free one does nothing when pressed).
+    static std::vector<bool> Pressable(EquipDecomposeView& view) {
+        std::vector<bool> out;
+        for (int32_t id : EquipDecomposeView::kSlots) {
+            auto slot = view.RefData()->ProbeEngineElement<EquipDecomposeIndexItem>(id);
+            auto collider =
+                slot ? slot->gameObject().GetComponent<widgets::BoxCollider>() : nullptr;
+            out.push_back(collider && collider->enabled());
         }
         return out;
     }
@@ -228,11 +240,13 @@ TEST_F(EquipBagScreenTest, PicksFillTheSlotsInOrderAndTheOnePressPickTakesOnlyLo
     Row(d, 5003)->OnFunction();
     EXPECT_EQ(d.decomposeList, (std::vector<int32_t>{5002}));
     EXPECT_EQ(SlotIds(d), (std::vector<int32_t>{0, 5002, 0, 0, 0}));
+    EXPECT_EQ(Pressable(d), (std::vector<bool>{false, true, false, false, false}));
     // The one-press pick fills the four places left with rows of level 2 and below not picked
     // yet, in row order (lowest quality first): the steel blade (level 10) stays as it was.
     d.OnFunction(EquipDecomposeView::kPickLow);
     EXPECT_EQ(d.decomposeList, (std::vector<int32_t>{5002, 5501, 5502, 5001, 5003}));
     EXPECT_EQ(SlotIds(d), (std::vector<int32_t>{5501, 5002, 5502, 5001, 5003}));
+    EXPECT_EQ(Pressable(d), (std::vector<bool>(5, true)));
     EXPECT_EQ(Marked(d), (std::vector<int32_t>{5501, 5502, 5001, 5003, 5002}));
     // All five slots are full: neither a pick nor a press adds a sixth.
     d.OnFunction(EquipDecomposeView::kPickLow);
@@ -243,6 +257,7 @@ TEST_F(EquipBagScreenTest, PicksFillTheSlotsInOrderAndTheOnePressPickTakesOnlyLo
     d.gameObject().SetActive(false);
     EXPECT_TRUE(d.decomposeList.empty());
     EXPECT_EQ(SlotIds(d), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Pressable(d), (std::vector<bool>(5, false)));
     EXPECT_TRUE(Marked(d).empty());
 }
 
