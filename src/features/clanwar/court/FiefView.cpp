@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
@@ -114,7 +115,8 @@ void FiefPlayerItem::Init(const PositionPtr& position) {
     Ext::SetText(*table, kTitle, position->get_OfficialName().value_or(""));
     if (info) {
         Ext::SetText(*table, kName, widgets::EscapeMarkup(info->get_Name().value_or("")));
-        Ext::SetSpriteName(*table, kIcon, AttributeOf(*info, SatrapInfoView::kIconAttribute));
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(
+            *table, kIcon, AttributeOf(*info, SatrapInfoView::kIconAttribute));
         Ext::SetColor(*table, kName,
                       info->get_UserId() == QXUserInfo::GameUserId() ? Utils::GetMineNameColor()
                                                                      : Utils::GetOtherNameColor());

@@ -32,6 +32,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -115,6 +116,7 @@ class ClanFightCourtTest : public shell::test::FeatureScreenFixture {
     void TearDown() override {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
         ClanFightCtrl::Instance().OnExit();
+        QXGeneralIconLoader::Release();
         FeatureScreenFixture::TearDown();
     }
     void RegisterFeature() override { RegisterAll(); }
@@ -645,6 +647,9 @@ TEST_F(ClanFightCourtTest, CollectingOneResortsAndCollectingAllSortsOnceAndStays
 // ---- fiefs
 
 TEST_F(ClanFightCourtTest, TheFiefsShowEveryPointsOfficesAndAnEmptyAnswerHidesTheRows) {
+    // The officials' icon (the world's 1001) as the general icons' preload leaves it.
+    auto faces = engine::GameObject::Create("Faces")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 1001, faces);
     auto view = OpenFiefs();
     ASSERT_TRUE(view);
     EXPECT_FALSE(Shown(*view->RefData(), FiefView::kBody));
@@ -672,6 +677,13 @@ TEST_F(ClanFightCourtTest, TheFiefsShowEveryPointsOfficesAndAnEmptyAnswerHidesTh
         EXPECT_EQ(Text(*t, FiefPlayerItem::kTitle), titles[i]);
         EXPECT_EQ(Shown(*t, FiefPlayerItem::kVacant), i == 2);
         EXPECT_EQ(Shown(*t, FiefPlayerItem::kIcon), i != 2);
+        if (i != 2) {
+            // The official's face comes from the general icons' atlas.
+            auto icon = t->GetEngineElement<widgets::Sprite>(FiefPlayerItem::kIcon, false);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(icon->ownAtlas(), faces);
+            EXPECT_EQ(icon->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
+        }
     }
     // The player is no officer: the vacancy is grey but still answers.
     EXPECT_EQ(State(*row->fiefPlayerItems[2]->RefData(), FiefPlayerItem::kVacant),
