@@ -5,6 +5,7 @@
 #include "battle/presentation/hud/QXFightView.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 
 namespace qx::battle::presentation::hud {
@@ -21,7 +22,15 @@ void FightViewPhotoItem::_OnInit() {
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, r->get_Icon(), 0, false);
 }
 
+namespace {
+// An empty slot of the row is no general to mark: it takes no taps.
+void SetTappable(engine::GameObject& go, bool tappable) {
+    if (auto collider = go.GetComponent<widgets::BoxCollider>()) collider->set_enabled(tappable);
+}
+}  // namespace
+
 void FightViewPhotoItem::OnInto() {
+    SetTappable(gameObject(), true);
     if (auto table = RefData()) {
         Ext::SetVisiable(*table, kFilled, true);
         Ext::SetVisiable(*table, kEmpty, false);
@@ -29,6 +38,7 @@ void FightViewPhotoItem::OnInto() {
 }
 
 void FightViewPhotoItem::OnGetOff() {
+    SetTappable(gameObject(), false);
     if (auto table = RefData()) {
         Ext::SetVisiable(*table, kFilled, false);
         Ext::SetVisiable(*table, kEmpty, true);

@@ -842,6 +842,8 @@ void RegisterMapView() {
     engine::ComponentTypes::RegisterOnce<ClanFightMapView>("ClanFightMapView");
     engine::ComponentTypes::RegisterOnce<ClanFightMapMenuItem>("ClanFightMapMenuItem");
     QXTriggerDelegate::Register<ClanFightMapView>("OnFunction", &ClanFightMapView::OnFunction);
+    // The map's own close, beside the back key.
+    QXTriggerDelegate::Register<ClanFightMapView>("OnBack", &ClanFightMapView::OnBack);
     QXTriggerDelegate::Register<ClanFightMapView>("LevelTip", &ClanFightMapView::LevelTip);
     QXTriggerDelegate::Register<ClanFightMapView>("CloseGuide", &ClanFightMapView::CloseGuide);
     QXTriggerDelegate::Register<ClanFightMapView>("SkipGuide", &ClanFightMapView::SkipGuide);

@@ -716,6 +716,22 @@ TEST_F(FightViewTest, TappingAPortraitShowsTheSelectionMarkerOfItsGeneral) {
     auto firstPhoto = Portrait(*view, first);
     auto secondPhoto = Portrait(*view, second);
     ASSERT_TRUE(firstPhoto && secondPhoto);
+    // The generals' portraits take taps; the empty slots that fill the row take none.
+    auto grid = view->RefData()->GetEngineElementTransform(QXFightView::kPhotoGrid);
+    ASSERT_TRUE(grid);
+    int tappable = 0, slots = 0;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        auto& go = grid->GetChild(i)->gameObject();
+        auto photo = go.GetComponent<hud::FightViewPhotoItem>();
+        if (!photo || !go.activeSelf()) continue;
+        ++slots;
+        auto collider = go.GetComponent<widgets::BoxCollider>();
+        const bool takes = collider && collider->enabled();
+        EXPECT_EQ(takes, photo == firstPhoto || photo == secondPhoto) << go.name();
+        tappable += takes;
+    }
+    EXPECT_EQ(slots, QXFightView::MaxPhotoCount);
+    EXPECT_EQ(tappable, 2);
     const int32_t marker = QXFAIRole::kSelectItemTemplate;
 
     // Game time (the fight may run faster than real time).
