@@ -273,6 +273,13 @@ bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& re
         return OnPreliminaries(*asked, r, g, reply);
     switch (asked->get_ReqType()) {
         case kStage: {
+            // A dev goto moves the role on to a later stage: 0 with that stage as its group.
+            if (asked->get_GroupId() == kPreliminariesStage && !r.preliminaries && !r.finals) {
+                r.preliminaries = true;
+                r.prelimRows = PreliminaryStart();
+            } else if (asked->get_GroupId() == kFinalsStage) {
+                r.finals = true;
+            }
             auto bytes = Stage(r);
             g.unlock();
             reply({{kContestResponse, bytes}});

@@ -4,7 +4,8 @@
 // day and a half to the stage's end, round 3. Request 210: 0 answers the stage (374 kind 0, stage
 // 1), 1 registers (374 kind 1 with the new state; a second time is refused), 7 worships a top
 // player once (the stage again, with that card worshipped); a player off the list, a second
-// worship and the later stages' sub-operations are refused with a warning.
+// worship and the later stages' sub-operations are refused with a warning. 0 with group 2 or 3
+// moves the role on to the preliminaries or the finals (a dev goto reaches those stages so).
 // The leaderboards (request 83): 0 answers three types (381 kind 0; only the first carries its
 // twelve players, the captain among them; the third has nobody) and three leaders to worship (the
 // second already worshipped); a type id answers that type's players (381 kind 1); 100 worships a

@@ -13,6 +13,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/WrapList.h"
 
@@ -124,7 +125,10 @@ void BattleKingItem1::Fill(int32_t element, const KingsPlayer& p, bool isCircle,
             auto& q = *pt;
             // The composed name carries its own colours; the player's part is escaped.
             Ext::SetText(q, 2, name);
-            if (contest) Ext::SetText(q, kFrame, std::string());
+            // The frame may be a picture only: then it has no text to empty.
+            if (contest)
+                if (auto frame = q.ProbeEngineElement<widgets::Label>(kFrame))
+                    frame->set_text(std::string());
             SetSpriteIsGray(q, beaten);
             if (stage < 1)
                 Ext::SetSpriteGray(q, kFrame, beaten);

@@ -74,6 +74,38 @@ TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEac
         EXPECT_EQ(p->get_IsWorship(), p->get_UserId() == rival ? 1 : 0) << p->get_UserId();
 }
 
+TEST(TournamentWorldTest, AStageAskedByItsGroupMovesTheRoleOnToThatStage) {
+    TournamentWorld world;
+    auto stage = [&](int32_t group) {
+        msg::QX8_CrossServiceFightRequest r(TournamentWorld::kStage);
+        r.set_GroupId(group);
+        Records got;
+        EXPECT_TRUE(devserver::AskWorld(world, kRole, TournamentWorld::kContestRequest, r, got));
+        return FindRecord<msg::QX8_CrossServiceFightResponse>(got,
+                                                              TournamentWorld::kContestResponse);
+    };
+    // (group asked, the stage shown): a plain ask keeps the stage the role stands at, and no
+    // stage goes back.
+    const std::pair<int32_t, int8_t> cases[] = {
+        {0, TournamentWorld::kRegistrationStage},
+        {TournamentWorld::kPreliminariesStage, TournamentWorld::kPreliminariesStage},
+        {0, TournamentWorld::kPreliminariesStage},
+        {TournamentWorld::kFinalsStage, TournamentWorld::kFinalsStage},
+        {TournamentWorld::kPreliminariesStage, TournamentWorld::kFinalsStage},
+        {0, TournamentWorld::kFinalsStage}};
+    for (const auto& [group, shown] : cases) {
+        auto a = stage(group);
+        ASSERT_TRUE(a) << group;
+        EXPECT_EQ(a->get_RespType(), 0) << group;
+        EXPECT_EQ(a->get_ShowType(), shown) << group;
+        EXPECT_EQ(static_cast<bool>(a->get_PreliminaryRound()),
+                  shown == TournamentWorld::kPreliminariesStage)
+            << group;
+        EXPECT_EQ(static_cast<bool>(a->get_FinalsInfo()), shown == TournamentWorld::kFinalsStage)
+            << group;
+    }
+}
+
 Records AskTop(TournamentWorld& world, int8_t reqType, int8_t worshipType = 0) {
     msg::TopRequest r(reqType);
     r.set_Worship_type(worshipType);
