@@ -18,6 +18,7 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Events.h"
 
 namespace qx::shell::mainui {
 
@@ -103,7 +104,14 @@ void QXMenuFeatureNotice::OnFunction() {
 
 void QXTaskProgress::_OnStart() {
     QXRefThriftBehaviour::_OnStart();
+    // An empty box has nothing to run: it takes presses once a quest notice fills it.
+    SetPressable(false);
     TaskManager::Instance().Regist(this, true);
+}
+
+void QXTaskProgress::SetPressable(bool pressable) {
+    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>())
+        collider->set_enabled(pressable);
 }
 
 void QXTaskProgress::_OnDestroy() {
@@ -117,6 +125,7 @@ void QXTaskProgress::_OnInit() {
     QXRefThriftBehaviour::_OnInit();
     auto table = RefData();
     auto record = QXThriftData();
+    SetPressable(static_cast<bool>(record));
     if (!table || !record) return;
     const bool finished = record->get_QuestState() == TaskManager::FinishedState;
     const std::string name = record->get_QuestName().value_or("");

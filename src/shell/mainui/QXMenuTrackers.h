@@ -55,6 +55,9 @@ class QXTaskProgress : public QXRefThriftBehaviour<com::tolvo::messages::QuestNo
     void _OnStart() override;
     void _OnDestroy() override;
     void _OnInit() override;
+
+  private:
+    void SetPressable(bool pressable);
 };
 
 }  // namespace qx::shell::mainui

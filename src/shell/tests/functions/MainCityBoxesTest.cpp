@@ -8,6 +8,7 @@
 #include "shell/tests/functions/MainCityFixture.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Events.h"
 
 namespace qx::shell::functiontest {
 namespace {
@@ -60,6 +61,22 @@ TEST_F(MainCityBoxesTest, TheTrackerShowsTheQuestAndAFinishedOneIsHandedInByItsK
         while (auto rw = NetMgr::Instance().TakeRequest()) sent.push_back(rw->requestType);
         EXPECT_EQ(sent, c.request ? std::vector<int16_t>{c.request} : std::vector<int16_t>{});
     }
+}
+
+// Without a quest notice the tracker is an empty box with nothing to run: it takes presses only
+// once a notice fills it.
+TEST_F(MainCityBoxesTest, TheTrackerTakesPressesOnlyOnceANoticeFillsIt) {
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Frames(2);
+    auto tracker = Box<QXTaskProgress>(*hud);
+    ASSERT_TRUE(tracker);
+    auto collider = tracker->gameObject().GetComponent<widgets::BoxCollider>();
+    ASSERT_TRUE(collider);
+    ASSERT_FALSE(tracker->QXThriftData());
+    EXPECT_FALSE(collider->enabled());
+    TaskManager::Instance().Update(Quest(11, 0, 0, std::nullopt));
+    EXPECT_TRUE(collider->enabled());
 }
 
 TEST_F(MainCityBoxesTest, WithoutNoticesToComeTheFeatureBoxStaysHiddenAndDeaf) {
