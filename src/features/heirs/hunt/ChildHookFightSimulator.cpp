@@ -101,7 +101,8 @@ void ChildHookFightSimulateRole::moveTo(Vector3 point, bool revert) {
                         self->Role->PlayMotion(QXFMotionState::Idle, nullptr, true, 1, false);
             }));
     }
-    Role->LookAt(point);
+    // The move itself keeps the role turning towards the point (its look-at flag); an attack
+    // turns it at once.
     Role->Move(point, std::move(e), true, false, true, QXFMotionState::Run, moveSpeed,
                stopDistance);
 }
