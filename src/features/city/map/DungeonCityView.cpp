@@ -54,8 +54,12 @@ using engine::Ref;
 namespace msg = com::tolvo::messages;
 constexpr const char* kMapName = "Map{0}";
 // Barbarian and bandit camps start hidden until there is something to show.
+// The barbarian camp and the bandits' marker show when there is something to show; 97410 and
+// 97412 are this content's.
 bool StartsHidden(int32_t templateId) {
-    return templateId == 98013 || templateId == 98014 || templateId == 88013 || templateId == 88014;
+    return templateId == 98013 || templateId == 98014 || templateId == 88013 ||
+           templateId == 88014 || templateId == BarbarianBuilding::TemplateId ||
+           templateId == ExterminateBanditBuilding::TemplateId;
 }
 // The panel of a freshly loaded object, unless a panel of its kind stands under the HUD
 // already (another city screen loaded one meanwhile): then that one, and the new one goes.
@@ -237,42 +241,12 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
     auto r =
         input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(0) : nullptr;
     if (!r) return nullptr;
-    barbarians_ = r;
-    ApplyBarbarians();
-    if (camp_ || !r->get_AttackInfo()) return nullptr;
-    if (loadingCamp_) return nullptr;
-    auto table = RefData();
-    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
-    if (!mount) return nullptr;
-    loadingCamp_ = true;
-    Ref<DungeonCityView> self(this);
-    Utils::LoadComponent<BarbarianBuilding>(
-        BarbarianBuilding::TemplateId, mount,
-        [self](const Ref<BarbarianBuilding>& camp) {
-            if (!self) return;
-            self->loadingCamp_ = false;
-            self->camp_ = camp;
-            // This content's layouts name no camp place: it stands in the free ground below the
-            // middle city.
-            camp->transform().set_localPosition(kCampPlace);
-            self->ApplyCamp();
-        },
-        QXLResType::TemplateUIComponent, {},
-        [self] {
-            if (self) self->loadingCamp_ = false;
-        });
-    return nullptr;
-}
-
-void DungeonCityView::ApplyBarbarians() {
-    const auto r = barbarians_;
-    if (!r) return;
+    if (!funcs.empty()) ApplyCamp(*r);
     // The camp has a count-down of its own; without a camp the count-down is the invasion's.
     if (!r->get_AttackInfo() && r->__isset.countdown) VisibleBararianTime(r->get_Countdown());
-    ApplyCamp();
-    if (!r->__isset.dungeon_build_id) return;
+    if (!r->__isset.dungeon_build_id) return nullptr;
     auto building = GetBuilding(r->get_Dungeon_build_id());
-    if (!building) return;
+    if (!building) return nullptr;
     if (const auto& defence = r->get_DefensiveInfo()) {
         ShowBarbarianDefenFightTip();
         building->BararianProcess(defence->get_InstanceId());
@@ -285,6 +259,18 @@ void DungeonCityView::ApplyBarbarians() {
         building->DisplayBararianAward(true);
         MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
     }
+    return nullptr;
+}
+
+Ref<BarbarianBuilding> DungeonCityView::Camp() const {
+    auto f = GetFuncItemByType(kCampFunction);
+    return f ? f->gameObject().GetComponent<BarbarianBuilding>() : Ref<BarbarianBuilding>{};
+}
+
+Ref<ExterminateBanditBuilding> DungeonCityView::BanditMarker() const {
+    auto f = GetFuncItemByType(kBanditFunction);
+    return f ? f->gameObject().GetComponent<ExterminateBanditBuilding>()
+             : Ref<ExterminateBanditBuilding>{};
 }
 
 void DungeonCityView::VisibleBararianTime(int32_t seconds) {
@@ -347,13 +333,25 @@ OutPtr DungeonCityView::CollectedDefendBarbarinAward(const InputPtr& input) {
     return nullptr;
 }
 
-void DungeonCityView::ApplyCamp() {
-    const auto r = barbarians_;
-    if (!r || !camp_) return;
-    auto& camp = *camp_;
+void DungeonCityView::ApplyCamp(const msg::QX8_ClanFightBarbariansResponse& info) {
+    const auto* r = &info;
+    auto element = GetFuncItemByType(kCampFunction);
+    if (!element) return;
+    auto& object = element->gameObject();
+    auto opaque = [&object] {
+        if (auto w = object.GetComponent<widgets::Widget>()) w->set_alpha(1);
+        object.SetActive(true);
+    };
+    auto campRef = object.GetComponent<BarbarianBuilding>();
+    if (!r->get_AttackInfo() && !r->get_AttackAward()) {
+        object.SetActive(false);
+        return;
+    }
+    opaque();
+    if (!campRef) return;
+    auto& camp = *campRef;
     const int32_t region = dungeonId;
     if (const auto& attack = r->get_AttackInfo()) {
-        camp.gameObject().SetActive(true);
         const int32_t instance = attack->get_InstanceId();
         camp.OpertionCallBack = [region, instance](int32_t code) {
             // The count-down's end (code 0) asks the invasion state again.
@@ -366,16 +364,13 @@ void DungeonCityView::ApplyCamp() {
             GameCache::BarbarianFocus = true;
             MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
         }
-    } else if (r->get_AttackAward()) {
-        camp.gameObject().SetActive(true);
+    } else {
         camp.DestroyState();
         camp.OpertionCallBack = [region](int32_t code) {
             RequestFactory::SendQX8_ClanFightBarbariansRequest(static_cast<int8_t>(code), region, 0,
                                                                nullptr, 0, 0);
         };
         MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
-    } else {
-        camp.gameObject().SetActive(false);
     }
 }
 
@@ -384,47 +379,25 @@ void DungeonCityView::ApplyCamp() {
 OutPtr DungeonCityView::ExterminateBanditInit(const InputPtr& input) {
     auto r =
         input ? input->GetParam<std::shared_ptr<msg::QX8_AnnihilateRobberResponse>>(0) : nullptr;
-    if (!r) return nullptr;
-    banditInfo_ = r;
-    if (bandits_) {
-        ApplyBandits();
-        return nullptr;
-    }
-    if (loadingBandits_) return nullptr;
-    auto table = RefData();
-    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
-    if (!mount) return nullptr;
-    loadingBandits_ = true;
-    Ref<DungeonCityView> self(this);
-    Utils::LoadComponent<ExterminateBanditBuilding>(
-        ExterminateBanditBuilding::TemplateId, mount,
-        [self](const Ref<ExterminateBanditBuilding>& marker) {
-            if (!self) return;
-            self->loadingBandits_ = false;
-            self->bandits_ = marker;
-            self->ApplyBandits();
-        },
-        QXLResType::TemplateUIComponent, {},
-        [self] {
-            if (self) self->loadingBandits_ = false;
-        });
+    if (r) ApplyBandits(*r);
     return nullptr;
 }
 
-void DungeonCityView::ApplyBandits() {
-    const auto r = banditInfo_;
-    if (!r || !bandits_) return;
-    auto& marker = *bandits_;
-    const bool shown = r->__isset.countDown && r->get_CountDown() > 0;
-    marker.gameObject().SetActive(shown);
-    if (!shown) return;
+void DungeonCityView::ApplyBandits(const msg::QX8_AnnihilateRobberResponse& r) {
+    auto element = GetFuncItemByType(kBanditFunction);
+    if (!element) return;
+    auto& object = element->gameObject();
+    if (auto w = object.GetComponent<widgets::Widget>()) w->set_alpha(1);
+    object.SetActive(r.__isset.countDown && r.get_CountDown() > 0);
+    auto marker = object.GetComponent<ExterminateBanditBuilding>();
+    if (!marker) return;
     const int32_t region = dungeonId;
-    marker.TickTimeInvoke = [region] {
+    marker->TickTimeInvoke = [region] {
         RequestFactory::SendQX8_AnnihilateRobberRequest(0, region, 0, 0);
     };
-    marker.SetTickTime(r->get_CountDown());
-    marker.ShowFightIcon(r->get_IsFight());
-    marker.ShowAwardIcon(r->get_IsAward());
+    marker->SetTickTime(r.get_CountDown());
+    marker->ShowFightIcon(r.get_IsFight());
+    marker->ShowAwardIcon(r.get_IsAward());
 }
 
 // ---- life cycle

@@ -191,10 +191,11 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr TheFirstTimeAlignment(const InputPtr& input);
     // A building function's answer (349) for a building on the map.
     OutPtr DungeonCityViewBuildData(const InputPtr& input);
-    // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
+    // The invasion data (386 kind 0): the barbarian camp (the layout's function of type 13), the
+    // invasion count-down and the defence of a building.
     OutPtr BarbarianInit(const InputPtr& input);
-    engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
-    static constexpr engine::Vector3 kCampPlace{0, -260, 0};
+    engine::Ref<BarbarianBuilding> Camp() const;
+    static constexpr int32_t kCampFunction = 13, kBanditFunction = 14;
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).
@@ -205,9 +206,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void VisibleBararianTime(int32_t seconds);
     void ShowBarbarianDefenFightTip();
     void ClearBarbarinData();
-    // The bandits' summary (393 kind 0): their marker on the map, loaded the first time.
+    // The bandits' summary (393 kind 0): their marker, the layout's function of type 14.
     OutPtr ExterminateBanditInit(const InputPtr& input);
-    engine::Ref<ExterminateBanditBuilding> BanditMarker() const { return bandits_; }
+    engine::Ref<ExterminateBanditBuilding> BanditMarker() const;
     // The bonfire's state (380 kind 5) on the campfire function item: a bubble, the fire's
     // count-down or the fire out, and the player's dish timer while the fire burns.
     OutPtr UpdateBarbecueState(const InputPtr& input);
@@ -374,12 +375,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     int32_t playerLoad_ = 0;
     int32_t lastestPathId = 0;
 
-    void ApplyBarbarians();
-    void ApplyCamp();
-    engine::Ref<BarbarianBuilding> camp_;
-    std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
-    bool loadingCamp_ = false;
-    void ApplyBandits();
+    void ApplyCamp(const com::tolvo::messages::QX8_ClanFightBarbariansResponse& r);
+    void ApplyBandits(const com::tolvo::messages::QX8_AnnihilateRobberResponse& r);
     void LoadCountdownUICtrl(std::function<void(engine::Ref<CountdownUICtrl>)> callback);
     void LoadBubbleUICtrl(std::function<void(engine::Ref<BubbleUICtrl>)> callback);
     void BakedTick();
@@ -389,9 +386,6 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     bool loadingCountdown_ = false, loadingBubble_ = false, bakedRegistered_ = false;
     bool hookRegistered_ = false;
     int32_t bakedingTime = 0;
-    engine::Ref<ExterminateBanditBuilding> bandits_;
-    std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse> banditInfo_;
-    bool loadingBandits_ = false;
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
     bool addCloudLoading = false;

@@ -210,9 +210,16 @@ TEST_F(BanditTest, TheResultPageReplaysItsOwnFightEvenAfterALaterAnswer) {
     EXPECT_EQ(Asked(), (std::vector<BanditAsk>{{Screen::kReqReplay, kRegion, 0, 4242}}));
 }
 
+// The marker is the layout's function of type 14, hidden until bandits camp.
 TEST_F(BanditTest, TheCityMapShowsTheMarkerOnlyWhileBanditsStay) {
+    loader->Add(Marker::TemplateId, uitest::ContentTemplate(Marker::TemplateId));
     auto city = Open(kRegion);
     ASSERT_TRUE(city);
+    city->SetQXThriftData(
+        ::qx::features::city::test::Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
+    ASSERT_TRUE(city->BanditMarker());
+    EXPECT_FALSE(city->BanditMarker()->gameObject().activeSelf());
     auto r = Answer(0, {});
     r->set_CountDown(2);
     r->set_IsFight(1);

@@ -234,6 +234,8 @@ TEST_F(BarbarianTest, TheAllyPanelOffersHelpToAlliesWithHelpsLeftAndDisablesItOn
     EXPECT_FALSE(Stack().Contain(Invade::SceneId));
 }
 
+// The camp is the layout's function of type 13: hidden until an invasion names it, and nothing
+// before the map's functions stand.
 TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     auto city = Open(kRegion);
     ASSERT_TRUE(city);
@@ -244,8 +246,17 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     r->set_Countdown(2);
     Raise(GameEventConst::BARBARIAN_INIT, {r});
     Frames(4);
+    EXPECT_FALSE(city->Camp()) << "no map, no camp";
+    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
     auto camp = city->Camp();
     ASSERT_TRUE(camp);
+    EXPECT_FALSE(camp->gameObject().activeSelf()) << "the camp waits for an invasion";
+    EXPECT_EQ(camp->transform().localPosition(), engine::Vector3(0, -260, 0));
+    Drain();
+    Raise(GameEventConst::BARBARIAN_INIT, {r});
+    Frames(4);
+    EXPECT_TRUE(camp->gameObject().activeSelf());
     camp->OnFunction(1);
     EXPECT_EQ(Asked(), (std::vector<BarbarianAsk>{{1, kRegion, 55, 0}}));
     ::qx::testing::StepSeconds(4, scenetest::kFrame);
@@ -254,7 +265,7 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     auto none = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
     Raise(GameEventConst::BARBARIAN_INIT, {none});
     EXPECT_FALSE(camp->gameObject().activeSelf());
-    EXPECT_EQ(city->Camp(), camp) << "loaded once";
+    EXPECT_EQ(city->Camp(), camp) << "the layout's own camp";
 }
 
 // The besieged building's bar: loaded once under its fight element by the first siege, showing
