@@ -399,9 +399,16 @@ void AlliedForcesCrusadeView::FirstData(const Record& r) {
     }
     SetOneKeyButton(claimable);
 
-    // The player's own record outside the list (rank 0 or less) fills his panel's times.
+    // The player's own record outside the list (rank 0 or less): his time, his sendings, and
+    // the send button by the sendings alone.
     if (auto mine = TakeMine(r, true)) {
-        FillMineDataState(mine->get_Countdown(), mine->get_FightNum());
+        Ext::SetText(t, kTime, Utils::GetTimeHHMMSS(mine->get_Countdown(), true, 1, true));
+        Ext::SetText(
+            t, kSendings,
+            ConstDict::Instance().Get(kSendingsText) + std::to_string(mine->get_FightNum()));
+        sendDisabled_ = mine->get_FightNum() < 1;
+        Ext::SetButtonState(
+            t, kSend, sendDisabled_ ? QXUITriggerState::GrayButEnable : QXUITriggerState::Normal);
     }
     auto sorted = OrEmpty(r.get_HunsRankingList());
     std::stable_sort(sorted.begin(), sorted.end(), [](const Ranking& a, const Ranking& b) {

@@ -6,6 +6,8 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -898,11 +900,18 @@ void BarbecueView::TickTime() {
         const int32_t red = dict.GetI32DictValue(kBands, 1, 0);
         const int32_t yellow = dict.GetI32DictValue(kBands, 2, 0);
         engine::Color colour(1, 0, 0, 1);
-        if (countDwon > yellow)
+        auto size = psmmc;
+        if (countDwon > yellow) {
             colour = engine::Color(0, 1, 0, 1);
-        else if (countDwon > red)
+            size = psmmc2;
+        } else if (countDwon > red) {
             colour = engine::Color(1, 235.f / 255.f, 4.f / 255.f, 1);
+            size = psmmc1;
+        }
         Ext::SetColor(t, kColour, colour);
+        if (auto flame = t.GetEngineElement<engine::ParticleSystem>(kFlame, true))
+            flame->startSize = engine::Random::Range(std::min(size.first, size.second),
+                                                     std::max(size.first, size.second));
         for (auto& row : items)
             if (row) row->OnOffCountDwon(true);
         if (barbecueIngredientPanel) barbecueIngredientPanel->OnOffCountDwon(true);

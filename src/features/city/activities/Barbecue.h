@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -211,6 +212,9 @@ class BarbecueView : public QXSceneViewer<com::tolvo::messages::QX8_BonfireBarbe
                              kLog = 100, kLogTemplate = 101, kPanels = 999;
     static constexpr int32_t kKindleCode = 100;
     static constexpr int32_t kBands = 10400;
+    // The flame's start size in each colour band, drawn between the two ends.
+    static constexpr std::pair<float, float> psmmc{0.1f, 0.15f}, psmmc1{0.25f, 0.15f},
+        psmmc2{0.4f, 0.15f};
 
     const std::vector<engine::Ref<BarbecueAllyItem>>& Items() const { return items; }
     const std::vector<engine::Ref<widgets::Label>>& LogLabels() const { return uILabels; }

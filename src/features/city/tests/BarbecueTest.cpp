@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ComponentTypes.h"
+#include "engine/ParticleSystem.h"
 #include "features/city/activities/Barbecue.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventConst.h"
@@ -251,6 +252,27 @@ TEST_F(BarbecueTest, ARowsPortraitShowsItsMemberAndOpensAnotherMembersProfile) {
         30, scenetest::kFrame);
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->users, std::vector<int32_t>{kAlly});
+}
+
+// The flame's particles start at a size of the fire's colour band (bands at 60 and 300 s).
+TEST_F(BarbecueTest, TheFlameSizeFollowsTheFiresBand) {
+    auto screen = OpenScreen();
+    ASSERT_TRUE(screen);
+    auto flameObject = screen->RefData()->GetEngineElementSceneObject(Screen::kFlame);
+    ASSERT_TRUE(flameObject);
+    auto flame = flameObject->AddComponent<engine::ParticleSystem>();
+    struct Case {
+        int32_t seconds;
+        std::pair<float, float> band;
+    };
+    for (const auto& c :
+         {Case{60, {0.1f, 0.15f}}, Case{300, {0.15f, 0.25f}}, Case{301, {0.15f, 0.4f}}}) {
+        flame->startSize = -1;
+        Deliver(Fire(0, c.seconds, 400));
+        Frames(2);
+        EXPECT_GE(flame->startSize, c.band.first) << c.seconds;
+        EXPECT_LE(flame->startSize, c.band.second) << c.seconds;
+    }
 }
 
 TEST_F(BarbecueTest, TheOwnPanelChoosesASeasoningAndRerollsDropLowerDishes) {

@@ -239,6 +239,23 @@ TEST_F(CrusadeTest, ButtonsAskTheServerOnlyAfterTheFirstData) {
                                                                 {Screen::kReqRefresh, 0}}));
 }
 
+// On the first data the player's own record outside the list sets the send button by its
+// sendings alone; a later one of his row by his fight as well.
+TEST_F(CrusadeTest, TheFirstDataSetsTheSendButtonByTheSendingsLeft) {
+    struct Case {
+        int32_t countdown, sendings;
+        bool disabled;
+    };
+    for (const auto& c : std::vector<Case>{{30, 2, false}, {0, 0, true}, {0, 1, false}}) {
+        auto screen = OpenScreen();
+        ASSERT_TRUE(screen);
+        Deliver(Answer(0, {{kPlayer, 0, 0, 0, c.countdown, c.sendings}, {kAlly, 1, 5}}));
+        EXPECT_EQ(screen->SendDisabled(), c.disabled) << c.countdown << "/" << c.sendings;
+        Stack().ClearAll();
+        Frames(2);
+    }
+}
+
 TEST_F(CrusadeTest, AGreySendButtonHintsInsteadOfOpeningThePanel) {
     auto screen = OpenScreen();
     ASSERT_TRUE(screen);
