@@ -129,7 +129,6 @@ bool MultiEmbattleItem::Contains(int32_t generalId) const {
 void MultiEmbattleItem::Show(bool selected) {
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kName, std::to_string(id));
     Ext::SetText(*table, kCount, std::to_string(GeneralSum()) + "/" + std::to_string(maxSum));
     Ext::SetVisiable(*table, kSelected, selected);
 }
@@ -462,6 +461,9 @@ void MultiEmbattleView::buildTeams() {
             item->embattle = nullptr;
         }
         Name(*item, "team-" + std::to_string(id));
+        // The team's id as its label; an opener may name it otherwise when it is made.
+        if (auto t = item->RefData())
+            Ext::SetText(*t, MultiEmbattleItem::kName, std::to_string(id));
         item->Show(false);
         if (callbacks.onInitEmbattle) callbacks.onInitEmbattle(*item);
         if (!self) return;
@@ -819,6 +821,8 @@ void RegisterMultiEmbattle() {
     engine::ComponentTypes::RegisterOnce<MultiEmbattleDragDropItem>("MultiEmbattleDragDropItem");
     engine::ComponentTypes::RegisterOnce<TeamsDrillView>("TeamsDrillView");
     QXTriggerDelegate::Register<MultiEmbattleView>("OnFunction", &MultiEmbattleView::OnFunction);
+    // The editor's own close, beside the back key.
+    QXTriggerDelegate::Register<MultiEmbattleView>("OnBack", &MultiEmbattleView::OnBack);
     QXTriggerDelegate::Register<MultiEmbattleItem>("Selection", &MultiEmbattleItem::Selection);
     QXTriggerDelegate::Register<MultiEmbattleGeneralItem>("OnFunction",
                                                           &MultiEmbattleGeneralItem::OnFunction);

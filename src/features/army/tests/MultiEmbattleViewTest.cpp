@@ -175,6 +175,19 @@ class MultiEmbattleViewTest : public ArmyFixture {
     }
 };
 
+// Each of the editor's screens has a close of its own that leaves it as the back key does,
+// saving nothing.
+TEST_F(MultiEmbattleViewTest, EachEditorScreensCloseLeavesItWithoutSaving) {
+    for (int32_t screen : {68051, 68052, 68099, 68118}) {
+        SCOPED_TRACE(screen);
+        OpenEditor(screen, [this](IMultiEmbattleEditor& e) { e.SetCallbacks(Callbacks()); });
+        Click("editor-close");
+        Frames(10);
+        EXPECT_FALSE(Stack().Get<View>(screen));
+        EXPECT_EQ(saves, 0);
+    }
+}
+
 TEST_F(MultiEmbattleViewTest, TappedGeneralsFillTheirRowAndTheCellChainReportsEveryChange) {
     Mirror({{1, 1, 500}, {2, 5, 400}, {3, 2, 300}, {4, 4, 200}, {5, 3, 100}, {6, 6, 50}});
     auto team = View::DefaultEmbattleDict();
@@ -277,6 +290,32 @@ TEST_F(MultiEmbattleViewTest, SelectingATeamHidesTheOthersGeneralsAndShowsItsCel
     // A missing id selects the first team.
     view->Select(9);
     EXPECT_EQ(view->Current()->id, 1);
+}
+
+// A team that its opener names when it is made keeps that name while it is chosen and filled;
+// a team left unnamed shows its id.
+TEST_F(MultiEmbattleViewTest, ATeamKeepsTheNameItsOpenerGaveIt) {
+    Mirror({{1, 1}});
+    auto one = View::DefaultEmbattleDict(), two = View::DefaultEmbattleDict();
+    OpenEditor(68052, [&](IMultiEmbattleEditor& e) {
+        auto cb = Callbacks();
+        cb.onInitEmbattle = [](IMultiEmbattleTeam& t) {
+            auto* item = dynamic_cast<MultiEmbattleItem*>(&t);
+            if (item && item->id == 1 && item->RefData())
+                QXRefDataExtension::SetText(*item->RefData(), MultiEmbattleItem::kName, "Final");
+        };
+        e.SetCallbacks(cb);
+        e.InitCells({{1, one}, {2, two}}, 2);
+    });
+    auto name = [&] {
+        return QXRefDataExtension::GetText(*view->Current()->RefData(), MultiEmbattleItem::kName);
+    };
+    EXPECT_EQ(name(), "2");
+    Click("team-1");
+    EXPECT_EQ(name(), "Final");
+    Click("general-1");
+    EXPECT_EQ(one->at(0), 1);
+    EXPECT_EQ(name(), "Final");
 }
 
 TEST_F(MultiEmbattleViewTest, AddingTeamsFollowsTheButtonsAndSelectsTheNewTeam) {
