@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "base/Format.h"
@@ -74,12 +75,24 @@ void BindHearts(IQXRefDataBehaviour& owner, int32_t parent, int32_t heart,
     Ext::UpdateListRef<widgets::Slider, Heart>(
         owner, parent, heart, hearts, row,
         [size](Ref<widgets::Slider> s, const Heart& h) {
-            s->set_value(h.value);
-            if (size > 0)
+            if (size > 0) {
+                // The heart and its fill take one size, so a full heart fills its own outline.
                 if (auto w = s->gameObject().GetComponent<widgets::Widget>()) {
                     w->set_width(size);
                     w->set_height(size);
                 }
+                if (auto& fill = s->foreground) {
+                    auto* sprite = dynamic_cast<widgets::Sprite*>(fill.Get());
+                    const bool filled = sprite && sprite->type() == widgets::SpriteType::Filled;
+                    // A plain fill shows the value as its share of the heart's width.
+                    if (!filled) s->fullWidth = size;
+                    const float share = filled ? 1.f : std::clamp(h.value, 0.f, 1.f);
+                    fill->set_width(
+                        static_cast<int>(std::lround(share * static_cast<float>(size))));
+                    fill->set_height(size);
+                }
+            }
+            s->set_value(h.value);
             PlayHeart(s, h.animates);
         },
         nullptr, nullptr, true);

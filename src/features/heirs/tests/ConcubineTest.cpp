@@ -188,6 +188,15 @@ TEST_F(ConcubineScreensTest, AMergeReachesTheCardAndTheOpenConsortScreen) {
     EXPECT_EQ(screen->LastAttbrite(), "Attack +8%");
     ASSERT_EQ(screen->_progressList.size(), 5u);
     EXPECT_FLOAT_EQ(screen->_progressList[2]->value(), 0.5f);
+    // Each heart and its fill take the row's size: a full fill covers its heart, a half one half.
+    const auto fillWidth = [&](size_t i) {
+        const auto& fill = screen->_progressList[i]->foreground;
+        return fill ? fill->width() : -1;
+    };
+    EXPECT_EQ(fillWidth(0), 50);
+    EXPECT_EQ(fillWidth(2), 25);
+    EXPECT_LE(fillWidth(4), 2) << "an empty heart: no fill (a widget keeps 2 at least)";
+    EXPECT_EQ(screen->_progressList[0]->gameObject().GetComponent<widgets::Widget>()->width(), 50);
 }
 
 TEST_F(ConcubineScreensTest, HerTalkLineFollowsTheOpeningAndTheTapAndStopsWhenStepping) {
