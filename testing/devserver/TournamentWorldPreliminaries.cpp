@@ -228,7 +228,9 @@ bool TournamentWorld::OnPreliminaries(const msg::QX8_CrossServiceFightRequest& a
                         static_cast<int8_t>(row == 2 ? 1 - r.prelimStates[f] : r.prelimStates[f]));
                     round->set_FightId(kFightIdBase + 100 * static_cast<int64_t>(f) + row);
                     round->set_Icon(1000 + row);
-                    round->set_TargetIcon(o.firstGeneral + 10 * row);
+                    // Half-length images the content holds (generals 1004-1012).
+                    round->set_TargetIcon(
+                        1004 + (3 * static_cast<int32_t>(f % kOpponentCount) + row - 1) % 9);
                     rounds->push_back(round);
                 }
                 report->set_PlayerBattleReportInfoList(rounds);
