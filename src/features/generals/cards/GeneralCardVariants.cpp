@@ -103,8 +103,10 @@ void QXGeneralIconItem::SetIcon(int32_t icon) {
     auto table = RefData();
     if (table->IsThat<widgets::Texture>(kPortrait))
         Ext::SetTexture(*table, kPortrait, icon, QXLResType::TextureRoleHalfImage, nullptr, 50);
-    else
-        Ext::SetSpriteName(*table, kPortrait, icon);
+    else if (auto sprite = table->GetEngineElement<widgets::Sprite>(kPortrait, false))
+        // A sprite shows the general through the icon loader's atlas copy: no atlas holds the
+        // general's id as a sprite name.
+        QXGeneralIconLoader::Load(sprite, icon, 0, false);
 }
 
 void QXGeneralIconItem::SetTrait(int32_t trait) {

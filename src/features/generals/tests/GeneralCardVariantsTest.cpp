@@ -2,6 +2,7 @@
 // heirs' star rows, the newer card's quality colours and defeated look, and a weapon slot cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "protocol/UpdateGeneralPropertyResponse.h"
 #include "protocol/WeaponDetailResponse.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
@@ -167,6 +169,34 @@ TEST_F(GeneralCardVariantsTest, TheNewerCardColoursByQualityAndGreysWhenFallen) 
     EXPECT_EQ(frame->gradientBottom(), ColorDict::GetColor(101002, -1, 1.f));
     state->SetCardState(true);
     EXPECT_EQ(name->effectColor, ColorDict::GetColor(101000, -1, 1.f)) << "alive keeps the colours";
+}
+
+TEST_F(GeneralCardVariantsTest, AnIconCardShowsItsGeneralThroughTheIconLoadersAtlasCopy) {
+    // No atlas holds a general's id as a sprite name: the portrait is the loader's copy.
+    auto holder = engine::GameObject::Create("general-icon-8101");
+    auto atlas = holder->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 8101, atlas);
+    auto card = Make<QXGeneralIconItem>(100020000);
+    ASSERT_TRUE(card);
+    auto g = General({8101});
+    g->set_Icon(8101);
+    card->SetGeneral(g, false);
+    auto portrait = card->RefData()->ProbeEngineElement<widgets::Sprite>(1);
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->atlas(), atlas);
+    EXPECT_EQ(portrait->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
+
+    auto uncached = Make<QXGeneralIconItem>(100020000);
+    auto h = General({8102});
+    h->set_Icon(8102);
+    uncached->SetGeneral(h, false);
+    auto missing = uncached->RefData()->ProbeEngineElement<widgets::Sprite>(1);
+    EXPECT_NE(missing->spriteName(), "8102") << "never a sprite name no atlas has";
+    const auto unshown = QXGeneralIconLoader::UnshownIcons();
+    EXPECT_NE(std::find(unshown.begin(), unshown.end(), missing->gameObject().GetInstanceID()),
+              unshown.end())
+        << "the screen check hears of the icon the loader could not have";
+    QXGeneralIconLoader::Release();
 }
 
 TEST_F(GeneralCardVariantsTest, AWeaponSlotCellFollowsItsSlotAndOutlivesItsGeneral) {
