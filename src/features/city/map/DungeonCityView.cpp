@@ -39,6 +39,7 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -253,13 +254,20 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
         building->UpdateBararianStateData(defence->get_State(), defence->get_Npc_num(),
                                           defence->get_Npc_max_num());
         building->SetBuildingState(DungeonCityBuildingItem::kBlocked);
-        MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
+        ScrollIntoView(Ref<engine::Transform>(&building->transform()));
     }
     if (r->get_DefensiveAward()) {
         building->DisplayBararianAward(true);
-        MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
+        ScrollIntoView(Ref<engine::Transform>(&building->transform()));
     }
     return nullptr;
+}
+
+void DungeonCityView::ScrollIntoView(const Ref<engine::Transform>& target) {
+    // Just far enough to bring it within the map's hot area, not to the centre.
+    if (auto table = RefData())
+        QXRefLayout::MovePanelToHotArea(*table, kCamera, target, true, nullptr, true,
+                                        kFocusStrength, kHotAreaBorder);
 }
 
 Ref<BarbarianBuilding> DungeonCityView::Camp() const {
@@ -362,7 +370,7 @@ void DungeonCityView::ApplyCamp(const msg::QX8_ClanFightBarbariansResponse& info
         // Only the first camp after a login brings the camera to it.
         if (!GameCache::BarbarianFocus) {
             GameCache::BarbarianFocus = true;
-            MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
+            ScrollIntoView(Ref<engine::Transform>(&camp.transform()));
         }
     } else {
         camp.DestroyState();
@@ -370,7 +378,7 @@ void DungeonCityView::ApplyCamp(const msg::QX8_ClanFightBarbariansResponse& info
             RequestFactory::SendQX8_ClanFightBarbariansRequest(static_cast<int8_t>(code), region, 0,
                                                                nullptr, 0, 0);
         };
-        MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
+        ScrollIntoView(Ref<engine::Transform>(&camp.transform()));
     }
 }
 

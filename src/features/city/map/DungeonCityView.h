@@ -196,6 +196,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const;
     static constexpr int32_t kCampFunction = 13, kBanditFunction = 14;
+    static constexpr float kHotAreaBorder = 0.3f;
+    void ScrollIntoView(const engine::Ref<engine::Transform>& target);
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).

@@ -4,6 +4,7 @@
 #include "engine/Template.h"
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/tests/CityFixture.h"
+#include "network/GameCache.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ClanFightBarbariansInfo.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
@@ -11,9 +12,11 @@
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/BarbarianInvadeSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -266,6 +269,37 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     Raise(GameEventConst::BARBARIAN_INIT, {none});
     EXPECT_FALSE(camp->gameObject().activeSelf());
     EXPECT_EQ(city->Camp(), camp) << "the layout's own camp";
+}
+
+// The camera goes only as far as brings the camp into the map's hot area: a camp already well in
+// view leaves the map where it is.
+TEST_F(BarbarianTest, TheCameraBringsTheCampIntoViewWithoutRecentring) {
+    auto city = Open(kRegion);
+    ASSERT_TRUE(city);
+    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
+    auto r = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    r->set_AttackInfo(Info(1, 100, 100, 55));
+    r->set_Countdown(60);
+    GameCache::BarbarianFocus = true;
+    Raise(GameEventConst::BARBARIAN_INIT, {r});
+    auto camp = city->Camp();
+    ASSERT_TRUE(camp && camp->gameObject().activeSelf());
+    city->MoveTo(engine::Ref<engine::GameObject>(&camp->gameObject()), false, nullptr, false, 12);
+    Frames(2);
+    auto camera = city->RefData()->GetEngineElementTransform(View::kCamera);
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    scroll->MoveRelative(engine::Vector3(60, 0, 0));
+    Frames(2);
+    const auto before = camera->localPosition();
+    ASSERT_TRUE(QXRefLayout::IsInHotArea(*city->RefData(), View::kCamera,
+                                         engine::Ref<engine::Transform>(&camp->transform())));
+    GameCache::BarbarianFocus = false;
+    Raise(GameEventConst::BARBARIAN_INIT, {r});
+    EXPECT_TRUE(GameCache::BarbarianFocus);
+    ::qx::testing::StepSeconds(1, scenetest::kFrame);
+    EXPECT_EQ(camera->localPosition(), before);
 }
 
 // The besieged building's bar: loaded once under its fight element by the first siege, showing
