@@ -153,7 +153,7 @@ Table& QXRefDataExtension::SetEventTrigger(Table& data, int id, QXUITriggerState
     if (!trigger) return data;
     trigger->SetState(state);
     if (!text.empty()) trigger->SetButtonText(text);
-    if (spriteId != 0) trigger->SetButtonSprite(spriteId);
+    if (spriteId != 0) trigger->SetButtonBackground(spriteId);
     if (functionId != 0) trigger->SetGuid(functionId);
     return data;
 }
@@ -309,10 +309,15 @@ engine::Color QXRefDataExtension::GetDefultColor(Table& data, int id) {
 
 // ---- label
 
-Table& QXRefDataExtension::SetText(Table& data, int id, const std::string& text,
-                                   bool /*onlySetVal*/) {
-    // The toolkit's label has one text path: it stores the text only when it differs.
-    if (auto label = At<widgets::Label>(data, id)) label->set_text(text);
+Table& QXRefDataExtension::SetText(Table& data, int id, const std::string& text, bool onlySetVal) {
+    auto label = At<widgets::Label>(data, id);
+    if (!label) return data;
+    // The plain path skips a label's text listener (an animated counter keeps its own text).
+    if (onlySetVal) {
+        label->SetTextPlain(text);
+    } else {
+        label->set_text(text);
+    }
     return data;
 }
 
@@ -395,7 +400,9 @@ Table& QXRefDataExtension::SetSpriteName(Table& data, int id, const std::string&
                                          bool makePixelPerfect) {
     auto sprite = At<widgets::Sprite>(data, id);
     if (!sprite) return data;
-    sprite->set_spriteName(spriteName);
+    // The name "-1" (id -1) is the callers' "no sprite": it clears the picture rather than naming
+    // one no atlas has.
+    sprite->set_spriteName(spriteName == "-1" ? std::string() : spriteName);
     if (makePixelPerfect) sprite->MakePixelPerfect();
     return data;
 }

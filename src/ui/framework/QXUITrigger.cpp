@@ -17,6 +17,7 @@
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "utility/QXWebImage.h"
 #include "widgets/Events.h"
@@ -88,7 +89,7 @@ void QXGuideNotify::SetGuid(int32_t value) {
         if (auto table = RefData()) {
             auto badge = table->GetEngineElementSceneObject(QXUIEventTrigger::kSubLabel);
             // A badge laid out in the template answers to the old function only.
-            if (badge && !badge->GetComponent<widgets::Label>()) badge->SetActive(false);
+            if (badge && badge->GetComponent<QXNewTagView>()) badge->SetActive(false);
         }
     }
     guid = value;
@@ -385,11 +386,11 @@ void QXUIEventTrigger::SetGray(bool gray) {
 }
 
 void QXUIEventTrigger::SetButtonText(const std::string& text) {
-    if (auto label = Element<widgets::Label>(kLabel)) label->set_text(text);
+    if (auto table = RefData()) QXRefDataExtension::SetText(*table, kLabel, text);
 }
 
 void QXUIEventTrigger::SetButtonSprite(int32_t spriteId) {
-    if (auto icon = Element<widgets::Sprite>(kIcon)) icon->set_spriteName(std::to_string(spriteId));
+    if (auto table = RefData()) QXRefDataExtension::SetSpriteName(*table, kIcon, spriteId);
 }
 
 void QXUIEventTrigger::SetItemOffset(const std::string& itemOffset, int igonrePoint) {
@@ -461,8 +462,14 @@ void QXUIEventTrigger::SetButtonBackground(
     auto label = Element<widgets::Label>(kLabel);
     if (!funcNameColor.empty() && label) {
         auto colours = Split(funcNameColor, '&');
-        // The toolkit's labels have no gradient: the top colour stands for both.
-        label->set_color(ColorDict::GetColor(colours[0]));
+        if (colours.size() >= 2) {
+            label->set_applyGradient(true);
+            label->set_gradientTop(ColorDict::GetColor(colours[0]));
+            label->set_gradientBottom(ColorDict::GetColor(colours[1]));
+        } else {
+            label->set_applyGradient(false);
+            label->set_color(ColorDict::GetColor(colours[0]));
+        }
     }
     auto labelObject =
         RefData() ? RefData()->GetEngineElementTransform(kLabel) : engine::Ref<engine::Transform>();
@@ -495,14 +502,9 @@ void QXUIEventTrigger::SetButtonBackground(
     switch (iconType) {
         case 2:
             if (auto texture = Element<widgets::Texture>(kIcon)) {
-                QXLoader::Load<engine::Texture2D>(
-                    spriteId, QXLResType::TextureUIImage,
-                    QXLoader::OnLoaded<engine::Texture2D>(
-                        texture.Token(),
-                        [texture](engine::Ref<engine::Texture2D> image, bool error) {
-                            if (!error && image && texture) texture->set_mainTexture(image);
-                        }),
-                    {}, QXLoader::DefaultPrority);
+                QXRefDataExtension::SetTexture(*RefData(), kIcon, spriteId,
+                                               QXLResType::TextureUIImage, nullptr,
+                                               QXLoader::DefaultPrority);
                 texture->MakePixelPerfect();
                 texture->set_width(texture->height() / 2);
                 texture->set_height(texture->height() / 2);
@@ -522,16 +524,8 @@ void QXUIEventTrigger::SetButtonBackground(
             }
             break;
     }
-    if (!webIconUrl.empty()) {
-        if (auto texture = Element<widgets::Texture>(kIcon)) {
-            utility::WebImage::LoadWebImage(
-                webIconUrl,
-                [texture](const engine::Ref<engine::Texture2D>& image) {
-                    if (image && texture) texture->set_mainTexture(image);
-                },
-                5);
-        }
-    }
+    if (!webIconUrl.empty() && RefData())
+        QXRefDataExtension::SetTextureFromWebImage(*RefData(), kIcon, webIconUrl);
 }
 
 widgets::Bounds QXUIEventTrigger::GetWidgetBounds(bool force) {

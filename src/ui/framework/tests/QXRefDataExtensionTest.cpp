@@ -176,8 +176,19 @@ TEST_F(SettersTest, LabelsAndFormats) {
     auto label = Widget<widgets::Label>(1);
     X::SetTextFormat(*table_, 1, "{0} of {1}", 3, "five");
     EXPECT_EQ(X::GetText(*table_, 1), "3 of five");
+    // A label whose text changes go to a listener (an animated counter): the plain path stores
+    // the text without asking it, the normal path hands the change over.
+    std::vector<std::string> handed;
+    label->onTextChange = [&](const std::string&, const std::string& next) {
+        handed.push_back(next);
+    };
     X::SetText(*table_, 1, "plain", true);
     EXPECT_EQ(label->text(), "plain");
+    EXPECT_TRUE(handed.empty());
+    X::SetText(*table_, 1, "counted");
+    EXPECT_EQ(handed, (std::vector<std::string>{"counted"}));
+    EXPECT_EQ(label->text(), "plain") << "the listener decides what is stored";
+    label->onTextChange = nullptr;
     X::SetUILabelEffect(*table_, 1, widgets::Effect::Outline);
     EXPECT_EQ(label->effectStyle, widgets::Effect::Outline);
     // The format is read before the label is looked for.
@@ -241,6 +252,12 @@ TEST_F(SettersTest, SpritesCollidersAndAtlases) {
     EXPECT_EQ(X::GetSpriteName(*table_, 1), "1001");
     X::SetSpriteName(*table_, 1, "star");
     EXPECT_EQ(sprite->spriteName(), "star");
+    // -1 is no sprite: nothing is named that no atlas has.
+    X::SetSpriteName(*table_, 1, -1);
+    EXPECT_EQ(sprite->spriteName(), "");
+    X::SetSpriteName(*table_, 1, "star");
+    X::SetSpriteName(*table_, 1, std::string("-1"));
+    EXPECT_EQ(sprite->spriteName(), "");
 
     auto collider = sprite->gameObject().AddComponent<widgets::BoxCollider>();
     X::SetBoxColliderEnable(*table_, 1, false);
@@ -360,6 +377,33 @@ TEST_F(SettersTest, TriggerStateTextSpriteAndFunction) {
     EXPECT_EQ(X::GetFunctionId(*table_, 1), 17);
     X::SetButtonState(*table_, 1, QXUITriggerState::Hide);
     EXPECT_FALSE(go->activeSelf());
+}
+
+// A sprite id skins the button with the configuration defaults: the icon takes the id and the
+// label's own children (a name sub-mark) hide, since no function name comes with it.
+TEST_F(SettersTest, TriggerSpriteIdSkinsTheButtonWithDefaults) {
+    auto go = Child(1, "button");
+    go->SetActive(false);
+    auto own = go->AddComponent<QXRefData>();
+    auto add = [&](int id, const std::string& name, const Ref<GameObject>& parent) {
+        auto child = GameObject::Create(name);
+        child->transform().SetParent(&parent->transform(), false);
+        own->SetElement(id, child);
+        return child;
+    };
+    auto icon = add(QXUIEventTrigger::kIcon, "icon", go)->AddComponent<widgets::Sprite>();
+    auto labelObject = add(QXUIEventTrigger::kLabel, "label", go);
+    auto label = labelObject->AddComponent<widgets::Label>();
+    auto markObject = GameObject::Create("mark");
+    markObject->transform().SetParent(&labelObject->transform(), false);
+    auto mark = markObject->AddComponent<widgets::Sprite>();
+    go->AddComponent<QXUIEventTrigger>();
+    go->SetActive(true);
+
+    X::SetEventTrigger(*table_, 1, QXUITriggerState::Normal, "Buy", 1203);
+    EXPECT_EQ(icon->spriteName(), "1203");
+    EXPECT_EQ(label->text(), "Buy");
+    EXPECT_EQ(mark->alpha(), 0);
 }
 
 TEST_F(SettersTest, TweenGroupsStartStopAndReportPlaying) {

@@ -18,6 +18,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
+#include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -375,12 +376,24 @@ TEST_F(TriggerTest, FunctionIdRegistration) {
 TEST_F(TriggerTest, ChangingTheIdHidesABadgeLaidOutAtElementThree) {
     auto trigger = Make("Ok", {}, {});
     auto badge = scene.Add("Badge", Ref<engine::GameObject>(&trigger->gameObject()));
+    badge->AddComponent<QXNewTagView>();
     test::AddElement(Ref<engine::GameObject>(&trigger->gameObject()), QXUIEventTrigger::kSubLabel,
                      badge);
     trigger->SetGuid(5);
     EXPECT_TRUE(badge->activeSelf()) << "no old id: the badge stays";
     trigger->SetGuid(6);
     EXPECT_FALSE(badge->activeSelf());
+}
+
+TEST_F(TriggerTest, ChangingTheIdKeepsASubLabelPictureThatIsNoBadge) {
+    auto trigger = Make("Ok", {}, {});
+    auto mark = scene.Add("Mark", Ref<engine::GameObject>(&trigger->gameObject()));
+    mark->AddComponent<widgets::Sprite>();
+    test::AddElement(Ref<engine::GameObject>(&trigger->gameObject()), QXUIEventTrigger::kSubLabel,
+                     mark);
+    trigger->SetGuid(5);
+    trigger->SetGuid(6);
+    EXPECT_TRUE(mark->activeSelf());
 }
 
 TEST_F(TriggerTest, ItemOffsets) {
@@ -643,7 +656,19 @@ TEST_F(SkinTest, BackgroundTextImageOffsetsColourAndIcon) {
         << "an item without y is skipped";
     EXPECT_EQ(trigger->transform().Find("Sub")->localPosition().y, 2);
     EXPECT_EQ(At<widgets::Label>("Label")->color(), engine::Color(0, 1, 0, 1));
+    EXPECT_FALSE(At<widgets::Label>("Label")->applyGradient());
     EXPECT_EQ(At<widgets::Sprite>("Icon")->spriteName(), "1203");
+}
+
+TEST_F(SkinTest, TwoNameColoursMakeAGradientAndOneColourEndsIt) {
+    auto label = At<widgets::Label>("Label");
+    trigger->SetButtonBackground(7, false, 0, "", 0, "", 0, "", "", "FF0000&0000FF", "Shop");
+    EXPECT_TRUE(label->applyGradient());
+    EXPECT_EQ(label->gradientTop(), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(label->gradientBottom(), engine::Color(0, 0, 1, 1));
+    trigger->SetButtonBackground(7, false, 0, "", 0, "", 0, "", "", "00FF00", "Shop");
+    EXPECT_FALSE(label->applyGradient());
+    EXPECT_EQ(label->color(), engine::Color(0, 1, 0, 1));
 }
 
 // A tab: a toggle of group 1 with a trigger answering its three kinds.
