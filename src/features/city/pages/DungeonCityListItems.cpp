@@ -10,10 +10,12 @@
 #include "framework/SceneExtensions.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -235,6 +237,25 @@ void DungeonCitySupremacyAllRankingItem::Init(
     std::string allies = present ? std::to_string(r.get_Ally_num()) + "/3" : dict.Get(kNoAllies);
     if (!own && r.get_Leader() && r.get_Ally_num() <= 2) allies.clear();
     Ext::SetText(t, kAllies, allies);
+}
+
+void DungeonCitySupremacyAllRankingItem::LoadResourceTemplateContrl() {
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kAwards) : engine::Ref<engine::Transform>{};
+    if (!mount) return;
+    engine::Ref<DungeonCitySupremacyAllRankingItem> self(this);
+    Utils::LoadAwards(mount, loadingGrid_, [self](const engine::Ref<ResourceTemplateContrl>& grid) {
+        if (!self || !grid) return;
+        self->loadingGrid_ = false;
+        self->rCtrl = grid;
+        grid->StyleItemScale(kAwardScale);
+        grid->StylePivot(static_cast<int>(widgets::Pivot::Center));
+        grid->ClickCallBack(ResourceTemplateContrl::OnItemClick(self->Token(), [](ItemData6* cell) {
+            if (cell && cell->Response())
+                DialogMgr::Instance().SetItemData(cell->Response(), kItemTip, std::any{});
+        }));
+    });
 }
 
 void DungeonCitySupremacyAllRankingItem::OnFunction(int32_t code) {

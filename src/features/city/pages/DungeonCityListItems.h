@@ -14,7 +14,8 @@
 
 namespace qx {
 class ItemData6;
-}
+class ResourceTemplateContrl;
+}  // namespace qx
 
 namespace qx::features::city {
 
@@ -104,13 +105,21 @@ class DungeonCitySupremacyAllRankingItem : public QXRefBehaviour {
     static constexpr int32_t kMedals = 100030, kAllyText = 6057, kNoAllies = 6058,
                              kAwardCell = 100010000;
     static constexpr int32_t kProfileCode = 100, kJoinCode = 101;
+    static constexpr int32_t kItemTip = 79992;
+    static constexpr float kAwardScale = 0.7f;
     RankingPtr Response;
     std::function<void(DungeonCitySupremacyAllRankingItem&)> OnClickItem;
+    engine::Ref<ResourceTemplateContrl> rCtrl;
     std::vector<engine::Ref<ItemData6>> items;
 
     void Init(const RankingPtr& rData, bool isAlone,
               const std::function<bool(const RankingPtr&)>& checkAlly);
+    // The award grid under element 8 (kept in rCtrl), its cells' taps showing the item's tip.
+    void LoadResourceTemplateContrl();
     void OnFunction(int32_t code);
+
+  private:
+    bool loadingGrid_ = false;
 };
 
 void RegisterListItems();

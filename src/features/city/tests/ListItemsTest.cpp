@@ -6,9 +6,14 @@
 #include "features/city/tests/CityFixture.h"
 #include "protocol/PlayerRankingPVPResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WorldDungeonPVPLogResponse.h"
 #include "protocol/RpgDungeonRequest.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXDialogItem.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
 
 namespace qx::features::city::test {
@@ -83,6 +88,34 @@ TEST_F(ListItemsTest, AllRankingRowsOfferJoiningOnlyToLeadersWithRoom) {
     }
     row->OnFunction(Row::kJoinCode);
     EXPECT_EQ(joined, 1);
+}
+
+// The row's own award grid: loaded under element 8 at cell scale 0.7, a cell's tap queues the
+// item's tip (79992) with the cell's award.
+TEST_F(ListItemsTest, AnAllRankingRowsAwardGridShowsTheItemTipOfATappedCell) {
+    using Row = DungeonCitySupremacyAllRankingItem;
+    for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto row = Make<Row>(Row::TemplateId);
+    ASSERT_TRUE(row);
+    row->LoadResourceTemplateContrl();
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(row->rCtrl); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(row->rCtrl);
+    auto grid = row->rCtrl;
+    EXPECT_EQ(grid->transform().parent().Get(),
+              row->RefData()->GetEngineElementTransform(Row::kAwards).Get());
+    EXPECT_FLOAT_EQ(grid->itemScale, 0.7f);
+    auto award = std::make_shared<msg::QX8_ResourceResponse>(1);
+    award->set_Num(30);
+    grid->Build(ResourceTemplateContrl::ResourceList{award});
+    Frames(3);
+    ASSERT_FALSE(grid->resourceTemplates.empty());
+    const size_t queued = DialogMgr::Instance().Items().size();
+    grid->ShowItemTip(grid->resourceTemplates.front().Get());
+    ASSERT_EQ(DialogMgr::Instance().Items().size(), queued + 1);
+    const auto& tip = DialogMgr::Instance().Items().back();
+    EXPECT_EQ(tip->componentId, Row::kItemTip);
+    EXPECT_EQ(tip->data, grid->resourceTemplates.front()->Response());
 }
 
 TEST_F(ListItemsTest, CardsAndLinesShowTheirRecordAndAskTheOwner) {
