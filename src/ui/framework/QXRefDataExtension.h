@@ -136,6 +136,7 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     // ---- sprite
     static Table& SetAtlas(Table& data, int id, engine::Ref<widgets::Atlas> atlas);
     static std::string GetSpriteName(Table& data, int id);
+    // "-1" (or the id -1) clears the sprite: no picture.
     static Table& SetSpriteName(Table& data, int id, const std::string& spriteName,
                                 bool makePixelPerfect = false);
     static Table& SetSpriteName(Table& data, int id, int32_t spriteId,

@@ -137,7 +137,7 @@ TEST_F(EquipFeatureCombineTest, AnEmptySlotSaysSoAndLeavesNothingOfTheSlotBefore
     panel = Click(14);
     auto& t = *panel->RefData();
     EXPECT_EQ(Ext::GetText(t, EquipFeatureCombinePanel::kName), "");
-    EXPECT_EQ(Ext::GetSpriteName(t, EquipFeatureCombinePanel::kIcon), "-1") << "cleared";
+    EXPECT_EQ(Ext::GetSpriteName(t, EquipFeatureCombinePanel::kIcon), "") << "cleared";
     auto& base = *panel->Section(1000);
     EXPECT_EQ(Ext::GetText(base, 1), "Nothing worn");
     EXPECT_EQ(Ext::GetText(base, 2), "");

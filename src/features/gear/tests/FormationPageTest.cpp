@@ -280,7 +280,7 @@ class FormationPageTest : public GrowthPageFixture {
             const bool locked = Ext::GetVisiable(t, ZhenfaItem::kLockedLevel);
             std::string stars;
             for (int32_t k = 0; k < 5; ++k)
-                stars += Ext::GetSpriteName(t, ZhenfaItem::kFirstStar + k) == "-1" ? "." : "*";
+                stars += Ext::GetSpriteName(t, ZhenfaItem::kFirstStar + k).empty() ? "." : "*";
             out.push_back(Text(t, ZhenfaItem::kName) + "|" +
                           Text(t, locked ? ZhenfaItem::kLockedLevel : ZhenfaItem::kLevel) + "|" +
                           (Ext::GetVisiable(t, ZhenfaItem::kBar) ? "bar" : "-") + "|" + stars);
@@ -387,7 +387,7 @@ TEST_F(FormationPageTest, AnUpgradeCountsTheBonusesAndExperienceAndFloatsTheGain
               (Lines{"Star bonus 105%", TryFormat(ConstDict::Instance().Get(7114), 105),
                      "Attack of the team+20", "Experience 0/3", "Stars 1"}));
     EXPECT_EQ(Ext::GetSpriteName(t, 150), "66001");
-    EXPECT_EQ(Ext::GetSpriteName(t, 151), "-1");
+    EXPECT_EQ(Ext::GetSpriteName(t, 151), "") << "a star beyond the level shows none";
     EXPECT_EQ(Text(*page->items.front()->RefData(), ZhenfaItem::kLevel), "Lv.2");
     EXPECT_EQ(page->items.front()->Response->get_Level(), 2);
 }
