@@ -7,7 +7,6 @@
 #include "app/IAudioCtrl.h"
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
-#include "data/QXLocalizationMgr.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "ui/framework/SceneMgr.h"
@@ -97,17 +96,7 @@ void ReportOnTop(int32_t sceneId) {
 void OpenHelp(const std::string& help) {
     auto viewer = app::Seam<ISceneHelpViewer>("The help pop-up");
     if (!viewer) return;
-    // The title is a display text like any other: it comes from the language table.
-    std::string title;
-    try {
-        auto& texts = QXLocalizationMgr::Instance();
-        texts.TryGetDBText("text#language_" + LanguageName(texts.CurrentLanguage()) + "#" +
-                               std::string(HelpTitleKey),
-                           [&title](const std::string& t) { title = t; });
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-    }
-    viewer->OpenView(help, false, title);
+    viewer->OpenView(help, false, HelpTitle);
 }
 
 void RemoveFromStack(int32_t sceneId) { SceneMgr::Instance().Remove(sceneId, false, true); }

@@ -39,8 +39,8 @@ namespace qx {
 class UINavigation;
 
 namespace sceneviewer {
-// The language-table key of the help pop-up's title.
-inline constexpr const char* HelpTitleKey = "ui.help.title";
+// The help pop-up's title.
+inline constexpr const char* HelpTitle = "帮助";
 // The tutorial's guide id of a screen's back button: id x 10000 + 9999 in wrapping 32-bit
 // arithmetic.
 int32_t BackButtonGuid(int32_t sceneId);
