@@ -28,6 +28,8 @@
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::tournament::test {
 namespace {
@@ -149,6 +151,31 @@ TEST_F(LadderPanelsTest, TheRankingListsTheLadderWithTheOwnLineAndTheClaimGoesOn
         LegendOfEmpireGradingRankPanel::kFirstRow, false);
     ASSERT_TRUE(row);
     EXPECT_EQ(Ext::GetText(*row->RefData(), 1), widgets::EscapeMarkup("[ff0000]Loud"));
+}
+
+TEST_F(LadderPanelsTest, TheRankingOpensAgainAtTheTopOfItsList) {
+    Press(102);
+    auto& panel = Loaded(view->legendOfEmpireGradingRankPanel);
+    Serve();
+    Frames(30);
+    auto list = panel.RefData()->GetEngineElementSceneObject(LegendOfEmpireGradingRankPanel::kList);
+    ASSERT_TRUE(list);
+    auto sv = list->GetComponentInParent<widgets::ScrollView>();
+    ASSERT_TRUE(sv && sv->panel());
+    const float startY = sv->transform().localPosition().y, startClip = sv->panel()->clipOffset.y;
+    // Scrolled away, closed, and opened again from the screen's button.
+    sv->transform().set_localPosition(engine::Vector3(0, 240, 0));
+    sv->panel()->clipOffset = engine::Vector2(0, -240);
+    panel.OnClose();
+    Frames(30);
+    ASSERT_FALSE(panel.gameObject().activeSelf());
+    Press(102);
+    Serve();
+    Frames(30);
+    EXPECT_TRUE(panel.gameObject().activeSelf());
+    // As on its first opening: the list's start in view.
+    EXPECT_NEAR(sv->panel()->clipOffset.y, startClip, 1e-3f);
+    EXPECT_NEAR(sv->transform().localPosition().y, startY, 1e-3f);
 }
 
 TEST_F(LadderPanelsTest, TheClaimButtonFollowsTheAwardStateAndTheCountdown) {
