@@ -135,6 +135,7 @@ FrameBytes NetMgr::encode(bool& wantsAnswer) {
     }
     pending_ = requestQueue_.size();
     if (writer.Count() == 0) return nullptr;
+    if (wantsAnswer) askedAt_ = ++stamps_;
     return std::make_shared<const std::vector<uint8_t>>(writer.Finish());
 }
 
@@ -278,7 +279,10 @@ void NetMgr::decode(const uint8_t* frame, size_t size) {
         });
     report.Log();
     if (report.heard) ++heard_;
-    if (report.answered) ++answers_;
+    if (report.answered) {
+        ++answers_;
+        answeredAt_ = ++stamps_;
+    }
 }
 
 TBasePtr NetMgr::RecordFor(int16_t type, std::string& why) {
@@ -408,6 +412,8 @@ void NetMgr::reset() {
         std::lock_guard lock(responseLock_);
         responseQueue_.clear();
     }
+    // What the old connection asked is answered on it or never.
+    answeredAt_ = ++stamps_;
 }
 
 void NetMgr::OnSingletonReset() {

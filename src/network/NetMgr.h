@@ -79,6 +79,9 @@ class NetMgr : public QXSingleton<NetMgr> {
     // be asked again after corrupt data counts as both: that road is taken instead.
     uint64_t Heard() const { return heard_.load(); }
     uint64_t Answers() const { return answers_.load(); }
+    // A frame holding a request went out and no answer has been heard since: what a tool that
+    // waits for a screen to settle waits for (a push heard meanwhile counts as the answer).
+    bool AwaitingAnswer() const { return askedAt_.load() > answeredAt_.load(); }
     // One gzip-compressed record body fetched outside the socket, queued like a socket response.
     void UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& buffer,
                          const std::function<void(const TBasePtr&)>& onHandle);
@@ -106,6 +109,8 @@ class NetMgr : public QXSingleton<NetMgr> {
     std::atomic<bool> ignoreReqResp_{false};
     std::atomic<size_t> pending_{0};
     std::atomic<uint64_t> heard_{0}, answers_{0};
+    // Stamps of one counter: the last frame sent wanting an answer, the last answer heard.
+    std::atomic<uint64_t> stamps_{0}, askedAt_{0}, answeredAt_{0};
 
     mutable std::mutex requestLock_;
     std::deque<RequestWrapperPtr> requestQueue_;

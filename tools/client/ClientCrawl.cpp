@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "network/NetMgr.h"
 #include "render/CameraRender.h"
 #include "render/Jpeg.h"
 #include "tools/client/ClientConsole.h"
@@ -138,13 +139,13 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
             return;
         }
     }
-    Settle(kSettleFrames, true);
+    CrawlSettle();
     // A new player meets the first lesson: he follows it before he looks about.
     int lesson = 0;
     for (std::string press = LessonPress(); !press.empty() && lesson < 60; press = LessonPress()) {
         widgets::SimulatedInput::Click(press);
         ++lesson;
-        Settle(kSettleFrames, true);
+        CrawlSettle();
     }
     if (lesson) Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
     const bool whole = CrawlScreen(state, depth, "");
@@ -175,7 +176,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
             continue;
         }
         ++state.presses;
-        Settle(kSettleFrames, true);
+        CrawlSettle();
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         if (now == home) {
@@ -207,7 +208,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         // back, else the crawl goes on from there.
         for (int i = 0; i < 2 && ScreensLine() != home; ++i) {
             Back();
-            Settle(kSettleFrames, true);
+            CrawlSettle();
         }
         if (ScreensLine() != home) {
             home = ScreensLine();
@@ -226,14 +227,14 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     for (const Button& b : ways) {
         const auto result = widgets::SimulatedInput::Click(b.path);
         if (!result || !result.blockedBy.empty()) continue;
-        Settle(kSettleFrames, true);
+        CrawlSettle();
         if (ScreensLine() == home) return true;
     }
     const std::string kind = ways.empty() ? "no way out" : "close does not close";
     const std::string path = ways.empty() ? trail : ways.front().path;
     for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
         Back();
-        Settle(kSettleFrames, true);
+        CrawlSettle();
     }
     ++state.findings;
     // Back where it was, or further back (a screen that closes the one it came from): on it goes.
@@ -245,6 +246,18 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     Say("finding: " + screen + " | " + path + " | stuck | neither its buttons nor the back key " +
         "leave " + trail + " (" + ScreensLine() + ", not " + home + ")");
     return false;
+}
+
+void ClientConsole::CrawlSettle() {
+    Settle(kSettleFrames, true);
+    if (!NetMgr::HasInstance()) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool waited = false;
+    while (NetMgr::Instance().AwaitingAnswer() && std::chrono::steady_clock::now() < until) {
+        if (hooks_.frame) hooks_.frame();
+        waited = true;
+    }
+    if (waited) Settle(kSettleFrames, true);
 }
 
 void ClientConsole::CrawlShot(CrawlState& state, const std::string& trail) {
