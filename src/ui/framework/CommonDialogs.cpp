@@ -138,7 +138,7 @@ void DialogViewScript::OnFunction(int32_t keyCode) {
                     // Content without a link opens nothing.
                     auto link = FirstHttpLink(record->get_Content().value_or(std::string()));
                     if (link.empty()) break;
-                    if (auto web = app::Seam<IGotoActions>("confirmation link")) web->OpenUrl(link);
+                    if (auto web = app::Seam<IGotoActions>("confirmation link")) web->OpenWeb(link);
                     break;
                 }
                 default:

@@ -190,7 +190,7 @@ TEST_F(CommonDialogsTest, OkActsByRequestType) {
         {-2, "a", {"relogin"}, {}, {}},
         {12, "a", {"exit"}, {}, {}},
         {-3, "a", {"exit"}, {}, {}},
-        {20, "see http://x.test/a b", {}, {"url http://x.test/a b"}, {}},
+        {20, "see http://x.test/a b", {}, {"web http://x.test/a b"}, {}},
         {-1, "no link here", {}, {}, {}},
         {9, "a", {}, {}, {"true"}},
     };
@@ -240,10 +240,16 @@ TEST_F(CommonDialogsTest, TheRegisteredGotoServicesOpenAConfirmationsLinkInTheBr
         ASSERT_TRUE(SimulatedInput::Click("#10"));
         ASSERT_TRUE(WaitClosed());
         const auto started = device::Activity::StartedActivities();
+        // The link is opened as a web page: the browser gets it with a fresh query parameter so
+        // that no cached copy answers.
         std::vector<std::string> opened;
         for (size_t k = before; k < started.size(); ++k) {
             EXPECT_EQ(started[k].action, device::Intent::ACTION_VIEW);
-            opened.push_back(started[k].data);
+            const std::string& url = started[k].data;
+            const auto query = url.rfind('?');
+            ASSERT_NE(query, std::string::npos) << url;
+            EXPECT_NE(url.find('=', query), std::string::npos) << url;
+            opened.push_back(url.substr(0, query));
         }
         EXPECT_EQ(opened, c.opened);
     }
