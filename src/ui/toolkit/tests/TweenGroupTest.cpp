@@ -16,6 +16,7 @@
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/effects/BlurMovie.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -225,6 +226,38 @@ TEST_F(TweenGroupTest, MaterialAlphaKeepsItsDurationAndNeverHandsOver) {
     Frames(4);
     EXPECT_TRUE(group->IsPlaying());  // neither step hands over
     EXPECT_EQ(finished, 0);
+}
+
+// Pause, ResetNTweens and Clear reach the slider, volume, blur and material-alpha tweeners
+// as well as the widget ones; a paused slider stays where it was.
+TEST_F(TweenGroupTest, HousekeepingReachesEveryAnimatingKind) {
+    auto slider = Target("Slider");
+    auto sound = Target("Sound");
+    sound->AddComponent<device::AudioSource>();
+    auto blur = Target("Blur");
+    auto glow = Target("Glow");
+    Add(1, nTweenStyle::Slider, slider, {0, 0, 0, 0}, {1, 0, 0, 0}, 1);
+    Add(1, nTweenStyle::Volume, sound, {1, 0, 0, 0}, {0, 0, 0, 0}, 1);
+    Add(1, nTweenStyle::Blur, blur, {0, 0, 0, 0}, {1, 1, 1, 0}, 1);
+    Add(1, nTweenStyle::MateralAlpha, glow, {1, 0, 0, 0}, {0, 0, 0, 0}, 1);
+    group->OnStart(false, 1);
+    std::vector<Ref<widgets::Tweener>> tweeners = {
+        slider->GetComponent<widgets::TweenSlider>(), sound->GetComponent<qx::TweenVolume>(),
+        blur->GetComponent<qx::TweenBlurMovie>(), glow->GetComponent<qx::TweenMaterialAlpha>()};
+    for (auto& t : tweeners) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->enabled());
+    }
+    group->Pause();
+    for (auto& t : tweeners) EXPECT_FALSE(t->enabled());
+    group->OnStart(false, 1);
+    group->ResetNTweens();
+    for (auto& t : tweeners) EXPECT_FALSE(t->enabled());
+    group->Clear();
+    EXPECT_FALSE(slider->GetComponent<widgets::TweenSlider>());
+    EXPECT_FALSE(sound->GetComponent<qx::TweenVolume>());
+    EXPECT_FALSE(blur->GetComponent<qx::TweenBlurMovie>());
+    EXPECT_FALSE(glow->GetComponent<qx::TweenMaterialAlpha>());
 }
 
 TEST_F(TweenGroupTest, FinishListenersPersistOrRunOnce) {

@@ -244,6 +244,37 @@ TEST_F(TweenRoleStepsTest, ALoadedRoleJoinsTheTargetAndHandsOverUnlessTheStageWa
     for (auto& r : roles) EXPECT_EQ(dynamic_cast<FakeRole*>(r.Get())->pushes, 1);
 }
 
+// A reset (the loop's restart too) and a clear give the loaded roles back, each once, however
+// the screen's pool push and these calls follow one another.
+TEST_F(TweenRoleStepsTest, ResetAndClearGiveTheLoadedRolesBackOnce) {
+    struct Case {
+        const char* name;
+        void (*drop)(nTweenGroup&);
+    };
+    const Case cases[] = {
+        {"reset", [](nTweenGroup& g) { g.ResetToBegin(); }},
+        {"clear", [](nTweenGroup& g) { g.Clear(); }},
+        {"pool push then reset",
+         [](nTweenGroup& g) {
+             g.PoolPush();
+             g.ResetToBegin();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loader->requests.clear();
+        group->tweens.clear();
+        Add(1, S::RoleLoad, target, {310001, 0, 0, 0}, {}, "", false);
+        group->OnStart(false, 1);
+        ASSERT_EQ(loader->requests.size(), 1u);
+        auto role = loader->Answer(0);
+        ASSERT_EQ(group->_roles.size(), 1u);
+        c.drop(*group);
+        EXPECT_TRUE(group->_roles.empty());
+        EXPECT_EQ(role->pushes, 1);
+    }
+}
+
 TEST_F(TweenRoleStepsTest, ARoleArrivingAfterItsGroupIsGoneGoesBackToItsPool) {
     Add(1, S::RoleLoad, target, {310001, 0, 0, 0});
     group->OnStart(false, 1);

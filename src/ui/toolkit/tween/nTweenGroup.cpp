@@ -416,6 +416,7 @@ void nTweenGroup::ResetToBegin() {
         if (o) engine::Destroy(o);
     }
     _instObjs.clear();
+    PoolPush();
 }
 
 void nTweenGroup::RunFinishListeners() { RunTweenFinishListeners(onFinished); }
@@ -446,6 +447,14 @@ engine::Ref<widgets::Tweener> nTweenGroup::FindStepTweener(const nTweener& step)
             return go.GetComponent<widgets::TweenAlpha>();
         case S::Color:
             return go.GetComponent<widgets::TweenColor>();
+        case S::Slider:
+            return go.GetComponent<widgets::TweenSlider>();
+        case S::Volume:
+            return go.GetComponent<TweenVolume>();
+        case S::Blur:
+            return go.GetComponent<TweenBlurMovie>();
+        case S::MateralAlpha:
+            return go.GetComponent<TweenMaterialAlpha>();
         case S::Visiable:
             return go.GetComponent<TweenVisiable>();
         case S::Delay:
@@ -489,6 +498,7 @@ void nTweenGroup::Clear() {
         if (o) engine::DestroyImmediate(o);
     }
     _instObjs.clear();
+    PoolPush();
     onFinished.clear();
 }
 
