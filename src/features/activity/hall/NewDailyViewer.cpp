@@ -111,7 +111,7 @@ void DialyViewItem::_OnInit() {
         case 1:
             // Done: no button (a reused row kept its claim button), and its tween stops.
             Ext::SetVisiable(*t, kButton, false);
-            Ext::StopTween(*t, kDoneTween);
+            Ext::StopAnimation(*t, kDoneTween);
             break;
         case 0: {
             const auto& target = r->get_QuestTarget();
