@@ -10,7 +10,6 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
-#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -76,23 +75,9 @@ std::vector<LuckyQuest> SortLuckyQuests(const std::vector<LuckyQuest>& quests) {
 
 void TreasureTargetAwardItem::Init(const TargetPtr& entry) {
     Response = entry ? std::make_shared<msg::ReceiveAwardResponse>(*entry) : nullptr;
-    if (entry && entry->get_ResponseList() && !entry->get_ResponseList()->empty()) {
-        if (rCtrl) {
-            rCtrl->Build(entry->get_ResponseList());
-        } else if (auto t = RefData()) {
-            Ref<TreasureTargetAwardItem> self(this);
-            Utils::LoadAwards(
-                t->GetEngineElementTransform(kAwards), loadingAwards_,
-                [self](const Ref<ResourceTemplateContrl>& grid) {
-                    if (!self || !grid) return;
-                    self->rCtrl = grid;
-                    grid->StyleItemScale(kAwardScale);
-                    grid->AutoReposition(false);
-                    // The row may hold another target by now.
-                    grid->Build(self->Response ? self->Response->get_ResponseList() : nullptr);
-                });
-        }
-    }
+    if (entry && entry->get_ResponseList() && !entry->get_ResponseList()->empty())
+        BindItemCells(*this, kAwards, rCtrl, *entry->get_ResponseList(), ItemData6::Mode::Award,
+                      kAwardScale);
     UpData(entry);
 }
 

@@ -15,10 +15,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
-namespace qx {
-class ResourceTemplateContrl;
-}
-
 namespace qx::features::activity {
 
 using TargetPtr = std::shared_ptr<com::tolvo::messages::ReceiveAwardResponse>;
@@ -39,8 +35,7 @@ class TreasureTargetAwardItem : public QXRefBehaviour {
     static constexpr int8_t kClaimKind = 3;
 
     TargetPtr Response;
-    // The award grid, loaded on the first entry with awards and rebuilt for later ones.
-    engine::Ref<ResourceTemplateContrl> rCtrl;
+    std::vector<engine::Ref<ItemData6>> rCtrl;
 
     void Init(const TargetPtr& entry);
     // The set fields of `entry` (text and state) over the held record.
@@ -48,9 +43,6 @@ class TreasureTargetAwardItem : public QXRefBehaviour {
     // Slides away to the right, then becomes the last row of its grid.
     void PlayGetAnimation(const std::function<void(TreasureTargetAwardItem&)>& onFinish);
     void OnFunction();
-
-  private:
-    bool loadingAwards_ = false;
 };
 
 class TreasureTargetAwardPanel : public QXRefBehaviour {

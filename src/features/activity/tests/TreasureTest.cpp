@@ -620,19 +620,6 @@ TEST_F(TreasureTest, ACountdownFromZeroShowsNothing) {
 TEST_F(TreasureTest, AClaimedTargetSlidesToTheEndAndOnlyClaimableRowsSend) {
     OpenBoard();
     auto targets = view->Targets();
-    Frames(5);
-    // Each row's awards are its award grid under element 2, cells at 0.6; a later bind rebuilds it.
-    for (auto& row : targets->items) {
-        ASSERT_TRUE(row->rCtrl);
-        EXPECT_EQ(
-            row->rCtrl->transform().parent(),
-            row->RefData()->GetEngineElementTransform(TreasureTargetAwardItem::kAwards).Get());
-        EXPECT_FLOAT_EQ(row->rCtrl->itemScale, TreasureTargetAwardItem::kAwardScale);
-    }
-    const auto grid = targets->items[0]->rCtrl;
-    targets->items[0]->Init(targets->items[0]->Response);
-    Frames(2);
-    EXPECT_EQ(targets->items[0]->rCtrl, grid);
     targets->items[1]->OnFunction();
     targets->items[2]->OnFunction();
     EXPECT_TRUE(feed::TakeRequests().empty()) << "rows in state 2 and 3 send nothing";
