@@ -8,7 +8,9 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Time.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -111,6 +113,11 @@ void EscortMapView::_OnStart() {
             if (self) self->OnUpdateTime();
         },
         MemberKey<&EscortMapView::OnUpdateTime>()));
+    QXTickHelper::Update(QXTickHelper::DeltaAction(Token(),
+                                                   [self](float) {
+                                                       if (self) self->HideTalkDue();
+                                                   }),
+                         this);
     EscortCtrl::Instance().OnEnter();
     if (auto t = RefData()) {
         Ext::SetToggleValue(*t, kNames, EscortCtrl::Instance().IsShowPlayerName(), false);
@@ -177,25 +184,27 @@ void EscortMapView::_OnFunction(int keyEvent) {
 }
 
 engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travelled, int32_t all) {
-    // Every marker asks each second: the template is read only until the line is known.
+    // Every marker asks each second: a line's start is read from the template once, when found
+    // (the start points stand still), and the length once it measures.
     constexpr int32_t kLines = kLineEnd - kFirstLine;
-    Ref<engine::Transform> unknown;
+    std::optional<engine::Vector3> unknown;
     const bool kept = line >= 0 && line < kLines;
     if (kept && startPos_.size() < static_cast<size_t>(kLines)) startPos_.resize(kLines);
     auto& start = kept ? startPos_[static_cast<size_t>(line)] : unknown;
-    if (!start || maxLength == 0) {
+    if (!start || maxLength == 0) [[unlikely]] {
         auto t = RefData();
         if (!t) return {};
-        if (!start) start = t->GetEngineElementTransform(kFirstLine + line);
+        if (!start)
+            if (auto at = t->GetEngineElementTransform(kFirstLine + line))
+                start = at->localPosition();
         if (maxLength == 0) {
             auto first = t->GetEngineElementTransform(kFirstLine);
             auto end = t->GetEngineElementTransform(kLineEnd);
             if (first && end) maxLength = end->localPosition().x - first->localPosition().x;
         }
+        if (!start) return {};
     }
-    const auto* from = start.Get();
-    if (!from) return {};
-    const auto p = from->localPosition();
+    const auto& p = *start;
     // A convoy without a whole time stands at its line's start.
     const float k = all > 0 ? static_cast<float>(travelled) / static_cast<float>(all) : 0.f;
     return {p.x + maxLength * k, p.y, p.z};
@@ -446,13 +455,6 @@ void EscortMapView::ActiveTalk() {
     }
     auto& users = speakers_;
     users.assign(userOrder_.begin(), userOrder_.end());
-    std::vector<TalkLabelSlot> shown;
-    talkBatch_ = &shown;
-    // Not left pointing at the turn's list if a speaker's line throws.
-    struct EndBatch {
-        std::vector<TalkLabelSlot>*& batch;
-        ~EndBatch() { batch = nullptr; }
-    } endBatch{talkBatch_};
     const auto last = static_cast<int32_t>(users.size()) - 1;
     for (int32_t i = 0; i < k && i <= last; ++i) {
         // k different speakers drawn from the rest, not a shuffle of every marker.
@@ -470,19 +472,22 @@ void EscortMapView::ActiveTalk() {
         if (auto at = players.find(user); at != players.end())
             if (auto marker = at->second) marker->OnTalk();
     }
-    talkBatch_ = nullptr;
-    if (!shown.empty()) HideTalkLater(std::move(shown));
 }
 
-void EscortMapView::HideTalkLater(std::vector<TalkLabelSlot> labels) {
-    Ref<EscortMapView> self(this);
-    StartRoutineWaitForSeconds(kTalkLife, [self, labels = std::move(labels)] {
-        for (const auto& slot : labels) {
-            if (!slot.label) continue;
-            slot.label->SetActive(false);
-            if (self) self->talkPool_.push_back(slot);
-        }
-    });
+void EscortMapView::HideTalkDue() {
+    if (talkShown_.empty()) return;
+    const float now = engine::Time::time();
+    size_t n = 0;
+    while (n < talkShown_.size() && talkShown_[n].due <= now) ++n;
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i) {
+        auto& slot = talkShown_[i].slot;
+        // A label gone with its marker is simply forgotten.
+        if (!slot.label) continue;
+        slot.label->SetActive(false);
+        talkPool_.push_back(std::move(slot));
+    }
+    talkShown_.erase(talkShown_.begin(), talkShown_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 const std::string& EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost) {
@@ -505,16 +510,18 @@ const std::string& EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops,
 void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transform> parent) {
     auto t = RefData();
     if (!t || !parent) return;
-    // A speaker says one line at a time: one still up from the last turn gives way to the new
-    // one (it goes back to the pool when its own turn's time is over).
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (auto child = parent->GetChild(i);
-            child && child->gameObject().activeSelf() && child->gameObject().name() == "TalkLabel")
-            child->gameObject().SetActive(false);
+    // A speaker says one line at a time: one still up from the last turn takes the new line
+    // for its own two seconds.
+    TalkLabelSlot slot;
+    for (auto at = talkShown_.begin(); at != talkShown_.end(); ++at)
+        if (at->slot.label && at->slot.label->transform().parent().Get() == parent.Get()) {
+            slot = std::move(at->slot);
+            talkShown_.erase(at);
+            break;
+        }
     // A label whose two seconds are over waits hidden for the next line: talk comes every few
     // seconds, and a copy of the template each time cost most of the map's second. One hidden
     // under this speaker already is taken first: it need not move.
-    TalkLabelSlot slot;
     while (!slot.label && !talkPool_.empty()) {
         auto at = std::find_if(talkPool_.begin(), talkPool_.end(), [&](const TalkLabelSlot& s) {
             return s.label && s.label->transform().parent().Get() == parent.Get();
@@ -524,7 +531,8 @@ void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transfo
         talkPool_.erase(at);
     }
     if (slot.label) {
-        slot.label->transform().SetParent(parent, false);
+        if (slot.label->transform().parent().Get() != parent.Get())
+            slot.label->transform().SetParent(parent, false);
     } else {
         slot.label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
         if (!slot.label) return;
@@ -534,11 +542,7 @@ void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transfo
     if (!slot.text) slot.text = slot.label->GetComponentInChildren<widgets::Label>(true);
     // The same line again leaves the label as it was laid out.
     if (slot.text && slot.text->text() != text) slot.text->set_text(text);
-    // A turn's labels all end together: one wait for them.
-    if (talkBatch_)
-        talkBatch_->push_back(std::move(slot));
-    else
-        HideTalkLater({std::move(slot)});
+    talkShown_.push_back({std::move(slot), engine::Time::time() + kTalkLife});
 }
 
 void RegisterEscortMapView() {

@@ -79,7 +79,7 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     void Clip(Item& item);
     int32_t TalkNumber(int32_t key);
     // Each line's start, by line number (read from the template once it is found).
-    std::vector<engine::Ref<engine::Transform>> startPos_;
+    std::vector<std::optional<engine::Vector3>> startPos_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
     shell::mainui::MiniChatLoan chat_;
     // A talk label and its text, found once.
@@ -95,9 +95,14 @@ class EscortMapView : public QXSceneViewerNoneResponse {
     // reuses: the speakers drawn, a tomb's troops.
     std::vector<int32_t> userOrder_, speakers_, troops_;
     bool usersChanged_ = true;
-    // While a talk turn runs: its labels, hidden together when their time is over.
-    std::vector<TalkLabelSlot>* talkBatch_ = nullptr;
-    void HideTalkLater(std::vector<TalkLabelSlot> labels);
+    // The labels on show, each with the game time its two seconds end, earliest first; looked
+    // at each frame (a wait started per turn cost more than the turn's own work).
+    struct ShownTalk {
+        TalkLabelSlot slot;
+        float due = 0;
+    };
+    std::vector<ShownTalk> talkShown_;
+    void HideTalkDue();
 };
 
 void RegisterEscortMapView();

@@ -277,11 +277,16 @@ TEST_F(EscortMapTest, ATalkLineShowsForTwoSecondsAndItsLabelServesTheNextLine) {
             EXPECT_EQ(l->transform().parent().Get(), &second);
         }
     EXPECT_EQ(reused, 1);
-    // A marker leaving takes the label it holds; the next line makes one anew.
+    // A marker leaving takes the label it holds; a line where no label waits makes one anew.
     view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&first));
     view->OnRemovePlayer(*view->players.at(91001));
     Frames(2);
+    EXPECT_EQ(labels().size(), 1u);
     view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
+    EXPECT_EQ(labels().size(), 1u) << "the speaker's own label takes its new line";
+    auto& third = view->players.at(QXUserInfo::GameUserId())->transform();
+    view->OnLoadTalkLabel("Onward to the market!", Ref<engine::Transform>(&third));
+    EXPECT_EQ(labels().size(), 2u);
     Seconds(3);
     view->OnLoadTalkLabel("Guard the goods!", Ref<engine::Transform>(&second));
     EXPECT_EQ(labels().size(), 2u);
