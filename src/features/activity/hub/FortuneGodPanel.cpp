@@ -30,7 +30,7 @@ void OperationalActivityGuessItem::UpdateData() { Show(); }
 void OperationalActivityGuessItem::Show() {
     auto t = RefData();
     if (!t || !Data) return;
-    Ext::SetTexture(*t, kImage, Data->ImageId);
+    Ext::SetTexture(*t, kImage, Data->ImageId, QXLResType::TextureUIImage, nullptr, 50);
     Ext::SetText(*t, kSpeech, Data->SpeakTxt);
     Ext::SetText(*t, kCaption, Data->DwonTxt);
     Ext::SetVisiable(*t, kChosen, Data->IsGuess);
