@@ -95,6 +95,27 @@ bool QXCallMethodAction::DoCache() {
     return true;
 }
 
+std::string QXCallMethodAction::ErrorCheck() {
+    if (!DoCache()) return errorString_;
+    const auto& op = *cachedMethodInfo_;
+    if (parameters.size() != op.params.size())
+        return "Parameter count does not match method.\nMethod has " +
+               std::to_string(op.params.size()) + " parameters.\nYou specified " +
+               std::to_string(parameters.size()) + " paramaters.";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const ::fsm::ArgKind given{parameters[i].value.kind(), parameters[i].value.element()};
+        if (!(given == op.params[i]))
+            return "Parameters do not match method signature.\nParameter " + std::to_string(i + 1) +
+                   " (" + given.ToString() + ") should be of type: " + op.params[i].ToString();
+    }
+    if (!storeResult.IsLinked()) return {};
+    if (!op.result) return "Method does not have return.\nSpecify 'none' in Store Result.";
+    const ::fsm::ArgKind store{storeResult.kind(), storeResult.element()};
+    if (storeResult.HasKind() && !(store == *op.result))
+        return "Store Result is of the wrong type.\nIt should be of type: " + op.result->ToString();
+    return {};
+}
+
 void QXCallMethodAction::DoMethodCall() {
     ::fsm::ObjectRef target = Target();
     if (!target) {

@@ -42,6 +42,9 @@ class QXCallMethodAction : public ::fsm::Action {
     bool NeedToUpdateCache() const;
     bool DoCache();
     void ClearCache();
+    // The check a description gets before it is used (tools, tests): resolves the operation and
+    // returns what stands in the way of calling it and storing its result; empty when nothing.
+    std::string ErrorCheck();
 
     const std::string& errorString() const { return errorString_; }
     // How often the operation was resolved (for checking the cache).

@@ -163,6 +163,35 @@ TEST_F(CallMethodActionTest, TheBehaviourComesFromAVariableAndAGoneOneFinishesQu
     EXPECT_EQ(Errors(), 0);
 }
 
+// What a description check reports: the resolution error, or the store that cannot take the
+// operation's result; nothing for a description that can run.
+TEST_F(CallMethodActionTest, TheDescriptionCheckNamesWhatStandsInTheWay) {
+    const std::string intKind = ::fsm::ArgKind{::fsm::VarType::Int}.ToString();
+    struct Case {
+        const char* settings;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"methodName": "Tick"})", ""},
+        {R"({"methodName": "Add", "parameters": [{"value": {"type": "int", "value": 1}}],
+             "storeResult": {"var": "sum"}})",
+         ""},
+        {R"({"methodName": "Add", "parameters": [{"value": {"type": "int", "value": 1}}],
+             "storeResult": {"var": "ratio"}})",
+         "Store Result is of the wrong type.\nIt should be of type: " + intKind},
+        {R"({"methodName": "Tick", "storeResult": {"var": "sum"}})",
+         "Method does not have return.\nSpecify 'none' in Store Result."},
+        {R"({"methodName": "Nope"})", "Invalid Method Name or Parameters: Nope\n"},
+    };
+    for (const Case& c : cases) {
+        auto m = Machine(c.settings, R"({"sum": {"type": "int"}, "ratio": {"type": "float"}})");
+        EXPECT_EQ(Action(*m).ErrorCheck(), c.expected) << c.settings;
+        engine::DestroyImmediate(m);
+        Frames(1);
+    }
+    EXPECT_EQ(counter->calls, 0);  // checking calls nothing
+}
+
 // The role's own operations, on a real role: the skill hook and the per-frame update.
 TEST_F(CallMethodActionTest, AMachineReachesTheRoleOperationsByName) {
     auto role = MakeRole("general");
