@@ -16,6 +16,7 @@
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/BlurMovie.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
@@ -258,6 +259,68 @@ TEST_F(TweenGroupTest, HousekeepingReachesEveryAnimatingKind) {
     EXPECT_FALSE(sound->GetComponent<qx::TweenVolume>());
     EXPECT_FALSE(blur->GetComponent<qx::TweenBlurMovie>());
     EXPECT_FALSE(glow->GetComponent<qx::TweenMaterialAlpha>());
+}
+
+// Reset and stop snap the looks a template animates outside widgets too: the blur of a camera,
+// the grey amount of a widget's material, a texture's UV corner and a renderer's tint.
+TEST_F(TweenGroupTest, ResetAndStopSnapBlurGrayUVAndRendererLooks) {
+    auto cam = Target("Cam");
+    auto grey = Target("Grey");
+    auto shader = engine::Shader::Register("GreyLook", {});
+    grey->AddComponent<qx::QXWidgetMaterial>()->shader = shader;
+    auto texObj = GameObject::Create("Tex");
+    texObj->transform().SetParent(&root->transform(), false);
+    auto tex = texObj->AddComponent<widgets::Texture>();
+    tex->set_uvRect({0, 0, 0.25f, 0.5f});
+    auto mesh = GameObject::Create("Mesh");
+    mesh->transform().SetParent(&root->transform(), false);
+    mesh->AddComponent<engine::Renderer>()->set_sharedMaterials({engine::Material::Create(shader)});
+    Add(1, nTweenStyle::Blur, cam, {1, 2, 3, 0}, {4, 5, 6, 0});
+    Add(1, nTweenStyle::Gray, grey, {0, 0, 0, 0}, {1, 0, 0, 0});
+    Add(1, nTweenStyle::UVScroll, texObj, {0, 0, 0, 0}, {0.5f, 0.25f, 0, 0});
+    Add(1, nTweenStyle::Alpha, mesh, {0.2f, 0, 0, 0}, {0.8f, 0, 0, 0});
+    struct Case {
+        const char* name;
+        bool reset;
+        Vector3 blur;
+        float grey, u, v, alpha;
+    };
+    const Case cases[] = {
+        {"reset", true, {1, 2, 3}, 0, 0, 0, 0.2f},
+        {"stop", false, {4, 5, 6}, 1, 0.5f, 0.25f, 0.8f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reset) {
+            group->ResetToBegin();
+        } else {
+            group->StopImmediate();
+        }
+        auto blur = cam->GetComponent<qx::TweenBlurMovie>();
+        ASSERT_TRUE(blur);
+        EXPECT_EQ(blur->mValue, c.blur);
+        EXPECT_FALSE(blur->enabled());
+        auto mat = qx::QXWidgetLooks::WidgetMaterial(*grey->GetComponent<widgets::Widget>());
+        ASSERT_TRUE(mat);
+        EXPECT_FLOAT_EQ(mat->GetFloat("_Gray_Amount"), c.grey);
+        EXPECT_FLOAT_EQ(tex->uvRect().x, c.u);
+        EXPECT_FLOAT_EQ(tex->uvRect().y, c.v);
+        EXPECT_FLOAT_EQ(tex->uvRect().width, 0.25f);
+        auto tint = mesh->GetComponent<engine::Renderer>()->materials()[0]->color();
+        EXPECT_FLOAT_EQ(tint.a, c.alpha);
+    }
+}
+
+// A blur step runs between its own values even when the group starts from the current ones.
+TEST_F(TweenGroupTest, BlurIgnoresFromNow) {
+    group->fromNow = true;
+    auto cam = Target("Cam");
+    cam->AddComponent<qx::TweenBlurMovie>()->mValue = {9, 9, 9};
+    Add(1, nTweenStyle::Blur, cam, {1, 2, 3, 0}, {4, 5, 6, 0});
+    group->OnStart(false, 1);
+    auto blur = cam->GetComponent<qx::TweenBlurMovie>();
+    EXPECT_EQ(blur->from, Vector3(1, 2, 3));
+    EXPECT_EQ(blur->to, Vector3(4, 5, 6));
 }
 
 TEST_F(TweenGroupTest, FinishListenersPersistOrRunOnce) {

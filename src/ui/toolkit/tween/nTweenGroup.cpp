@@ -153,6 +153,13 @@ void AttachUnder(engine::GameObject& obj, engine::GameObject& target) {
                                 engine::Ref<engine::Transform>(&target.transform()), true);
 }
 
+// The first material of the object's renderer, the renderer's own copy.
+engine::Ref<engine::Material> RendererMaterial(engine::GameObject& go) {
+    auto r = go.GetComponent<engine::Renderer>();
+    if (!r || r->materials().empty()) return {};
+    return r->materials()[0];
+}
+
 void SetShinny(engine::GameObject& go, bool shinny) {
     if (auto sprite = go.GetComponent<widgets::Sprite>()) {
         QXWidgetLooks::SetSpriteShinny(sprite, shinny);
@@ -759,7 +766,8 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             break;
         }
         case S::Blur:
-            comp = RangeStep<TweenBlurMovie>(*step.target, fromNow, Xyz(F), Xyz(T), isRevert);
+            // A blur always runs between its own values, never from the current one.
+            comp = RangeStep<TweenBlurMovie>(*step.target, false, Xyz(F), Xyz(T), isRevert);
             break;
         case S::TimeScale:
             comp = RangeStep<TweenTimeScale>(*step.target, fromNow, F.x, T.x, isRevert);
@@ -984,11 +992,47 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
                 w->set_alpha(V.x);
             } else if (auto p = go.GetComponent<widgets::Panel>()) {
                 p->alpha = V.x;
+            } else if (auto m = RendererMaterial(go)) {
+                auto c = m->color();
+                c.a = V.x;
+                m->set_color(c);
             }
             break;
         case S::Color:
             if (auto w = go.GetComponent<widgets::Widget>()) {
                 w->set_color(engine::Color(V.x, V.y, V.z, 1));
+            } else if (auto m = RendererMaterial(go)) {
+                m->set_color(engine::Color(V.x, V.y, V.z, 1));
+            }
+            break;
+        case S::Blur: {
+            // A fresh blur holding the value, switched off until a step runs it.
+            if (auto old = go.GetComponent<TweenBlurMovie>()) engine::DestroyImmediate(old);
+            auto blur = go.AddComponent<TweenBlurMovie>();
+            blur->mValue = Xyz(V);
+            blur->set_enabled(false);
+            break;
+        }
+        case S::Gray:
+            if (auto w = go.GetComponent<widgets::Widget>()) {
+                auto mat = QXWidgetLooks::WidgetMaterial(*w);
+                auto slot = go.GetComponent<QXWidgetMaterial>();
+                if (!mat && slot && slot->shader) {
+                    mat = engine::Material::Create(slot->shader);
+                    slot->material = mat;
+                }
+                if (mat) {
+                    mat->SetFloat("_Gray_Amount", V.x);
+                    w->MarkAsChanged();
+                }
+            }
+            break;
+        case S::UVScroll:
+            if (auto tex = go.GetComponent<widgets::Texture>()) {
+                auto r = tex->uvRect();
+                r.x = V.x;
+                r.y = V.y;
+                tex->set_uvRect(r);
             }
             break;
         case S::Visiable:
