@@ -1027,7 +1027,7 @@ std::shared_ptr<msg::Formation> GearWorld::FormationAt(int32_t id, int32_t level
     f->set_Level(level);
     f->set_LevelDesc(usable ? "Lv." + std::to_string(level) : "Opens at level 30");
     f->set_StarLevel(level - 1);
-    f->set_StarIcon(66001);
+    f->set_StarIcon(40010001);  // a gold star (ui atlas)
     f->set_FightExp(exp);
     f->set_MaxFightExp(kFormationExp);
     f->set_Title("{0} of the team");

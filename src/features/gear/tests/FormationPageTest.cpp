@@ -386,7 +386,7 @@ TEST_F(FormationPageTest, AnUpgradeCountsTheBonusesAndExperienceAndFloatsTheGain
     EXPECT_EQ((Lines{Text(t, 157), Text(t, 100), Text(t, 104), Text(t, 103), Text(t, 156)}),
               (Lines{"Star bonus 105%", TryFormat(ConstDict::Instance().Get(7114), 105),
                      "Attack of the team+20", "Experience 0/3", "Stars 1"}));
-    EXPECT_EQ(Ext::GetSpriteName(t, 150), "66001");
+    EXPECT_EQ(Ext::GetSpriteName(t, 150), "40010001");
     EXPECT_EQ(Ext::GetSpriteName(t, 151), "") << "a star beyond the level shows none";
     EXPECT_EQ(Text(*page->items.front()->RefData(), ZhenfaItem::kLevel), "Lv.2");
     EXPECT_EQ(page->items.front()->Response->get_Level(), 2);
