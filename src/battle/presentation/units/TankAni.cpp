@@ -190,7 +190,12 @@ void MeshBuff::_OnStart() {
 }
 
 void MeshBuff::_OnDestroy() {
-    if (tankAni) tankAni->ChangeMaterial(static_cast<int32_t>(type));
+    // Its look goes with it. An arms reset in between may have dropped the type already; a
+    // toggle would then put the look back on a tank that no longer has the buff.
+    const auto level = static_cast<int32_t>(type);
+    if (tankAni && std::find(tankAni->buffList.begin(), tankAni->buffList.end(), level) !=
+                       tankAni->buffList.end())
+        tankAni->ChangeMaterial(level);
     QXBaseBehaviour::_OnDestroy();
 }
 

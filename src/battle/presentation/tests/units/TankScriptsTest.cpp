@@ -100,7 +100,7 @@ TEST_F(TankAniTest, BuffMaterialsToggleAndFollowTheirEffects) {
     engine::Loop::Step(0.1f);
     EXPECT_EQ(body->sharedMaterials(), Expect({}));
 
-    // One that outlives an arms reset toggles its type back on when it goes.
+    // One that outlives an arms reset leaves no look behind when it goes.
     auto late = GameObject::Create("Grid");
     late->transform().SetParent(&tank->transform(), false);
     late->AddComponent<MeshBuff>()->type = MeshBuff::MeshBuffType::网格效果;
@@ -109,7 +109,8 @@ TEST_F(TankAniTest, BuffMaterialsToggleAndFollowTheirEffects) {
     EXPECT_EQ(body->sharedMaterials(), Expect({}));
     engine::Destroy(Ref<engine::Object>(late));
     engine::Loop::Step(0.1f);
-    EXPECT_EQ(body->sharedMaterials(), Expect({2}));
+    EXPECT_EQ(body->sharedMaterials(), Expect({}));
+    EXPECT_EQ(top->sharedMaterials(), Expect({}));
 }
 
 TEST_F(TankAniTest, ArmsLevelsShowTheirSmokeAndLoadTheArmsEffect) {
