@@ -34,6 +34,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"wait", {Kind::Wait, 1, 2, "wait SECONDS [TEXT]"}},
         {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
         {"crawl", {Kind::Crawl, 2, 3, "crawl DEPTH PRESSES [FOLDER]"}},
+        {"draw", {Kind::Draw, 1, 1, "draw FILE"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
         {"exit", {Kind::Quit, 0, 0, "exit"}},
@@ -201,6 +202,9 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
             command.presses = ParseCount("presses", words[2], kMaxCrawlPresses);
             if (args == 3) command.text = words[3];
             break;
+        case Kind::Draw:
+            command.text = words[1];
+            break;
         case Kind::DumpScene:
         case Kind::Goto:
         case Kind::Screens:
@@ -241,6 +245,7 @@ std::string ConsoleHelp() {
            "                    press every button of what shows and of each screen it\n"
            "                    opens, DEPTH screens deep, PRESSES presses at most; check\n"
            "                    each screen, draw it into FOLDER, leave it by its close\n"
+           "  draw FILE         what shows, drawn as a person sees it, into FILE (JPEG)\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";
 }

@@ -52,13 +52,14 @@ struct ConsoleCommand {
         Wait,
         Trace,
         Crawl,
+        Draw,
         Help,
         Quit
     };
     Kind kind = Kind::Help;
     std::string target;               // press, type, longpress, hold, drag
     std::string onto;                 // drag
-    std::string text;                 // type; goto: the list; wait: what ends it
+    std::string text;                 // type; goto: the list; wait: what ends it; draw: file
     double seconds = 0;               // wait, hold
     bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN

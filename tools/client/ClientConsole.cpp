@@ -283,6 +283,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
         case Kind::Crawl:
             Crawl(command.depth, command.presses, command.text);
             return true;
+        case Kind::Draw:
+            Draw(command.text);
+            return true;
         case Kind::Trace:
             if (hooks_.trace) hooks_.trace(command.on);
             Say(std::string("frame trace ") + (command.on ? "on" : "off"));

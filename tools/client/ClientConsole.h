@@ -114,6 +114,8 @@ class ClientConsole {
     void Check();
     // The crawl (ClientCrawl.cpp).
     void Crawl(int depth, int presses, const std::string& folder);
+    // What shows, drawn into `file` as a JPEG picture.
+    void Draw(const std::string& file);
     // Frames until `seconds` of `clock` passed (or `done` holds), capped when the clock stands
     // still.
     void FramesFor(double seconds, const std::function<double()>& clock,

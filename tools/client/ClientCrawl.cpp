@@ -140,14 +140,39 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
         }
     }
     CrawlSettle();
-    // A new player meets the first lesson: he follows it before he looks about.
+    // A new player meets the first lesson: he follows it before he looks about. A step ends
+    // behind the tutorial's lock (half a second at least), and the next one may wait for the
+    // screen the last press opened to stay on top: he waits for it as the prompt's press does,
+    // and the lesson is over once nothing has come for that while after the lock went.
+    auto nextLessonPress = [this] {
+        constexpr int kLessonGap = 45;
+        for (int i = 0, free = 0; i < kSettleFrames && free < kLessonGap; ++i) {
+            const bool locked = widgets::UICamera::inputLocked(widgets::InputLock::Guide);
+            if (!locked) {
+                if (std::string press = LessonPress(); !press.empty()) return press;
+                ++free;
+            }
+            if (hooks_.frame) hooks_.frame();
+        }
+        return std::string();
+    };
     int lesson = 0;
-    for (std::string press = LessonPress(); !press.empty() && lesson < 60; press = LessonPress()) {
+    for (std::string press = nextLessonPress(); !press.empty() && lesson < 60;
+         press = nextLessonPress()) {
+        // A line still sliding in would not take the tap.
+        AwaitInput(press);
         widgets::SimulatedInput::Click(press);
         ++lesson;
         CrawlSettle();
     }
-    if (lesson) Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
+    if (lesson) {
+        Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
+        // He closes what the lesson left open and looks about from the main city.
+        for (int i = 0; i < 3 && !StackOf(ScreensLine()).empty(); ++i) {
+            Back();
+            CrawlSettle();
+        }
+    }
     const bool whole = CrawlScreen(state, depth, "");
     for (const auto& [why, count] : state.refused)
         Say("crawl: " + std::to_string(count) + " presses not taken: " + why);
@@ -220,6 +245,9 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
 
 bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
                                const std::string& trail) {
+    // The screen to leave is gone already (a fight took the player elsewhere, and the way back
+    // passed below it): there is nothing left to leave, and nothing to find.
+    if (StackOf(ScreensLine()).size() <= StackOf(home).size()) return true;
     const std::string screen = TopScreen();
     std::vector<Button> ways;
     for (const Button& b : Pressable())
@@ -260,14 +288,28 @@ void ClientConsole::CrawlSettle() {
     if (waited) Settle(kSettleFrames, true);
 }
 
-void ClientConsole::CrawlShot(CrawlState& state, const std::string& trail) {
-    if (state.folder.empty()) return;
+namespace {
+bool WriteScreenPicture(const std::filesystem::path& file) {
     const render::Image image =
         render::DrawView(webdisplay::CaptureView(), -1, engine::Color::black(), {0, 0},
                          engine::Screen::width(), engine::Screen::height());
-    std::ofstream out(std::filesystem::path(state.folder) / FileName(trail, state.screens),
-                      std::ios::binary);
+    std::ofstream out(file, std::ios::binary);
     out << render::EncodeJpeg(image);
+    return static_cast<bool>(out.flush());
+}
+}  // namespace
+
+void ClientConsole::CrawlShot(CrawlState& state, const std::string& trail) {
+    if (state.folder.empty()) return;
+    WriteScreenPicture(std::filesystem::path(state.folder) / FileName(trail, state.screens));
+}
+
+void ClientConsole::Draw(const std::string& file) {
+    Settle();
+    if (WriteScreenPicture(file))
+        Say("drew the screen into " + file);
+    else
+        Say("error: draw: cannot write " + file);
 }
 
 }  // namespace qx::client

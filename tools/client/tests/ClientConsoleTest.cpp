@@ -147,6 +147,8 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"trace maybe", "usage: trace on|off"},
         {"trace on off", "usage: trace on|off"},
         {"crawl 4", "usage: crawl DEPTH PRESSES [FOLDER]"},
+        {"draw", "usage: draw FILE"},
+        {"draw a.jpg b.jpg", "usage: draw FILE"},
         {"crawl 0 10", "crawl: depth '0' is not 1 to 6"},
         {"crawl 7 10", "crawl: depth '7' is not 1 to 6"},
         {"crawl 2 5001", "crawl: presses '5001' is not 1 to 5000"},
