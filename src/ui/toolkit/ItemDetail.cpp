@@ -97,7 +97,8 @@ void ResDetail::FillData(bool subView) {
     Ext::SetColor(t, 102, enough ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1));
     Ext::SetText(t, 102, std::to_string(current->get_Num()));
     Ext::SetText(t, 103, std::to_string(d.get_Synthesis_num()));
-    Ext::SetText(t, 204, DropLast(QualityName(d) + name, 5));
+    // Only the name loses its tail: a short name leaves the quality mark whole.
+    Ext::SetText(t, 204, QualityName(d) + DropLast(name, 5));
 }
 
 void ResDetail::SetLimit(ResDetailEventType style) {

@@ -216,6 +216,27 @@ TEST_F(ItemDetailTest, TheSubViewNamesAndColoursTheHeldPieces) {
     }
 }
 
+// The sub-view title drops the last five characters of the name only; a shorter name leaves the
+// quality mark in front whole.
+TEST_F(ItemDetailTest, TheSubViewTitleShortensOnlyTheName) {
+    struct Case {
+        const char* name;
+        const char* title;
+    };
+    for (Case c : {Case{"Blade of Dawn Shard", "[Rare]Blade of Dawn "}, Case{"Axe", "[Rare]"},
+                   Case{"Spear", "[Rare]"}}) {
+        SCOPED_TRACE(c.name);
+        auto record = Weapon(3, 3);
+        record->get_Detail()->set_Name(c.name);
+        auto view = Shown(record);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(Press(100));
+        EXPECT_EQ(Text(*view, 204), c.title);
+        view->OnBack();
+        Frames(5);
+    }
+}
+
 TEST_F(ItemDetailTest, TheAnswerSellsOrComposesAndGoesBack) {
     struct Case {
         int openCode;
