@@ -105,7 +105,7 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::ClanFightEventResponse>>> Event
         if (k >= 0) {
             e->set_Point_id(ClanwarWorld::kFirstPoint + k);
             e->set_PointName("Point " + std::to_string(k + 1));
-            e->set_PointIcon(9101);
+            e->set_PointIcon(6807101);
         }
         list->push_back(e);
     };

@@ -108,7 +108,7 @@ ListOf<msg::ClanFightAward> Tasks(const W::Court& c) {
         auto a = std::make_shared<msg::ClanFightAward>();
         a->set_Quest_id(quest);
         a->set_QuestName("Task " + std::to_string(++n));
-        a->set_Icon(9201);
+        a->set_Icon(6807102);
         a->set_State(state);
         a->set_ProgressDesc("Capture " + std::to_string(n) + " points");
         auto award = std::make_shared<msg::QX8_ResourceResponse>();
