@@ -6,6 +6,7 @@
 #include "protocol/battle/FightRecordRules.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/language/LanguageHelper.h"
+#include "widgets/Markup.h"
 
 namespace qx::battle::presentation::results {
 
@@ -41,7 +42,8 @@ void QXFightResultLogPage::_OnInit() {
                 if (!lines) continue;
                 for (const auto& line : *lines)
                     if (auto item = Ext::Instantiate<QXFightResultLogItem>(t, kTable, kLineItem))
-                        item->SetData(line, true);
+                        // Lines come from the fight record: shown as sent, never as markup.
+                        item->SetData(widgets::EscapeMarkup(line), true);
             }
         }
         Ext::Reposition(t, kTable, false, true);

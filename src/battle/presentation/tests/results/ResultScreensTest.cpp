@@ -287,7 +287,7 @@ TEST_F(ResultScreensTest, TheLogPageListsLinesUnderOneHeaderPerRound) {
         std::make_shared<std::vector<std::shared_ptr<msg::FightActionResponse>>>(
             std::vector<std::shared_ptr<msg::FightActionResponse>>{
                 Action(1, 0, {"opening"}), Action(2, 1, {"a1"}), Action(3, 1, {}),
-                Action(4, 1, {"a2"}, true), Action(5, 2, {"b1", "b2"})}));
+                Action(4, 1, {"a2"}, true), Action(5, 2, {"b1", "[b]b2"})}));
     auto panel = OpenPanel(record);
     ASSERT_TRUE(panel);
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/FightResultPanel/Log"));
@@ -302,8 +302,8 @@ TEST_F(ResultScreensTest, TheLogPageListsLinesUnderOneHeaderPerRound) {
                           : Ref<widgets::Label>();
         if (label) texts.push_back(label->text());
     }
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{"opening", "Round 1", "a1", "a2", "Round 2", "b1", "b2"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"opening", "Round 1", "a1", "a2", "Round 2", "b1",
+                                               "[[b]b2"}));  // record lines show as sent
     // Closing plays the close sequence, then hides; a second opening builds nothing new.
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/FightResultPanel/LogPage/Close"));
     testing::StepSeconds(0.5, 0.05f);
