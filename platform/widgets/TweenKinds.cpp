@@ -18,6 +18,17 @@ void VisitRange(engine::FieldVisitor& v, ValueTweener<T>& t) {
     v.Field("from", t.from);
     v.Field("to", t.to);
 }
+
+// The nearest table among the parents lays out again at its next update; with no such table the
+// flag switches itself off.
+void RepositionEnclosingTable(engine::Transform& t, bool& flag) {
+    if (!flag) return;
+    if (auto table = FindTable(t)) {
+        table->repositionNow = true;
+    } else {
+        flag = false;
+    }
+}
 }  // namespace
 
 engine::Vector3 TweenPosition::value() const {
@@ -39,12 +50,7 @@ void TweenPosition::VisitFields(engine::FieldVisitor& v) {
 engine::Vector3 TweenScale::value() const { return transform().localScale(); }
 void TweenScale::set_value(engine::Vector3 v) {
     transform().set_localScale(v);
-    if (!updateTable) return;
-    if (auto table = FindTable(transform())) {
-        table->repositionNow = true;
-    } else {
-        updateTable = false;
-    }
+    RepositionEnclosingTable(transform(), updateTable);
 }
 void TweenScale::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
@@ -94,10 +100,12 @@ int TweenWidth::value() const {
 }
 void TweenWidth::set_value(int v) {
     if (auto w = GetComponent<Widget>()) w->set_width(v);
+    RepositionEnclosingTable(transform(), updateTable);
 }
 void TweenWidth::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     VisitRange(v, *this);
+    v.Field("updateTable", updateTable);
 }
 
 int TweenHeight::value() const {
@@ -106,10 +114,12 @@ int TweenHeight::value() const {
 }
 void TweenHeight::set_value(int v) {
     if (auto w = GetComponent<Widget>()) w->set_height(v);
+    RepositionEnclosingTable(transform(), updateTable);
 }
 void TweenHeight::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     VisitRange(v, *this);
+    v.Field("updateTable", updateTable);
 }
 
 float TweenFill::value() const {

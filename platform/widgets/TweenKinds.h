@@ -55,6 +55,8 @@ class TweenColor : public ValueTweener<engine::Color> {
 class TweenWidth : public ValueTweener<int> {
   public:
     TweenWidth() { from = to = 100; }
+    // As for TweenScale: the nearest table among the parents lays out again after each change.
+    bool updateTable = false;
     int value() const override;
     void set_value(int v) override;
     void VisitFields(engine::FieldVisitor& v) override;
@@ -63,6 +65,8 @@ class TweenWidth : public ValueTweener<int> {
 class TweenHeight : public ValueTweener<int> {
   public:
     TweenHeight() { from = to = 100; }
+    // As for TweenScale: the nearest table among the parents lays out again after each change.
+    bool updateTable = false;
     int value() const override;
     void set_value(int v) override;
     void VisitFields(engine::FieldVisitor& v) override;

@@ -557,6 +557,31 @@ TEST_F(TweenGroupTest, ScaleAndVisibilityStepsRepositionTheEnclosingTable) {
     EXPECT_FALSE(scale->updateTable);
 }
 
+// Width and height steps with the F.w flag have the enclosing table lay out again while they
+// run; without it the table is left alone.
+TEST_F(TweenGroupTest, SizeStepsRepositionTheEnclosingTableWithTheirFlag) {
+    auto rows = root->AddComponent<widgets::Table>();
+    int layouts = 0;
+    rows->onReposition.Add([&layouts] { ++layouts; });
+    struct Case {
+        nTweenStyle kind;
+        float flag;
+        bool lays;
+    };
+    for (Case c : {Case{nTweenStyle::Width, 0, false}, Case{nTweenStyle::Width, 1, true},
+                   Case{nTweenStyle::Height, 0, false}, Case{nTweenStyle::Height, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " flag " << c.flag);
+        auto t = Target("Row");
+        Frames(1);
+        layouts = 0;
+        group->tweens.clear();
+        Add(1, c.kind, t, {100, 0, 0, c.flag}, {200, 0, 0, 0}, 0.5f);
+        group->OnStart(false, 1);
+        Frames(3);
+        EXPECT_EQ(layouts > 0, c.lays);
+    }
+}
+
 TEST_F(TweenGroupTest, WaitForHandsOverOnItsSignalOrAtTheEndOfItsWait) {
     Add(1, nTweenStyle::WaitFor, Target("W"), {101, 0, 0, 0}, {}, 2);
     Add(2, nTweenStyle::Delay, Target("D"), {}, {}, 1);

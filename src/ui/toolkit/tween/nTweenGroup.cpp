@@ -776,9 +776,13 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
         case S::Height: {
             engine::Ref<widgets::ValueTweener<int>> t;
             if (step.nStyle == S::Width) {
-                t = GetOrAdd<widgets::TweenWidth>(*step.target);
+                auto w = GetOrAdd<widgets::TweenWidth>(*step.target);
+                w->updateTable = Flag(F.w);
+                t = w;
             } else {
-                t = GetOrAdd<widgets::TweenHeight>(*step.target);
+                auto h = GetOrAdd<widgets::TweenHeight>(*step.target);
+                h->updateTable = Flag(F.w);
+                t = h;
             }
             SetRange(*t, fromNow, Id(F.x), Id(T.x), isRevert);
             comp = t;
