@@ -128,6 +128,25 @@ TEST_F(SoldierFigureTest, RoleEventsReachTheFiguresAndTerminalOnesHold) {
     EXPECT_EQ(general->SoliderRealSize(), 0);
 }
 
+// A figure comes back from the role pool for the next fight: its last fight's end does not make
+// it deaf to the new one.
+TEST_F(SoldierFigureTest, AFigureReadiedAgainAfterItsFightEndedReactsAgain) {
+    auto model = Model();
+    model->transform().set_position({1, 0, -3});
+    auto s =
+        Ref<QXAISolider>(dynamic_cast<QXAISolider*>(SoldierFigureHook()(*model, general).Get()));
+    ASSERT_TRUE(s);
+    Run(2.5f);
+    s->Event(SoliderAction::Win);
+    s->Event(SoliderAction::DIE);
+    EXPECT_FALSE(Demo(s)->animator()->GetTrigger("die"));  // the fight's end holds
+    SoldierFigureHook()(*model, general);
+    Run(0.5f);
+    s->Event(SoliderAction::DIE);
+    EXPECT_TRUE(Demo(s)->isDead);
+    EXPECT_TRUE(Demo(s)->animator()->GetTrigger("die"));
+}
+
 TEST_F(SoldierFigureTest, EscapeWalksBackAndWinCheersAtOnceWithoutDelay) {
     auto s = Figure({3, 0, -6});
     const auto born = Demo(s)->bornPostion;
