@@ -416,7 +416,9 @@ void QXFBattleRoles::RecoveryTank() {
         auto d = r->Data();
         if (auto ui = d->UIListener())
             if (auto* unit = dynamic_cast<IPoolUnit*>(ui.Get())) unit->PoolPush();
-        r->HandleBuffer({}, QXFBufferType::All);
+        r->CleanTween();
+        r->ClearBuffer(QXFBufferType::All);
+        r->StopAndResetFsm();
         d->ResetData();
     }
 }

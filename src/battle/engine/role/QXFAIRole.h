@@ -166,6 +166,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
                       bool drawLine, bool isForceFree, QXFMotionState state, float speed,
                       float stopDistance);
     virtual void Reborn();
+    // Stops the role's state machine and makes it start over; nothing in the base role.
+    virtual void StopAndResetFsm() {}
 
     // End handlers with the action-event callback form.
     static void OnEndIdleAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);

@@ -409,6 +409,34 @@ TEST_F(CreationTest, AtTheEndModelsGoBackAndRolesAreResetButStayListed) {
     EXPECT_FALSE(QXFWorldRoot::Root()->gameObject().activeSelf());
 }
 
+// A role whose machine resets are counted, put on every model by the kind hook.
+class MachineRole final : public QXFAIRole {
+  public:
+    int resets = 0;
+    void StopAndResetFsm() override { ++resets; }
+};
+
+TEST_F(CreationTest, AtTheEndEveryRoleMachineStopsSoTheNextFightStartsItOver) {
+    QXFRoleTemplates::SetKindParts([](GameObject& model, QXFRoleKind) {
+        return Ref<QXFAIRole>(model.AddComponent<MachineRole>().Get());
+    });
+    struct Restore {
+        ~Restore() { QXFRoleTemplates::SetKindParts(nullptr); }
+    } restore;
+    auto fight = BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    loader.SetIsHideSolider(true);
+    loader.SetResponse(fight);
+    roles.Load(nullptr);
+    ASSERT_FALSE(roles.Roles().empty());
+    roles.RecoveryTank();
+    for (const auto& r : roles.Roles()) {
+        auto* role = dynamic_cast<MachineRole*>(r.Get());
+        ASSERT_NE(role, nullptr);
+        EXPECT_EQ(role->resets, 1) << r->Data()->InstanceId;
+    }
+}
+
 TEST_F(CreationTest, AScriptWithoutUnitsFinishesAtOnceAndNoScriptLoadsNothing) {
     int finished = 0;
     roles.Load([&] { ++finished; });
