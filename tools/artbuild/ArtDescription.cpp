@@ -483,8 +483,9 @@ std::vector<Picture> DrawnFromRows(const std::string& file, const TableSet& set,
         if (!id || id->empty() || *id == "0") continue;
         if (!std::regex_match(*id, plain))
             Fail(file, where + "." + set.name, "'" + *id + "' is no plain picture name");
+        // A set that names no caption field draws none: its id is no text for a person.
         const std::string caption =
-            PlainCaption(set.label.empty() ? *id : RowText(row, set.label).value_or(*id));
+            set.label.empty() ? std::string() : PlainCaption(RowText(row, set.label).value_or(*id));
         auto [it, fresh] = seen.emplace(*id, std::make_pair(caption, where));
         if (!fresh) {
             if (it->second.first != caption)

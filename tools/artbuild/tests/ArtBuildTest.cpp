@@ -1,6 +1,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -634,6 +636,25 @@ TEST(ArtBuild, TheBuiltGeneralIconsFitTheAtlasOfEveryIconType) {
                 << "sprite 1001 leaves the icon of general " << id;
         }
     }
+}
+
+// A caption drawn on a picture is what a person reads: the picture's own id there is a record's
+// id shown as if it were a name (a level digit on a badge is a caption).
+TEST(ArtBuild, NoPictureOfTheContentIsCaptionedWithItsOwnId) {
+    const fs::path source = QX_CONTENT_SOURCE_DIR;
+    const auto art = ab::ReadArt(source / "art");
+    const auto ownId = [](const ab::Picture& p) {
+        std::string digits;
+        for (unsigned char c : p.name)
+            if (std::isdigit(c)) digits += static_cast<char>(c);
+        return !p.label.empty() && p.label == digits;
+    };
+    for (const auto& picture : art.textures)
+        EXPECT_FALSE(ownId(picture)) << picture.name << " reads " << picture.label;
+    for (const auto& atlas : art.atlases)
+        for (const auto& picture : atlas.sprites)
+            EXPECT_FALSE(ownId(picture))
+                << atlas.name << ": " << picture.name << " reads " << picture.label;
 }
 
 }  // namespace
