@@ -3,6 +3,7 @@
 #include "protocol/QX8_playerUpdateNotify.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx {
 namespace {
@@ -73,7 +74,12 @@ void BubbleUICtrl::SetIconBg(int32_t iconBg) {
 }
 
 void BubbleUICtrl::EnableAnimation(int32_t animID) {
-    if (auto data = RefData()) X::StartAnimation(*data, animID, true, true, nullptr, 1);
+    auto data = RefData();
+    auto group = data ? data->GetEngineElement<nTweenGroup>(animID, false) : nullptr;
+    if (!group) return;
+    // A plain start, not a safe one: the bubble's loop has to run again after DisableAnimation.
+    group->ResetToBegin();
+    group->OnStart(true, 1);
 }
 
 void BubbleUICtrl::DisableAnimation(int32_t animID) {

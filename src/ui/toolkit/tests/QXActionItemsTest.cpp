@@ -197,6 +197,16 @@ TEST(BubbleUICtrlTest, IconsAndTheLoopingAnimation) {
     v.view().DisableAnimation(5);
     EXPECT_FALSE(group->IsPlaying());
     v.view().EnableAnimation(77);  // no group there: nothing
+
+    // A looping bubble switched off and on again loops again.
+    group->mMode = nTweenGroup::PlayMode::Loop;
+    v.view().EnableAnimation(5);
+    EXPECT_TRUE(group->IsPlaying());
+    v.view().DisableAnimation(5);
+    EXPECT_FALSE(group->IsPlaying());
+    v.view().EnableAnimation(5);
+    EXPECT_TRUE(group->IsPlaying()) << "the loop runs again after being switched off";
+    engine::Time::set_timeScale(1);
 }
 
 }  // namespace
