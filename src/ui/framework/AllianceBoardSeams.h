@@ -3,6 +3,8 @@
 // on the object it loads: marking the opening as a click and showing one map's board.
 #include <cstdint>
 
+#include "ui/framework/SceneMgr.h"
+
 namespace qx {
 
 class IAllianceMessageBoard {
@@ -22,6 +24,18 @@ class IAllianceInviteContacts {
     virtual ~IAllianceInviteContacts() = default;
     // The region whose alliance the picked contact is invited into.
     virtual void SetSendValue(int32_t region) = 0;
+
+    // Opens the screen set to invite into the alliance of `region`.
+    static void OpenFor(int32_t region) {
+        SceneMgr::Instance().LoadAsync(
+            ScreenId,
+            [region](SceneMgr::Viewer viewer) {
+                if (auto* contacts =
+                        viewer ? dynamic_cast<IAllianceInviteContacts*>(viewer.Get()) : nullptr)
+                    contacts->SetSendValue(region);
+            },
+            false, false);
+    }
 };
 
 }  // namespace qx

@@ -313,14 +313,7 @@ void AdvanceAllyView::OnRowEvent(int32_t id) {
     if (id == GameEventConst::INVITE) {
         // A free place invites a contact into this region's alliance.
         const int32_t region = dungeonId;
-        SceneMgr::Instance().LoadAsync(
-            IAllianceInviteContacts::ScreenId,
-            [region](SceneMgr::Viewer viewer) {
-                if (auto* contacts =
-                        viewer ? dynamic_cast<IAllianceInviteContacts*>(viewer.Get()) : nullptr)
-                    contacts->SetSendValue(region);
-            },
-            false, false);
+        IAllianceInviteContacts::OpenFor(region);
         return;
     }
     GameEventManager::Instance().Dispatch(

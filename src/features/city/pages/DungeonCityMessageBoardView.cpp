@@ -189,14 +189,7 @@ void DungeonCityAllyThinkItem::OnFunction(int32_t) {
     if (!Response) {
         // A free card invites a contact into this region's alliance.
         const int32_t region = SendValue;
-        SceneMgr::Instance().LoadAsync(
-            IAllianceInviteContacts::ScreenId,
-            [region](SceneMgr::Viewer viewer) {
-                if (auto* contacts =
-                        viewer ? dynamic_cast<IAllianceInviteContacts*>(viewer.Get()) : nullptr)
-                    contacts->SetSendValue(region);
-            },
-            false, false);
+        IAllianceInviteContacts::OpenFor(region);
         return;
     }
     if (OnSendThink) OnSendThink(*this);

@@ -98,13 +98,7 @@ void ConcubineUpLVPanel::UpdateData(const BelleRecord& belle, bool isUpdate) {
 }
 
 void ConcubineUpLVPanel::AttributeBubble(const std::vector<std::string>& texts) {
-    auto t = RefData();
-    if (texts.empty() || !t || !t->Exist(kBubbles)) return;
-    auto mount = t->GetEngineElementTransform(kBubbles);
-    if (!mount) return;
-    auto feedback = mount->gameObject().GetComponent<FeedbackInformationContrl>();
-    if (!feedback) feedback = mount->gameObject().AddComponent<FeedbackInformationContrl>();
-    if (feedback) feedback->AddInfo(texts, mount);
+    FloatAttributeBubbles(*this, kBubbles, texts);
 }
 
 // ---- event card

@@ -803,13 +803,7 @@ void ConcubineUpLVView::SetHeartElement(const Ref<widgets::Slider>& slider) {
 }
 
 void ConcubineUpLVView::AttributeBubble(const std::vector<std::string>& texts) {
-    auto t = RefData();
-    if (texts.empty() || !t || !t->Exist(kBubbles)) return;
-    auto mount = t->GetEngineElementTransform(kBubbles);
-    if (!mount) return;
-    auto feedback = mount->gameObject().GetComponent<FeedbackInformationContrl>();
-    if (!feedback) feedback = mount->gameObject().AddComponent<FeedbackInformationContrl>();
-    if (feedback) feedback->AddInfo(texts, mount);
+    FloatAttributeBubbles(*this, kBubbles, texts);
 }
 
 void ConcubineUpLVView::Init(const BelleRecord& d) {
@@ -833,6 +827,17 @@ void ConcubineUpLVView::UpdateData(bool isUpdate) {
             if (auto screen = SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
                 screen->OnFunction(101);
         }));
+}
+
+void FloatAttributeBubbles(IQXRefDataBehaviour& owner, int32_t el,
+                           const std::vector<std::string>& texts) {
+    auto t = owner.RefData();
+    if (texts.empty() || !t || !t->Exist(el)) return;
+    auto mount = t->GetEngineElementTransform(el);
+    if (!mount) return;
+    auto feedback = mount->gameObject().GetComponent<FeedbackInformationContrl>();
+    if (!feedback) feedback = mount->gameObject().AddComponent<FeedbackInformationContrl>();
+    if (feedback) feedback->AddInfo(texts, mount);
 }
 
 void BindFavourItems(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,

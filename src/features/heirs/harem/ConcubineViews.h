@@ -211,6 +211,9 @@ class ConcubineUpLVItem : public QXRefBehaviour {
 void BindFavourItems(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
                      std::vector<engine::Ref<ConcubineUpLVItem>>& items, const BelleRecord& belle,
                      bool isUpdate, bool full, Callback<void()> onFull);
+// Floats attribute texts up from the mount `el` (the favour screens' bubbles).
+void FloatAttributeBubbles(IQXRefDataBehaviour& owner, int32_t el,
+                           const std::vector<std::string>& texts);
 
 class ConcubineUpLVView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   public:
