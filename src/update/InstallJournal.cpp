@@ -18,6 +18,7 @@
 #include "data/DownloadPaths.h"
 #include "device/NativeStartup.h"
 #include "framework/XLogger.h"
+#include "update/Bootstrap.h"
 
 namespace qx {
 
@@ -331,14 +332,9 @@ bool InstallJournal::Finish(const std::string& root) const {
     }
     bool recordedDir = true;
     if (!dataDir.empty()) {
-        const auto* library = device::NativeLibrary::Load("bootstrap");
-        auto useDataDir = library ? reinterpret_cast<device::NativeStartup::UseDataDirFn>(
-                                        library->Symbol("use_data_dir"))
-                                  : nullptr;
-        char* recorded = useDataDir ? useDataDir(Inside(root, dataDir).c_str(), "") : nullptr;
-        if (!recorded) XLogger::LogError("The native start-up library did not record " + dataDir);
-        recordedDir = recorded != nullptr;
-        std::free(recorded);
+        recordedDir = Bootstrap::use_data_dir(Inside(root, dataDir), "").has_value();
+        if (!recordedDir)
+            XLogger::LogError("The native start-up library did not record " + dataDir);
     }
     for (const auto& r : removals) FileSteps::RemoveAll(Inside(root, r), false);
     // The marker is durable already; a journal or staging that comes back after a stop is

@@ -25,6 +25,7 @@
 #include "framework/EngineConsole.h"
 #include "framework/XEngineLogger.h"
 #include "framework/XLogger.h"
+#include "update/Bootstrap.h"
 #include "update/InstallJournal.h"
 #include "update/VersionManager.h"
 #include "utility/QXDigests.h"
@@ -98,10 +99,7 @@ void DropSet(const std::string& root, const std::string& kind,
             record.folder.empty() && !recorded.empty() && data::IsInsideRoot(root, recorded))
             FileSteps::RemoveAll(recorded);
         // The start-up library goes back to the built-in scripts.
-        if (const auto* library = device::NativeLibrary::Load("bootstrap"))
-            if (auto useDataDir = reinterpret_cast<device::NativeStartup::UseDataDirFn>(
-                    library->Symbol("use_data_dir")))
-                std::free(useDataDir("", ""));
+        Bootstrap::use_data_dir("", "");
     } else {
         for (const auto& f : record.files)
             if (!IsBak(f.path))

@@ -43,6 +43,7 @@
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "update/AppInfoCtrl.h"
+#include "update/Bootstrap.h"
 #include "update/BundlePackInstaller.h"
 #include "update/ConfigPackReader.h"
 #include "update/InstallJournal.h"
@@ -962,16 +963,20 @@ void VersionCtrl::OnEndCheckScript() {
         return;
     }
     const int run = run_;
-    Confirm(
-        S_T_S8,
-        [this, run](bool confirmed) {
-            if (run != run_) return;
-            if (confirmed)
-                device::ProcessControl::Restart();
-            else
-                StartPreload();
-        },
-        [this] { StartPreload(); });
+    // The question waits for the next frame, after the install's own work has unwound.
+    QXTickHelper::Shot([this, run] {
+        if (run != run_) return;
+        Confirm(
+            S_T_S8,
+            [this, run](bool confirmed) {
+                if (run != run_) return;
+                if (confirmed)
+                    Bootstrap::Reboot();
+                else
+                    StartPreload();
+            },
+            [this] { StartPreload(); });
+    });
 }
 
 std::function<void()>& VersionCtrl::ReloadGame() {

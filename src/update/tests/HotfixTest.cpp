@@ -6,8 +6,11 @@
 #include <string>
 
 #include "app/QXLConst.h"
+#include "device/NativeStartup.h"
+#include "engine/Application.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
+#include "update/Bootstrap.h"
 #include "update/HotfixAssemblyHelper.h"
 #include "update/QXHotfixPath.h"
 
@@ -116,6 +119,35 @@ TEST_F(HotfixTest, PoolsKeepUpToTheirCountAndFallBackToNewInstances) {
     EXPECT_EQ(helper.CreateInstance("Game.Probe"), a);
     helper.CreateInstance("Game.Probe");
     EXPECT_EQ(made, 4);
+}
+
+// The start-up bridge: what the library answers is what the next start uses; without the library
+// nothing is recorded and the caller is told so.
+TEST(BootstrapTest, UseDataDirRecordsTheFolderOnlyWhenTheLibraryTakesIt) {
+    testing::TempDir data{"qx-userdata"};
+    const std::string before = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(data.str());
+    const auto folder = data.path() / "root" / "src" / "6";
+    fs::create_directories(folder);
+
+    EXPECT_EQ(Bootstrap::use_data_dir(folder.string(), ""), folder.string());
+    EXPECT_EQ(fs::path(device::NativeStartup::RecordedFolder()), folder);
+
+    // A folder outside the user data folder is refused and the record stays.
+    EXPECT_EQ(Bootstrap::use_data_dir("/", ""), std::nullopt);
+    EXPECT_EQ(fs::path(device::NativeStartup::RecordedFolder()), folder);
+
+    device::NativeLibrary::SetPresent("bootstrap", false);
+    EXPECT_EQ(Bootstrap::use_data_dir("", ""), std::nullopt);
+    EXPECT_EQ(Bootstrap::get_arch_abi(), std::nullopt);
+    EXPECT_EQ(fs::path(device::NativeStartup::RecordedFolder()), folder);
+    device::NativeLibrary::SetPresent("bootstrap", true);
+
+    Bootstrap::use_data_dir("", "");
+    EXPECT_EQ(device::NativeStartup::RecordedFolder(), "");
+    ASSERT_TRUE(Bootstrap::get_arch_abi().has_value());
+    EXPECT_FALSE(Bootstrap::get_arch_abi()->empty());
+    engine::Application::SetPersistentDataPath(before);
 }
 
 }  // namespace
