@@ -7,6 +7,7 @@
 
 #include "base/StaticReset.h"
 #include "battle/engine/role/QXFAIRole.h"
+#include "data/ConstDict.h"
 #include "engine/Fields.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
@@ -79,13 +80,66 @@ rx::DisposablePtr QXFParticle::BackToPoolAfter(float seconds) {
 }
 
 void QXFParticle::CancelTimers() {
-    for (auto* timer : {&deathTimer_, &lifeTimer_}) {
+    for (auto* timer : {&deathTimer_, &lifeTimer_, &highlightTimer_}) {
         if (*timer) (*timer)->Dispose();
         *timer = nullptr;
     }
 }
 
-void QXFParticle::SetExtraValue(int32_t value) { extraValue_ = value; }
+namespace {
+
+// "RRGGBBAA", eight hex digits; anything else gives no colour.
+std::optional<engine::Color> ParseRgbaHex(const std::string& text) {
+    if (text.size() != 8) return std::nullopt;
+    float c[4];
+    for (int i = 0; i < 4; ++i) {
+        int v = 0;
+        for (int k = 0; k < 2; ++k) {
+            const char ch = text[static_cast<size_t>(i * 2 + k)];
+            int d;
+            if (ch >= '0' && ch <= '9') {
+                d = ch - '0';
+            } else if (ch >= 'a' && ch <= 'f') {
+                d = ch - 'a' + 10;
+            } else if (ch >= 'A' && ch <= 'F') {
+                d = ch - 'A' + 10;
+            } else {
+                return std::nullopt;
+            }
+            v = v * 16 + d;
+        }
+        c[i] = static_cast<float>(v) / 255.0f;
+    }
+    return engine::Color(c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+void QXFParticle::SetExtraValue(int32_t value) {
+    extraValue_ = value;
+    if (!hightLight_) hightLight_ = gameObject().GetComponent<engine::OutlineHighlight>();
+    CheckHighlight();
+}
+
+void QXFParticle::CheckHighlight() {
+    if (!hightLight_) return;
+    hightLight_->SwitchOff();
+    if (highlightTimer_) highlightTimer_->Dispose();
+    highlightTimer_ = nullptr;
+    if (extraValue_ < 0) return;
+    auto self = Ref<QXFParticle>(this);
+    highlightTimer_ = QXTickHelper::Waitfor(
+        QXTickHelper::Action(self.Token(),
+                             [self] {
+                                 if (!self || !self->hightLight_ || self->extraValue_ < 0) return;
+                                 const std::string* text = ConstDict::Instance().GetStringDictValue(
+                                     kHighlightColours, self->extraValue_);
+                                 if (!text) return;
+                                 if (auto colour = ParseRgbaHex(*text))
+                                     self->hightLight_->SwitchOn(*colour);
+                             }),
+        kHighlightDelayFrames, FramePoint::EndOfFrame, this);
+}
 
 Ref<QXFAIRole> QXFParticle::Host() { return gameObject().GetComponentInParent<QXFAIRole>(); }
 
@@ -229,6 +283,11 @@ void QXFParticle::_OnAwake() {
     JoinTag();
 }
 
+void QXFParticle::_OnEable() {
+    QXRefPoolBehaviour::_OnEable();
+    CheckHighlight();
+}
+
 void QXFParticle::_OnStart() {
     QXRefPoolBehaviour::_OnStart();
     if (started_) return;
@@ -256,6 +315,7 @@ void QXFParticle::OnPoolPop() {
     QXRefPoolBehaviour::OnPoolPop();
     inPool_ = false;
     JoinTag();
+    CheckHighlight();
     ArmDeathTimer();
 }
 

@@ -12,6 +12,7 @@
 #include "battle/engine/role/QXFAIData.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
+#include "engine/OutlineHighlight.h"
 #include "engine/ParticleSystem.h"
 #include "framework/PoolUnit.h"
 #include "rx/Disposable.h"
@@ -67,9 +68,12 @@ class QXFParticle : public QXRefPoolBehaviour {
     // Positive: back to the pool after that many seconds of game time.
     void SetLifeTime(float seconds);
     int32_t ExtraValue() const { return extraValue_; }
-    // The highlight colour index (-1: none). The engine offers no highlight component, so the
-    // value is kept and nothing is lit.
+    // The highlight colour index (-1: none). With an outline highlight on the effect's object it
+    // goes off, and for an index of 0 or more on again 15 frames later in the colour of constant
+    // text map 10407 under the index ("RRGGBBAA"); no text there leaves it off.
     void SetExtraValue(int32_t value);
+    static constexpr int32_t kHighlightColours = 10407;
+    static constexpr int kHighlightDelayFrames = 15;
 
     // The first role on the effect or above it; none when there is none.
     engine::Ref<QXFAIRole> Host();
@@ -98,6 +102,7 @@ class QXFParticle : public QXRefPoolBehaviour {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
     void _OnStart() override;
     void _OnDisable() override;
     void _OnDestroy() override;
@@ -113,6 +118,7 @@ class QXFParticle : public QXRefPoolBehaviour {
     void ArmDeathTimer();
     rx::DisposablePtr BackToPoolAfter(float seconds);
     void CancelTimers();
+    void CheckHighlight();
     static std::map<std::string, List>& ExistParticles();
 
     int32_t hitEffectId_ = 0;
@@ -121,6 +127,8 @@ class QXFParticle : public QXRefPoolBehaviour {
     bool inPool_ = false;
     rx::DisposablePtr deathTimer_;
     rx::DisposablePtr lifeTimer_;
+    engine::Ref<engine::OutlineHighlight> hightLight_;
+    rx::DisposablePtr highlightTimer_;
 };
 
 }  // namespace qx::battle

@@ -9,6 +9,7 @@
 #include "framework/PoolMgr.h"
 #include "network/QXFPS.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/toolkit/tests/ConstTestSupport.h"
 
 namespace qx::battle::effecttest {
 namespace {
@@ -224,6 +225,67 @@ TEST_F(EffectTest, HostIsTheRoleAboveAndTagListsFollowThePool) {
     EXPECT_FALSE(loose->gameObject().activeSelf());
     engine::DestroyImmediate(Ref<engine::Object>(&loose->gameObject()));
     EXPECT_EQ(QXFParticle::GetQXFParticlesByTag("fx")->size(), 1u);
+}
+
+// The highlight colour index lights the effect's outline 15 frames after it is set, in the colour
+// of constant text map 10407; -1 or an index without a text keeps it dark, and a pooled effect
+// lights again when it comes back out with an index.
+TEST_F(EffectTest, TheHighlightIndexLightsTheOutlineFifteenFramesLaterInItsColour) {
+    auto dict = std::make_shared<com::tolvo::messages::ConstStringDict>("1");
+    auto maps =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>();
+    auto colours = std::make_shared<OrderedMap<int32_t, std::string>>();
+    colours->insert_or_assign(2, "FF800040");
+    colours->insert_or_assign(3, "not a colour");
+    maps->insert_or_assign(QXFParticle::kHighlightColours, colours);
+    dict->set_StrDDicts(maps);
+    toolkittest::UseConstants(dict);
+
+    templates->deathtimers[8] = 0;  // kept for the whole test
+    auto effect = LoadEffect(8);
+    ASSERT_TRUE(effect);
+    auto glow = effect->gameObject().AddComponent<engine::OutlineHighlight>();
+    glow->SwitchOn(engine::Color::white());
+    effect->SetExtraValue(2);
+    EXPECT_FALSE(glow->on());
+    Frames(14);
+    EXPECT_FALSE(glow->on());
+    Frames(1);
+    ASSERT_TRUE(glow->on());
+    EXPECT_EQ(glow->colour(), engine::Color(1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f));
+
+    for (int32_t dark : {-1, 3, 9}) {
+        effect->SetExtraValue(dark);
+        EXPECT_FALSE(glow->on()) << dark;
+        Frames(20);
+        EXPECT_FALSE(glow->on()) << dark;
+    }
+
+    // Set again before it lit: only the newer index counts.
+    effect->SetExtraValue(2);
+    Frames(10);
+    effect->SetExtraValue(-1);
+    Frames(20);
+    EXPECT_FALSE(glow->on());
+
+    // Back from its pool, hidden and shown again: lit anew when the index is 0 or more.
+    effect->SetExtraValue(2);
+    Frames(15);
+    ASSERT_TRUE(glow->on());
+    effect->gameObject().SetActive(false);
+    effect->gameObject().SetActive(true);
+    EXPECT_FALSE(glow->on());
+    Frames(15);
+    EXPECT_TRUE(glow->on());
+    effect->PoolPush();
+    EXPECT_EQ(effect->ExtraValue(), -1);
+    auto again = LoadEffect(8);
+    ASSERT_EQ(again, effect);
+    EXPECT_FALSE(glow->on());
+    again->SetExtraValue(2);
+    Frames(15);
+    EXPECT_TRUE(glow->on());
+    toolkittest::UseConstants(std::make_shared<com::tolvo::messages::ConstStringDict>("1"));
 }
 
 // An effect hidden by its buffer still goes back when its death or life timer comes due: hidden
