@@ -488,6 +488,14 @@ TEST_F(LoaderTest, AutomaticSkillUseBelongsToTheUserAndNeverToAReplay) {
         loader.SetUserAutoUseSkill(false);
         EXPECT_EQ(utility::Prefs::GetInt(key, -7), 1) << c.what << ": nothing written";
     }
+    // Turned off in a new fight before anything read it: the stored choice still changes, though
+    // the forgotten cache already reads false.
+    utility::Prefs::SetInt(key, 1);
+    loader.ClearAll(false);
+    loader.SetResponse(Script(0, {1}));
+    loader.SetUserAutoUseSkill(false);
+    EXPECT_EQ(utility::Prefs::GetInt(key, -7), 0);
+    EXPECT_FALSE(loader.UserAutoUseSkill());
     // Read again for every fight: another user's choice is not carried over.
     loader.ClearAll(false);
     QXUserInfo::GameUserId() = 322;
