@@ -655,7 +655,7 @@ void VersionCtrl::DownloadFile(
         onDone,
     std::function<void(int64_t, int64_t, const std::string&)> onDownloading, DownloadLog log,
     size_t keepUpTo) {
-    XLogger::Log("downloadFilePath=" + path);
+    XLogger::LogError("downloadFilePath=" + path);
     const bool requests = log != DownloadLog::None;
     if (urls.empty()) {
         XLogger::LogError("No URL for " + path);
@@ -664,7 +664,9 @@ void VersionCtrl::DownloadFile(
         return;
     }
     std::error_code ec;
+    path = fs::path(path).lexically_normal().string();
     fs::create_directories(fs::path(path).parent_path(), ec);
+    XLogger::LogError("2 downloadFilePath=" + path);
     auto state = std::make_shared<Download>();
     const auto uriOf = [](const utility::HttpRequestPtr& req) {
         return req ? req->CurrentUri : std::string();
@@ -1067,12 +1069,15 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
         [this, run, urls, target, md5](bool ok, const std::string& uri, const std::string& actual,
                                        const KeptBytes& bytes) {
             if (run != run_) return;
-            auto again = [this, urls, target, md5] {
+            auto again = [this, urls, target, md5](const char* before, const char* after) {
+                XLogger::Log(before);
                 RemoveFile(target);
+                XLogger::Log(after);
                 DownloadBundlePack(urls, target, md5);
             };
             if (!ok) {
-                AskAgain(S_Interrupted, again);
+                AskAgain(S_Interrupted,
+                         [again] { again("restart download 11", "restart download 12"); });
                 return;
             }
             if (!md5.empty()) {
@@ -1081,7 +1086,8 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
                     SendClientLog(-62, Format(S_HttpError, uri));
                     // A faulty file must not be resumed.
                     RemoveFile(target);
-                    AskAgain(S_Faulty, again);
+                    AskAgain(S_Faulty,
+                             [again] { again("restart download 1", "restart download 2"); });
                     return;
                 }
             }
@@ -1097,19 +1103,23 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
 
 void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
     const int run = run_;
-    Confirm(
-        message,
-        [this, run, again](bool confirmed) {
-            if (run != run_) return;
-            if (confirmed) {
-                again();
-                return;
-            }
-            if (auto info = Info()) NotKept("bundles " + info->get_ResVer().value_or(""));
-            ReloadGame()();
-        },
-        // Without a dialog host the run goes on with the bundles it has.
-        [this] { OnEndCheckBundle(); });
+    // Asked on the next frame, once the download's own callbacks have unwound.
+    QXTickHelper::Shot([this, run, message, again] {
+        if (run != run_) return;
+        Confirm(
+            message,
+            [this, run, again](bool confirmed) {
+                if (run != run_) return;
+                if (confirmed) {
+                    again();
+                    return;
+                }
+                if (auto info = Info()) NotKept("bundles " + info->get_ResVer().value_or(""));
+                ReloadGame()();
+            },
+            // Without a dialog host the run goes on with the bundles it has.
+            [this] { OnEndCheckBundle(); });
+    });
 }
 
 void VersionCtrl::InstallBundles(const std::string& pack, const KeptBytes& bytes) {

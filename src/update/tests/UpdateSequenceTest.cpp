@@ -456,12 +456,34 @@ TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
         std::vector<bool> answers;
         bool installed;
         int reloads;
+        const char* question;
+        std::vector<std::string> restartLines;  // logged around the removal of the old file
     };
+    const std::vector<std::string> faulty = {"restart download 1", "restart download 2"};
+    const std::vector<std::string> cut = {"restart download 11", "restart download 12"};
     const Case cases[] = {
-        {"wrong digest, again", Fault::WrongMD5().Times(1), {true}, true, 0},
-        {"wrong digest, reload", Fault::WrongMD5().Times(1), {false}, false, 1},
-        {"cut off, again", Fault::DropMidBody(-1).Times(1), {true}, true, 0},
-        {"not found, reload", Fault::NotFound(), {false}, false, 1},
+        {"wrong digest, again",
+         Fault::WrongMD5().Times(1),
+         {true},
+         true,
+         0,
+         VersionCtrl::S_Faulty,
+         faulty},
+        {"wrong digest, reload",
+         Fault::WrongMD5().Times(1),
+         {false},
+         false,
+         1,
+         VersionCtrl::S_Faulty,
+         {}},
+        {"cut off, again",
+         Fault::DropMidBody(-1).Times(1),
+         {true},
+         true,
+         0,
+         VersionCtrl::S_Interrupted,
+         cut},
+        {"not found, reload", Fault::NotFound(), {false}, false, 1, VersionCtrl::S_Interrupted, {}},
     };
     for (const auto& c : cases) {
         fs::remove_all(app.Root().path());
@@ -470,7 +492,13 @@ TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
         Fresh();
         dialogs->answers = c.answers;
         auto l = Run();
-        EXPECT_EQ(dialogs->asked.size(), 1u) << c.name;
+        ASSERT_EQ(dialogs->asked.size(), 1u) << c.name;
+        EXPECT_EQ(dialogs->asked[0], c.question) << c.name;
+        std::vector<std::string> restarts;
+        for (const auto& t : log->Texts())
+            if (auto at = t.find("restart download"); at != std::string::npos)
+                restarts.push_back(t.substr(at));
+        EXPECT_EQ(restarts, c.restartLines) << c.name;
         EXPECT_EQ(l.preloaded, c.installed) << c.name;
         EXPECT_EQ(reloads, c.reloads) << c.name;
         if (c.installed)
