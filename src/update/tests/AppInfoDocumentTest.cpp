@@ -36,6 +36,20 @@ TEST(AppInfoDocumentTest, OnlyACompleteRecordIsTheDocument) {
     }
 }
 
+// Member names match their field exactly first, else in any letter case; unknown members are
+// ignored and fields without a member stay unset.
+TEST(AppInfoDocumentTest, MemberNamesMatchInAnyLetterCase) {
+    auto info = AppInfoCtrl::ReadAppInfo(
+        R"({"ConfVer":"2.0","LASTEST":"1.1","updatetype":3,"unknown":1,"forceUpdateRes":true})");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->get_ConfVer(), "2.0");
+    EXPECT_EQ(info->get_Lastest(), "1.1");
+    EXPECT_EQ(info->get_UpdateType(), 3);
+    EXPECT_TRUE(info->get_ForceUpdateRes());
+    EXPECT_FALSE(info->get_Min());
+    EXPECT_FALSE(info->get_AppUrlV2());
+}
+
 class AppInfoFetchTest : public ServerFixture {};
 
 TEST_F(AppInfoFetchTest, AnIncompleteDocumentIsAFailedFetch) {
