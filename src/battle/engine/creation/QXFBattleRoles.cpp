@@ -129,8 +129,13 @@ void QXFBattleRoles::OnModel(Ref<GameObject> model, int32_t image, bool parked, 
     role->EnableSmokeing(false);
     auto runtime = role->Data();
     runtime->Host = role;
-    runtime->SetData(QXFRoleMgr::Instance().GetItem(image));
+    // The avatar is its body role's model, so it plays that role's motions whatever image the
+    // unit names, and carries that role's own buffers, as a role loaded by id does.
+    const auto record = QXFRoleMgr::Instance().GetItem(parked ? image : kAvatarModel);
+    runtime->SetData(record);
     runtime->SetResponse(data);
+    if (!parked && record && record->__isset.buffer && record->get_Buffer())
+        role->HandleBuffer(*record->get_Buffer(), QXFBufferType::Self);
     OnLoadedRole(role, team, grid, onFinish);
 }
 

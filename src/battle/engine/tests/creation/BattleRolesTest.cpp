@@ -74,6 +74,8 @@ TEST_F(CreationTest, TheFirstFightStandsOnBothSidesAtItsCellsWithTheRecordsHp) {
     EXPECT_EQ(commander->Data()->InstanceId, 1000);
     EXPECT_FALSE(roles.GetPlayer(false));
     EXPECT_EQ(std::count(templates->asked.begin(), templates->asked.end(), 3000), 1);
+    ASSERT_TRUE(commander->Data()->Data());
+    EXPECT_EQ(commander->Data()->Data()->get_Id(), 3000);
     // Every soldier group stands around its general, on the general's side of the depth.
     for (const auto& r : roles.Roles())
         if (r->Soliders())
@@ -88,6 +90,23 @@ TEST_F(CreationTest, TheFirstFightStandsOnBothSidesAtItsCellsWithTheRecordsHp) {
                     EXPECT_LT(dz, 0);
                 EXPECT_LE(std::abs(st.localPosition().x - r->transform().localPosition().x), 2.0f);
             }
+}
+
+// The avatar's unit may name another image (its mount): the avatar still plays the motions of
+// its body role 3000, the model it is built from.
+TEST_F(CreationTest, TheAvatarPlaysItsBodyRoleWhateverImageItsUnitNames) {
+    auto fight = std::make_shared<msg::RpgFightResponse>(0);
+    auto attackers = std::make_shared<OrderedMap<int32_t, QXFBattleRoles::Unit>>();
+    attackers->insert_or_assign(1, MakeUnit(1000, 9200001, 1));
+    fight->set_AttackerFriend(attackers);
+    loader.SetIsHideSolider(true);
+    loader.SetResponse(fight);
+    roles.Load(nullptr);
+    auto avatar = roles.GetRole(1000);
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(avatar->Data()->Data());
+    EXPECT_EQ(avatar->Data()->Data()->get_Id(), 3000);
+    EXPECT_TRUE(avatar->Data()->GetMotion(QXFMotionState::Idle));
 }
 
 TEST_F(CreationTest, LoadingFinishesOnceAfterTheLastModelWhateverTheOrder) {
