@@ -1133,6 +1133,8 @@ void VersionCtrl::InstallBundles(const std::string& pack, const KeptBytes& bytes
                                  SDKInfo::Instance().OpenUserId(),
                                  Format(S_Unzip, result.entries, result.entries));
         XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
+        // The patches read old bundles from the package; its cached lookups are let go.
+        QXGameSdkPlugin::JNIDeleteLocalRef();
     } catch (const std::exception& e) {
         // The bundle folder is as it was; the next start fetches the pack again.
         XLogger::LogException(e);
