@@ -24,7 +24,7 @@ class QXFAIFsmRole : public QXFAIRole {
     engine::Ref<::fsm::Machine> StateMachine();
     void TriggerState(const std::string& stateName) override;
     // The machine starts over from its start state when enabled again, and is disabled now.
-    void StopAndResetFsm();
+    void StopAndResetFsm() override;
     virtual void OnReadyFinish() {}
 
     // The per-frame tick the ticker machine calls: the role's "OnUpdate(float)" operation with the
