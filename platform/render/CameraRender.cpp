@@ -389,7 +389,8 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
     std::stable_sort(drawn.begin(), drawn.end(), [&](size_t a, size_t b) {
         const ViewNode &x = view.nodes[a], &y = view.nodes[b];
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
-        return x.depth < y.depth;
+        // The page's order: a child draws over the widget it lies under.
+        return x.drawDepth < y.drawDepth;
     });
     Images images(view);
     for (size_t i : drawn) DrawNode(cr.get(), view.nodes[i], m, images);

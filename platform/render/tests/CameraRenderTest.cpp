@@ -106,6 +106,17 @@ TEST_F(CameraRenderTest, BoxesLandWhereTheScreenHasThemInDrawOrderAndTheCameraMa
     EXPECT_TRUE(Near(Draw(1 << kOther).At(50, 40), 0, 0, 255)) << "until the mask holds it";
 }
 
+TEST_F(CameraRenderTest, AChildOfLowerDepthDrawsOverTheWidgetItLiesUnder) {
+    // A row's back at depth 5 and, through an object without a widget, its cell at depth 0: the
+    // page and the screen check draw the cell over the back, and so does the picture.
+    auto back = Box("Back", root, {0, 0, 0}, 200, 100, {0.2f, 0.2f, 0.2f, 1}, 5);
+    auto holder = Child("Holder", Ref<GameObject>(&back->gameObject()), {0, 0, 0});
+    Box("Cell", holder, {0, 0, 0}, 40, 40, {0, 1, 0, 1}, 0);
+    const Image image = Draw();
+    EXPECT_TRUE(Near(image.At(200, 100), 0, 255, 0)) << "the cell shows on its row";
+    EXPECT_TRUE(Near(image.At(140, 100), 51, 51, 51)) << "the back beside it";
+}
+
 TEST_F(CameraRenderTest, ClippingAlphaFillAndTheHiddenAreKept) {
     auto clip = Child("Clip", root, {0, 0, 0});
     auto panel = clip->AddComponent<widgets::Panel>();
