@@ -1,6 +1,7 @@
 #include "framework/QXTickHelper.h"
 
 #include "base/Callback.h"
+#include "engine/Time.h"
 #include "framework/XLogger.h"
 
 namespace qx {
@@ -209,6 +210,34 @@ void QXTickHelper::Shot(StateAction action, std::shared_ptr<void> state) {
     ensureErrorHandler();
     rx::MainThreadScheduler::Post(
         [action = std::move(action), state = std::move(state)] { InvokeGuarded(action, state); });
+}
+
+std::shared_ptr<void> QXTickHelper::EachFrameFor(std::weak_ptr<const void> owner,
+                                                 IDisposableOnDestroy* binder, float seconds,
+                                                 std::function<void()> each,
+                                                 std::function<void()> onFinish) {
+    struct Follow {
+        float spent = 0;
+        std::function<void()> step;
+    };
+    auto follow = std::make_shared<Follow>();
+    std::weak_ptr<Follow> weak = follow;
+    follow->step = [owner, binder, seconds, each = std::move(each), onFinish = std::move(onFinish),
+                    weak] {
+        auto state = weak.lock();
+        if (!state || owner.expired()) return;
+        if (each) each();
+        state->spent += engine::Time::deltaTime();
+        if (state->spent >= seconds) {
+            auto done = onFinish;
+            state->step = nullptr;
+            if (done) done();
+            return;
+        }
+        Waitfor(Action(owner, state->step), 1, FramePoint::EndOfFrame, binder);
+    };
+    Waitfor(Action(owner, follow->step), 1, FramePoint::EndOfFrame, binder);
+    return follow;
 }
 
 }  // namespace qx

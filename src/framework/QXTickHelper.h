@@ -65,6 +65,13 @@ class QXTickHelper {
 
     // Unbound; the action runs only when it is bound to a live target.
     static rx::DisposablePtr WaitforNoBind(Action action, float delay);
+    // Runs `each` at the end of every frame while `owner` lives (bound to `binder`), until
+    // `seconds` of game time have passed, then `onFinish`. The returned handle keeps it going:
+    // dropping it stops it.
+    static std::shared_ptr<void> EachFrameFor(std::weak_ptr<const void> owner,
+                                              IDisposableOnDestroy* binder, float seconds,
+                                              std::function<void()> each,
+                                              std::function<void()> onFinish);
     static rx::DisposablePtr WaitforNoBind(Action action, double delay) {
         return WaitforNoBind(std::move(action), static_cast<float>(delay));
     }

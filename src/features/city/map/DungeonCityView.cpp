@@ -1111,30 +1111,13 @@ void DungeonCityView::OnFocus(Ref<engine::GameObject> object, std::function<void
         return;
     }
     // The object may itself move while it is followed: the spring is renewed each frame.
-    struct Follow {
-        float spent = 0;
-        std::function<void()> step;
-    };
-    auto follow = std::make_shared<Follow>();
     Ref<DungeonCityView> self(this);
-    std::weak_ptr<Follow> weak = follow;
-    follow->step = [self, object, duration, onFinish = std::move(onFinish), weak] {
-        auto state = weak.lock();
-        if (!self || !state) return;
-        self->MoveTo(object, true, nullptr, true, kFocusStrength);
-        state->spent += engine::Time::deltaTime();
-        if (state->spent >= duration) {
-            auto done = onFinish;
-            state->step = nullptr;
-            if (done) done();
-            return;
-        }
-        QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(), state->step), 1,
-                              rx::FramePoint::EndOfFrame, self.Get());
-    };
-    QXTickHelper::Waitfor(QXTickHelper::Action(Token(), follow->step), 1,
-                          rx::FramePoint::EndOfFrame, this);
-    focusFollow_ = follow;
+    focusFollow_ = QXTickHelper::EachFrameFor(
+        Token(), this, duration,
+        [self, object] {
+            if (self) self->MoveTo(object, true, nullptr, true, kFocusStrength);
+        },
+        std::move(onFinish));
 }
 
 void DungeonCityView::MoveToMainCity(bool isSpring) {

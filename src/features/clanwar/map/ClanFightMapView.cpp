@@ -556,30 +556,13 @@ void ClanFightMapView::OnFocus(Ref<engine::GameObject> target, std::function<voi
         return;
     }
     // The target may move while it is followed: it is centred again at the end of each frame.
-    struct Follow {
-        float spent = 0;
-        std::function<void()> step;
-    };
-    auto follow = std::make_shared<Follow>();
-    std::weak_ptr<Follow> weak = follow;
     Ref<ClanFightMapView> self(this);
-    follow->step = [self, where, duration, onFinish = std::move(onFinish), weak] {
-        auto state = weak.lock();
-        if (!self || !state) return;
-        self->CenterOn(where);
-        state->spent += engine::Time::deltaTime();
-        if (state->spent >= duration) {
-            auto done = onFinish;
-            state->step = nullptr;
-            if (done) done();
-            return;
-        }
-        QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(), state->step), 1,
-                              rx::FramePoint::EndOfFrame, self.Get());
-    };
-    QXTickHelper::Waitfor(QXTickHelper::Action(Token(), follow->step), 1,
-                          rx::FramePoint::EndOfFrame, this);
-    focusFollow_ = follow;
+    focusFollow_ = QXTickHelper::EachFrameFor(
+        Token(), this, duration,
+        [self, where] {
+            if (self) self->CenterOn(where);
+        },
+        std::move(onFinish));
 }
 
 void ClanFightMapView::BringIntoView(int32_t pointId) {
