@@ -18,6 +18,7 @@
 #include "app/QXUserInfo.h"
 #include "app/probes/WANIpv4Checker.h"
 #include "app/sdk/SDKInfo.h"
+#include "app/sdk/SdkURLs.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "base/Utf16.h"
@@ -38,9 +39,6 @@ struct State {
     ClientLogSettings settings;
     ClientLogHelper::ContextProvider provider;
     std::optional<std::string> mLocalIpv4;
-    // Found once like the address: every report carries it, and listing the interfaces is a
-    // round trip to the kernel.
-    std::string mPhysicalAddress;
     bool offLogged = false;
 };
 State& S() {
@@ -72,13 +70,11 @@ bool IsHttpUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
-// Against caches on the way: "?" (or "&") + a random name + "=" + a random value.
-std::string WithCacheBreaker(const std::string& url) {
-    const char* joint = url.find('?') == std::string::npos ? "?" : "&";
-    // The name is drawn before the value: operands of one expression are drawn in no fixed order.
-    const std::string name = QXUtility::GetRandString(3, 5, true);
-    const std::string value = QXUtility::GetRandString(5, 8, true);
-    return url + joint + name + "=" + value;
+// The address as a URL template of the client: placeholders filled, then a random query pair
+// against caches on the way.
+std::string ExpandedURL(const std::string& url) {
+    return sdk::ParseURL(
+        url, {}, [](int32_t min, int32_t max) { return QXUtility::GetRandString(min, max, true); });
 }
 
 // The device as this process knows it: the system's name and host, the device language the
@@ -205,7 +201,7 @@ void ClientLogHelper::Post(const Fields& report) {
         return;
     }
     utility::QXHttpHelperV2::DoPost(
-        {WithCacheBreaker(url)}, report,
+        {ExpandedURL(url)}, report,
         [](bool ok, const utility::HttpRequestPtr&, const utility::HttpResponsePtr&) {
             XLogger::LogFormat(S_SendLog, ok);
         });
@@ -300,28 +296,15 @@ std::optional<std::string> ClientLogHelper::LocalIPv4Of(
     return std::nullopt;
 }
 
-namespace {
+// Looked for at every report: the interface that is up changes as the device moves between
+// networks.
+std::string ClientLogHelper::PhysicalAddress() { return PhysicalAddressOf(NetworkInterfaces()); }
 
-// One listing of the interfaces answers both facts a report carries; each is kept once found.
-void LearnInterfaces() {
-    auto& s = S();
-    const auto interfaces = ClientLogHelper::NetworkInterfaces();
-    if (s.mPhysicalAddress.empty())
-        s.mPhysicalAddress = ClientLogHelper::PhysicalAddressOf(interfaces);
-    if (!s.mLocalIpv4 || s.mLocalIpv4->empty())
-        s.mLocalIpv4 = ClientLogHelper::LocalIPv4Of(interfaces);
-}
-
-}  // namespace
-
-std::string ClientLogHelper::PhysicalAddress() {
-    if (S().mPhysicalAddress.empty()) LearnInterfaces();
-    return S().mPhysicalAddress;
-}
-
+// Kept once found, for the rest of the run.
 std::optional<std::string> ClientLogHelper::LocalIPv4() {
-    if (!S().mLocalIpv4 || S().mLocalIpv4->empty()) LearnInterfaces();
-    return S().mLocalIpv4;
+    auto& s = S();
+    if (!s.mLocalIpv4 || s.mLocalIpv4->empty()) s.mLocalIpv4 = LocalIPv4Of(NetworkInterfaces());
+    return s.mLocalIpv4;
 }
 
 std::optional<std::string> ClientLogHelper::IPv4() {
