@@ -7,7 +7,6 @@
 #include "framework/QXConfigure.h"
 #include "framework/QXSettingHelper.h"
 #include "framework/QXTickHelper.h"
-#include "framework/XLogger.h"
 
 namespace qx {
 namespace {
@@ -115,8 +114,7 @@ void QXBaseBehaviour::OnDestroy() {
         if (auto group = std::move(disposablesOnDestroy)) group->Dispose();
         _OnDestroy();
     } catch (...) {
-        // Destruction work never escapes; a throwing handle skips the rest, and is reported.
-        XLogger::LogException(std::current_exception(), "QXBaseBehaviour", this);
+        // Destruction work never escapes and is not logged; a throwing handle skips the rest.
     }
 }
 

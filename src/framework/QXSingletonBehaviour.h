@@ -69,8 +69,7 @@ class QXSingletonBehaviour : public engine::Behaviour {
         try {
             _OnDestroy();
         } catch (...) {
-            // Destruction work never escapes; its failure is reported.
-            XLogger::LogException(std::current_exception(), "QXSingletonBehaviour", this);
+            // Destruction work never escapes and is not logged.
         }
     }
     void OnApplicationQuit() override {

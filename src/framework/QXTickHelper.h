@@ -81,6 +81,26 @@ class QXTickHelper {
     // From any thread: at the next dispatcher pass, through the guarded callback call.
     static void Shot(Action action);
     static void Shot(StateAction action, std::shared_ptr<void> state);
+
+    // A free function is bound to no object, so the guarded call never runs it: the timer runs
+    // without effect and a shot posts nothing.
+    template <class R>
+    static rx::DisposablePtr WaitforNoBind(R (*)(), float delay) {
+        return WaitforNoBind(Action(), delay);
+    }
+    template <class R>
+    static rx::DisposablePtr WaitforNoBind(R (*)(), double delay) {
+        return WaitforNoBind(Action(), static_cast<float>(delay));
+    }
+    template <class R>
+    static rx::DisposablePtr WaitforNoBind(R (*)(), int frameCount = 1,
+                                           FramePoint frameType = FramePoint::EndOfFrame) {
+        return WaitforNoBind(Action(), frameCount, frameType);
+    }
+    template <class R>
+    static void Shot(R (*)()) {}
+    template <class R, class S>
+    static void Shot(R (*)(S), std::shared_ptr<void>) {}
 };
 
 }  // namespace qx

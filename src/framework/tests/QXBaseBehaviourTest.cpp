@@ -84,7 +84,7 @@ struct FailingDestroy : QXBehaviour {
     }
 };
 
-TEST_F(BehaviourTest, FailuresDuringDestructionAreLoggedAndEndIt) {
+TEST_F(BehaviourTest, FailuresDuringDestructionEndItWithoutEscapingOrBeingLogged) {
     qx::testing::LogCapture logs;
     auto probe = Make<Probe>();
     probe->AddDisposableOnDestroy(
@@ -92,8 +92,10 @@ TEST_F(BehaviourTest, FailuresDuringDestructionAreLoggedAndEndIt) {
     Kill(*probe);  // the throwing handle skips the hook
     auto failing = Make<FailingDestroy>();
     Kill(*failing);
+    EXPECT_FALSE(probe);
+    EXPECT_FALSE(failing);
     EXPECT_EQ(journal(), (std::vector<std::string>{"awake", "destroy"}));
-    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"handle failed", "destroy failed"}));
+    EXPECT_TRUE(logs.Exceptions().empty());
 }
 
 rx::DisposablePtr& keptHandle() {

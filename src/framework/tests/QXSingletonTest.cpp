@@ -145,6 +145,21 @@ TEST_F(SingletonTest, SingletonsRegisteredByAReleaseHookAreReleasedInTheirTurn) 
     EXPECT_FALSE(D::HasInstance());
 }
 
+TEST_F(SingletonTest, AReleaseHookThatUnlistsItselfCostsTheNextOneNothing) {
+    struct Leaver : QXSingleton<Leaver> {
+        void OnSingletonRelease() override { QXSingletonHelper::Unregist(this); }
+    };
+    auto leaver = Leaver::InstancePtr();
+    auto& list = QXSingletonHelper::List();
+    list.pop_back();
+    list.insert(list.begin(), leaver);
+    QXSingletonHelper::Release();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"release A", "dispose A", "release B",
+                                                   "dispose B", "release C", "dispose C"}));
+    EXPECT_FALSE(Leaver::HasInstance());
+    EXPECT_FALSE(A::HasInstance());
+}
+
 TEST_F(SingletonTest, ResetWalksFirstToLastAndFailsWhenAHookEditsTheList) {
     QXSingletonHelper::SingletonReset();
     EXPECT_EQ(journal(), (std::vector<std::string>{"reset A", "reset B", "reset C"}));
@@ -212,13 +227,13 @@ struct FailingKeeper : QXSingletonBehaviour<FailingKeeper> {
     }
 };
 
-TEST_F(SingletonTest, ABehaviourSingletonsFailingDestructionIsLogged) {
+TEST_F(SingletonTest, ABehaviourSingletonsFailingDestructionIsDroppedUnlogged) {
     testing::LogCapture logs;
     auto keeper = FailingKeeper::Instance();
     ASSERT_TRUE(keeper);
     engine::DestroyImmediate(engine::Ref<engine::Object>(&keeper->gameObject()));
     EXPECT_TRUE(FailingKeeper::IsDestroyed());
-    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"keeper destroy failed"}));
+    EXPECT_TRUE(logs.Exceptions().empty());
 }
 
 TEST_F(SingletonTest, QuitReleasesEverySingletonInRegistrationOrder) {

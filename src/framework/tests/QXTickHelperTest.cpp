@@ -169,6 +169,30 @@ TEST_F(TickHelperTest, ShotAndUnboundWaitsSkipCallbacksWhoseOwnerIsGone) {
     EXPECT_EQ(*owner, 1);
 }
 
+int& freeRuns() {
+    static int n = 0;
+    return n;
+}
+void CountFreeRun() { ++freeRuns(); }
+void CountFreeState(std::shared_ptr<void>) { ++freeRuns(); }
+
+TEST_F(TickHelperTest, ShotAndUnboundWaitsNeverRunAFreeFunction) {
+    freeRuns() = 0;
+    auto bySeconds = QXTickHelper::WaitforNoBind(CountFreeRun, 0.0f);
+    QXTickHelper::WaitforNoBind(&CountFreeRun, 0.5);
+    auto byFrames = QXTickHelper::WaitforNoBind(CountFreeRun, 1);
+    QXTickHelper::Shot(CountFreeRun);
+    QXTickHelper::Shot(CountFreeState, std::make_shared<int>(0));
+    ASSERT_TRUE(bySeconds);
+    ASSERT_TRUE(byFrames);
+    frames_.Frames(10);
+    EXPECT_EQ(freeRuns(), 0);
+    // The same function behind a callback of its own runs.
+    QXTickHelper::Shot(QXTickHelper::Action([] { CountFreeRun(); }));
+    frames_.Frame();
+    EXPECT_EQ(freeRuns(), 1);
+}
+
 TEST_F(TickHelperTest, AFailingTimerIsLoggedAndStopsWhileOthersGoOn) {
     struct Capture : IXLogger {
         int exceptions = 0;
