@@ -71,8 +71,8 @@ void GameMgr::activeGuide(const GuideItem& item, std::function<void()> onFinish)
                 toolkit->StartTweenAnimation(group, handOver);
                 return;
             }
-            // The group's screen may not stand yet: look again every second.
-            if (tweenCheck_) tweenCheck_->Dispose();
+            // The group's screen may not stand yet: look again every second. Each step's check
+            // runs on its own; the game manager's end takes the last one down.
             tweenCheck_ =
                 QXTickHelper::Repeat(nullptr, 1.0f, 1.0f, QXTickHelper::Condition([toolkit, group] {
                                          return toolkit->TweenGroupExists(group);
@@ -116,7 +116,7 @@ void GameMgr::activeGuide(const GuideItem& item, std::function<void()> onFinish)
                 if (!rw) XLogger::LogError("JsonParse Error [" + item.message + "]");
             }
             if (item.autoCloseDelay != 0) {
-                if (_disposable) _disposable->Dispose();
+                // Only the latest wait is held for BreakGuide; an earlier one still hands over.
                 _disposable = QXTickHelper::Waitfor(QXTickHelper::Action(handOver),
                                                     item.autoCloseDelay / 1000.0f, nullptr, true);
             } else {

@@ -199,6 +199,20 @@ TEST_F(GameMgrGuideTest, BreakingTheTutorialCancelsTheDelayedHandOver) {
     mgr->BreakGuide();  // nothing pending: harmless
 }
 
+// Only the latest delayed hand-over is held for the break: an earlier step's still happens.
+TEST_F(GameMgrGuideTest, ABreakCancelsTheLatestDelayedHandOverOnly) {
+    GuideItem first = Step(90009, 21);
+    first.autoCloseDelay = 1500;
+    GuideItem second = Step(90009, 22);
+    second.autoCloseDelay = 1500;
+    mgr->activeGuide(first, nullptr);
+    testing::StepSeconds(0.5, kFrame);
+    mgr->activeGuide(second, nullptr);
+    mgr->BreakGuide();
+    testing::StepSeconds(2.0, kFrame);
+    EXPECT_EQ(guide->handedOver, (std::vector<int32_t>{21}));
+}
+
 TEST_F(GameMgrGuideTest, AMalformedInjectedResponseIsLoggedAndStillHandsOver) {
     GuideItem item = Step(90009);
     item.message = "{not json";
