@@ -1,8 +1,12 @@
 #include "utility/ArchivePaths.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "base/Exception.h"
@@ -101,6 +105,32 @@ void EnsureParentDirectory(const std::string& filePath) { QXUtility::EnsureDirec
 
 std::string FindFolderParent(const std::string& folder1, const std::string& folder2) {
     return QXUtility::FindFolderParent(folder1, folder2);
+}
+
+std::vector<std::string> GatherFiles(const std::vector<std::string>& files, std::string& parent) {
+    std::vector<std::string> kept;
+    for (const auto& f : files) {
+        if (f.empty()) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(f, ec)) continue;
+        const std::string full = fs::absolute(f).lexically_normal().string();
+        const std::string folder = fs::path(full).parent_path().string();
+        parent = kept.empty() ? folder : FindFolderParent(parent, folder);
+        kept.push_back(full);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !collator) collator.reset();
+    std::sort(kept.begin(), kept.end(), [&](const std::string& a, const std::string& b) {
+        if (collator) {
+            UErrorCode s = U_ZERO_ERROR;
+            const auto order = collator->compareUTF8(a, b, s);
+            if (U_SUCCESS(s) && order != UCOL_EQUAL) return order == UCOL_LESS;
+        }
+        return a < b;
+    });
+    return kept;
 }
 
 }  // namespace qx::utility::paths

@@ -107,22 +107,6 @@ bool IsRetryableOpenError(int err) {
            err == EMFILE || err == ENFILE || err == EIO;
 }
 
-// The kept files, sorted by full path, with their common parent folder.
-std::vector<std::string> GatherFiles(const std::vector<std::string>& files, std::string& parent) {
-    std::vector<std::string> kept;
-    for (const auto& f : files) {
-        if (f.empty()) continue;
-        std::error_code ec;
-        if (!fs::is_regular_file(f, ec)) continue;
-        const std::string full = fs::absolute(f).lexically_normal().string();
-        const std::string folder = fs::path(full).parent_path().string();
-        parent = kept.empty() ? folder : paths::FindFolderParent(parent, folder);
-        kept.push_back(full);
-    }
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
-
 // State of one layout B extraction, shared by its entry tasks and its watchdog.
 struct UnzipCall {
     LZMA::FinishCallback onFinish;
@@ -212,7 +196,7 @@ void LZMA::SimpleZip(const std::string& zipFilePath, const std::vector<std::stri
     std::error_code ec;
     fs::remove(zipFilePath, ec);
     std::string parent;
-    const std::vector<std::string> kept = GatherFiles(files, parent);
+    const std::vector<std::string> kept = paths::GatherFiles(files, parent);
     std::ofstream out(zipFilePath, std::ios::binary | std::ios::trunc);
     if (!out) throw IOException("Could not create archive '" + zipFilePath + "'.");
     ArchiveWriter w(out);

@@ -40,16 +40,8 @@ void SevenZipSimple::SimpleZip(const std::string& zipFilePath,
     QXUtility::EnsureDirectory(zipFilePath);
     std::error_code ec;
     fs::remove(zipFilePath, ec);
-    std::vector<std::string> kept;
     std::string parent;
-    for (const auto& f : files) {
-        if (f.empty() || !fs::is_regular_file(f, ec)) continue;
-        const std::string full = fs::absolute(f).lexically_normal().string();
-        const std::string folder = fs::path(full).parent_path().string();
-        parent = kept.empty() ? folder : paths::FindFolderParent(parent, folder);
-        kept.push_back(full);
-    }
-    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> kept = paths::GatherFiles(files, parent);
 
     int err = 0;
     zip_t* z = zip_open(zipFilePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);

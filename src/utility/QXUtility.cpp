@@ -13,6 +13,10 @@
 #include "framework/ExceptionExtension.h"
 
 namespace qx {
+
+OverflowException::OverflowException()
+    : Exception("Arithmetic operation resulted in an overflow.") {}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,8 +131,7 @@ std::vector<int32_t> QXUtility::getVersionNumber(std::string_view text) {
         if (negative) value = -value;
         if (value > std::numeric_limits<int32_t>::max() ||
             value < std::numeric_limits<int32_t>::min()) {
-            throw ArgumentOutOfRangeException(
-                "Value was either too large or too small for an Int32.");
+            throw OverflowException("Value was either too large or too small for an Int32.");
         }
         numbers.push_back(static_cast<int32_t>(value));
         if (dot == std::string_view::npos) break;

@@ -12,11 +12,22 @@
 #include <vector>
 
 #include "base/Callback.h"
+#include "base/Exception.h"
 #include "base/Format.h"
 #include "base/OrderedMap.h"
+#include "framework/CollectionPools.h"
 #include "utility/QXUtilityParts.h"
 
 namespace qx {
+
+// A number that does not fit the type it is parsed into.
+class OverflowException : public Exception {
+  public:
+    OverflowException();
+    explicit OverflowException(std::string message, std::exception_ptr inner = nullptr)
+        : Exception(std::move(message), std::move(inner)) {}
+    const char* TypeName() const override { return "OverflowException"; }
+};
 
 // One type in the program's registry of types, found by name or by interface.
 struct QXTypeInfo {
@@ -89,7 +100,7 @@ class QXUtility : public QXUtilityParts {
 
     // ---- versions
     // Every dotted piece as a decimal 32-bit integer; a piece that is no number is a format error,
-    // one that does not fit an out-of-range error.
+    // one that does not fit an overflow error.
     static std::vector<int32_t> getVersionNumber(std::string_view text);
     // 1, -1 or 0, position by position while both have one; extra positions are not compared.
     static int CompareVersion(std::string_view a, std::string_view b);
@@ -146,21 +157,22 @@ class QXUtility : public QXUtilityParts {
     static void SeedRandom(uint32_t seed);
 
     // ---- text forms
+    static constexpr char C_ToString_C1 = '[';
+    static constexpr char C_ToString_C2 = ']';
+    static constexpr const char* S_ToString_S1 = "{0},";
+    static constexpr const char* S_ToString_S2 = "({0},{1}) ";
     template <class T>
     static std::string ToString(const std::vector<T>& list) {
-        std::string out = "[";
-        for (const auto& e : list) out += Format("{0},", TextOf(e));
-        if (out.size() > 1) out.pop_back();
-        out += "]";
-        return out;
+        return Bracketed([&](std::string& out) {
+            for (const auto& e : list) out += Format(S_ToString_S1, TextOf(e));
+        });
     }
     template <class K, class V, class H, class E>
     static std::string ToString(const OrderedMap<K, V, H, E>& dictionary) {
-        std::string out = "[";
-        for (const auto& [k, v] : dictionary) out += Format("({0},{1}) ", TextOf(k), TextOf(v));
-        if (out.size() > 1) out.pop_back();
-        out += "]";
-        return out;
+        return Bracketed([&](std::string& out) {
+            for (const auto& [k, v] : dictionary)
+                out += Format(S_ToString_S2, TextOf(k), TextOf(v));
+        });
     }
     // The exception chain: "#n: message" CR LF stack trace, data entries, then the inner ones.
     static std::string ToString(const std::exception& exception,
@@ -188,6 +200,18 @@ class QXUtility : public QXUtilityParts {
     static constexpr const char* CS_LetterNumeric = "abcdefghijklmnopqrstuvwxyz0123456789";
 
   private:
+    // "[" + the entries + "]", the entries' last separator dropped; built in a pooled builder.
+    template <class Fill>
+    static std::string Bracketed(Fill fill) {
+        auto builder = QXPoolAnything::GetStringBuilder();
+        builder->push_back(C_ToString_C1);
+        fill(*builder);
+        if (builder->size() > 1) builder->pop_back();
+        builder->push_back(C_ToString_C2);
+        std::string out = *builder;
+        QXPoolAnything::Release(std::move(builder));
+        return out;
+    }
     // A null element prints as nothing.
     template <class T>
     static FormatArg TextOf(const T& value) {

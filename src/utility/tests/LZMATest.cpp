@@ -125,6 +125,22 @@ TEST(LZMAFolderArchive, FolderTreeRoundTripsAndReplacesFiles) {
     EXPECT_EQ(ReadText(dir / "dest/x/" + std::string(200, 'n')), "long name");
 }
 
+// Entries follow the culture-aware order of their paths: case and punctuation do not come first
+// as they would by code units ("B" < "_" < "a").
+TEST(LZMAFolderArchive, EntriesAreInTheCultureAwareOrderOfTheirPaths) {
+    TempDir dir;
+    for (const char* name : {"B.txt", "a.txt", "_c.txt", "a10.txt", "a2.txt"})
+        WriteText(dir / (std::string("src/") + name), name);
+    LZMA::SimpleZip(dir / "pack.bin", {dir / "src/B.txt", dir / "src/a.txt", dir / "src/_c.txt",
+                                       dir / "src/a10.txt", dir / "src/a2.txt"});
+    std::ifstream in(dir / "pack.bin", std::ios::binary);
+    ArchiveReader reader(in);
+    const int32_t count = ReadFolderArchiveHead(reader);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(ReadFolderArchiveEntry(reader).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"_c.txt", "a.txt", "a10.txt", "a2.txt", "B.txt"}));
+}
+
 std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>& entries,
                           int32_t count = -1) {
     std::ostringstream out;

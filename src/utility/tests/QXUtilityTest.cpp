@@ -27,7 +27,8 @@ TEST(QXUtilityTest, CompareVersion) {
     }
     EXPECT_THROW(QXUtility::CompareVersion("1.a", "1.2"), FormatException);
     EXPECT_THROW(QXUtility::getVersionNumber("1..2"), FormatException);
-    EXPECT_THROW(QXUtility::getVersionNumber("1.2147483648"), ArgumentOutOfRangeException);
+    EXPECT_THROW(QXUtility::getVersionNumber("1.2147483648"), OverflowException);
+    EXPECT_THROW(QXUtility::CompareVersion("1.99999999999", "1.2"), OverflowException);
     EXPECT_EQ(QXUtility::getVersionNumber("1.-2"), (std::vector<int32_t>{1, -2}));
 }
 
