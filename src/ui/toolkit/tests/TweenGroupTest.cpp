@@ -229,6 +229,32 @@ TEST_F(TweenGroupTest, MaterialAlphaKeepsItsDurationAndNeverHandsOver) {
     EXPECT_EQ(finished, 0);
 }
 
+// The tint read when the tweener was added comes back with every reset to the beginning.
+TEST_F(TweenGroupTest, MaterialAlphaResetPutsTheFirstTintBack) {
+    auto t = Target("Glow");
+    auto mat = engine::Material::Create(engine::Shader::Register("Glow", {}));
+    mat->SetColor("_TintColor", engine::Color(0.2f, 0.4f, 0.6f, 0.8f));
+    t->AddComponent<engine::Renderer>()->set_sharedMaterials({mat});
+    auto tween = t->AddComponent<qx::TweenMaterialAlpha>();
+    auto tint = [&] {
+        return t->GetComponent<engine::Renderer>()->materials()[0]->GetColor("_TintColor");
+    };
+    tween->duration = 1;
+    tween->SetAlphaData(1, 0);
+    Frames(2);
+    EXPECT_FLOAT_EQ(tint().a, 0.5f);
+    EXPECT_FLOAT_EQ(tint().g, 0.4f);
+    tween->ResetToBeginning();
+    EXPECT_FLOAT_EQ(tint().a, 0.8f);
+    EXPECT_FLOAT_EQ(tint().b, 0.6f);
+    // A second range starts from the first colour, not from the last alpha shown.
+    tween->SetAlphaData(0, 1);
+    tween->PlayForward();
+    Frames(2);
+    EXPECT_FLOAT_EQ(tint().a, 0.5f);
+    EXPECT_FLOAT_EQ(tint().r, 0.2f);
+}
+
 // Pause, ResetNTweens and Clear reach the slider, volume, blur and material-alpha tweeners
 // as well as the widget ones; a paused slider stays where it was.
 TEST_F(TweenGroupTest, HousekeepingReachesEveryAnimatingKind) {
@@ -598,6 +624,18 @@ TEST_F(TweenGroupTest, WaitForHandsOverOnItsSignalOrAtTheEndOfItsWait) {
     EXPECT_EQ(group->groupId, 2);
     Frames(4);
     EXPECT_EQ(finished, 1);
+}
+
+// Signal 0 is none: a send-signal step left at 0 wakes no wait, which then ends by its time.
+TEST_F(TweenGroupTest, AWaitWithoutASignalEndsOnlyByItsTime) {
+    Add(1, nTweenStyle::WaitFor, Target("W"), {0, 0, 0, 0}, {}, 2);
+    Add(2, nTweenStyle::Delay, Target("D"), {}, {}, 1);
+    group->OnStart(false, 1);
+    Frames(1);
+    qx::TweenWaitForSignal::Dispatch(0, false);
+    EXPECT_EQ(group->groupId, 1);
+    Frames(8);
+    EXPECT_EQ(group->groupId, 2);
 }
 
 TEST_F(TweenGroupTest, SendSignalAndSendMessageSteps) {

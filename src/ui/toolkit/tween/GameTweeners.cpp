@@ -101,7 +101,12 @@ void TweenWaitForSignal::Dispatch(int32_t signal, bool oneShot) {
 }
 
 void TweenWaitForSignal::RegisterSelf() {
-    if (isRegistered_ && registered_ != signal) UnRegist(registered_, this);
+    if (isRegistered_ && registered_ != signal) {
+        UnRegist(registered_, this);
+        isRegistered_ = false;
+    }
+    // Signal 0 is "none": a send-signal step left at its default must not wake it.
+    if (signal == 0) return;
     engine::Ref<TweenWaitForSignal> self(this);
     Regist(signal, this, [self] {
         if (self) self->NotifyFinished();
@@ -173,6 +178,15 @@ void TweenVolume::VisitFields(engine::FieldVisitor& v) {
     v.Field("to", to);
 }
 
+void TweenMaterialAlpha::Awake() {
+    if (auto m = Material()) stored_ = m->GetColor("_TintColor");
+}
+
+void TweenMaterialAlpha::OnReset() {
+    if (!stored_) return;
+    if (auto m = Material()) m->SetColor("_TintColor", *stored_);
+}
+
 engine::Ref<engine::Material> TweenMaterialAlpha::Material() {
     auto r = GetComponent<engine::Renderer>();
     if (!r) return {};
@@ -183,13 +197,8 @@ engine::Ref<engine::Material> TweenMaterialAlpha::Material() {
 void TweenMaterialAlpha::SetAlphaData(float from, float to) {
     from_ = from;
     to_ = to;
-    if (auto m = Material()) {
-        if (stored_) {
-            m->SetColor("_TintColor", *stored_);
-        } else {
-            stored_ = m->GetColor("_TintColor");
-        }
-    }
+    // A renderer added after this tweener: its colour is the one to keep.
+    if (auto m = Material(); m && !stored_) stored_ = m->GetColor("_TintColor");
     ResetToBeginning();
 }
 

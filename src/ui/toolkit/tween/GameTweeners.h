@@ -40,8 +40,9 @@ class TweenDelay : public widgets::Tweener {
     void OnUpdate(float, bool) override {}
 };
 
-// Finishes when its signal is dispatched (each time), and at the end of its run. Signals are
-// process-wide: any code may dispatch one, views register actions for them.
+// Finishes when its signal is dispatched (each time), and at the end of its run; signal 0 is
+// none, which only the run's end finishes. Signals are process-wide: any code may dispatch one,
+// views register actions for them.
 class TweenWaitForSignal : public widgets::Tweener {
   public:
     int32_t signal = 0;
@@ -120,13 +121,16 @@ class TweenVolume : public widgets::ValueTweener<float> {
 };
 
 // The alpha of the tint colour ("_TintColor") of the object's renderer material; the colour
-// itself stays.
+// itself stays. The colour is read when the tweener is added, and every reset to the beginning
+// puts it back.
 class TweenMaterialAlpha : public widgets::Tweener {
   public:
-    // Stores the range and goes back to the beginning, the tint back to its stored colour.
+    // Stores the range and goes back to the beginning.
     void SetAlphaData(float from, float to);
 
   protected:
+    void Awake() override;
+    void OnReset() override;
     void OnUpdate(float f, bool) override;
 
   private:
