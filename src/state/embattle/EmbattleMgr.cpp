@@ -60,9 +60,7 @@ void EmbattleMgr::Unregist(IEmbattleUpdateListener* listener, int32_t type) {
         it->second.Remove(listener);
         if (typeWalks_ == 0 && it->second.Empty()) embattlelisteners.erase(it);
     }
-    // A listener of several types keeps hearing the store until it leaves the last of them.
-    for (const auto& [t, list] : embattlelisteners)
-        if (list.Contains(listener)) return;
+    // It leaves the store's list too; the lists of its other types keep it.
     BaseUpdateManger::Unregist(listener);
 }
 

@@ -75,7 +75,7 @@ class EmbattleMgr : public BaseUpdateManger<EmbattleRecord, int32_t, EmbattleMgr
     // Enters the listener for type and in the common list; with getValueNow it is told the
     // formation of type at once, an empty one made (silently) when none is held.
     void Regist(IEmbattleUpdateListener* listener, int32_t type, bool getValueNow);
-    // Takes it off type's list; it leaves the common list with its last type.
+    // Takes it off type's list and off the common list (its other types' lists keep it).
     void Unregist(IEmbattleUpdateListener* listener, int32_t type);
 
     // Key 1, 2, 3: the second, third, fourth site map; any other key the first. Null without a

@@ -264,15 +264,15 @@ TEST_F(EmbattleMgrTest, ListenersChangingDuringANoticeAreToldOnceOrNotAgain) {
                                         "A embattle 1 s2", "L embattle 1 s2", "N embattle 1 s2"}));
 }
 
-TEST_F(EmbattleMgrTest, AListenerOfTwoTypesHearsTheStoreUntilItLeavesBoth) {
+TEST_F(EmbattleMgrTest, LeavingOneOfTwoTypesLeavesTheStoreButKeepsTheOtherType) {
     store_.Regist(&pve_, 1, false);
     store_.Regist(&pve_, 2, false);
     store_.Unregist(&pve_, 1);
     EXPECT_EQ(store_.ListenerCount(1), 0u);
+    EXPECT_EQ(store_.ListenerCount(2), 1u);
     store_.Update(Formation(2, SiteOf({}), 3));
     store_.Update(Formation(1, SiteOf({}), 4));
-    EXPECT_EQ(journal_,
-              (std::vector<std::string>{"P item 2 1 s3", "P embattle 2 s3", "P item 1 1 s4"}));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"P embattle 2 s3"}));
     store_.Unregist(&pve_, 2);
     journal_.clear();
     store_.Update(Formation(2, SiteOf({}), 5));
