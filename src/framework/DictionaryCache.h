@@ -28,6 +28,11 @@ class DictionaryCache {
     DictionaryCache(int capacity, int maxCapacity)
         : capacity_(capacity), maxCapacity_(maxCapacity) {}
     explicit DictionaryCache(Find findMethod) : find_(std::move(findMethod)) {}
+    // The defaults with the given key equality (and the hash that goes with it).
+    explicit DictionaryCache(Eq comparer, Hash hash = Hash{})
+        : cache_(0, std::move(hash), std::move(comparer)) {}
+    DictionaryCache(Find findMethod, Eq comparer, Hash hash = Hash{})
+        : find_(std::move(findMethod)), cache_(0, std::move(hash), std::move(comparer)) {}
 
     int MaxCapacity() const { return maxCapacity_; }
     void SetMaxCapacity(int v) { maxCapacity_ = v; }

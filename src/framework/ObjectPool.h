@@ -11,7 +11,18 @@ namespace qx {
 
 namespace detail {
 void LogPoolReleaseError(const std::string& objectText);
+// The readable name of a type ("std::vector<int, std::allocator<int> >").
+std::string PoolTypeName(const std::type_info& type);
+// The object's text: its own ToString when it has one, else its type's name.
+template <class T>
+std::string PoolObjectText(const T& element) {
+    if constexpr (requires { std::string(element.ToString()); }) {
+        return std::string(element.ToString());
+    } else {
+        return PoolTypeName(typeid(T));
+    }
 }
+}  // namespace detail
 
 namespace core {
 
@@ -44,7 +55,7 @@ class ObjectPool {
         std::lock_guard lock(sync_);
         // Catches the commonest double release: the object given back last, given back again.
         if (!m_Stack.empty() && m_Stack.back() == element) {
-            detail::LogPoolReleaseError(typeid(T).name());
+            detail::LogPoolReleaseError(detail::PoolObjectText(*element));
             return;
         }
         if (m_ActionOnRelease) m_ActionOnRelease(*element);

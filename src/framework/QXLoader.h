@@ -43,17 +43,19 @@ struct QXLOp {
 };
 
 // The registered loader's one operation. The result is delivered only through onLoaded; the
-// return value is none. `type` is the kind asked for (a scene object, or an asset type).
+// return value is none. `type` is the kind asked for (a scene object, or an asset type). Its
+// default priority is 0, the front's is DefaultPrority.
 class IQXL {
   public:
     using OnLoaded = Callback<void(engine::Ref<engine::Object>, bool)>;
     virtual ~IQXL() = default;
     virtual engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id,
                                              QXLResType resType, engine::Vector3 position,
-                                             engine::Quaternion rotation, engine::Transform* parent,
-                                             engine::Ref<engine::Object> user, OnLoaded onLoaded,
-                                             int32_t prority, bool firstPool,
-                                             bool isWorldSpace) = 0;
+                                             engine::Quaternion rotation,
+                                             engine::Transform* parent = nullptr,
+                                             engine::Ref<engine::Object> user = {},
+                                             OnLoaded onLoaded = nullptr, int32_t prority = 0,
+                                             bool firstPool = true, bool isWorldSpace = false) = 0;
 };
 
 // A loader laid over the registered one: it makes some scene objects itself and hands every

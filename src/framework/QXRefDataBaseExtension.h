@@ -229,9 +229,9 @@ struct QXRefDataBaseExtension {
                                       return;
                                   }
                                   owner->AddPoolUnits(unit);
-                                  deliverUnit<T>(unit, [&](Ref<T> t) {
-                                      if (setMethod) InvokeGuarded(setMethod, t, data);
-                                  });
+                                  // The pool has shown the unit already.
+                                  auto t = unitAs<T>(unit);
+                                  if (setMethod) InvokeGuarded(setMethod, t, data);
                               }),
                               parent.Get(), false);
             return;
@@ -256,14 +256,18 @@ struct QXRefDataBaseExtension {
     }
 
   private:
-    // The unit itself when it is a T, else its object's T (added when missing); its object is
-    // shown.
+    // The unit itself when it is a T, else its object's T (added when missing).
+    template <class T>
+    static Ref<T> unitAs(const Ref<IPoolUnit>& unit) {
+        Ref<T> t = unit.template As<T>();
+        if (!t) t = SceneObjectExtension::GetComponentSafe<T>(unit->PoolObj(), true);
+        return t;
+    }
+    // As unitAs, with the unit's object shown.
     template <class T, class F>
     static void deliverUnit(const Ref<IPoolUnit>& unit, const F& deliver) {
-        Ref<T> t = unit.template As<T>();
-        auto obj = unit->PoolObj();
-        if (!t) t = SceneObjectExtension::GetComponentSafe<T>(obj, true);
-        if (obj) SceneObjectExtension::Show(obj);
+        Ref<T> t = unitAs<T>(unit);
+        if (auto obj = unit->PoolObj()) SceneObjectExtension::Show(obj);
         deliver(t);
     }
     // A destroyed parent counts as none: the object stays where it is.

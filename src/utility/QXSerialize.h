@@ -17,14 +17,17 @@ namespace qx::utility {
 struct Serialize {
     // Types convert through nlohmann's to_json/from_json.
     struct JSON {
+        // Compact; a text member that is no valid UTF-8 is written with U+FFFD in place of its
+        // broken bytes rather than failing the whole document.
         template <class T>
         static std::string ToJson(const T& object) {
-            return nlohmann::ordered_json(object).dump();
+            return nlohmann::ordered_json(object).dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace);
         }
 
         // Four steps, never raising for a bad text: the strict reader, the engine's lenient
         // mapper (comments allowed), then both again over the text without its comment lines.
-        // Each failure is logged; none at all when every step fails.
+        // Each failure is logged; the answer is none when every step fails.
         template <class T>
         static std::optional<T> ToObject(const std::string& text) {
             return Chain<T>(text, true);

@@ -37,9 +37,20 @@ TEST(ObjectPoolTest, ReleasingTheLastReleasedObjectAgainIsLoggedAndIgnored) {
     pool.Release(x);
     pool.Release(x);
     ASSERT_EQ(capture->texts.size(), 1u);
-    EXPECT_EQ(capture->texts[0].rfind("ObjectPool Release Error [", 0), 0u);
+    // The object's text: its type's readable name, or its own ToString.
+    EXPECT_EQ(capture->texts[0].rfind("ObjectPool Release Error [std::", 0), 0u);
     EXPECT_EQ(pool.Get(), x);
     EXPECT_NE(pool.Get(), x);
+
+    struct Named {
+        std::string ToString() const { return "envelope 7"; }
+    };
+    core::ObjectPool<Named> named;
+    auto n = named.Get();
+    named.Release(n);
+    named.Release(n);
+    ASSERT_EQ(capture->texts.size(), 2u);
+    EXPECT_EQ(capture->texts[1], "ObjectPool Release Error [envelope 7]");
 }
 
 TEST(CollectionPoolsTest, CollectionsComeBackEmptyAndTheFamiliesAreSeparate) {

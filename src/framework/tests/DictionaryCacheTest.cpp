@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,49 @@ TEST(DictionaryCacheTest, FindMethodFillsOnlyForProducedValues) {
     EXPECT_EQ(cache.GetOrAdd("four"), 4);
     EXPECT_TRUE(cache.ContainsKey("four"));
     EXPECT_EQ(cache.Get("other"), 0);  // Get never produces
+}
+
+// A key equality chosen when the cache is made (here: with or without letter case).
+struct Letters {
+    bool ignoreCase = false;
+    static char Fold(char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    bool operator()(const std::string& a, const std::string& b) const {
+        if (!ignoreCase) return a == b;
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return Fold(x) == Fold(y); });
+    }
+};
+struct LettersHash {
+    bool ignoreCase = false;
+    std::size_t operator()(std::string s) const {
+        if (ignoreCase) std::transform(s.begin(), s.end(), s.begin(), Letters::Fold);
+        return std::hash<std::string>{}(s);
+    }
+};
+
+TEST(DictionaryCacheTest, TheGivenKeyEqualityDecidesWhatIsOneEntry) {
+    using Folding = DictionaryCache<std::string, int, LettersHash, Letters>;
+    Folding exact(Letters{false}, LettersHash{false});
+    Folding folding(Letters{true}, LettersHash{true});
+    for (Folding* cache : {&exact, &folding}) {
+        cache->Set("Key", 1);
+        cache->Set("KEY", 2);
+    }
+    EXPECT_EQ(exact.Count(), 2);
+    EXPECT_EQ(exact.Get("Key"), 1);
+    EXPECT_EQ(folding.Count(), 1);
+    EXPECT_EQ(folding.Get("key"), 2);
+
+    Folding found(
+        [](const std::string& k) -> std::optional<int> { return static_cast<int>(k.size()); },
+        Letters{true}, LettersHash{true});
+    EXPECT_EQ(found.GetOrAdd("abc"), 3);
+    EXPECT_TRUE(found.ContainsKey("ABC"));
+    EXPECT_EQ(found.Capacity(), 2000);
+    EXPECT_EQ(found.MaxCapacity(), 4000);
 }
 
 TEST(DictionaryCacheTest, GetItemMayPassTheMaximumAndTheNextAdditionTrims) {

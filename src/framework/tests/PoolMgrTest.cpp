@@ -327,6 +327,15 @@ TEST(QXLoaderTest, TheFrontForwardsWithItsDefaultsAndFailsWithoutALoader) {
     EXPECT_EQ(recorder->position, engine::Vector3::zero());
     ASSERT_TRUE(delivered);
     EXPECT_EQ(delivered->name(), "x");
+
+    // Straight through the interface, the loader's own defaults hold: priority 0, pool first.
+    recorder->parent = reinterpret_cast<engine::Transform*>(1);
+    static_cast<IQXL&>(*recorder).Load(typeid(engine::GameObject), 1, QXLResType::Audio,
+                                       engine::Vector3::zero(), engine::Quaternion::identity());
+    EXPECT_EQ(recorder->priority, 0);
+    EXPECT_TRUE(recorder->firstPool);
+    EXPECT_FALSE(recorder->worldSpace);
+    EXPECT_EQ(recorder->parent, nullptr);
 }
 
 }  // namespace

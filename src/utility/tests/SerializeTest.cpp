@@ -42,6 +42,13 @@ void from_json(const ordered_json&, Chained&) {
 
 TEST(SerializeJSON, WritesOneCompactLine) {
     EXPECT_EQ(Serialize::JSON::ToJson(Settings{3, "a b"}), R"({"volume":3,"name":"a b"})");
+    // A name cut inside a character still writes (and reads back) the rest of the document.
+    const std::string cut = std::string("caf\xC3\xA9").substr(0, 4);
+    const auto text = Serialize::JSON::ToJson(Settings{4, cut});
+    EXPECT_EQ(text, "{\"volume\":4,\"name\":\"caf\xEF\xBF\xBD\"}");
+    const auto back = Serialize::JSON::ToObject<Settings>(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->volume, 4);
 }
 
 TEST(SerializeJSON, ParseChainStepsAndTheirLogs) {
