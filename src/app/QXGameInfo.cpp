@@ -308,7 +308,8 @@ int32_t QXGameInfo::AnnouncementState() {
         auto& st = state();
         if (round != st.announcementRound) return;
         st.announcementAsking = false;
-        // A failure of every address means no announcement: asking again would only repeat it.
+        // No answer from any address (length -1) decides nothing: the next query asks again.
+        if (length < 0) return;
         st.announcement = length < kAnnouncementMinLength ? -1 : 1;
     });
     return 0;

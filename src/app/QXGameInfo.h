@@ -88,7 +88,8 @@ class QXGameInfo {
     static std::shared_ptr<QXURLItem> VerfingURL();
 
     // 0 while unknown (each query then asks the announcement endpoint with a HEAD, one request
-    // at a time), 1 when the page has at least 100 bytes, -1 when it has fewer.
+    // at a time; a request that fails leaves it unknown), 1 when the page has at least 100
+    // bytes, -1 when it has fewer.
     static int32_t AnnouncementState();
     static int32_t& mAnnouncement();
 

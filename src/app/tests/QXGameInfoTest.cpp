@@ -303,17 +303,24 @@ TEST_F(AnnouncementTest, AShortPageIsAbsent) {
     EXPECT_EQ(target.find('&'), std::string::npos) << target;
 }
 
-TEST_F(AnnouncementTest, AFailedQueryMeansNoAnnouncementAndIsNotAskedAgain) {
+TEST_F(AnnouncementTest, AFailedQueryDecidesNothingAndTheNextQueryAsksAgain) {
     Publish("page.html", 150);
     server.SetFault("/page.html", updateserver::Fault::StatusCode(500).Times(1));
     // While one question is open, queries do not ask again.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(QXGameInfo::AnnouncementState(), 0);
     Answered(0);
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(QXGameInfo::mAnnouncement(), -1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(QXGameInfo::AnnouncementState(), -1);
+    EXPECT_EQ(QXGameInfo::mAnnouncement(), 0) << "a failure is no answer";
+    // The next query asks again, and this time the page is there.
+    EXPECT_EQ(QXGameInfo::AnnouncementState(), 0);
     Answered(1);
-    EXPECT_EQ(server.Requests().size(), 1u) << "one request per run";
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(QXGameInfo::AnnouncementState(), 1);
+    for (int i = 0; i < 50; ++i) {
+        utility::HttpClient::Instance().Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.Requests().size(), 2u) << "a decided state asks no more";
 }
 
 }  // namespace
