@@ -27,7 +27,7 @@ constexpr size_t kChunk = 1 << 20;
 
 [[noreturn]] void Corrupt() { throw FormatException("Corrupt patch."); }
 
-void ReadExactly(std::istream& in, uint8_t* out, size_t n) {
+void Patcher_ReadExactly(std::istream& in, uint8_t* out, size_t n) {
     in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
     if (static_cast<size_t>(in.gcount()) != n) throw EndOfStreamException();
 }
@@ -128,7 +128,7 @@ class Bz2Writer {
 
 // --- suffix sorting (Larsson-Sadakane), search and match, as the reference program does ---
 
-void Split(int32_t* I, int32_t* V, int32_t start, int32_t len, int32_t h) {
+void Patcher_Split(int32_t* I, int32_t* V, int32_t start, int32_t len, int32_t h) {
     if (len < 16) {
         for (int32_t k = start; k < start + len; k += 0) {
             int32_t j = 1;
@@ -177,13 +177,13 @@ void Split(int32_t* I, int32_t* V, int32_t start, int32_t len, int32_t h) {
             k++;
         }
     }
-    if (jj > start) Split(I, V, start, jj - start, h);
+    if (jj > start) Patcher_Split(I, V, start, jj - start, h);
     for (i = 0; i < kk - jj; i++) V[I[jj + i]] = kk - 1;
     if (jj == kk - 1) I[jj] = -1;
-    if (start + len > kk) Split(I, V, kk, start + len - kk, h);
+    if (start + len > kk) Patcher_Split(I, V, kk, start + len - kk, h);
 }
 
-std::vector<int32_t> SuffixSort(const std::vector<uint8_t>& oldData) {
+std::vector<int32_t> Patcher_SuffixSort(const std::vector<uint8_t>& oldData) {
     const auto n = static_cast<int32_t>(oldData.size());
     std::vector<int32_t> I(static_cast<size_t>(n) + 1), V(static_cast<size_t>(n) + 1);
     int32_t buckets[256] = {};
@@ -209,7 +209,7 @@ std::vector<int32_t> SuffixSort(const std::vector<uint8_t>& oldData) {
             } else {
                 if (len) I[static_cast<size_t>(i - len)] = -len;
                 len = V[static_cast<size_t>(I[static_cast<size_t>(i)])] + 1 - i;
-                Split(I.data(), V.data(), i, len, h);
+                Patcher_Split(I.data(), V.data(), i, len, h);
                 i += len;
                 len = 0;
             }
@@ -220,32 +220,32 @@ std::vector<int32_t> SuffixSort(const std::vector<uint8_t>& oldData) {
     return I;
 }
 
-int32_t MatchLength(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen) {
+int32_t Patcher_MatchLength(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen) {
     int32_t i = 0;
     while (i < alen && i < blen && a[i] == b[i]) i++;
     return i;
 }
 
-int CompareBytes(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen) {
+int Patcher_CompareBytes(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen) {
     const int c = std::memcmp(a, b, static_cast<size_t>(std::min(alen, blen)));
     if (c != 0) return c;
     return alen < blen ? -1 : (alen > blen ? 1 : 0);
 }
 
-int32_t Search(const std::vector<int32_t>& I, const uint8_t* oldp, int32_t oldSize,
-               const uint8_t* newp, int32_t newSize, int32_t st, int32_t en, int32_t& pos) {
+int32_t Patcher_Search(const std::vector<int32_t>& I, const uint8_t* oldp, int32_t oldSize,
+                       const uint8_t* newp, int32_t newSize, int32_t st, int32_t en, int32_t& pos) {
     while (en - st >= 2) {
         const int32_t x = st + (en - st) / 2;
         const int32_t ix = I[static_cast<size_t>(x)];
-        if (CompareBytes(oldp + ix, std::min(oldSize - ix, newSize), newp,
-                         std::min(oldSize - ix, newSize)) < 0)
+        if (Patcher_CompareBytes(oldp + ix, std::min(oldSize - ix, newSize), newp,
+                                 std::min(oldSize - ix, newSize)) < 0)
             st = x;
         else
             en = x;
     }
     const int32_t is = I[static_cast<size_t>(st)], ie = I[static_cast<size_t>(en)];
-    const int32_t x = MatchLength(oldp + is, oldSize - is, newp, newSize);
-    const int32_t y = MatchLength(oldp + ie, oldSize - ie, newp, newSize);
+    const int32_t x = Patcher_MatchLength(oldp + is, oldSize - is, newp, newSize);
+    const int32_t y = Patcher_MatchLength(oldp + ie, oldSize - ie, newp, newSize);
     if (x > y) {
         pos = is;
         return x;
@@ -284,7 +284,7 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         const auto start = patch->tellg();
         if (start < 0) throw ArgumentException("Patch stream must be seekable.", "openPatchStream");
         uint8_t header[Patcher_HeaderSize];
-        ReadExactly(*patch, header, sizeof header);
+        Patcher_ReadExactly(*patch, header, sizeof header);
         if (Patcher_ReadInt64(header) != Patcher_FileSignature) Corrupt();
         controlLength = Patcher_ReadInt64(header + 8);
         diffLength = Patcher_ReadInt64(header + 16);
@@ -336,7 +336,7 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
             const auto oldAvail = static_cast<size_t>(
                 std::clamp<int64_t>(inputLength - oldPosition, 0, static_cast<int64_t>(chunk)));
             if (oldBuf.size() < oldAvail) oldBuf.resize(oldAvail);
-            if (oldAvail > 0) ReadExactly(input, oldBuf.data(), oldAvail);
+            if (oldAvail > 0) Patcher_ReadExactly(input, oldBuf.data(), oldAvail);
             for (size_t i = 0; i < oldAvail; ++i)
                 newBuf[i] = static_cast<uint8_t>(newBuf[i] + oldBuf[i]);
             output.write(reinterpret_cast<const char*>(newBuf.data()),
@@ -387,7 +387,7 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
     Patcher_WriteInt64(newSize, header + 24);
     output.write(reinterpret_cast<const char*>(header), sizeof header);
 
-    const std::vector<int32_t> I = SuffixSort(oldData);
+    const std::vector<int32_t> I = Patcher_SuffixSort(oldData);
     const uint8_t* oldp = oldData.data();
     const uint8_t* newp = newData.data();
     std::vector<uint8_t> db(newData.size()), eb(newData.size());
@@ -401,7 +401,8 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
             int32_t oldscore = 0;
             int32_t scsc;
             for (scsc = scan += len; scan < newSize; scan++) {
-                len = Search(I, oldp, oldSize, newp + scan, newSize - scan, 0, oldSize, pos);
+                len =
+                    Patcher_Search(I, oldp, oldSize, newp + scan, newSize - scan, 0, oldSize, pos);
                 for (; scsc < scan + len; scsc++)
                     if (scsc + lastoffset < oldSize && oldp[scsc + lastoffset] == newp[scsc])
                         oldscore++;

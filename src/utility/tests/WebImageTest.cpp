@@ -180,5 +180,21 @@ TEST_F(WebImageTest, UndecodableLocalFileFailsAfterItsRetries) {
                                               48));  // index 48, 49, 50, then the failure
 }
 
+// Only reading and decoding are tried again: a receiver that fails is not handed the image a
+// second time (nor held up for the retries); its failure goes straight to the caller.
+TEST_F(WebImageTest, AFailingReceiverIsCalledOnce) {
+    test::WriteText(dir_ / "good.img", png_);
+    int calls = 0;
+    EXPECT_THROW(WebImage::LoadLocalImage(
+                     dir_ / "good.img",
+                     [&](const engine::Ref<engine::Texture2D>&) {
+                         ++calls;
+                         throw std::runtime_error("receiver failed");
+                     },
+                     0),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace qx::utility
