@@ -19,7 +19,7 @@
 #include "protocol/UpdateGeneralPropertyResponse.h"
 #include "protocol/WeaponBagResponse.h"
 #include "state/embattle/DiffAttributeMgr.h"
-#include "state/generals/GeneralAttributeMerge.h"
+#include "state/player/PlayerData.h"
 
 namespace qx {
 
@@ -160,7 +160,7 @@ namespace {
 GeneralItemPtr NewItem(const GeneralRecordPtr& record) {
     if (const auto& extra = record->get_AttributeList())
         record->set_AttributeList(
-            std::make_shared<std::vector<GeneralUpdatePtr>>(FoldGeneralAttributes(*extra)));
+            std::make_shared<std::vector<GeneralUpdatePtr>>(PlayerData::GeneralI32ToI64(*extra)));
     auto item = std::make_shared<QXGeneralItem>();
     item->SetData(record);
     item->InitListener();
@@ -431,9 +431,9 @@ void GeneralMgr::UpdateAttribute(const msg::UpdateGeneralPropertyResponse& prope
         CallUpdateAttribute(property.get_UpgradeNeedExp(), old, gid,
                             static_cast<int32_t>(A::upgradeNeedExp), VT::I64);
     }
-    FoldGeneralAttributeMaps(gid, property.get_AttributeMap().get(),
-                             property.get_AttributeMap_long().get(),
-                             [this](const GeneralAttributeRecord& u) { UpdateAttribute(u); });
+    PlayerData::GeneralI32ToI64(gid, property.get_AttributeMap().get(),
+                                property.get_AttributeMap_long().get(),
+                                [this](const GeneralUpdatePtr& u) { UpdateAttribute(u); });
 }
 
 bool GeneralMgr::IsGeneral(int32_t id) { return map().contains(id); }

@@ -20,8 +20,8 @@
 #include "protocol/WeaponBagResponse.h"
 #include "protocol/WeaponDetailResponse.h"
 #include "requests/BattleRequests.h"
-#include "state/generals/GeneralAttributeMerge.h"
 #include "state/generals/GeneralMgr.h"
+#include "state/player/PlayerData.h"
 
 namespace qx {
 
@@ -33,20 +33,20 @@ constexpr int32_t kHeir = 1;
 // Generals of a higher potential are recruited by the player from their dialog.
 constexpr int32_t kAutoRecruitPotential = 11;
 
-GeneralAttributeRecord Update32(int32_t general, GeneralAttribute id, int32_t value) {
+GeneralUpdatePtr Update32(int32_t general, GeneralAttribute id, int32_t value) {
     auto u =
         std::make_shared<msg::UpdateGeneralAttributeResponse>(general, static_cast<int16_t>(id));
     u->set_Attribute_value(value);
     return u;
 }
-GeneralAttributeRecord Update64(int32_t general, GeneralAttribute id, int64_t value) {
+GeneralUpdatePtr Update64(int32_t general, GeneralAttribute id, int64_t value) {
     auto u =
         std::make_shared<msg::UpdateGeneralAttributeResponse>(general, static_cast<int16_t>(id));
     u->set_Attribute_value_long(value);
     return u;
 }
-GeneralAttributeRecord UpdateText(int32_t general, GeneralAttribute id,
-                                  const std::optional<std::string>& value) {
+GeneralUpdatePtr UpdateText(int32_t general, GeneralAttribute id,
+                            const std::optional<std::string>& value) {
     auto u =
         std::make_shared<msg::UpdateGeneralAttributeResponse>(general, static_cast<int16_t>(id));
     u->set_Attribute_str(value);
@@ -92,7 +92,7 @@ void QXGeneralItem::SetData(const GeneralRecordPtr& record) {
 void QXGeneralItem::merge(const msg::QX8_GeneralResponse& n) {
     auto& s = *mData_;
     const int32_t id = s.get_General_id();
-    std::vector<GeneralAttributeRecord> updates;
+    std::vector<GeneralUpdatePtr> updates;
     using A = GeneralAttribute;
     if (n.get_Level() != s.get_Level()) {
         updates.push_back(Update32(id, A::level, n.get_Level()));
@@ -146,7 +146,7 @@ void QXGeneralItem::merge(const msg::QX8_GeneralResponse& n) {
     if (n.get_GeneralSoulResponse()) s.set_GeneralSoulResponse(n.get_GeneralSoulResponse());
 
     auto& mgr = GeneralMgr::Instance();
-    for (const auto& u : FoldGeneralAttributes(updates)) mgr.UpdateAttribute(u);
+    for (const auto& u : PlayerData::GeneralI32ToI64(updates)) mgr.UpdateAttribute(u);
 
     if (n.get_GeneralStarWeapon()) {
         s.set_GeneralStarWeapon(n.get_GeneralStarWeapon());

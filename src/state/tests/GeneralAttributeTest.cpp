@@ -5,7 +5,7 @@
 #include "protocol/UpdateGeneralAttributeListResponse.h"
 #include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
-#include "state/generals/GeneralAttributeMerge.h"
+#include "state/player/PlayerData.h"
 
 namespace qx::generaltest {
 namespace {
@@ -193,11 +193,11 @@ TEST_F(GeneralAttributeTest, PropertyPushesTellExperienceThenTheFoldedMaps) {
     EXPECT_EQ(mgr_.Get(1)->Weapons()[3]->GeneralLevel(), 21);
 }
 
-TEST(GeneralAttributeMergeTest, NegatedIdsFoldIntoTheirPositiveEntryOncePerGeneral) {
+TEST(GeneralAttributeFoldTest, NegatedIdsFoldIntoTheirPositiveEntryOncePerGeneral) {
     auto neg = Attr64(1, -31, int64_t{9} << 40);
-    std::vector<GeneralAttributeRecord> in{Attr32(1, 31, 5), Attr32(2, -4, 1), neg,
-                                           Attr32(1, 31, 6), Attr32(2, 8, 2),  Attr32(1, 7, 3)};
-    auto out = FoldGeneralAttributes(in);
+    std::vector<GeneralUpdatePtr> in{Attr32(1, 31, 5), Attr32(2, -4, 1), neg,
+                                     Attr32(1, 31, 6), Attr32(2, 8, 2),  Attr32(1, 7, 3)};
+    auto out = PlayerData::GeneralI32ToI64(in);
     std::vector<std::pair<int32_t, int32_t>> ids;
     for (auto& r : out) ids.emplace_back(r->get_General_id(), r->get_Attribute_id());
     EXPECT_EQ(ids, (std::vector<std::pair<int32_t, int32_t>>{{1, 31}, {1, 7}, {2, 4}, {2, 8}}));
@@ -208,7 +208,7 @@ TEST(GeneralAttributeMergeTest, NegatedIdsFoldIntoTheirPositiveEntryOncePerGener
     std::vector<bool> isWide;
     OrderedMap<int8_t, int32_t> small{{3, 30}, {4, 40}};
     OrderedMap<int8_t, int64_t> big{{-4, int64_t{1} << 33}, {3, 31}, {6, 60}, {-128, 1}};
-    FoldGeneralAttributeMaps(1, &small, &big, [&](const GeneralAttributeRecord& r) {
+    PlayerData::GeneralI32ToI64(1, &small, &big, [&](const GeneralUpdatePtr& r) {
         isWide.push_back(r->__isset.attribute_value_long);
         folded.emplace_back(r->get_Attribute_id(), r->__isset.attribute_value_long
                                                        ? r->get_Attribute_value_long()
