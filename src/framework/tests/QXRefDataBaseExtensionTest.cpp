@@ -181,6 +181,25 @@ TEST_F(RefDataTest, AUnitArrivingAfterItsParentIsGoneGoesBackToItsPool) {
     EXPECT_EQ(pool->Cached(), 1);
 }
 
+TEST_F(RefDataTest, AUnitArrivingAfterItsOwnerIsGoneGoesBackToItsPool) {
+    // The owner would keep the unit for good (it gives its units back only when destroyed).
+    auto pool = PoolMgr::CreatePool(8, QXLResType::TemplateUIComponent, 0);
+    auto other = GameObject::Create("other view");
+    auto owner = other->AddComponent<Owner>();
+    auto table = other->AddComponent<Table>();
+    table->elements = {{1, QXRefValue(list_)}};
+    int calls = 0;
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
+        *owner, 1, 8, QXLResType::TemplateUIComponent, 0,
+        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive_),
+                                       [&](Ref<Cell>, int) { ++calls; }));
+    engine::DestroyImmediate(Ref<engine::Object>(owner));
+    loader_->Deliver();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(pool->Cached(), 1);
+    EXPECT_EQ(list_->transform().childCount(), 0);
+}
+
 TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
     loader_->templ = {};
     struct Case {
