@@ -15,9 +15,10 @@ int32_t WrapMul(int32_t a, int32_t b) {
 using engine::Quaternion;
 using engine::Vector3;
 
-Vector3 Recursive(float t, const Vector3* points, size_t count) {
+Vector3 s_generalInterpolate_recursiveImp(float t, const Vector3* points, size_t count) {
     if (count == 1) return points[0];
-    return (1 - t) * Recursive(t, points, count - 1) + t * Recursive(t, points + 1, count - 1);
+    return (1 - t) * s_generalInterpolate_recursiveImp(t, points, count - 1) +
+           t * s_generalInterpolate_recursiveImp(t, points + 1, count - 1);
 }
 
 float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -70,7 +71,7 @@ int Math::NextPowerOfTwo(int v) {
 
 Vector3 BezierCurve::Interpolate(float amount, const std::vector<Vector3>& controlPoints) {
     if (controlPoints.empty()) return Vector3::zero();
-    return Recursive(amount, controlPoints.data(), controlPoints.size());
+    return s_generalInterpolate_recursiveImp(amount, controlPoints.data(), controlPoints.size());
 }
 
 Vector3 BezierCurve::InterpolateDerivative(float amount,

@@ -81,7 +81,8 @@ bool ParseInteger(const std::string& s, T& value) {
     size_t a = 0, b = s.size();
     while (a < b && IsSpace(s[a])) ++a;
     while (b > a && IsSpace(s[b - 1])) --b;
-    if (a < b && s[a] == '+') ++a;
+    // One sign only: "+" is skipped here, "-" is read by from_chars, "+-1" is no number.
+    if (a < b && s[a] == '+' && ++a < b && s[a] == '-') return false;
     if (a == b) return false;
     const auto r = std::from_chars(s.data() + a, s.data() + b, value);
     return r.ec == std::errc() && r.ptr == s.data() + b;
@@ -191,9 +192,14 @@ bool Regex::IsNumber(const std::string& input) { return IsMatch(input, Pattern_I
 bool Regex::TryParseNumber(const std::string& input, double& value) {
     value = 0;
     if (!IsNumber(input)) return false;
+    // The pattern's "$" also matches before a final line break, which the parse skips as white
+    // space around the number.
+    size_t a = 0, b = input.size();
+    while (a < b && IsSpace(input[a])) ++a;
+    while (b > a && IsSpace(input[b - 1])) --b;
     double v = 0;
-    const auto r = std::from_chars(input.data(), input.data() + input.size(), v);
-    if (r.ec != std::errc() || r.ptr != input.data() + input.size()) return false;
+    const auto r = std::from_chars(input.data() + a, input.data() + b, v);
+    if (r.ec != std::errc() || r.ptr != input.data() + b) return false;
     value = v;
     return true;
 }

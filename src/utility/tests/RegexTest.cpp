@@ -43,7 +43,9 @@ TEST(Regex, IpAddresses) {
            {"0.1.2.3", false},
            {"1.2.3.255", false},
            {"1.2.3", false},
-           {"1.2.3.x", false}},
+           {"1.2.3.x", false},
+           {"1.+2.3.4", true},
+           {"1.+-0.3.4", false}},
           "IsIPv4");
     Check(Regex::IsIPv6,
           {{"::1", true},
@@ -71,6 +73,11 @@ TEST(Regex, ParsesAndExtractsNumbers) {
     EXPECT_EQ(d, 1.5);
     EXPECT_FALSE(Regex::TryParseNumber("1e5", d));
     EXPECT_EQ(d, 0);
+    // A number the pattern takes is also one the parse takes, a final line break included.
+    EXPECT_TRUE(Regex::TryParseNumber("-2.5\n", d));
+    EXPECT_EQ(d, -2.5);
+    EXPECT_TRUE(Regex::TryParseInteger("12\n", v));
+    EXPECT_EQ(v, 12);
 }
 
 TEST(Regex, LengthsAndCharacterSets) {
