@@ -273,6 +273,32 @@ TEST_F(PoolTest, ACachedUnitWhoseObjectIsGoneIsDroppedAndTheNextOneServes) {
     EXPECT_EQ(errors_->texts, (std::vector<std::string>{"Pool Error: Miss Obj"}));
 }
 
+TEST_F(PoolTest, BoundsThatAreOffNeitherUnloadNorTopUpAndUseCancelsTheUnloadMark) {
+    // Capacity and maximum 0, a life time set: the cache takes every unit, keeps them all idle,
+    // and asks for no top-up.
+    auto open = PoolMgr::CreatePool(17, QXLResType::TemplateRole, 0, 0, true, 0, 0, 2.0f);
+    std::vector<Ref<IPoolUnit>> got;
+    for (int i = 0; i < 6; ++i) open->Instantiate(collect(got));
+    loader_->Deliver();
+    ASSERT_EQ(got.size(), 6u);
+    for (auto& u : got) open->Destroy(u);
+    EXPECT_EQ(open->Cached(), 6);
+    const int requests = loader_->requests;
+    PoolSteps(10, 1.0f);
+    EXPECT_EQ(open->Cached(), 6);
+    EXPECT_EQ(open->AddSum(), 0);
+    EXPECT_EQ(loader_->requests, requests);
+
+    // Marked for unloading, then used within the delay: the pool and its units stay.
+    open->SetUnloadTag(true);
+    PoolSteps(3, 1.0f);
+    std::vector<Ref<IPoolUnit>> one;
+    EXPECT_TRUE(open->Instantiate(collect(one)));
+    PoolSteps(6, 1.0f);
+    EXPECT_EQ(PoolMgr::GetPool(open->ID()), open);
+    EXPECT_EQ(open->Cached(), 5);
+}
+
 TEST_F(PoolTest, CreationSettings) {
     auto raised = PoolMgr::CreatePool(14, QXLResType::TemplateRole, 5, 2, true, 9);
     EXPECT_EQ(raised->MaxCapacity(), 5);
