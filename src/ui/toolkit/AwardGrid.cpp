@@ -10,6 +10,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXUtils.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Scroll.h"
@@ -114,7 +115,7 @@ void ResourceTemplateContrl::RecoveryClear() {
     for (auto& cell : resourceTemplates) {
         if (!cell) continue;
         for (auto& label : cell->gameObject().GetComponentsInChildren<widgets::Label>(true))
-            QXWidgetLooks::SetLabelNomal(label);
+            Utils::SetLabelNomal(label);
     }
 }
 

@@ -8,7 +8,7 @@ namespace qx {
 
 void ChatEmojiItem::Init(const engine::Ref<widgets::Atlas>& atlas,
                          const widgets::SpriteData& sprite) {
-    spriteName_ = sprite.name;
+    spriteData_ = sprite;
     auto table = RefData();
     if (!table) return;
     if (auto icon = table->GetEngineElement<widgets::Sprite>(1)) {
@@ -17,8 +17,8 @@ void ChatEmojiItem::Init(const engine::Ref<widgets::Atlas>& atlas,
     }
 }
 
-void ChatEmojiItem::OnFunction() {
-    if (OnGetEmojiName) InvokeGuarded(OnGetEmojiName, "#" + spriteName_);
+void ChatEmojiItem::OnClickEmoji() {
+    if (spriteData_ && OnGetEmojiName) InvokeGuarded(OnGetEmojiName, "#" + spriteData_->name);
 }
 
 void EmojiPanel::Open() {

@@ -1,6 +1,7 @@
 #pragma once
 // The chat screen's emoji picker: one button per sprite of the picker's atlas; a press hands the
 // emoji's code to the screen.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,12 @@ class ChatEmojiItem : public QXRefBehaviour {
     Callback<void(const std::string&)> OnGetEmojiName;
 
     void Init(const engine::Ref<widgets::Atlas>& atlas, const widgets::SpriteData& sprite);
-    void OnFunction();
-    const std::string& SpriteName() const { return spriteName_; }
+    // Bound to the cell's click; nothing before a sprite is set.
+    void OnClickEmoji();
+    const std::optional<widgets::SpriteData>& SpriteData() const { return spriteData_; }
 
   private:
-    std::string spriteName_;
+    std::optional<widgets::SpriteData> spriteData_;
 };
 
 class EmojiPanel : public QXRefBehaviour {

@@ -15,7 +15,7 @@ void RegisterWidgetExtras() {
     engine::ComponentTypes::Register<UIUVAnimation>("UIUVAnimation");
     engine::ComponentTypes::Register<ChatEmojiItem>("ChatEmojiItem");
     engine::ComponentTypes::Register<EmojiPanel>("EmojiPanel");
-    QXTriggerDelegate::Register<ChatEmojiItem>("OnFunction", &ChatEmojiItem::OnFunction);
+    QXTriggerDelegate::Register<ChatEmojiItem>("OnClickEmoji", &ChatEmojiItem::OnClickEmoji);
 }
 
 }  // namespace qx

@@ -81,7 +81,7 @@ TEST_F(ChatScreenTest, TheEmojiPickerListsTheContentsEmojiAndAddsTheCodeToTheLin
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->IsShow);
     ASSERT_EQ(picker->items.size(), big->sprites.size());
-    picker->items[1]->OnFunction();
+    picker->items[1]->OnClickEmoji();
     EXPECT_EQ(view->input->value(), "hi #" + big->sprites[1].name);
     // The envelope panel's button closes the picker.
     view->OnFunction(7);

@@ -527,7 +527,10 @@ int64_t ItemData6::GetQX8_ResourceNum(const Resource& r) {
             return 0;
         default: {
             const int32_t attribute = CurrencyAttribute(r.get_Type());
-            return attribute == 0 ? 0 : ui::state::PlayerI64(attribute);
+            if (attribute == 0) return 0;
+            // A 64-bit slot left at 0 beside a set 32-bit one reads the 32-bit value.
+            const int64_t wide = ui::state::PlayerI64(attribute);
+            return wide != 0 ? wide : ui::state::PlayerI32(attribute);
         }
     }
 }

@@ -164,15 +164,22 @@ TEST_F(PanelFixture, OpenBindsAButtonPerPickerSpriteAndAPressHandsOverItsCode) {
     for (int round = 0; round < 2; ++round) {
         panel->Open();
         ASSERT_EQ(panel->items.size(), 2u) << "buttons stay between openings";
-        EXPECT_EQ(panel->items[0]->SpriteName(), "smile");
+        ASSERT_TRUE(panel->items[0]->SpriteData());
+        EXPECT_EQ(panel->items[0]->SpriteData()->name, "smile");
         auto icon = panel->items[1]->gameObject().GetComponentInChildren<widgets::Sprite>();
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->spriteName(), "cry");
         EXPECT_EQ(icon->atlas(), provider.EmojiAtlasBig());
     }
-    panel->items[1]->OnFunction();
-    panel->items[0]->OnFunction();
+    panel->items[1]->OnClickEmoji();
+    panel->items[0]->OnClickEmoji();
     EXPECT_EQ(added, (std::vector<std::string>{"#cry", "#smile"}));
+    // A cell that was never given a sprite reports nothing, not a bare "#".
+    auto blank = engine::GameObject::Create("blank");
+    auto item = blank->AddComponent<ChatEmojiItem>();
+    item->OnGetEmojiName = panel->items[0]->OnGetEmojiName;
+    item->OnClickEmoji();
+    EXPECT_EQ(added.size(), 2u);
     panel->Close();
     EXPECT_FALSE(panel->IsShow);
 }

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -159,6 +160,26 @@ TEST_F(UtilsTest, PaletteIsCachedAndNamesAgree) {
     EXPECT_FLOAT_EQ(c.r, 204 / 255.0f);
     EXPECT_FLOAT_EQ(c.b, 63 / 255.0f);
     EXPECT_EQ(Utils::GetGameColor(static_cast<GameColorEnum>(13)), engine::Color::white());
+}
+
+TEST_F(UtilsTest, GreyLabelsComeBackInTheirTemplateColourWithoutTheirGradient) {
+    auto go = engine::GameObject::Create("label");
+    go->SetActive(false);
+    auto label = go->AddComponent<widgets::Label>();
+    const engine::Color configured{0.2f, 0.4f, 0.8f, 1};
+    label->set_color(configured);
+    label->set_applyGradient(true);
+    go->SetActive(true);  // the template's colour is the one the label wakes with
+
+    Utils::SetLabelGray(label);
+    EXPECT_FLOAT_EQ(label->color().r, 0.6901f);
+    EXPECT_FLOAT_EQ(label->color().b, 0.6901f);
+    EXPECT_FALSE(label->applyGradient());
+    Utils::SetLabelNomal(label);
+    EXPECT_EQ(label->color(), configured);
+    EXPECT_FALSE(label->applyGradient()) << "restoring leaves the gradient off";
+    Utils::SetLabelGray({});
+    Utils::SetLabelNomal({});
 }
 
 TEST(UtilsTexts, PiecesAndVerticalColumns) {

@@ -10,6 +10,7 @@
 #include "base/Utf16.h"
 #include "data/ConstDict.h"
 #include "engine/Random.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -182,6 +183,16 @@ engine::Color Utils::GetGameColor(GameColorEnum color) {
         c = {rgb[index][0] / 255.0f, rgb[index][1] / 255.0f, rgb[index][2] / 255.0f, 1};
     cache.emplace(color, c);
     return c;
+}
+
+void Utils::SetLabelGray(const engine::Ref<widgets::Label>& label) {
+    if (!label) return;
+    if (label->applyGradient()) label->set_applyGradient(false);
+    label->set_color({0.6901f, 0.6901f, 0.6901f, 1});
+}
+
+void Utils::SetLabelNomal(const engine::Ref<widgets::Label>& label) {
+    if (label) label->set_color(label->defaultColor());
 }
 
 std::string Utils::GetAttributeName(int32_t id, std::optional<std::string_view> prefix) {

@@ -28,6 +28,7 @@
 #include "ui/framework/QXColorDict.h"
 
 namespace widgets {
+class Label;
 class Panel;
 class Sprite;
 class Texture;
@@ -123,6 +124,10 @@ class Utils {
     static engine::Color GetOtherNameColor() { return GetGameColor(GameColorEnum::Other); }
     static engine::Color GetFreendNameColor() { return GetGameColor(GameColorEnum::Freend); }
     static engine::Color GetGrayColor() { return GetGameColor(GameColorEnum::Gray); }
+    // Grey (176/255) with the gradient off; nothing for a missing label.
+    static void SetLabelGray(const engine::Ref<widgets::Label>& label);
+    // Back to the colour the label's template gave it; the gradient stays as it is.
+    static void SetLabelNomal(const engine::Ref<widgets::Label>& label);
 
     // "" when the attribute has no name, whatever the prefix.
     static std::string GetAttributeName(int32_t id, std::optional<std::string_view> prefix = {});
