@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -120,14 +122,13 @@ void ClanFightEmbattleMenuItem::OnFunction(int32_t key) {
 void ClanFightEmbattleMenuItem::UpdateTeamOp() {
     const auto& r = QXThriftData();
     if (!r) return;
-    int64_t sum = r->get_StartFighting();
+    std::vector<std::pair<int32_t, int64_t>> occupied;
     if (auto sites = ClanFightCtrl::Instance().GetEmbattle(r->get_TroopsId()))
-        for (const auto& [cell, general] : *sites) {
-            const int64_t power =
-                general == 0 ? 0 : GeneralMgr::Instance().GetAttributeI64(general, FightAttribute);
-            sum += power * ClanFightEmbattleCells::OpRate(cell) / 1000;
-        }
-    totalOp = sum;
+        for (const auto& [cell, general] : *sites)
+            if (general != 0)
+                occupied.emplace_back(
+                    cell, GeneralMgr::Instance().GetAttributeI64(general, FightAttribute));
+    totalOp = ClanFightEmbattleCells::TroopPower(r->get_StartFighting(), occupied);
 }
 
 OutPtr ClanFightEmbattleMenuItem::OnUpdateEmbattle(const InputPtr& input) {
