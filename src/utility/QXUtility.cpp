@@ -306,12 +306,18 @@ std::vector<const QXTypeInfo*> QXUtility::GetPublicTypes(std::string_view name) 
 
 std::vector<const QXTypeInfo*> QXUtility::GetInterfaceTypes(std::string_view interfaceName,
                                                             std::string_view name) {
+    // A namespace-qualified name matches that interface; a simple name matches the interface of
+    // that name in any namespace.
+    const bool qualified = interfaceName.find('.') != std::string_view::npos;
+    auto matches = [&](const std::string& full) {
+        if (qualified) return full == interfaceName;
+        const auto dot = full.rfind('.');
+        return std::string_view(full).substr(dot == std::string::npos ? 0 : dot + 1) ==
+               interfaceName;
+    };
     std::vector<const QXTypeInfo*> out;
     for (const auto* t : GetPublicTypes(name)) {
-        if (std::find(t->interfaces.begin(), t->interfaces.end(), interfaceName) !=
-            t->interfaces.end()) {
-            out.push_back(t);
-        }
+        if (std::any_of(t->interfaces.begin(), t->interfaces.end(), matches)) out.push_back(t);
     }
     return out;
 }

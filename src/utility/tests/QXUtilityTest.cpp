@@ -187,6 +187,10 @@ TEST(QXUtilityTest, TypeLookUpOverTheRegistry) {
     auto auto_ = QXUtility::GetInterfaceTypes("XAuto.IAuto");
     ASSERT_EQ(auto_.size(), 1u);
     EXPECT_EQ(auto_[0]->fullName, "Game.Core.Alpha");
+    // A simple interface name finds the interface in any namespace; a qualified one only its own.
+    ASSERT_EQ(QXUtility::GetInterfaceTypes("IAuto").size(), 1u);
+    EXPECT_TRUE(QXUtility::GetInterfaceTypes("Other.IAuto").empty());
+    EXPECT_TRUE(QXUtility::GetInterfaceTypes("Auto").empty());
     ASSERT_NE(QXUtility::GetRefType("game.ui.BETA"), nullptr);
     EXPECT_EQ(QXUtility::GetRefType("Game.Ui"), nullptr);
 }
