@@ -626,6 +626,29 @@ TEST_F(TweenGroupTest, WaitForHandsOverOnItsSignalOrAtTheEndOfItsWait) {
     EXPECT_EQ(finished, 1);
 }
 
+// The signal table: one registration per key, actions in registration order, a one-shot
+// dispatch drops the list, a plain one keeps it for the next.
+TEST(TweenSignalTable, RegistrationsOncePerKeyAndOneShotDispatchesDropTheList) {
+    std::vector<int> heard;
+    int a = 0, b = 0;
+    qx::TweenWaitForSignal::Regist(71, &a, [&] { heard.push_back(1); });
+    qx::TweenWaitForSignal::Regist(71, &a, [&] { heard.push_back(9); });
+    qx::TweenWaitForSignal::Regist(71, &b, [&] { heard.push_back(2); });
+    qx::TweenWaitForSignal::Dispatch(71, false);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+    qx::TweenWaitForSignal::UnRegist(71, &a);
+    qx::TweenWaitForSignal::Dispatch(71, true);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 2}));
+    qx::TweenWaitForSignal::Dispatch(71, false);
+    EXPECT_EQ(heard.size(), 3u);
+    // A one-shot dispatch of a signal nobody waits for is no error and leaves nothing behind.
+    qx::TweenWaitForSignal::Dispatch(72, true);
+    qx::TweenWaitForSignal::Regist(72, &a, [&] { heard.push_back(3); });
+    qx::TweenWaitForSignal::Dispatch(72, false);
+    EXPECT_EQ(heard.back(), 3);
+    qx::TweenWaitForSignal::UnRegist(72, &a);
+}
+
 // Signal 0 is none: a send-signal step left at 0 wakes no wait, which then ends by its time.
 TEST_F(TweenGroupTest, AWaitWithoutASignalEndsOnlyByItsTime) {
     Add(1, nTweenStyle::WaitFor, Target("W"), {0, 0, 0, 0}, {}, 2);
