@@ -13,6 +13,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 
@@ -85,7 +86,12 @@ void CostEffectiveGiftShopItem::Init(const GiftPtr& resp) {
     Ext::SetButtonState(*table, kBuy,
                         buyable ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
     Ext::SetText(*table, kPrice, resp->get_UsePriceDesc().value_or(""));
-    Ext::SetLabelGray(*table, kPrice, !buyable);
+    if (auto price = table->GetEngineElement<widgets::Label>(kPrice, false)) {
+        if (buyable)
+            Utils::SetLabelNomal(price);
+        else
+            Utils::SetLabelGray(price);
+    }
 }
 
 void CostEffectiveGiftShopItem::OnFunction(int32_t) {

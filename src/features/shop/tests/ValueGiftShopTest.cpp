@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
@@ -113,6 +114,14 @@ TEST_F(ValueGiftShopTest, EveryBuyButtonPaysItsGiftAndOnlyBuyableOnesTakePresses
         auto button =
             cell.RefData()->GetEngineElement<QXUIEventTrigger>(CostEffectiveGiftShopItem::kBuy);
         EXPECT_EQ(button->State(), c.state);
+        // The price reads grey on a gift that cannot be bought, else in its template colour.
+        auto price =
+            cell.RefData()->GetEngineElement<widgets::Label>(CostEffectiveGiftShopItem::kPrice);
+        ASSERT_TRUE(price);
+        if (c.state == QXUITriggerState::Normal)
+            EXPECT_EQ(price->color(), price->defaultColor());
+        else
+            EXPECT_FLOAT_EQ(price->color().g, 0.6901f);
         button->HandleTriggers(true, false);
         Frames(3);
         EXPECT_EQ(Orders(), c.orders);
