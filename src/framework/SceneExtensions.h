@@ -176,6 +176,13 @@ struct TransformExtension {
     static Ref<T> InstantiateChild(const Ref<Transform>& t, const Ref<GameObject>& templ) {
         return SceneObjectExtension::InstantiateChild<T>(objectOf(t), templ);
     }
+    template <class T>
+    static Ref<T> InstantiateChild(const Ref<Transform>& t, const Ref<GameObject>& templ,
+                                   Vector3 position, Vector3 scale, Quaternion rotation,
+                                   bool rebuildLayer = true) {
+        return SceneObjectExtension::InstantiateChild<T>(objectOf(t), templ, position, scale,
+                                                         rotation, rebuildLayer);
+    }
     // With recursion: root and every descendant breadth first, root first; without: root's
     // direct children.
     static std::vector<Ref<Transform>> ListChildren(const Ref<Transform>& root,

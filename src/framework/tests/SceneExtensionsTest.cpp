@@ -62,6 +62,14 @@ TEST(SceneExtensionsTest, InstantiateChildTakesTheParentsLayerUnlessToldNot) {
                                                        engine::Quaternion::identity(), false);
     EXPECT_EQ(kept->layer(), 0);
     EXPECT_EQ(kept->transform().localPosition(), engine::Vector3(1, 2, 3));
+    // The typed long form from the parent's transform: placed, layer kept, the component added.
+    auto marker = TransformExtension::InstantiateChild<Marker>(
+        Ref<Transform>(&parent->transform()), templ, engine::Vector3(4, 5, 6),
+        engine::Vector3::one(), engine::Quaternion::identity(), false);
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->gameObject().layer(), 0);
+    EXPECT_EQ(marker->transform().localPosition(), engine::Vector3(4, 5, 6));
+    EXPECT_EQ(marker->transform().parent().Get(), &parent->transform());
 }
 
 TEST(SceneExtensionsTest, DefaultPlacementAndLayer) {
