@@ -31,42 +31,54 @@ bool IsOk(const HttpRequestPtr& request, const HttpResponsePtr& response) {
     return request->State == HttpState::Finished && response && response->IsSuccess();
 }
 
-// Tries urls[index] and, on failure, the next ones; `attempt` builds and sends one request and
-// calls back with (ok, request, response); `report` gets the last outcome once.
+// The fail-over shared by the four families. `attempt` builds and sends one request to an address
+// and calls back with (ok, request, response); `report` gets the last outcome once.
 using Outcome = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
 using Attempt = std::function<void(const std::string& url, Outcome done)>;
+using IndexedOutcome =
+    std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&, size_t urlIndex)>;
 
-// `lastRequest` and `lastResponse` are those of the attempt before this one, if any.
-void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index,
-              std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report,
-              HttpRequestPtr lastRequest = nullptr, HttpResponsePtr lastResponse = nullptr) {
+// One request for urls[urlIndex], its outcome tagged with that index.
+void Wrap2(const std::vector<std::string>& urls, size_t urlIndex, const Attempt& attempt,
+           IndexedOutcome onOutcome) {
+    attempt(urls[urlIndex], [urlIndex, onOutcome = std::move(onOutcome)](
+                                bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+        onOutcome(ok, req, resp, urlIndex);
+    });
+}
+
+// Owns the fail-over: a failed address moves on to the next one, the caller hears only the last
+// outcome. `lastRequest` and `lastResponse` are those of the attempt before this one, if any.
+void Wrap1(std::shared_ptr<const std::vector<std::string>> urls, size_t urlIndex,
+           std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report,
+           HttpRequestPtr lastRequest = nullptr, HttpResponsePtr lastResponse = nullptr) {
     if (urls->empty()) throw ArgumentException("The URL list is empty.", "urls");
-    auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req,
-                                               const HttpResponsePtr& resp) {
+    auto next = [urls, attempt, report](bool ok, const HttpRequestPtr& req,
+                                        const HttpResponsePtr& resp, size_t index) {
         if (ok || index + 1 >= urls->size()) {
             (*report)(ok, req, resp);
             return;
         }
-        FailOver(urls, index + 1, attempt, report, req, resp);
+        Wrap1(urls, index + 1, attempt, report, req, resp);
     };
-    if (index == 0) {
-        (*attempt)((*urls)[index], next);  // a bad first address reaches the caller
+    if (urlIndex == 0) {
+        Wrap2(*urls, urlIndex, *attempt, next);  // a bad first address reaches the caller
         return;
     }
     try {
-        (*attempt)((*urls)[index], next);
+        Wrap2(*urls, urlIndex, *attempt, next);
     } catch (const std::exception& e) {
         // A bad later address counts as a failed attempt, so the caller still hears an outcome,
         // with the last request that was really made.
         log::Exception(e);
-        next(false, lastRequest, lastResponse);
+        next(false, lastRequest, lastResponse, urlIndex);
     }
 }
 
 void Start(const std::vector<std::string>& urls, Attempt attempt, Outcome report) {
-    FailOver(std::make_shared<const std::vector<std::string>>(urls), 0,
-             std::make_shared<Attempt>(std::move(attempt)),
-             std::make_shared<Outcome>(std::move(report)));
+    Wrap1(std::make_shared<const std::vector<std::string>>(urls), 0,
+          std::make_shared<Attempt>(std::move(attempt)),
+          std::make_shared<Outcome>(std::move(report)));
 }
 
 void Configure(const HttpRequestPtr& r, const Options& o) {
