@@ -106,12 +106,11 @@ class PackageMgr : public DefaultDoubleKeyUpdateManager<T, int32_t, int32_t, M> 
         return it == designatedListeners.end() ? 0 : it->second.Size();
     }
 
-    // A new account starts from nothing: records, totals and every listener go, and nobody is
-    // told (the previous account's views are on their way out).
+    // A new account: the item-id lists go first, then the records and totals; the common list
+    // stays and hears the empty bag.
     void OnSingletonReset() override {
-        this->listeners.Clear();
         ClearDesignated();
-        Clear(false);
+        Base::Clear(false);
     }
 
   protected:

@@ -255,7 +255,7 @@ TEST_F(BagStoreTest, ItemIdListenersChangingDuringANoticeAreToldOnce) {
     EXPECT_EQ(bag_.GetItemNumByK2(5), 1);
 }
 
-TEST_F(BagStoreTest, ARelogLeavesNothingOfThePreviousAccount) {
+TEST_F(BagStoreTest, ARelogEmptiesTheBagAndItsItemIdListsAndTellsTheCommonList) {
     bag_.Update(*FullList({Stack(1, 5, 3)}));
     bag_.Regist(&common_, false);
     bag_.Regist(&five_, 5, false);
@@ -265,10 +265,15 @@ TEST_F(BagStoreTest, ARelogLeavesNothingOfThePreviousAccount) {
     EXPECT_EQ(next.GetItemNumByK2(5), 0);
     EXPECT_FALSE(next.Contains(5));
     EXPECT_EQ(next.DesignatedCount(5), 0u);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"C k1 0", "C k2 0"}))
+        << "the common list hears the empty bag; the kind's list is gone untold";
+    journal_.clear();
     feed::UseContentResponseTypes();
     next.Update(*FullList({Stack(2, 5, 1)}));
-    EXPECT_TRUE(journal_.empty()) << "the previous account's listeners are gone";
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"C k1 0", "C k2 0", "C k1 1", "C k2 1", "C num 1 2/5"}));
     EXPECT_EQ(next.GetItemNumByK2(5), 1);
+    next.Unregist(&common_);
 }
 
 }  // namespace
