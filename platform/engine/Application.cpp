@@ -1,11 +1,14 @@
 #include "engine/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "base/StaticReset.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/QuitRequest.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -38,6 +41,7 @@ bool QuitRequestedPending() { return A().quitRequested && !A().hasQuit; }
 
 void Application::Quit() {
     if (A().quitRequested) return;
+    if (!QuitRequest::Allowed()) return;
     A().quitRequested = true;
     if (!World::S().inFrame) World::CarryOutQuit();
 }
@@ -114,5 +118,36 @@ void Application::set_targetFrameRate(int rate) { Time::set_targetFrameRate(rate
 
 std::string Application::version() { return A().version; }
 void Application::SetVersion(std::string version) { A().version = std::move(version); }
+
+namespace {
+std::vector<QuitRequest::Handler>& QuitHandlers() {
+    static std::vector<QuitRequest::Handler> handlers;
+    return handlers;
+}
+qx::StaticResetRegistration resetQuitHandlers([] { QuitHandlers().clear(); });
+}  // namespace
+
+void QuitRequest::Add(Handler handler) {
+    if (handler) QuitHandlers().push_back(handler);
+}
+
+void QuitRequest::Remove(Handler handler) {
+    auto& handlers = QuitHandlers();
+    auto it = std::find(handlers.begin(), handlers.end(), handler);
+    if (it != handlers.end()) handlers.erase(it);
+}
+
+std::size_t QuitRequest::Count(Handler handler) {
+    const auto& handlers = QuitHandlers();
+    return static_cast<std::size_t>(std::count(handlers.begin(), handlers.end(), handler));
+}
+
+bool QuitRequest::Allowed() {
+    // A copy: a handler may change the registrations.
+    const auto handlers = QuitHandlers();
+    for (Handler handler : handlers)
+        if (!handler()) return false;
+    return true;
+}
 
 }  // namespace engine

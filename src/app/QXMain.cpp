@@ -15,6 +15,7 @@
 #include "data/QXLocalizationMgr.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/QuitRequest.h"
 #include "engine/Scene.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXGameLifeCycle.h"
@@ -83,6 +84,9 @@ void QXMain::Init() {
 }
 
 void QXMain::Ready(std::function<void()> onFinish) {
+    // Removed first: a second Init (after the soft restart) keeps one registration.
+    engine::QuitRequest::Remove(&QuitGame);
+    engine::QuitRequest::Add(&QuitGame);
     utility::QXHttpHelperV2::SetDefaultOptions();
     InitServices();
     InitWidgetSafeArea();

@@ -4,6 +4,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Loop.h"
+#include "engine/QuitRequest.h"
 #include "engine/Time.h"
 
 using engine::GameObject;
@@ -263,6 +264,28 @@ TEST(LifeCycle, QuitAskedWhileATreeDiesSkipsTheDyingObjects) {
                                   "live.OnApplicationQuit", "live.OnDisable", "live.OnDestroy",
                                   "child.OnDestroy"}));
     EXPECT_TRUE(engine::Application::hasQuit());
+}
+
+bool refuseQuit = true;
+bool QuitHandler() { return !refuseQuit; }
+
+TEST(LifeCycle, AQuitHandlerThatRefusesKeepsTheApplicationRunning) {
+    auto a = Make("a");
+    a->AddComponent<Recorder>();
+    TakeCalls();
+    engine::QuitRequest::Add(&QuitHandler);
+    refuseQuit = true;
+    engine::Application::Quit();
+    EXPECT_FALSE(engine::Application::isQuitting());
+    EXPECT_TRUE(a);
+    EXPECT_EQ(TakeCalls(), Calls{});
+    // Asked again at the next request: now it allows, and the quit goes ahead.
+    refuseQuit = false;
+    engine::Application::Quit();
+    EXPECT_TRUE(engine::Application::hasQuit());
+    EXPECT_FALSE(a);
+    engine::QuitRequest::Remove(&QuitHandler);
+    EXPECT_EQ(engine::QuitRequest::Count(&QuitHandler), 0u);
 }
 
 }  // namespace

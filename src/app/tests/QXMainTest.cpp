@@ -16,6 +16,7 @@
 #include "data/ConstDict.h"
 #include "data/Thriftxtension.h"
 #include "engine/GameObject.h"
+#include "engine/QuitRequest.h"
 #include "engine/Scene.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXGameLifeCycle.h"
@@ -232,8 +233,11 @@ TEST_F(QXMainTest, ReloadGameTearsDownAndStartsAgainWithTheIndexStillReset) {
     // The SDK answers its start-up once per process: what it told outlives the restart.
     SDKInfo::Instance().Init(R"({"Publisher":2005,"UseSdkLogin":true})");
 
+    EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
     QXMain::ReloadGame();
     EXPECT_FALSE(kept);
+    // The second Init hooks the quit request again without a second registration.
+    EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
     EXPECT_EQ(SDKInfo::Instance().Publisher(), 2005);
     EXPECT_TRUE(SDKInfo::Instance().UseSdkLogin());
     EXPECT_EQ(ui->calls, (std::vector<std::string>{"language", "safe area", "release icons",
