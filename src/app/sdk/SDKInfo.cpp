@@ -170,7 +170,6 @@ std::string SDKInfo::OpenUserId() const {
 }
 
 std::string SDKInfo::ClientVersion() const {
-    if (!mClientVersion.empty()) return mClientVersion;
     auto real = utility::BaseConfigure::ClientRealVersion();
     if (real && !real->empty()) return *real;
     return ClientApplicationVersion();

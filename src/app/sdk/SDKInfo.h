@@ -39,8 +39,8 @@ class SDKInfo : public QXSingleton<SDKInfo> {
     // The open user id, else the 64-character device id, else "".
     std::string OpenUserId() const;
     void SetOpenUserId(std::string value) { mOpenUserId = std::move(value); }
-    // The version set here (the SDK's, or a test's), else the base configuration's real client
-    // version, else the application's version; "" clears what was set.
+    // The base configuration's real client version, else the application's version. The setter
+    // only keeps its value: no reader takes it.
     std::string ClientVersion() const;
     void SetClientVersion(std::string value) { mClientVersion = std::move(value); }
     std::string ClientApplicationVersion() const;

@@ -135,19 +135,20 @@ TEST_F(SDKInfoTest, TheOpenUserIdFallsBackToTheDeviceId) {
     EXPECT_EQ(info.OpenUserId(), "open-1");
 }
 
-TEST_F(SDKInfoTest, ASetClientVersionIsTheOneTheClientUses) {
+TEST_F(SDKInfoTest, TheClientVersionIsThePackagesWhateverTheSetterKeeps) {
     apptest::UseClientVersion("1.2.0");
     auto dict = InstallDict();
     dict->Text(SDKInfo::ReviewVersionMapId, 0, "3.0.0");
     EXPECT_EQ(info.ClientVersion(), "1.2.0");
     EXPECT_FALSE(SDKInfo::IsVerifingSoftware());
-    // Set: it wins over the package's, in every reader (here the store-review test).
+    // The setter's value is read by nothing: neither the version nor the store-review test moves.
     info.SetClientVersion("3.0.0");
+    EXPECT_EQ(info.ClientVersion(), "1.2.0");
+    EXPECT_FALSE(SDKInfo::IsVerifingSoftware());
+    // A new package is what moves it.
+    apptest::UseClientVersion("3.0.0");
     EXPECT_EQ(info.ClientVersion(), "3.0.0");
     EXPECT_TRUE(SDKInfo::IsVerifingSoftware());
-    // Cleared: the package's again.
-    info.SetClientVersion("");
-    EXPECT_EQ(info.ClientVersion(), "1.2.0");
 }
 
 TEST_F(SDKInfoTest, TheFullClientVersionNamesItsFourParts) {

@@ -20,6 +20,7 @@
 #include "app/sdk/SDKInfo.h"
 #include "data/ConstDict.h"
 #include "device/SdkPeer.h"
+#include "engine/Application.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "tables/ConstStringDict.h"
@@ -35,6 +36,7 @@
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "utility/HttpClient.h"
+#include "utility/QXBaseConfigure.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -111,7 +113,10 @@ class AppUpdateDialogTest : public SceneFixture {
 
         auto& sdk = SDKInfo::Instance();
         savedPublisher = sdk.Publisher();
-        sdk.SetClientVersion("1.0.0");
+        // The package's client version, as the base configuration gives it.
+        utility::BaseConfigure::ReadText(
+            utility::BaseConfigure::CreateBaseConfigure(false, "", "", "1.0.0", "0"));
+        engine::Application::SetVersion("1.0.0");
         sdk.SetPublisher(7);
         QXGameInfo::IsPatchApp() = false;
         QXGameInfo::DownloadAppUrl().clear();
@@ -133,7 +138,6 @@ class AppUpdateDialogTest : public SceneFixture {
     void TearDown() override {
         if (server) server->Stop();
         ConstDict::Instance().data = nullptr;
-        SDKInfo::Instance().SetClientVersion("");
         SDKInfo::Instance().SetPublisher(savedPublisher);
         QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
         SceneFixture::TearDown();

@@ -9,8 +9,10 @@
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkURLs.h"
 #include "base/Exception.h"
+#include "engine/Application.h"
 #include "ui/toolkit/text/QXURLEncoder.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "utility/QXBaseConfigure.h"
 
 namespace qx {
 namespace {
@@ -59,7 +61,10 @@ class QXURLEncoderTest : public ::testing::Test {
         auto& sdk = SDKInfo::Instance();
         sdk.SetPublisher(37);
         sdk.SetPackageName("a.b.c");
-        sdk.SetClientVersion("2.4.1");
+        // The package's client version, as the base configuration gives it.
+        utility::BaseConfigure::ReadText(
+            utility::BaseConfigure::CreateBaseConfigure(false, "", "", "2.4.1", "0"));
+        engine::Application::SetVersion("2.4.1");
         values_ = sdk::URLValues::Current();
     }
     sdk::URLValues values_;
