@@ -148,7 +148,7 @@ void SyncViewer::Refresh() {
 
 void SyncViewer::OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info) {
     XLogger::Log(Format("OnAppUpdate:::State={0} info={1}", state,
-                        info ? info->get_Lastest().value_or("") : std::string("null")));
+                        info ? info->ToString() : std::string("null")));
     QXGameInfo::UpdateType() = static_cast<AppUpdateType>(state);
     auto app = QXGameInfo::AppInfo();
     if (InfoUpdateType(app) != UpdateType_Web && VersionCtrl::IsReadyInstallApplication()) {
