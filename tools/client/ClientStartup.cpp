@@ -49,6 +49,8 @@
 #include "update/VersionManager.h"
 #include "utility/QXBaseConfigure.h"
 #include "utility/QXPrefs.h"
+#include "utility/QXShaderHandler.h"
+#include "utility/QXWidgetUtils.h"
 
 namespace qx::client {
 namespace {
@@ -221,6 +223,12 @@ void ClientStartup::Prepare() {
             VersionManager::Inner_Index_Path +
             ".bytes; build the target qx_content or name a built content folder with --content");
     QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
+    // The package's UI shaders, which the element table and the widget looks find by name; their
+    // grey and shiny properties start at 0 (the normal look).
+    for (const char* name : utility::ShaderHandler::ShaderNames)
+        engine::Shader::Register(name,
+                                 {{utility::QXWidgetUtils::ShaderPropertyGrayAmount, 0.0f},
+                                  {utility::QXWidgetUtils::ShaderPropertyEnableShinny, 0.0f}});
     IQXGameSdkPlugin::SetCurrent(std::make_shared<PackageFiles>(content / "StreamingAssets"));
     QXLConst::SetDownloadRootPath(config_.downloadRoot);
     // The SDK answers its start-up with its defaults (the publisher whose endpoint set the

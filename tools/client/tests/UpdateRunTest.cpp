@@ -39,6 +39,8 @@
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
+#include "utility/QXShaderHandler.h"
+#include "utility/QXWidgetUtils.h"
 
 namespace qx::client {
 namespace {
@@ -489,6 +491,24 @@ TEST_F(UpdateRunTest, TheStartUpLibrarysLeftoversAreCleanedAtEveryStart) {
     ASSERT_EQ(installed.state, State::AtLogin) << installed.All();
     EXPECT_TRUE(installed.Printed("scripts: revision 101 from ")) << installed.All();
     EXPECT_TRUE(fs::is_regular_file(home / "bootstrap" / "data_dir"));
+}
+
+// The package serves the UI shaders by name, so the element table can set them and a grey look
+// has a shader to make its material from.
+TEST(ClientPackageTest, TheUiShadersAreFoundByName) {
+    ResetAllStatics();
+    qx::testing::TempDir home;
+    StartupConfig config;
+    config.contentDir = kContent.string();
+    config.downloadRoot = (home.path() / "downloads").string();
+    ClientStartup startup(std::move(config));
+    startup.Prepare();
+    for (const char* name : utility::ShaderHandler::ShaderNames)
+        EXPECT_TRUE(utility::ShaderHandler::FindShader(name)) << name;
+    const auto look = utility::QXWidgetUtils::TextureGrayLook(
+        {}, utility::ShaderHandler::FindShader(utility::ShaderHandler::ShaderNames[1]), true);
+    ASSERT_TRUE(look.material);
+    EXPECT_EQ(look.material->GetFloat(utility::QXWidgetUtils::ShaderPropertyGrayAmount), 1.0f);
 }
 
 }  // namespace
