@@ -5,6 +5,9 @@
 
 #include <any>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/ComponentTypes.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "network/GameEventManager.h"
@@ -25,6 +29,7 @@
 #include "shell/functions/DailyTrace.h"
 #include "tables/ConstStringDict.h"
 #include "testing/feed/ResponseFeed.h"
+#include "thrift/Record.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/RegisterUI.h"
@@ -326,6 +331,39 @@ TEST_F(DailyTraceTest, ATapOnAnyLineRunsTheConfiguredCommand) {
     ASSERT_TRUE(tapped) << tapped.blockedBy;
     testing::StepUntil([&] { return static_cast<bool>(Stack().Get(kDailyScreen)); }, 30, kFrame);
     EXPECT_TRUE(Stack().Get(kDailyScreen));
+}
+
+// The content's own texts: a finished line reads "Done" and a tap opens the daily screen on its
+// daily tab.
+TEST_F(DailyTraceTest, TheContentsTextsNameTheFinishedStateAndLeadToTheDailyTab) {
+    std::ifstream in(
+        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "ConstStringDict.bytes",
+        std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty());
+    auto built = std::make_shared<msg::ConstStringDict>();
+    thrift::Deserialize(*built, bytes.data(), bytes.size());
+    ConstDict::Instance().data = built;
+    constexpr int32_t kDailyHall = 60401, kDailyTab = 2;
+    struct DailyHall final : public QXSceneViewerNoneResponse {
+        std::vector<int32_t> tabs;
+        void HandleGotoExtraEvent(int32_t extraId) override { tabs.push_back(extraId); }
+    };
+    engine::ComponentTypes::RegisterOnce<DailyHall>("TestDailyHall");
+    Screens({{.id = kDailyHall, .level = 30}});
+    loader->Add(kDailyHall, ScreenJson("TestDailyHall"));
+
+    Create();
+    Send(FullList("Bread", std::vector<Activity>{{4, 1}}));
+    EXPECT_EQ(panel->Lines()[1].StateTxt, "[7F7F7F]Done[-]");
+    auto tapped =
+        widgets::SimulatedInput::Click(PathOf(panel->dailyTraceItems.at(1)->gameObject()));
+    ASSERT_TRUE(tapped) << tapped.blockedBy;
+    testing::StepUntil([&] { return static_cast<bool>(Stack().Get(kDailyHall)); }, 30, kFrame);
+    auto view = Stack().Get<DailyHall>(kDailyHall);
+    ASSERT_TRUE(view);
+    testing::StepUntil([&] { return !view->tabs.empty(); }, 30, kFrame);
+    EXPECT_EQ(view->tabs, std::vector<int32_t>{kDailyTab});
 }
 
 TEST_F(DailyTraceTest, TheDailyActivityResponseReachesThePanelThroughTheParser) {
