@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "base/JsonInteger.h"
-#include "framework/XLogger.h"
 #include "thrift/Members.h"
+#include "utility/QXSerialize.h"
 
 namespace qx::state {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using thrift::Kind;
 using thrift::ValueRef;
 
@@ -158,19 +158,35 @@ std::shared_ptr<thrift::Record> MakeRecord(const thrift::RecordInfo& info, const
     return record;
 }
 
+// The type being converted; the converter's steps only hand from_json the document.
+thread_local const thrift::RecordInfo* converting = nullptr;
+
 }  // namespace
+
+// One step of the converter: the document as a record of the type being converted; throws for a
+// document that is no object or holds a value of another kind than its property.
+struct ConvertedRecord {
+    std::shared_ptr<thrift::Record> record;
+};
+
+void from_json(const json& document, ConvertedRecord& out) {
+    const thrift::RecordInfo& type = *converting;
+    if (!document.is_object())
+        throw WrongValue(std::string("a ") + document.type_name() + " is not " + type.name);
+    out.record = MakeRecord(type, document, "");
+}
 
 std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
                                                const thrift::RecordInfo& type) {
-    try {
-        const json parsed = json::parse(text);
-        if (!parsed.is_object())
-            throw WrongValue(std::string("a ") + parsed.type_name() + " is not " + type.name);
-        return MakeRecord(type, parsed, "");
-    } catch (const std::exception& e) {
-        XLogger::LogError("Parse Json Error " + std::string(type.name) + ": " + e.what());
-        return nullptr;
-    }
+    struct Converting {
+        const thrift::RecordInfo* outer = converting;
+        explicit Converting(const thrift::RecordInfo& t) { converting = &t; }
+        ~Converting() { converting = outer; }
+    } scope(type);
+    // The strict reader, the lenient one (comments allowed), then both over the text without
+    // its comment lines; each failing step is logged.
+    auto converted = utility::Serialize::JSON::ToObject<ConvertedRecord>(text);
+    return converted ? converted->record : nullptr;
 }
 
 }  // namespace qx::state

@@ -12,8 +12,10 @@
 
 namespace qx::state {
 
-// A new record of that class from the text, or null when the text is no JSON object or a member
-// holds a value of another kind than its property (logged, "Parse Json Error ...").
+// A new record of that class from the text, read as utility::Serialize::JSON::ToObject reads
+// (strict, then with comments allowed, then without the comment lines); null when no step gives
+// a JSON object whose members hold values of their properties' kinds (each step logged, "Parse
+// Json Error ...").
 std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
                                                const thrift::RecordInfo& type);
 

@@ -108,6 +108,17 @@ TEST(HeirStudyTest, TextsThatDoNotConvertPassEveryoneAndAreLogged) {
     }
 }
 
+TEST(HeirStudyTest, AConditionTextWithCommentsStillBars) {
+    // Written by hand on the server side, the text may carry comments; the lenient step reads them.
+    const std::string text =
+        "{\n  // potentials that may not teach\n  \"Items\": [{\"Key\": 7, \"Values\": [12]}]\n}";
+    Soldiers barred;
+    EXPECT_FALSE(HeirStudyConditions::CheckLimitJson(Received(text), General(), barred));
+    auto lowered = General();
+    lowered.set_Potential(11);
+    EXPECT_TRUE(HeirStudyConditions::CheckLimitJson(Received(text), lowered, barred));
+}
+
 TEST(HeirStudyTest, MembersGivenCountAsPresentAndOthersKeepTheirDefaults) {
     auto list = HeirStudyConditions::Parse(
         "{\"Items\": [{\"Key\": 7, \"Values\": [1, 2], \"Desc\": \"low\"}, {\"Desc\": \"\"}]}");
