@@ -186,6 +186,13 @@ std::vector<size_t> DrawOrder(const ViewState& state) {
     return order;
 }
 
+bool WindowBack(const ViewNode& n, const ViewRect& shown, const ViewRect& stage) {
+    if (!Art(n)) return false;
+    const float stageArea = Area(stage), area = Area(Meet(shown, stage));
+    return (n.alpha >= kOpaque && n.collider == 1 && Area(shown) >= kWindow * stageArea) ||
+           area >= 0.9f * stageArea;
+}
+
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options) {
     const FontBook& fonts = options.fonts ? *options.fonts : FontBook::Page();
     const auto& nodes = state.nodes;
@@ -237,10 +244,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         Item& it = items[i];
         // A backdrop over (nearly) the whole stage is one too, however faint (a screen dimmed
         // under the one drawn over it): another screen drawn over it.
-        if (it.drawn && Art(nodes[i]) &&
-            ((nodes[i].alpha >= kOpaque && nodes[i].collider == 1 &&
-              Area(it.seen) >= kWindow * stageArea) ||
-             stageWide(it.seen))) {
+        if (it.drawn && WindowBack(nodes[i], it.seen, stage)) {
             windows.push_back(i);
             it.window = true;
         }

@@ -40,6 +40,11 @@ struct CheckOptions {
 // The drawn nodes (indices into state.nodes) in the page's draw order, first drawn first.
 std::vector<size_t> DrawOrder(const ViewState& state);
 
+// A window's back: a large opaque sprite or texture that takes the touches (a dialog's or a
+// frame's back, catching those that miss the buttons on it), or a backdrop over (nearly) the whole
+// stage, however faint. SHOWN is the part of it its clip leaves.
+bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& stage);
+
 // The findings, in the order of the nodes they name:
 // - "covered", "covered faintly": a label's text under an opaque sprite or texture drawn after it,
 //   or a translucent one (the faintest aside), of whatever screen, unless under a window (below)

@@ -5,7 +5,8 @@
 // - "no way out": nothing on the screen closes it, only the device's back key;
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
-// - "changes nothing": a press after which the screen and the stack read as before.
+// - "changes nothing": a press after which the screen and the stack read as before (a window's
+//   back, which catches stray touches, aside).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "render/Jpeg.h"
 #include "tools/client/ClientConsole.h"
 #include "ui/framework/SceneMgr.h"
+#include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
@@ -49,6 +51,8 @@ std::string TopScreen() {
 
 struct Button {
     std::string path, name, sprite;
+    // A window's back takes the touches that miss what is on it: pressed, it rightly does nothing.
+    bool back = false;
 };
 
 // What a person can press now: every shown widget with an enabled collider, on the stage, smaller
@@ -56,6 +60,7 @@ struct Button {
 std::vector<Button> Pressable() {
     const webdisplay::ViewState view = webdisplay::CaptureView();
     const float w = static_cast<float>(view.width) / 2, h = static_cast<float>(view.height) / 2;
+    const webdisplay::ViewRect stage{-w, -h, w, h};
     std::vector<Button> out;
     std::vector<std::string> stack;
     std::set<std::string> seen;
@@ -67,7 +72,12 @@ std::vector<Button> Pressable() {
         const float cx = (n.rect.x0 + n.rect.x1) / 2, cy = (n.rect.y0 + n.rect.y1) / 2;
         if (cx < -w || cx > w || cy < -h || cy > h) continue;
         if ((n.rect.x1 - n.rect.x0) * (n.rect.y1 - n.rect.y0) >= 0.9f * 4 * w * h) continue;
-        if (seen.insert(path).second) out.push_back({path, n.name, n.sprite});
+        webdisplay::ViewRect shown = n.rect;
+        if (n.clipped)
+            shown = {std::max(shown.x0, n.clip.x0), std::max(shown.y0, n.clip.y0),
+                     std::min(shown.x1, n.clip.x1), std::min(shown.y1, n.clip.y1)};
+        if (seen.insert(path).second)
+            out.push_back({path, n.name, n.sprite, webdisplay::WindowBack(n, shown, stage)});
     }
     return out;
 }
@@ -194,6 +204,8 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         if (ScreensLine() != home) return true;
         if (!state.pressed.insert(b.path).second) continue;
         const std::string before = widgets::DumpScreen();
+        std::set<std::string> shown;
+        for (const Button& was : Pressable()) shown.insert(was.path);
         const widgets::TouchResult result = widgets::SimulatedInput::Click(b.path);
         // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
         if (!result || !result.blockedBy.empty()) {
@@ -205,9 +217,19 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         if (now == home) {
-            if (widgets::DumpScreen() == before) {
+            if (!b.back && widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;
+                continue;
+            }
+            // A panel opened on the screen: a person closes it by its own close before he
+            // presses on (what it covers, and what is open already, he would not press).
+            for (const Button& w : Pressable()) {
+                if (shown.count(w.path) || !LooksLikeAWayOut(w)) continue;
+                const widgets::TouchResult closed = widgets::SimulatedInput::Click(w.path);
+                if (!closed || !closed.blockedBy.empty()) continue;
+                CrawlSettle();
+                break;
             }
             continue;
         }
