@@ -71,7 +71,7 @@ void LoadPlayerNoMount(engine::Transform* parent, OnPlayerLoaded onLoaded) {
         }));
 }
 
-void UpdatePlayerBuffer(IQXFAIRole& role) {
+void UpdateBuffer(IQXFAIRole& role) {
     auto& mgr = PlayerMgr::Instance();
     const int32_t equipBuffer = static_cast<int32_t>(PlayerAttribute::equipBuffer);
     if (!mgr.Get(equipBuffer)) return;

@@ -28,7 +28,7 @@ void LoadPlayerNoMount(engine::Transform* parent, OnPlayerLoaded onLoaded);
 
 // Brings the role's normal buffers in line with the player's equipment buffers (attribute 124);
 // nothing while the mirror does not hold that attribute.
-void UpdatePlayerBuffer(IQXFAIRole& role);
+void UpdateBuffer(IQXFAIRole& role);
 
 // Registers one PlayerStateService in QXServices as IUIPlayerState and IItemCellPlayer.
 void RegisterPlayerStateService();

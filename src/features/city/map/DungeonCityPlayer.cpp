@@ -112,7 +112,7 @@ void DungeonCityView::MovePlayerTo(const AvatarTarget& target, int32_t index) {
 void DungeonCityView::AdoptPlayer(Ref<IQXFAIRole> role) {
     player = std::move(role);
     if (!player) return;
-    ui::UpdatePlayerBuffer(*player);
+    ui::UpdateBuffer(*player);
     ListenPlayer(true);
 }
 
@@ -193,7 +193,7 @@ void DungeonCityView::UpdatePlayerAttribute(const AttributeValue&, int32_t type,
     if (IsLooks(type))
         ReloadPlayer();
     else if (type == kEquipBuffer)
-        ui::UpdatePlayerBuffer(*player);
+        ui::UpdateBuffer(*player);
 }
 
 void DungeonCityView::ReloadPlayer() {

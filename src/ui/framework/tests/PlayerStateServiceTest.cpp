@@ -128,7 +128,7 @@ class Role : public IQXFAIRole {
 
 TEST_F(PlayerStateServiceTest, ARoleTakesThePlayersEquipmentBuffersOnceTheMirrorHoldsThem) {
     Role role;
-    ui::UpdatePlayerBuffer(role);
+    ui::UpdateBuffer(role);
     EXPECT_TRUE(role.calls.empty());
     msg::UpdatePlayerAttributeResponse r;
     r.set_Attribute_id(static_cast<int16_t>(PlayerAttribute::equipBuffer));
@@ -136,7 +136,7 @@ TEST_F(PlayerStateServiceTest, ARoleTakesThePlayersEquipmentBuffersOnceTheMirror
     auto decoded = feed::Decode(37, r);
     ASSERT_TRUE(decoded);
     PlayerMgr::Instance().Update(decoded);
-    ui::UpdatePlayerBuffer(role);
+    ui::UpdateBuffer(role);
     ASSERT_EQ(role.calls.size(), 1u);
     EXPECT_EQ(role.calls[0].first, (std::vector{11, 12}));
     EXPECT_EQ(role.calls[0].second, QXFBufferType::Normal);
