@@ -75,6 +75,11 @@ class UIEmojiLabel : public widgets::Label {
     void set_symbolStyle(UIEmojiText::SymbolStyle s);
     Overflow overflowMethod() const { return mOverflow_; }
     void set_overflowMethod(Overflow o);
+    bool shrinkToFit() const { return mOverflow_ == Overflow::ShrinkContent; }
+    // True switches to ShrinkContent; false leaves the overflow as it is.
+    void set_shrinkToFit(bool on) {
+        if (on) set_overflowMethod(Overflow::ShrinkContent);
+    }
     int maxLineCount() const { return mMaxLineCount_; }
     void set_maxLineCount(int n);
     bool multiLine() const { return mMultiline_; }

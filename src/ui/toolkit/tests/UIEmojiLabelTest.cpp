@@ -192,7 +192,12 @@ TEST_F(EmojiLabel, AtSizeZeroNothingOfTheOldTextStays) {
 }
 
 TEST_F(EmojiLabel, ShrinkContentScalesTheTextUntilItFits) {
-    label->set_overflowMethod(UIEmojiLabel::Overflow::ShrinkContent);
+    label->set_overflowMethod(UIEmojiLabel::Overflow::ClampContent);
+    EXPECT_FALSE(label->shrinkToFit());
+    label->set_shrinkToFit(false);
+    EXPECT_EQ(label->overflowMethod(), UIEmojiLabel::Overflow::ClampContent);
+    label->set_shrinkToFit(true);
+    EXPECT_EQ(label->overflowMethod(), UIEmojiLabel::Overflow::ShrinkContent);
     label->set_width(100);
     label->set_height(20);
     label->set_text("abcdefghijklmnopqrst");  // 200 wide at full size
