@@ -1,12 +1,12 @@
 #include "state/embattle/EmbattleCondition.h"
 
-#include "app/AppJson.h"
+#include "state/tables/JsonRecord.h"
 
 namespace qx {
 
 std::shared_ptr<com::tolvo::messages::EmbattleConditionItemList> EmbattleCondition::FromJson(
     const std::string& text) {
-    return app::ReadJsonRecord<com::tolvo::messages::EmbattleConditionItemList>(text, true);
+    return state::RecordFromJson<com::tolvo::messages::EmbattleConditionItemList>(text);
 }
 
 }  // namespace qx

@@ -10,7 +10,8 @@
 namespace qx {
 
 struct EmbattleCondition {
-    // Null (and an error logged) for text that is not JSON.
+    // Read as the other JSON-borne records are (state::RecordFromJson); null, logged, for a text
+    // that gives no such record.
     static std::shared_ptr<com::tolvo::messages::EmbattleConditionItemList> FromJson(
         const std::string& text);
 };
