@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -165,6 +166,12 @@ class QXUtility : public QXUtilityParts {
     static std::string ToString(const std::vector<T>& list) {
         return Bracketed([&](std::string& out) {
             for (const auto& e : list) out += Format(S_ToString_S1, TextOf(e));
+        });
+    }
+    template <class T, std::size_t N>
+    static std::string ToString(const std::array<T, N>& array) {
+        return Bracketed([&](std::string& out) {
+            for (const auto& e : array) out += Format(S_ToString_S1, TextOf(e));
         });
     }
     template <class K, class V, class H, class E>

@@ -130,6 +130,8 @@ TEST(QXUtilityTest, RandomDraws) {
 TEST(QXUtilityTest, TextForms) {
     EXPECT_EQ(QXUtility::ToString(std::vector<int>{1, 2, 3}), "[1,2,3]");
     EXPECT_EQ(QXUtility::ToString(std::vector<int>{}), "[]");
+    EXPECT_EQ(QXUtility::ToString(std::array<int, 2>{4, 5}), "[4,5]");
+    EXPECT_EQ(QXUtility::ToString(std::array<int, 0>{}), "[]");
     EXPECT_EQ(QXUtility::ToString(std::vector<std::shared_ptr<std::string>>{
                   std::make_shared<std::string>("a"), nullptr}),
               "[a,]");
