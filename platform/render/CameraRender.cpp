@@ -52,11 +52,43 @@ void SetColor(cairo_t* cr, float r, float g, float b, double alpha) {
     cairo_set_source_rgba(cr, Channel(r), Channel(g), Channel(b), std::clamp(alpha, 0.0, 1.0));
 }
 
-void SetFont(cairo_t* cr, const widgets::TextRun& run, double size) {
-    cairo_select_font_face(cr, "sans-serif",
+// The face the page falls back to for what its sans-serif lacks (the CJK brackets and colons of
+// the texts), installed with the build's fonts.
+constexpr const char* kFallbackFace = "Droid Sans Fallback";
+
+void SetFont(cairo_t* cr, const widgets::TextRun& run, double size, bool fallback = false) {
+    cairo_select_font_face(cr, fallback ? kFallbackFace : "sans-serif",
                            run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
+}
+
+// The text cut where the face set on cr lacks a character: the parts it draws, and the parts
+// (fallback true) the fallback face draws. Cairo's own text calls do no fallback of their own.
+std::vector<std::pair<std::string, bool>> FallbackParts(cairo_t* cr, const std::string& text) {
+    std::vector<std::pair<std::string, bool>> parts;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        len = std::min(len, text.size() - i);
+        const std::string ch = text.substr(i, len);
+        bool missing = false;
+        if (lead >= 0x80) {
+            cairo_glyph_t* glyphs = nullptr;
+            int count = 0;
+            if (cairo_scaled_font_text_to_glyphs(font, 0, 0, ch.data(), static_cast<int>(len),
+                                                 &glyphs, &count, nullptr, nullptr,
+                                                 nullptr) == CAIRO_STATUS_SUCCESS) {
+                missing = count < 1 || glyphs[0].index == 0;
+                cairo_glyph_free(glyphs);
+            }
+        }
+        if (parts.empty() || parts.back().second != missing) parts.emplace_back("", missing);
+        parts.back().first += ch;
+        i += len;
+    }
+    return parts;
 }
 
 // The runs line by line (a new line at each line break), each line on the pivot's side of the
@@ -67,6 +99,7 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
         const widgets::TextRun* run;
         std::string text;
         double width = 0;
+        bool fallback = false;
     };
     std::vector<std::vector<Piece>> lines(1);
     for (const auto& run : n.runs) {
@@ -84,19 +117,23 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
     const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
     const double block = static_cast<double>(lines.size()) * step - n.spacingY * m.sy;
     double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
-    for (auto& line : lines) {
+    for (auto& runs : lines) {
         double width = 0;
-        for (auto& piece : line) {
+        std::vector<Piece> line;
+        for (const auto& piece : runs) {
             SetFont(cr, *piece.run, size);
-            cairo_text_extents_t ext;
-            cairo_text_extents(cr, piece.text.c_str(), &ext);
-            piece.width = ext.x_advance;
-            width += piece.width;
+            for (auto& [text, fallback] : FallbackParts(cr, piece.text)) {
+                SetFont(cr, *piece.run, size, fallback);
+                cairo_text_extents_t ext;
+                cairo_text_extents(cr, text.c_str(), &ext);
+                line.push_back({piece.run, std::move(text), ext.x_advance, fallback});
+                width += ext.x_advance;
+            }
         }
         double x = m.X(n.rect.x0) + (boxW - width) * n.pivotX;
         for (const auto& piece : line) {
             const widgets::TextRun& run = *piece.run;
-            SetFont(cr, run, size);
+            SetFont(cr, run, size, piece.fallback);
             SetColor(cr, run.color.r, run.color.g, run.color.b,
                      Channel(run.color.a) * Channel(n.alpha));
             cairo_move_to(cr, x, baseline);

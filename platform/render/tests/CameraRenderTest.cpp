@@ -161,6 +161,23 @@ TEST_F(CameraRenderTest, LabelsDrawTheirRunsInTheirColours) {
     EXPECT_TRUE(Near(image.At(20, 20), 0, 0, 0)) << "nothing outside the label";
 }
 
+TEST_F(CameraRenderTest, CharactersTheSansFaceLacksAreDrawnByTheFallbackNotAsABox) {
+    // A full-width colon is two dots; the box drawn for a missing glyph is most of an em wide.
+    auto label = Child("Text", root, {0, 0, 0})->AddComponent<widgets::Label>();
+    label->set_width(300);
+    label->set_height(100);
+    label->set_fontSize(80);
+    label->set_text("\xEF\xBC\x9A");
+
+    const Image image = Draw();
+    int x0 = image.width, x1 = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y).r > 128) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    ASSERT_GE(x1, x0) << "the colon is drawn";
+    EXPECT_LT(x1 - x0, 20) << "ink " << x0 << ".." << x1 << " is a box, not two dots";
+}
+
 // The surface as PNG bytes; the surface is given back.
 std::string PngOf(cairo_surface_t* s) {
     std::string bytes;
