@@ -57,6 +57,13 @@ bool ActivityWorld::OnTreasure(Role& r, const ParsedRequest& request, const Repl
     switch (kind) {
         case 0: {
             board.set_RespType(0);
+            // The tip counts the draws the main prize still wants (a draw's answer leaves it).
+            if (const auto& prize = board.get_MainItem()) {
+                const int32_t left = std::max(1, prize->get_MaxNum() - prize->get_HaveNum());
+                board.set_Tips(std::to_string(left) +
+                               (left == 1 ? " more draw fills" : " more draws fill") +
+                               " the dragon.");
+            }
             reply({{kTreasureResponse, RecordBytes(board)}});
             return true;
         }
