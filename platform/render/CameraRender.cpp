@@ -425,6 +425,8 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
     }
     std::stable_sort(drawn.begin(), drawn.end(), [&](size_t a, size_t b) {
         const ViewNode &x = view.nodes[a], &y = view.nodes[b];
+        // The cameras draw one after another: a later screen's over every panel of the one under.
+        if (x.cameraDepth != y.cameraDepth) return x.cameraDepth < y.cameraDepth;
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
         // The page's order: a child draws over the widget it lies under.
         return x.drawDepth < y.drawDepth;

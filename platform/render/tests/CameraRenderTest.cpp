@@ -117,6 +117,21 @@ TEST_F(CameraRenderTest, AChildOfLowerDepthDrawsOverTheWidgetItLiesUnder) {
     EXPECT_TRUE(Near(image.At(140, 100), 51, 51, 51)) << "the back beside it";
 }
 
+TEST_F(CameraRenderTest, AScreenOfADeeperCameraDrawsOverTheListsOfTheScreenUnderIt) {
+    // A list's card in a deep panel on the screen below, a pop-up's back on a screen whose
+    // camera draws later: the page draws the pop-up over the card, and so does the picture.
+    auto list = Child("List", root, {0, 0, 0});
+    list->AddComponent<widgets::Panel>()->depth = 20;
+    Box("Card", list, {0, 0, 0}, 100, 60, {1, 1, 1, 1}, 5);
+    auto popup = Child("PopUp", root, {0, 0, 0}, kOther);
+    auto camera = popup->AddComponent<engine::Camera>();
+    camera->cullingMask = 1 << kOther;
+    camera->depth = 40;
+    Box("Back", popup, {0, 0, 0}, 200, 100, {0.2f, 0.2f, 0.2f, 1}, 0, kOther);
+    const Image image = Draw((1 << kUI) | (1 << kOther));
+    EXPECT_TRUE(Near(image.At(200, 100), 51, 51, 51)) << "the pop-up's back hides the card";
+}
+
 TEST_F(CameraRenderTest, ClippingAlphaFillAndTheHiddenAreKept) {
     auto clip = Child("Clip", root, {0, 0, 0});
     auto panel = clip->AddComponent<widgets::Panel>();
