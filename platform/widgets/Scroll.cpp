@@ -21,6 +21,7 @@ float SqrLength(engine::Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 engine::Ref<Panel> ScrollView::panel() const { return GetComponent<Panel>(); }
 
 Bounds ScrollView::bounds() const {
+    if (fixedBounds_) return *fixedBounds_;
     return CalculateRelativeWidgetBounds(transform(), transform());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -32,8 +33,14 @@ class ScrollView : public engine::Behaviour, public TouchReceiver {
     bool canMoveHorizontally() const { return movement != ScrollMovement::Vertical; }
     bool canMoveVertically() const { return movement != ScrollMovement::Horizontal; }
     engine::Ref<Panel> panel() const;
-    // The box around the content's widgets in the panel's space, measured again on each call.
+    // The box around the content's widgets in the panel's space, measured again on each call,
+    // unless bounds were set: then those, until ResetBounds.
     Bounds bounds() const;
+    // Fixes the scroll bounds (panel space) instead of measuring the content.
+    void SetBounds(const Bounds& b) { fixedBounds_ = b; }
+    // Measures the content again for the bounds.
+    void ResetBounds() { fixedBounds_.reset(); }
+    bool HasFixedBounds() const { return fixedBounds_.has_value(); }
     engine::Vector3 currentMomentum() const { return momentum_; }
     bool isDragging() const { return pressed_; }
 
@@ -64,6 +71,7 @@ class ScrollView : public engine::Behaviour, public TouchReceiver {
     void Settle();
     engine::Vector3 momentum_;
     bool pressed_ = false;
+    std::optional<Bounds> fixedBounds_;
 };
 
 // Moves a panel's object toward a local position, taking each frame the share

@@ -15,6 +15,8 @@
 #include "ui/framework/QXDialogItem.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Layout.h"
+#include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city {
@@ -324,16 +326,30 @@ void DungeonCityView::CheckDungeonProgress(bool isInst) {
 }
 
 void DungeonCityView::UpdateBounds(const DungeonItem& element) {
-    // The scroll view's bounds follow its active content, so hiding far maps is enough. Without
-    // the constant (0) every region hides the maps past the next one.
+    auto table = RefData();
+    auto scroll = table ? table->ProbeEngineElement<widgets::ScrollView>(kDungeonScroll)
+                        : engine::Ref<widgets::ScrollView>();
+    // Without the constant (0) every region hides the maps past the next one.
     const int32_t threshold = ConstDict::Instance().GetI32(kHideFarMaps, 0);
-    if (!element || static_cast<int32_t>(dungeons.size()) < threshold) return;
+    if (!element || static_cast<int32_t>(dungeons.size()) < threshold) {
+        if (scroll) scroll->ResetBounds();
+        return;
+    }
     const int32_t limit = element->MapId() + 2;
+    bool changed = false;
     for (const auto& d : dungeons) {
         if (!d) continue;
         const bool shown = d->MapId() < limit;
-        if (d->gameObject().activeSelf() != shown) d->gameObject().SetActive(shown);
+        if (d->gameObject().activeSelf() == shown) continue;
+        d->gameObject().SetActive(shown);
+        changed = true;
     }
+    if (!changed) return;
+    // The map scrolls within its content area, not within whatever sticks out of it.
+    auto content = table ? table->GetEngineElementTransform(kDungeonContent)
+                         : engine::Ref<engine::Transform>();
+    if (scroll && content)
+        scroll->SetBounds(widgets::CalculateRelativeWidgetBounds(*content, *content));
 }
 
 bool DungeonCityView::IsCanGetAward(const DungeonItem& element) const {

@@ -23,7 +23,9 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "utility/QXCiphers.h"
+#include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city::test {
@@ -254,6 +256,68 @@ TEST_F(DungeonPointsTest, MapsPastTheNextOneHideUntilThePlayerGetsThere) {
     Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 2}}}), Map({2, {{201, 2}}}),
                                     Map({3, {{301, 1}}}), Map({4, {{401, 0}}})}));
     EXPECT_EQ(shown(), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+// Once far maps hide, the map scrolls within its ground area: a piece sticking out past the
+// ground's edge cannot be dragged into view, and the window springs back onto the ground.
+// Without a point to go to, the scroll follows the whole content again.
+TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
+    auto table = view->RefData();
+    auto scroll = table->GetEngineElement<widgets::ScrollView>(View::kDungeonScroll);
+    auto area = table->GetEngineElementTransform(View::kDungeonContent);
+    auto pieces = table->GetEngineElementTransform(View::kDungeonMount);
+    auto camera = table->GetEngineElementTransform(View::kCamera);
+    ASSERT_TRUE(scroll && area && pieces && camera);
+    auto stray = engine::GameObject::Create("stray");
+    stray->transform().SetParent(pieces.Get(), false);
+    stray->transform().set_localPosition({1400, 0, 0});
+    stray->AddComponent<widgets::Widget>()->set_width(200);
+
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}}), Map({2, {{201, 0}}}),
+                                    Map({3, {{301, 0}}}), Map({4, {{401, 0}}})}));
+    ASSERT_TRUE(scroll->HasFixedBounds());
+    const auto held = scroll->bounds();
+    EXPECT_FLOAT_EQ(held.min.x, -960.f);
+    EXPECT_FLOAT_EQ(held.max.x, 960.f);
+    EXPECT_FLOAT_EQ(held.max.y, 540.f);
+
+    auto ground = widgets::SimulatedInput::Find("#city-ground");
+    ASSERT_TRUE(ground);
+    auto groundRect = [&ground] {
+        auto [lo, hi] = ground->GetComponent<widgets::BoxCollider>()->WorldRect();
+        return std::pair{lo, hi};
+    };
+    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+    auto window = [&] {
+        const auto c = panel->finalClipCenter();
+        const auto h = panel->clipSize * 0.5f;
+        return std::pair{camera->TransformPoint({c.x - h.x, c.y - h.y, 0}),
+                         camera->TransformPoint({c.x + h.x, c.y + h.y, 0})};
+    };
+    const auto [glo, ghi] = groundRect();
+    const engine::Vector2 mid{(glo.x + ghi.x) / 2, (glo.y + ghi.y) / 2};
+    for (const engine::Vector2 by : {engine::Vector2{-1500, 0}, engine::Vector2{0, 900}}) {
+        const auto moved = widgets::SimulatedInput::DragTo(
+            "#city-ground", engine::Vector2{mid.x + by.x, mid.y + by.y},
+            widgets::DragSteps{8, 0, [] { Frames(1); }});
+        EXPECT_TRUE(moved) << moved.blockedBy;
+        Frames(90);
+        const auto [lo, hi] = groundRect();
+        const auto [wlo, whi] = window();
+        EXPECT_LE(lo.x, wlo.x + 0.5f) << "dragged by " << by.x << "," << by.y;
+        EXPECT_GE(hi.x, whi.x - 0.5f) << "dragged by " << by.x << "," << by.y;
+        EXPECT_LE(lo.y, wlo.y + 0.5f) << "dragged by " << by.x << "," << by.y;
+        EXPECT_GE(hi.y, whi.y - 0.5f) << "dragged by " << by.x << "," << by.y;
+    }
+
+    // Locked guards and no chest: nothing to go to, so the bounds are measured again.
+    view->SetDungeonId(kSingleRegion + 1);
+    Frames(2);
+    auto locked = Map({1, {{101, 0}}});
+    locked->set_Dungeon_id(kSingleRegion + 1);
+    Show(MapsAnswer(kSingleLayout, {locked}));
+    EXPECT_FALSE(scroll->HasFixedBounds());
+    EXPECT_GE(scroll->bounds().max.x, 1500.f) << "the whole content again";
 }
 
 TEST_F(DungeonPointsTest, ACheckWhileCoveredRunsOnceTheScreenIsOnTopAgain) {
