@@ -74,6 +74,7 @@ void Register() {
         QXTriggerDelegate::Register<QXMainMenuItem>("OnHoverLeave", &QXMainMenuItem::OnHoverLeave);
         widgets::EventDelegate::Register<QXMainMenuItem>("OnFunction", &QXMainMenuItem::OnFunction);
         QXTriggerDelegate::Register<QXMainUI>("OnFunction", &QXMainUI::OnFunction);
+        widgets::EventDelegate::Register<QXMainUI>("CreateTracePanel", &QXMainUI::CreateTracePanel);
         using mainui::QXMenuFeatureNotice;
         using mainui::QXTaskProgress;
         engine::ComponentTypes::Register<QXMenuFeatureNotice>("QXMenuFeatureNotice");

@@ -9,6 +9,7 @@
 #include "data/ConstDict.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
@@ -22,6 +23,7 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Layout.h"
@@ -58,6 +60,17 @@ Ref<QXMainMenuItem> ItemOf(const Transform& t) {
 template <class T>
 T Param(const InputPtr& input, size_t index) {
     return input ? input->GetParam<T>(index) : T{};
+}
+
+// The element table of the new-tag badge of a button (none without one).
+Ref<IQXRefData> BadgeTable(const Transform& button) {
+    auto trigger = button.gameObject().GetComponentInChildren<QXUIEventTrigger>(true);
+    auto tag = trigger ? trigger->GetQXNewTagView() : nullptr;
+    return tag ? tag->RefData() : nullptr;
+}
+
+void ShowBadgeEffect(const Transform& button, bool show) {
+    if (auto table = BadgeTable(button)) X::SetVisiable(*table, QXNewTagView::kDelayed, show);
 }
 
 void ResetLocal(Transform& t) {
@@ -131,7 +144,6 @@ void QXMainUI::_OnStart() {
     StartMiniChat();
     StartStateRequests();
     ShowWelfare();
-    CreateTracePanel();
 }
 
 void QXMainUI::CreateTracePanel() {
@@ -734,6 +746,13 @@ void QXMainUI::Active(bool isActive) {
         if (table)
             X::StartAnimation(*table, kShow, true, false, X::OnFinish([self] {
                 if (!self) return;
+                // The pointer at a function button stays above the HUD that just came back.
+                auto& stack = SceneMgr::Instance();
+                if (stack.Contain(kPointerGuide))
+                    if (auto pointer = stack.Get(kPointerGuide))
+                        if (auto ui = pointer->GetUICam())
+                            if (auto camera = ui->gameObject().GetComponent<engine::Camera>())
+                                camera->depth = kPointerGuideDepth;
                 for (int e : {kButtonBase + kTopRight, kMoreTable, kButtonBase + 27,
                               kButtonBase + kMultiBuild, kButtonBase + kTopRightSecond})
                     self->RepositionNow(e);
@@ -890,6 +909,7 @@ void QXMainUI::CheckMoreButton(std::optional<int8_t> type) {
     if (columns > 0 && n / columns >= 1 && MoreButtonClose()) {
         if (n <= columns) return;
         auto reference = root->GetChild(columns);
+        for (int i = 10; i < n; ++i) ShowBadgeEffect(*root->GetChild(i), false);
         target = reference->localPosition() + tp;
         if (holder->localPosition().x == target.x && holder->localPosition().y == target.y) return;
     } else {
@@ -897,6 +917,7 @@ void QXMainUI::CheckMoreButton(std::optional<int8_t> type) {
         Ref<Transform> reference = root->GetChild(n - 1);
         for (int i = 0; i < n; ++i) {
             auto child = root->GetChild(i);
+            ShowBadgeEffect(*child, true);
             auto widget = child->gameObject().GetComponent<widgets::Widget>();
             if (widget && widget->alpha() <= 0) {
                 reference = root->GetChild(std::max(i - 1, 0));
@@ -968,13 +989,19 @@ void QXMainUI::ButtonAnimation(size_t i, std::shared_ptr<std::vector<Ref<Transfo
     };
     fade(b, value(0), firstTarget, [self, b, i, list, closing, limit, fade, secondTarget, value] {
         if (!self || !b) return;
-        auto trigger = b->gameObject().GetComponentInChildren<QXUIEventTrigger>(true);
-        auto tag = trigger ? trigger->GetQXNewTagView() : nullptr;
-        if (tag)
-            if (auto tagTable = tag->RefData()) {
-                const bool show = !(closing && static_cast<int>(i) >= limit);
-                X::SetVisiable(*tagTable, 180, show);
+        auto tagTable = BadgeTable(*b);
+        auto particles =
+            tagTable ? tagTable->ProbeEngineElement<engine::ParticleSystem>(QXNewTagView::kDelayed)
+                     : nullptr;
+        if (particles) {
+            if (!closing) {
+                particles->loop = true;
+                X::SetVisiable(*tagTable, QXNewTagView::kDelayed, true);
+            } else if (static_cast<int>(i) >= limit) {
+                particles->loop = false;
+                X::SetVisiable(*tagTable, QXNewTagView::kDelayed, false);
             }
+        }
         self->ButtonAnimation(i + 1, list, closing);
         fade(b, value(3), secondTarget, [] {});
     });

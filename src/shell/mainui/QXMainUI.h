@@ -59,6 +59,9 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     static constexpr int kMiniChat = 678, kCounterAnchor = 13, kChangeEffect = 9999;
     static constexpr int kEffectCounters[] = {200, 201, 202, 300, 301, 302};
     static constexpr int32_t kTracePanelTemplate = 104001;
+    // The guide screen that points at a function button, and its camera depth over the HUD.
+    static constexpr int32_t kPointerGuide = 65008;
+    static constexpr int kPointerGuideDepth = 90;
 
     // ---- game events (handed over by the notice overlay)
     OutPtr ChangeReturnIcon(const InputPtr& input) override;
@@ -84,7 +87,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void CheckMoreButton(std::optional<int8_t> type);
     void CheckMoreButtonRedDot();
     int GetMaxMoreButtonSize();
-    // Loads the daily trace panel under element 50.
+    // Loads the daily trace panel under element 50; the template calls it when the HUD first shows.
     void CreateTracePanel();
     // The tutorial's scene controller: the HUD has nothing of its own to do for a step.
     void activeGuide(const GuideItem&, std::function<void()>) override {}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/ParticleSystem.h"
 #include "framework/QXSingletonHelper.h"
 #include "network/NetMgr.h"
 #include "shell/tests/functions/MainCityFixture.h"
@@ -263,6 +264,51 @@ TEST_F(MainCityButtonsTest, ClosingTheMoreGroupFadesTheSecondRowOutAndOpeningBri
     hud->OnFunction(QXMainUI::kMoreKey);
     Seconds(1);
     EXPECT_EQ(secondRow(), (std::vector<float>{1, 1}));
+}
+
+// The badges' effect (element 180, a particle system): closing stops and hides it on the buttons
+// from the row's size on in the fade order, opening loops and shows every one.
+TEST_F(MainCityButtonsTest, ClosingTheMoreGroupStopsTheBadgeEffectsPastTheRowSize) {
+    engine::Screen::SetResolution(1280, 720);
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    constexpr int kCount = 12;
+    for (int i = 0; i < kCount; ++i) Add(Entry(9800 + i, 25, i));
+    Seconds(2.5f);
+    for (int i = 0; i < kCount; ++i) {
+        auto trigger = hud->GetFunc(9800 + i)->Trigger();
+        ASSERT_TRUE(trigger);
+        trigger->OnTagNew(1);
+    }
+    Frames(3);
+    std::vector<engine::Ref<engine::ParticleSystem>> effects;
+    for (int i = 0; i < kCount; ++i) {
+        auto tag = hud->GetFunc(9800 + i)->Trigger()->GetQXNewTagView();
+        ASSERT_TRUE(tag && tag->RefData()) << i;
+        auto go = engine::GameObject::Create("Effect");
+        go->transform().SetParent(&tag->transform(), false);
+        effects.push_back(go->AddComponent<engine::ParticleSystem>());
+        tag->RefData()->SetElement(QXNewTagView::kDelayed, engine::Ref<engine::Object>(go.Get()));
+    }
+    auto state = [&] {
+        std::string out;
+        for (auto& e : effects)
+            out += std::string(e->gameObject().activeSelf() ? "S" : "h") + (e->loop ? "L" : "-");
+        return out;
+    };
+    // Five a row; closing fades 9811 down to 9805: the positions 5 and 6 of that order (9806,
+    // 9805) stop; the third row (from child 10 on) loses its effect while closed.
+    hud->OnFunction(QXMainUI::kMoreKey);
+    Seconds(2);
+    EXPECT_EQ(state(),
+              "SLSLSLSLSL"
+              "h-h-"
+              "SLSLSL"
+              "hLhL");
+    hud->OnFunction(QXMainUI::kMoreKey);
+    Seconds(2);
+    EXPECT_EQ(state(), "SLSLSLSLSLSLSLSLSLSLSLSL");
+    Leave();
 }
 
 TEST_F(MainCityButtonsTest, TheReturnToLoginDropsThePreviousAccountsButtons) {

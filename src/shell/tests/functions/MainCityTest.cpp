@@ -216,6 +216,57 @@ TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
     }
 }
 
+// The template's show animation loads the daily trace panel under element 50 once: a hidden HUD
+// that shows again keeps the one panel.
+TEST_F(MainCityTest, TheFirstShowLoadsTheTracePanelOnce) {
+    loader->Add(QXMainUI::kTracePanelTemplate,
+                uitest::ContentTemplate(QXMainUI::kTracePanelTemplate));
+    auto hud = Enter();
+    ASSERT_TRUE(hud);
+    auto parent = hud->RefData()->GetEngineElementTransform(QXMainUI::kTraceParent);
+    ASSERT_TRUE(parent);
+    Seconds(1);
+    EXPECT_EQ(parent->childCount(), 0) << "nothing before the HUD shows";
+    for (int round = 0; round < 2; ++round) {
+        hud->Active(true);
+        Seconds(1);
+        EXPECT_EQ(parent->childCount(), 1) << round;
+        hud->Active(false);
+        Seconds(1);
+    }
+}
+
+// The HUD coming back while the pointer guide is open puts that guide's camera above it.
+TEST_F(MainCityTest, ShowingTheHudRaisesAnOpenPointerGuideAboveIt) {
+    QXServices::Instance().Regist<IGuideButtons>(nullptr);
+    tutorial::Register();
+    guidescreens::Register();
+    loader->Add(65008, uitest::ContentTemplate(65008));
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Seconds(1);
+    engine::Ref<GuideFunctionScene> pointer;
+    Stack().LoadAsync(
+        65008,
+        [&](SceneMgr::Viewer screen) {
+            pointer =
+                engine::Ref<GuideFunctionScene>(dynamic_cast<GuideFunctionScene*>(screen.Get()));
+        },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(pointer); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(pointer);
+    auto camera = pointer->GetCam();
+    ASSERT_TRUE(camera);
+    hud->Active(false);
+    Seconds(1);
+    camera->depth = 40;
+    hud->Active(true);
+    Seconds(1);
+    EXPECT_EQ(camera->depth, 90);
+    pointer->OnBack();
+    Frames(3);
+}
+
 // The customer-service screen opened from the city has a frame with a Back button; leaving by it
 // brings the city's HUD back, as the last screen over the city has closed.
 TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
