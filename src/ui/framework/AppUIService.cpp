@@ -1,6 +1,7 @@
 #include "ui/framework/AppUIService.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/StaticReset.h"
 #include "engine/ScreenSafeArea.h"
@@ -17,7 +18,14 @@ bool& selectDefault() {
     static bool pending = false;
     return pending;
 }
-StaticResetRegistration resetSelection([] { selectDefault() = false; });
+std::optional<int32_t>& selectMap() {
+    static std::optional<int32_t> map;
+    return map;
+}
+StaticResetRegistration resetSelection([] {
+    selectDefault() = false;
+    selectMap().reset();
+});
 
 }  // namespace
 
@@ -43,7 +51,17 @@ void AppWidgetsService::CacheGeneralIcons(const std::vector<int32_t>& atlasIds,
 
 void AppWidgetsService::ResetChatSelectDefault() { ChatViewSelection::ResetSelectDefault(); }
 
-void ChatViewSelection::ResetSelectDefault() { selectDefault() = true; }
+void ChatViewSelection::ResetSelectDefault() {
+    selectDefault() = true;
+    selectMap().reset();
+}
+
+void ChatViewSelection::SelectMap(int32_t mapId) {
+    selectMap() = mapId;
+    selectDefault() = false;
+}
+
+std::optional<int32_t> ChatViewSelection::TakeSelectMap() { return std::exchange(selectMap(), {}); }
 
 bool ChatViewSelection::TakeSelectDefault() {
     const bool pending = selectDefault();

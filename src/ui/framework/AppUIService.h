@@ -30,13 +30,18 @@ class AppWidgetsService final : public IAppWidgets {
     void ResetChatSelectDefault() override;
 };
 
-// The chat view's channel on its next opening: the default channel once reset, until the view
-// takes the request.
+// The chat view's channel on its next opening: the default channel once reset, or the channel of
+// a map (a region's alliance chat) once asked for, until the view takes the request. The later
+// of the two requests holds.
 class ChatViewSelection {
   public:
     static void ResetSelectDefault();
     // True once after a reset: the opening chat view selects its default channel.
     static bool TakeSelectDefault();
+    // Asks the next opening chat view for the channel of the map.
+    static void SelectMap(int32_t mapId);
+    // The map asked for, once; none when nothing was asked since.
+    static std::optional<int32_t> TakeSelectMap();
 };
 
 // Registers both services; a second call replaces them.

@@ -18,6 +18,7 @@
 #include "shell/functions/NewTagMgr.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/AllianceBoardSeams.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -447,8 +448,7 @@ void AdvanceAllyView::OnFunction(int32_t code) {
             break;
         }
         case kChatCode:
-            // The chat screen keeps its channel choice to itself; it opens on its own channel.
-            XLogger::Log("AdvanceAllyView: the region's chat channel is not selectable yet");
+            ChatViewSelection::SelectMap(dungeonId);
             SceneMgr::Instance().LoadAsync(kChatScreen, nullptr, false, false);
             break;
         case kPrevCode:

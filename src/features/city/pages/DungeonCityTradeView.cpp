@@ -16,6 +16,7 @@
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -479,8 +480,7 @@ void DungeonCityTradeView::OnFunction(int32_t code) {
             break;
         }
         case kChatKey:
-            // The chat's channel choice belongs to the chat screen; it opens on its own channel.
-            XLogger::Log("DungeonCityTradeView: the region's chat channel is not selectable yet");
+            ChatViewSelection::SelectMap(currentShowDungeonId);
             SceneMgr::Instance().LoadAsync(kChatScreen, nullptr, false, false);
             break;
         default:

@@ -1,3 +1,5 @@
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "features/city/alliance/DialogView.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
 #include "features/city/pages/DungeonCitySupremacyView.h"
+#include "features/city/pages/DungeonCityTradeView.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
@@ -16,6 +19,7 @@
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/AllianceBoardSeams.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -283,6 +287,61 @@ TEST_F(AllyScreensTest, MemberChangesAskAgainOnlyWhileThePanelShows) {
     raise(GameEventConst::LEAVE_ALLY_REQUEST);
     Frames(3);
     EXPECT_TRUE(Stack().Contain(DialogView::SceneId)) << "the manager still asks to confirm";
+}
+
+// The chat screen as far as a region's screen reaches it: what it is asked for when it starts.
+class ChatProbe : public QXSceneViewerNoneResponse {
+  public:
+    std::optional<int32_t> asked;
+    bool started = false;
+
+  protected:
+    void _OnStart() override {
+        QXSceneViewerNoneResponse::_OnStart();
+        started = true;
+        asked = ChatViewSelection::TakeSelectMap();
+    }
+};
+
+// The chat key of the alliance panel and of the trade page opens the chat screen asking for the
+// channel of the region each shows.
+TEST_F(AllyScreensTest, TheChatKeysOpenTheChatOnTheRegionsChannel) {
+    engine::ComponentTypes::RegisterOnce<ChatProbe>("ChatProbe");
+    loader->Add(Panel::kChatScreen, scenetest::ScreenJson("ChatProbe"));
+    auto panel = MakePanel();
+    ASSERT_TRUE(panel);
+    auto tradeObject = engine::Template::Parse(
+                           uitest::ContentTemplate(DungeonCityTradeView::TemplateId), "6800900")
+                           ->Instantiate(nullptr);
+    auto trade = tradeObject->GetComponent<DungeonCityTradeView>();
+    ASSERT_TRUE(trade);
+    Frames(1);
+    trade->ComponentLoadFinish(kRegion + 1);
+    Asked();
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        int32_t region;
+    };
+    const std::vector<Case> cases = {
+        {"the alliance panel", [&] { panel->OnFunction(Panel::kChatCode); }, kRegion},
+        {"the trade page", [&] { trade->OnFunction(DungeonCityTradeView::kChatKey); }, kRegion + 1},
+    };
+    for (const auto& c : cases) {
+        c.press();
+        Ref<ChatProbe> chat;
+        ::qx::testing::StepUntil(
+            [&] {
+                chat = Stack().Get<ChatProbe>(Panel::kChatScreen);
+                return chat && chat->started;
+            },
+            30, scenetest::kFrame);
+        ASSERT_TRUE(chat) << c.what;
+        EXPECT_EQ(chat->asked, std::optional<int32_t>(c.region)) << c.what;
+        Stack().ClearAll();
+        Frames();
+    }
+    engine::DestroyImmediate(Ref<engine::Object>(tradeObject.Get()));
 }
 
 class RowContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {

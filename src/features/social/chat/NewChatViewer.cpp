@@ -292,6 +292,8 @@ void NewChatViewer::_OnStart() {
     const auto& names = channelName();
     // After a return to login the view opens on its default channel again.
     if (ChatViewSelection::TakeSelectDefault()) ResetSelectDefault();
+    // A region's screen asked for its alliance channel.
+    if (auto map = ChatViewSelection::TakeSelectMap()) SelectChannel(*map);
     auto& index = selectIndex();
     if (index < 0) index = 0;
     if (!names.empty() && index > static_cast<int32_t>(names.size()) - 1)

@@ -119,6 +119,39 @@ TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsCl
     }
 }
 
+// A region's screen asks for its map's channel before opening the chat: the screen opens there,
+// on the default channel for a map without one, and the later of an ask and a return to login
+// holds. The ask is taken once.
+TEST_F(ChatScreenTest, AMapAskedForOpensOnItsAllianceChannel) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> steps;  // map ids asked for, 0 a return to login, in order
+        int32_t opened;
+    };
+    const std::vector<Case> cases = {
+        {"the alliance's map", {1}, 8},
+        {"a map without a channel", {77}, 1},
+        {"a return to login after the ask", {1, 0}, 1},
+        {"an ask after a return to login", {0, 1}, 8},
+        {"the later ask", {77, 1}, 8},
+    };
+    Level(60);
+    for (const auto& c : cases) {
+        NewChatViewer::selectIndex() = 5;
+        for (int32_t step : c.steps)
+            if (step == 0)
+                ChatViewSelection::ResetSelectDefault();
+            else
+                ChatViewSelection::SelectMap(step);
+        auto view = OpenChat();
+        ASSERT_TRUE(view) << c.what;
+        EXPECT_EQ(view->GetCurrentChannel(), c.opened) << c.what;
+        EXPECT_FALSE(ChatViewSelection::TakeSelectMap()) << c.what << ": taken by the opening";
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
 TEST_F(ChatScreenTest, SendsWhatTheRulesAllowAndHintsAtTheRest) {
     const std::string fifty(50, 'a');
     struct Case {
