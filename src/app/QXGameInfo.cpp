@@ -10,6 +10,7 @@
 #include "app/AppURLs.h"
 #include "app/AppVersion.h"
 #include "app/QXLConst.h"
+#include "app/probes/QXPermissionCtrl.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkURLs.h"
@@ -118,6 +119,8 @@ void ReadPublisherInfo(const std::string& extraInfo) {
         SDKInfo::Instance().InitWithNet(*sdkInfo);
     if (info.__isset.disableChannelSDK)
         QXGameSdkPlugin::SetDisableChannelSDK(info.get_DisableChannelSDK());
+    // The agreement's form (1: the dialogs) follows the publisher.
+    QXPermissionCtrl::SetPermissionVersion(info.get_PermissionVersion());
     if (QXGameInfo::EnableLog()) XEngineLogger::Regist();
 }
 

@@ -22,12 +22,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/QXGameInfo.h"
 #include "network/NetSetting.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/DefaultLogin.h"
+#include "utility/QXCiphers.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ struct UsageError : std::runtime_error {
 const char* const kUsage =
     "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--update-port PORT]\n"
     "                    [--payment-port PORT] [--release VERSION] [--seconds N]\n"
-    "                    [--requests FILE]\n"
+    "                    [--requests FILE] [--permission-version N]\n"
     "\n"
     "Serves the login road on 127.0.0.1: a login server that knows the client's default account\n"
     "and answers its login with the account and the server list, and the choice of a server with\n"
@@ -72,6 +74,9 @@ const char* const kUsage =
     "  --requests FILE    on stop, write the type of every game request received after the\n"
     "                     entry to FILE, one a line, in arrival order, followed by \" kind K\"\n"
     "                     when the request names its kind\n"
+    "  --permission-version N the agreement form the publisher information names (default 1:\n"
+    "                     the login and settings screens ask through the permission and\n"
+    "                     agreement dialogs; 0: no publisher information, the agreement screen)\n"
     "  --help             this text\n"
     "\n"
     "Once listening it prints one line:\n"
@@ -97,6 +102,7 @@ struct Options {
     std::optional<std::string> release;
     long seconds = 0;
     std::optional<std::string> requests;
+    long permissionVersion = 1;
 };
 
 Options Parse(int argc, char** argv) {
@@ -126,6 +132,8 @@ Options Parse(int argc, char** argv) {
             options.release = *v;
         } else if (auto v = value("--seconds"))
             options.seconds = Number("--seconds", *v, 86400L * 365);
+        else if (auto v = value("--permission-version"))
+            options.permissionVersion = Number("--permission-version", *v, 9);
         else if (auto v = value("--requests")) {
             if (v->empty()) throw UsageError("--requests needs a file");
             options.requests = *v;
@@ -233,6 +241,14 @@ int main(int argc, char** argv) {
     updateOptions.contentRoot = release;
     updateOptions.port = options.updatePort;
     qx::updateserver::UpdateServer update(updateOptions);
+    // The publisher's settings travel enciphered in the application information, as the
+    // update service of a deployment sends them.
+    if (options.permissionVersion != 0)
+        update.SetDocumentPatch(
+            {{"extraInfo",
+              qx::utility::Ciphers::DesEncrypt(
+                  nlohmann::json{{"permissionVersion", options.permissionVersion}}.dump(),
+                  qx::QXGameInfo::EncryKey())}});
     try {
         update.Start();
     } catch (const std::exception& e) {

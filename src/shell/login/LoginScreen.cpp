@@ -26,6 +26,7 @@
 #include "network/URLMgr.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "requests/RequestFactory.h"
+#include "shell/login/AgreementDialogs.h"
 #include "shell/login/LoginComponents.h"
 #include "shell/login/LoginHelper.h"
 #include "shell/login/LoginTimes.h"
@@ -366,6 +367,10 @@ void LoginCoreUI::OpenAnnouncement(std::function<void()> callback) {
 }
 
 void LoginCoreUI::OpenUserAgreement(std::function<void()> callback) {
+    if (shell::UsesAgreementDialog()) {
+        shell::OpenAgreementDialog(std::move(callback));
+        return;
+    }
     std::shared_ptr<msg::QXURLItem> current;
     try {
         current = URLMgr::Instance().Current();

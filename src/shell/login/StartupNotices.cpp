@@ -9,6 +9,7 @@
 #include "engine/ComponentTypes.h"
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
+#include "shell/login/AgreementDialogs.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
@@ -204,6 +205,7 @@ void ImmaturityAnnounceView::_OnFunction(int keyEvent) {
 }
 
 void RegisterStartupNotices() {
+    shell::RegisterAgreementDialogs();
     engine::ComponentTypes::RegisterOnce<HealthNoticeView>("HealthNoticeView");
     engine::ComponentTypes::RegisterOnce<AgreementViewV2>("AgreementViewV2");
     engine::ComponentTypes::RegisterOnce<AgreementView>("AgreementView");

@@ -17,6 +17,7 @@
 #include "network/GameEventConst.h"
 #include "network/URLMgr.h"
 #include "requests/SessionRequests.h"
+#include "shell/login/AgreementDialogs.h"
 #include "shell/mainui/ChannelSupport.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
@@ -134,6 +135,10 @@ void SytemSettingView::OnVolume() {
 }
 
 void SytemSettingView::OpenUserAgreement(std::function<void()> callback) {
+    if (UsesAgreementDialog()) {
+        OpenAgreementDialog(std::move(callback));
+        return;
+    }
     if (HasSecondAgreement()) {
         SceneMgr::Instance().LoadAsync(
             AgreementSceneId,

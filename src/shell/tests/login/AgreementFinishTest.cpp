@@ -37,6 +37,12 @@ class AgreementFinishTest : public LoginFixture {
         URLMgr::Instance().Unload();
         utility::Prefs::SetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0);
     }
+    void TearDown() override {
+        // The preferences outlive the test; the next one starts without the agreement.
+        utility::Prefs::SetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0);
+        utility::Prefs::Save();
+        LoginFixture::TearDown();
+    }
     engine::Ref<AgreementViewV2> Agreement() {
         for (auto& root : engine::Scene::GetRootGameObjects())
             for (auto& s : root->GetComponentsInChildren<AgreementViewV2>(true))
