@@ -49,17 +49,20 @@ void ShowTip(ItemData6* cell) {
 
 void FillAwards(IQXRefDataBehaviour& owner, int32_t parentId,
                 std::vector<engine::Ref<ItemData6>>& cells, const ResourceList& awards,
-                ItemData6::Mode mode) {
+                ItemData6::Mode mode, bool awardText) {
     using Award = std::shared_ptr<Resource>;
     Ext::UpdateListPoolUnitRef<ItemData6, Award>(
         owner, parentId, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, awards,
-        [mode](engine::Ref<ItemData6> cell, const Award& award) {
+        [mode, awardText](engine::Ref<ItemData6> cell, const Award& award) {
             if (!cell) return;
             cell->SetMode(mode);
             cell->SetResponse(award);
-            // The cell leaves its name label to the view: it gets the name the cell drew (the item
-            // detail's when there is one), not the award's own text.
-            if (auto table = cell->RefData()) Ext::SetText(*table, 1, Plain(cell->ItemName()));
+            // The cell leaves its name label to the view: the name the cell drew (the item
+            // detail's when there is one), or the award's own text where the screen shows that.
+            const std::string name = awardText && award
+                                         ? award->get_Resource().value_or(std::string())
+                                         : cell->ItemName();
+            if (auto table = cell->RefData()) Ext::SetText(*table, 1, Plain(name));
             cell->SetClickEvent([](ItemData6* c) { ShowTip(c); });
         });
 }

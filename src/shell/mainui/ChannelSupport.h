@@ -32,10 +32,12 @@ std::string Plain(std::string_view text);
 std::string LinksOnly(std::string_view text);
 
 // Pooled item cells under element `parentId` of the owner's table, one per award, in `mode`; each
-// cell's own element 1 shows the award's name and a tap opens the item tip.
+// cell's own element 1 shows the name the cell took for the award (its item, weapon or arms
+// detail's, else the award's text), or with `awardText` the award's own text, and a tap opens the
+// item tip.
 void FillAwards(IQXRefDataBehaviour& owner, int32_t parentId,
                 std::vector<engine::Ref<ItemData6>>& cells, const ResourceList& awards,
-                ItemData6::Mode mode);
+                ItemData6::Mode mode, bool awardText = false);
 
 // Shows or hides element `id` of the table.
 void Show(IQXRefData& table, int32_t id, bool shown);

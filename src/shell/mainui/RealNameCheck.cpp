@@ -30,7 +30,7 @@ template <class View>
 void Awards(View& view, int32_t parentId, std::vector<engine::Ref<ItemData6>>& cells,
             const std::shared_ptr<msg::QX8_PlayerRealResponse>& record) {
     if (!record || !record->get_ItemResource()) return;
-    FillAwards(view, parentId, cells, *record->get_ItemResource(), ItemData6::Mode::Normal);
+    FillAwards(view, parentId, cells, *record->get_ItemResource(), ItemData6::Mode::Normal, true);
 }
 
 }  // namespace

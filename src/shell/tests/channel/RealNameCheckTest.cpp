@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_PlayerRealRequest.h"
 #include "protocol/QX8_PlayerRealResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -206,7 +207,25 @@ TEST_F(RealNameCheckTest, TheNoticeShowsServerTextsAsSentAndClaimsOrLeadsToThePa
     EXPECT_EQ(Label(Notice::kDesc), "[[ff0000]Register[[-] now");
     EXPECT_EQ(Label(Notice::kContent), "Award: [[url=shop]free[[/url]");
     Frames(4);
-    ASSERT_EQ(notice->RefData()->GetEngineElementTransform(Notice::kAwards)->childCount(), 1);
+    auto awards = notice->RefData()->GetEngineElementTransform(Notice::kAwards);
+    ASSERT_EQ(awards->childCount(), 1);
+    // The identity screens name an award by its own text, even where it has an item detail.
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_GoodsName("Gold ingot");
+    auto chest = std::make_shared<msg::QX8_ResourceResponse>(*award);
+    chest->set_ItemDetail(detail);
+    auto withDetail = std::make_shared<msg::QX8_PlayerRealResponse>(*record);
+    withDetail->set_ItemResource(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, chest));
+    notice->SetTBase(withDetail);
+    Frames(4);
+    auto cellName = awards->GetChild(0)
+                        ->gameObject()
+                        .GetComponent<ItemData6>()
+                        ->RefData()
+                        ->GetEngineElement<widgets::Label>(1, false);
+    ASSERT_TRUE(cellName);
+    EXPECT_EQ(cellName->text(), "[[b]Gold[[/b]");
 
     // Not registered and no page: nothing.
     Sent();
