@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
+#include "app/IAudioCtrl.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/activity/ActivityCells.h"
 #include "features/activity/minigames/DiceScreens.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
@@ -219,6 +222,13 @@ IQXRefData* OperationalActivityDiceView::Role(int32_t k) {
     auto tr = t ? t->GetEngineElementTransform(kRole1 + k) : nullptr;
     auto table = tr ? tr->gameObject().GetComponent<IQXRefData>() : nullptr;
     return table.Get();
+}
+
+void OperationalActivityDiceView::PlayAduio() {
+    auto audio = QXServices::Instance().GetService<IAudioCtrl>();
+    if (!audio) return;
+    std::uniform_int_distribution<int32_t> pick(1001, 1025);
+    audio->Play(pick(Utils::Rand()), QXAudioType::Sound, false, false);
 }
 
 void OperationalActivityDiceView::SetTotalStepNumber(int32_t n) {

@@ -130,6 +130,8 @@ class OperationalActivityDiceView
     std::vector<engine::Vector3> hitPlaces;
 
     void OnFunction(int32_t key) { _OnFunction(key); }
+    // A throw's sound, one of 1001..1025 at random; nothing of the screen plays it yet.
+    static void PlayAduio();
     void SetTotalStepNumber(int32_t n);
     void SetResidueNumber(int32_t n);
     void SetRoleCanClick(bool on);

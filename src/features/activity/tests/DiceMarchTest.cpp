@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/SilentAudio.h"
 #include "engine/GameObject.h"
 #include "features/activity/minigames/DiceMarchView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_PlayerMarchRequest.h"
@@ -354,6 +356,31 @@ TEST_F(DiceMarchTest, ALongFeedKeepsItsNewestLineInView) {
         panel->transform(), *f.lines.front()->GetComponent<widgets::Widget>());
     EXPECT_GT(top.min.y, panel->finalClipCenter().y + panel->clipSize.y * 0.5f)
         << "the first lines have scrolled out above";
+}
+
+class ThrowSounds : public apptest::SilentAudio {
+  public:
+    void Play(int32_t audioId, QXAudioType type, bool loop, bool) override {
+        if (type == QXAudioType::Sound && !loop)
+            played.insert(audioId);
+        else
+            others = true;
+    }
+    std::set<int32_t> played;
+    bool others = false;
+};
+
+TEST_F(DiceMarchTest, AThrowsSoundIsOneOfTheTwentyFiveSounds) {
+    auto audio = std::make_shared<ThrowSounds>();
+    QXServices::Instance().Regist<IAudioCtrl>(audio);
+    for (int i = 0; i < 1000; ++i) OperationalActivityDiceView::PlayAduio();
+    QXServices::Instance().Regist<IAudioCtrl>(nullptr);
+    EXPECT_FALSE(audio->others) << "a sound, played once";
+    ASSERT_FALSE(audio->played.empty());
+    EXPECT_EQ(*audio->played.begin(), 1001);
+    EXPECT_EQ(*audio->played.rbegin(), 1025);
+    EXPECT_EQ(audio->played.size(), 25u) << "every one of them in a thousand throws";
+    OperationalActivityDiceView::PlayAduio();  // without the service: nothing, no fault
 }
 
 TEST_F(DiceMarchTest, LeavingTellsTheServer) {
