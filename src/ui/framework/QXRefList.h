@@ -153,6 +153,7 @@ struct QXRefList : QXRefLayout {
             const bool shown = static_cast<int>(i) < n;
             QXUtils::SetActiveSafe(items[i], shown);
             if (shown && setMethod) InvokeGuarded(setMethod, items[i], datas[i]);
+            if (!shown && resetMethod) InvokeGuarded(resetMethod, items[i]);
         }
         auto entries = std::make_shared<const std::vector<T2>>(datas);
         wrap->onInitializeItem = [entries, setMethod](engine::GameObject& item, int,

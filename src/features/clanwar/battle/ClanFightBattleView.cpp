@@ -471,14 +471,20 @@ void ClanFightBattleView::UpdateUIQueue(std::vector<TroopPtr>& list,
     });
     if (table->Exist(listNodeId) && table->Exist(kItemTemplate)) {
         Ref<ClanFightBattleView> self(this);
-        QXRefList::UpdateListRef<ClanFightBattleTroopItem, TroopPtr>(
-            *table, listNodeId, kItemTemplate, items, list,
+        // A long queue scrolls through the same few cards, rebound as they come into view.
+        QXRefList::UpdateWrapListRef<ClanFightBattleTroopItem, TroopPtr>(
+            *this, listNodeId, kItemTemplate, kQueueViews, items, list,
             [self](Ref<ClanFightBattleTroopItem> item, const TroopPtr& troop) {
                 if (!item) return;
                 item->Parent = self.Get();
                 item->SetQXThriftData(troop);
+            },
+            nullptr,
+            [self](Ref<ClanFightBattleTroopItem> item) {
+                if (!item) return;
+                item->Parent = self.Get();
+                item->Unbind();
             });
-        QXRefLayout::Reposition(*table, listNodeId, false, true);
     }
     RewindPanel(isDefenders);
     const int32_t count = isDefenders ? ClanFightCtrl::GetTroopListNotNpcSize(list)

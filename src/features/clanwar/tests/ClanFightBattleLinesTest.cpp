@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -181,6 +184,69 @@ class ClanFightBattleLinesTest : public shell::test::ContentScreenFixture {
         ::qx::testing::StepSeconds(seconds, scenetest::kFrame);
     }
 };
+
+// A long waiting queue scrolls through thirteen cards: wherever the list is scrolled, each card
+// shows the troop of its own place in the queue, in the queue's order; an empty side keeps its
+// thirteen cards hidden and bound to nothing.
+TEST_F(ClanFightBattleLinesTest, FortyWaitingTroopsScrollThroughThirteenCards) {
+    auto point = TwoLines();
+    std::vector<TroopPtr> queue;
+    // Handed over newest first: the queue puts them in the order they came.
+    for (int32_t id = 140; id > 100; --id) queue.push_back(Troop(id, true, 0, 0));
+    point->get_AttackTroopsMap()->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(std::move(queue)));
+    auto view = Open(point);
+    ASSERT_TRUE(view);
+    auto table = view->RefData();
+    auto list = table->GetEngineElementTransform(ClanFightBattleView::kAttackers);
+    auto panel = table->GetEngineElement<widgets::Panel>(ClanFightBattleView::kAttackPanel);
+    auto scroll = table->GetEngineElement<widgets::ScrollView>(ClanFightBattleView::kAttackPanel);
+    ASSERT_TRUE(list && panel && scroll);
+    EXPECT_EQ(view->QueueCards(true).size(), 13u);
+    EXPECT_EQ(list->childCount(), 13);
+    constexpr float kRow = 48;
+    // The troop the card at the window's top shows, after checking every card's troop.
+    const auto topTroop = [&](const std::string& when) {
+        const float top = panel->finalClipCenter().y + panel->clipSize.y / 2;
+        int32_t atTop = 0;
+        float best = 1e9f;
+        for (const auto& card : view->QueueCards(true)) {
+            const auto troop = card && card->Shown() ? card->QXThriftData() : nullptr;
+            if (!troop) {
+                ADD_FAILURE() << when << ": a card hidden or without a troop";
+                continue;
+            }
+            const int place =
+                static_cast<int>(std::lround(-card->transform().localPosition().y / kRow));
+            EXPECT_EQ(troop->get_TroopsId(), 101 + place) << when << ", place " << place;
+            const float y = list->localPosition().y + card->transform().localPosition().y;
+            if (y <= top && top - y < best) {
+                best = top - y;
+                atTop = troop->get_TroopsId();
+            }
+        }
+        return atTop;
+    };
+    EXPECT_EQ(topTroop("opened"), 101);
+    struct Step {
+        const char* what;
+        int rows;  // scrolled down (negative: up) by this many rows, a quarter row at a time
+        int32_t top;
+    };
+    for (const Step& s : {Step{"five rows down", 5, 106}, Step{"twenty more", 20, 126},
+                          Step{"back up eleven", -11, 115}}) {
+        for (int q = 0; q < std::abs(s.rows) * 4; ++q)
+            scroll->MoveRelative({0, (s.rows > 0 ? 1 : -1) * kRow / 4, 0});
+        EXPECT_EQ(topTroop(s.what), s.top) << s.what;
+    }
+    // No defender waits: thirteen cards all the same, hidden and without a troop.
+    ASSERT_EQ(view->QueueCards(false).size(), 13u);
+    for (const auto& card : view->QueueCards(false)) {
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->Shown());
+        EXPECT_FALSE(card->QXThriftData());
+    }
+}
 
 TEST_F(ClanFightBattleLinesTest, TheTemplateStartsTheLinesWhichTakeThePointsTroopsBySite) {
     auto view = Open(TwoLines());
