@@ -14,6 +14,7 @@
 #include "shell/mainui/SystemSettings.h"
 #include "shell/tests/login/LoginFixture.h"
 #include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "utility/QXCiphers.h"
 
 namespace qx::shell::login::logintest {
@@ -107,15 +108,15 @@ TEST_F(AgreementDialogTest, TheFirstTwoBoxesMustBeTickedAndTheAcceptanceRunsTheC
         EXPECT_EQ(Ticks(dialog), (std::vector<bool>{false, false, false}));
         auto& go = dialog->gameObject();
 
-        ASSERT_TRUE(ClickAndWait(PathTo(go, "Box1")));
-        ASSERT_TRUE(ClickAndWait(PathTo(go, "Ok")));
+        ASSERT_TRUE(ClickAndWait(PathTo(go, "Back/Box1")));
+        ASSERT_TRUE(ClickAndWait(PathTo(go, "Back/Ok")));
         EXPECT_TRUE(dialog && dialog->gameObject().activeInHierarchy()) << "one box is not enough";
         EXPECT_EQ(finished, 0);
         EXPECT_EQ(Agreement(), 0);
 
-        ASSERT_TRUE(ClickAndWait(PathTo(go, "Box2")));
+        ASSERT_TRUE(ClickAndWait(PathTo(go, "Back/Box2")));
         EXPECT_EQ(Ticks(dialog), (std::vector<bool>{true, true, false}));
-        ASSERT_TRUE(ClickAndWait(PathTo(go, "Ok")));
+        ASSERT_TRUE(ClickAndWait(PathTo(go, "Back/Ok")));
         Frames(10);
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(Agreement(), 1);
@@ -130,7 +131,7 @@ TEST_F(AgreementDialogTest, AMissingPermissionIsAskedForFirst) {
     screen->OnFunction(21);
     auto permission = Shown<MobilePermissionDialogView>();
     ASSERT_TRUE(permission);
-    ASSERT_TRUE(ClickAndWait(PathTo(permission->gameObject(), "Ok")));
+    ASSERT_TRUE(ClickAndWait(PathTo(permission->gameObject(), "Back/Ok")));
     const auto requests = device::Permissions::Requests();
     ASSERT_GT(requests.size(), before) << "the confirm asks the platform";
     EXPECT_EQ(requests.back(), std::vector<std::string>{kStorage});
@@ -138,6 +139,20 @@ TEST_F(AgreementDialogTest, AMissingPermissionIsAskedForFirst) {
     auto agreement = Shown<UserAgreementDialogView>();
     ASSERT_TRUE(agreement) << "the agreement follows the permission prompt";
     EXPECT_EQ(Agreement(), 0);
+}
+
+// What a player reads of the two dialogs: nothing cut, off the screen or on another part.
+TEST_F(AgreementDialogTest, BothDialogsReadWhole) {
+    device::Permissions::SetGranted(kStorage, false);
+    OpenLogin();
+    screen->OnFunction(21);
+    auto permission = Shown<MobilePermissionDialogView>();
+    ASSERT_TRUE(permission);
+    EXPECT_EQ(layouttest::LayoutFaults(permission->gameObject()), std::vector<std::string>{});
+    ASSERT_TRUE(ClickAndWait(PathTo(permission->gameObject(), "Back/Ok")));
+    auto agreement = Shown<UserAgreementDialogView>();
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(layouttest::LayoutFaults(agreement->gameObject()), std::vector<std::string>{});
 }
 
 }  // namespace
