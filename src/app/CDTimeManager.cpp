@@ -5,6 +5,7 @@
 #include "app/AppSeams.h"
 #include "app/SecondUpdater.h"
 #include "framework/XLogger.h"
+#include "protocol/session/SessionTexts.h"
 
 namespace qx {
 namespace {
@@ -19,22 +20,18 @@ SecondUpdater::Action TickAction(CDTimeManager& manager) {
 
 }  // namespace
 
-int32_t CDTimeManager::LocalKey(int32_t id) {
-    return static_cast<int32_t>(static_cast<uint32_t>(id) + static_cast<uint32_t>(IdOffset));
-}
-
 void CDTimeManager::AddCDTime(int32_t id, int32_t cdTime, bool callback) {
     auto item = std::make_shared<com::tolvo::messages::CDTimeResponse>();
     item->set_CdTime(cdTime);
-    item->set_Id(LocalKey(id));
-    item->set_State(LocalState);
+    item->set_Id(session::ClientCooldownId(id));
+    item->set_State(session::kClientCooldownState);
     Add(item, callback);
 }
 
-void CDTimeManager::RemoveCDTime(int32_t id) { Remove(LocalKey(id)); }
+void CDTimeManager::RemoveCDTime(int32_t id) { Remove(session::ClientCooldownId(id)); }
 
 int32_t CDTimeManager::GetCDTime(int32_t id) {
-    auto item = Get(LocalKey(id));
+    auto item = Get(session::ClientCooldownId(id));
     return item ? item->get_CdTime() : 0;
 }
 
@@ -48,7 +45,8 @@ void CDTimeManager::OnUpdate() {
         if (!item || item->get_CdTime() < 1) continue;
         const int32_t before = item->get_CdTime();
         item->set_CdTime(before - 1);
-        if (before == 1 && item->get_State() != LocalState) SendRefresh(item->get_Id());
+        if (before == 1 && item->get_State() != session::kClientCooldownState)
+            SendRefresh(item->get_Id());
         CallUpdate(item, item->get_Id(), EUpdateType::Update);
     }
 }

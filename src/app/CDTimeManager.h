@@ -1,7 +1,8 @@
 #pragma once
 // The player's cooldowns as a keyed client store, counted down once a second. Server cooldowns
 // come from the response parser; local timers that the client starts itself live beside them
-// under keys with the sign bit flipped.
+// under keys with bit 31 inverted (session::ClientCooldownId) and state
+// session::kClientCooldownState.
 #include <cstdint>
 #include <memory>
 
@@ -21,13 +22,8 @@ class ICDTimeRequestSender : public IService {
 
 class CDTimeManager : public BaseUpdateManger<CDTimeResponsePtr, int32_t, CDTimeManager> {
   public:
-    static constexpr int32_t IdOffset = INT32_MIN;
-    static constexpr int8_t LocalState = 127;
     // The operation that asks the server about a cooldown again.
     static constexpr int8_t ReqType_Refresh = 2;
-
-    // The key of local timer `id`: id + IdOffset with 32-bit wrap-around.
-    static int32_t LocalKey(int32_t id);
 
     // Adds a local timer; an existing one under that key is left as it was.
     void AddCDTime(int32_t id, int32_t cdTime, bool callback);

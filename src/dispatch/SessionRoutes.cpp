@@ -27,6 +27,7 @@
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerResponse.h"
 #include "protocol/UpdateHintListResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -198,27 +199,27 @@ void OnChatBatch(const ResponseWrapper& rw) {
     auto record = RecordAs<ChatAllResponse>(rw);
     if (!record || !record->get_ChatResponseList()) return;
     const auto& list = record->get_ChatResponseList();
-    switch (record->get_ChatType()) {
-        case 0:
-        case 1:
-        case 2: {
+    const auto kind = session::ChatBatchKindOf(record->get_ChatType());
+    switch (kind) {
+        case session::ChatBatchKind::Add:
+        case session::ChatBatchKind::Amend: {
             auto chat = Target<IChatMgr>("The chat channels");
             if (!chat) return;
             for (const auto& line : *list) {
-                if (record->get_ChatType() == 2)
+                if (kind == session::ChatBatchKind::Amend)
                     chat->Modification(line);
                 else
                     chat->Add(line);
             }
             break;
         }
-        case 100:
+        case session::ChatBatchKind::AmendPrivate:
             RaiseEvent(GameEventConst::MODIFY_SECRET_CHAT, list);
             break;
-        case 101:
+        case session::ChatBatchKind::SyncOffline:
             RaiseEvent(GameEventConst::SYNC_OFFLINE_CHAT, list);
             break;
-        default:
+        case session::ChatBatchKind::Ignored:
             break;
     }
 }

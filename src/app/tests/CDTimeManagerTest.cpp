@@ -8,6 +8,7 @@
 #include "app/SecondUpdater.h"
 #include "engine/Loop.h"
 #include "framework/QXServices.h"
+#include "protocol/session/SessionTexts.h"
 #include "testing/LogCapture.h"
 
 namespace qx {
@@ -70,20 +71,10 @@ TEST_F(CDTimeManagerTest, LocalTimersCountDownWithoutAskingTheServer) {
     EXPECT_EQ(store().GetCDTime(5), 0);
     EXPECT_EQ(store().Get(5)->get_CdTime(), 1) << "the server timer 5 lives beside it";
     EXPECT_TRUE(sender->sent.empty());
-    const int32_t localKey = CDTimeManager::LocalKey(5);
+    const int32_t localKey = session::ClientCooldownId(5);
     int localUpdates = 0;
     for (const auto& [key, left] : listener.updates) localUpdates += key == localKey;
     EXPECT_EQ(localUpdates, 2);
-}
-
-TEST_F(CDTimeManagerTest, LocalKeysFlipTheSignBit) {
-    struct Case {
-        int32_t id;
-        int32_t key;
-    };
-    for (const Case& c : {Case{0, INT32_MIN}, Case{5, INT32_MIN + 5}, Case{-1, INT32_MAX},
-                          Case{INT32_MIN, 0}, Case{INT32_MAX, -1}})
-        EXPECT_EQ(CDTimeManager::LocalKey(c.id), c.key) << c.id;
 }
 
 TEST_F(CDTimeManagerTest, AddingALocalTimerTwiceKeepsTheFirst) {

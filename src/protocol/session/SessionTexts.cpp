@@ -15,6 +15,25 @@ std::optional<T> ParseWhole(std::string_view text) {
     return value;
 }
 
+// Part `index` of `text` split at `sep`; none when the text has fewer parts.
+std::optional<std::string_view> PartOf(std::string_view text, char sep, size_t index) {
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i) {
+        const size_t at = text.find(sep, start);
+        if (at == std::string_view::npos) return std::nullopt;
+        start = at + 1;
+    }
+    const size_t end = text.find(sep, start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const size_t from = text.find_first_not_of(kSpace);
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(kSpace) - from + 1);
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseInt32Text(std::string_view text) { return ParseWhole<int32_t>(text); }
@@ -29,50 +48,51 @@ NoticeLabel SplitNoticeLabel(std::string_view funcName) {
         label.main = std::string(funcName);
         return label;
     }
-    label.main = std::string(funcName.substr(0, marker));
+    label.main = std::string(Trim(funcName.substr(0, marker)));
+    label.second = std::string();
     const size_t gt = funcName.find('>', marker + kOpen.size());
-    if (gt == std::string_view::npos) {
-        label.second = std::string();
-        return label;
-    }
-    std::string_view rest = funcName.substr(gt + 1);
-    label.second = std::string(rest.substr(0, rest.find(kClose)));
+    if (gt == std::string_view::npos) return label;
+    const size_t close = funcName.find(kClose, gt + 1);
+    if (close == std::string_view::npos) return label;
+    label.second = std::string(funcName.substr(gt + 1, close - gt - 1));
     return label;
 }
 
-std::optional<std::pair<int32_t, int32_t>> ParseNumberPair(std::string_view text) {
-    const size_t amp = text.find('&');
-    if (amp == std::string_view::npos) return std::nullopt;
-    auto a = ParseInt32Text(text.substr(0, amp));
-    auto b = ParseInt32Text(text.substr(amp + 1));
-    if (!a || !b) return std::nullopt;
-    return std::make_pair(*a, *b);
+SizePair ParseSizePair(std::string_view text) {
+    SizePair size;
+    if (text.empty()) return size;
+    size.width = ParseInt32Text(PartOf(text, '&', 0).value_or(std::string_view()));
+    if (auto h = PartOf(text, '&', 1)) size.height = ParseInt32Text(*h);
+    return size;
 }
 
-std::optional<std::vector<ChildOffset>> ParseChildOffsets(std::string_view text) {
+std::optional<PositionPair> ParsePositionPair(std::string_view text) {
+    auto y = PartOf(text, '&', 1);
+    if (!y) return std::nullopt;
+    return PositionPair{ParseWhole<float>(*PartOf(text, '&', 0)), ParseWhole<float>(*y)};
+}
+
+std::vector<ChildOffset> ParseChildOffsets(std::string_view text) {
     std::vector<ChildOffset> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t hash = text.find('#', start);
-        if (hash == std::string_view::npos) hash = text.size();
-        std::string_view entry = text.substr(start, hash - start);
-        start = hash + 1;
-        if (entry.empty()) continue;
-        const size_t colon = entry.find(':');
-        if (colon == std::string_view::npos) return std::nullopt;
-        auto id = ParseInt32Text(entry.substr(0, colon));
-        auto pos = ParseNumberPair(entry.substr(colon + 1));
-        if (!id || !pos) return std::nullopt;
-        out.push_back({*id, pos->first, pos->second});
+    for (size_t i = 0;; ++i) {
+        auto entry = PartOf(text, '#', i);
+        if (!entry) break;
+        auto id = PartOf(*entry, ':', 0);
+        auto value = PartOf(*entry, ':', 1);
+        if (!value) continue;
+        auto parsedId = ParseInt32Text(*id);
+        auto pos = ParsePositionPair(*value);
+        if (!parsedId || !pos || !pos->x || !pos->y) continue;
+        out.push_back({*parsedId, *pos->x, *pos->y});
     }
     return out;
 }
 
 std::vector<std::string> SplitLabelColours(std::string_view text) {
     if (text.empty()) return {};
-    const size_t amp = text.find('&');
-    if (amp == std::string_view::npos) return {std::string(text)};
-    return {std::string(text.substr(0, amp)), std::string(text.substr(amp + 1))};
+    auto second = PartOf(text, '&', 1);
+    if (!second) return {std::string(text)};
+    return {std::string(*PartOf(text, '&', 0)), std::string(*second)};
 }
 
 std::optional<std::pair<std::string, std::string>> SplitInfoLine(std::string_view line) {

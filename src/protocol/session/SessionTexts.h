@@ -18,28 +18,41 @@ namespace qx::session {
 std::optional<int32_t> ParseInt32Text(std::string_view text);
 std::optional<int64_t> ParseInt64Text(std::string_view text);
 
-// Button label of an operation notice. With "<size=" in it, the text before the marker is the
-// main label and the text between the next ">" and "</size>" a second label (to the end when
-// the closing tag is missing).
+// Button label of an operation notice. Without "<size=" the whole text is the main label;
+// with it, the trimmed text before the marker is the main label and the text between the
+// marker's ">" and "</size>" a second label (empty when either is missing).
 struct NoticeLabel {
     std::string main;
     std::optional<std::string> second;
 };
 NoticeLabel SplitNoticeLabel(std::string_view funcName);
 
-// "a&b" pairs of numbers (icon sizes, background sizes, button offsets).
-std::optional<std::pair<int32_t, int32_t>> ParseNumberPair(std::string_view text);
+// "w&h" sizes (icon, background): each side that is a whole number counts on its own.
+struct SizePair {
+    std::optional<int32_t> width;
+    std::optional<int32_t> height;
+};
+SizePair ParseSizePair(std::string_view text);
 
-// Child element positions: entries separated by "#", each "id:x&y". Empty entries are
-// skipped; any malformed entry refuses the whole text.
+// "x&y" positions (button offsets) as decimals, each side on its own; none when the text has
+// no "&". Parts after a second "&" are not read.
+struct PositionPair {
+    std::optional<float> x;
+    std::optional<float> y;
+};
+std::optional<PositionPair> ParsePositionPair(std::string_view text);
+
+// Child element positions: entries separated by "#", each "id:x&y". An entry without its
+// parts or numbers is skipped on its own.
 struct ChildOffset {
     int32_t elementId = 0;
-    int32_t x = 0;
-    int32_t y = 0;
+    float x = 0;
+    float y = 0;
 };
-std::optional<std::vector<ChildOffset>> ParseChildOffsets(std::string_view text);
+std::vector<ChildOffset> ParseChildOffsets(std::string_view text);
 
-// Label colour: one colour, or two separated by "&" for a top-to-bottom gradient.
+// Label colour: one colour, or two separated by "&" for a top-to-bottom gradient (parts
+// after a second "&" are not read).
 std::vector<std::string> SplitLabelColours(std::string_view text);
 
 // One line of the level-up information block: the first two texts that "#" separates. A line

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "protocol/session/SessionTexts.h"
 
@@ -32,10 +33,14 @@ TEST(SessionTexts, NoticeLabelSplitsAtTheSizeMarkup) {
     };
     const Case cases[] = {
         {"Shop", "Shop", std::nullopt},
-        {"Gift<size=18>50% off</size>", "Gift", "50% off"},
+        {" Shop ", " Shop ", std::nullopt},
+        {"Gift <size=18>50% off</size>", "Gift", "50% off"},
         {"<size=18>only</size>tail", "", "only"},
-        {"Gift<size=18>open", "Gift", "open"},
+        // A second label needs its closing tag; the size value is never shown.
+        {"Gift<size=18>open", "Gift", ""},
         {"Gift<size=18", "Gift", ""},
+        // The ">" that counts is the one closing the marker.
+        {"A>B<size=18>C</size>", "A>B", "C"},
     };
     for (const Case& c : cases) {
         NoticeLabel label = SplitNoticeLabel(c.text);
@@ -44,26 +49,65 @@ TEST(SessionTexts, NoticeLabelSplitsAtTheSizeMarkup) {
     }
 }
 
-TEST(SessionTexts, PairsAndChildOffsets) {
-    EXPECT_EQ(ParseNumberPair("64&32"), std::make_pair(64, 32));
-    EXPECT_EQ(ParseNumberPair("-10&5"), std::make_pair(-10, 5));
-    EXPECT_FALSE(ParseNumberPair("64"));
-    EXPECT_FALSE(ParseNumberPair("64&"));
-    EXPECT_FALSE(ParseNumberPair("a&1"));
+TEST(SessionTexts, SizesTakeEachWholeSideOnItsOwn) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> width, height;
+    };
+    const Case cases[] = {
+        {"64&32", 64, 32},
+        {"-10&5", -10, 5},
+        {"64", 64, std::nullopt},
+        {"64&", 64, std::nullopt},
+        {"a&16", std::nullopt, 16},
+        {"", std::nullopt, std::nullopt},
+        {"1&2&3", 1, 2},
+        {"4294967360&8", std::nullopt, 8},
+    };
+    for (const Case& c : cases) {
+        const SizePair size = ParseSizePair(c.text);
+        EXPECT_EQ(size.width, c.width) << c.text;
+        EXPECT_EQ(size.height, c.height) << c.text;
+    }
+}
 
-    auto offsets = ParseChildOffsets("3:10&-4##7:0&0#");
-    ASSERT_TRUE(offsets);
-    ASSERT_EQ(offsets->size(), 2u);
-    EXPECT_EQ((*offsets)[0].elementId, 3);
-    EXPECT_EQ((*offsets)[0].x, 10);
-    EXPECT_EQ((*offsets)[0].y, -4);
-    EXPECT_EQ((*offsets)[1].elementId, 7);
-    EXPECT_TRUE(ParseChildOffsets("")->empty());
-    EXPECT_FALSE(ParseChildOffsets("3:10&4#7=0&0"));
-    EXPECT_FALSE(ParseChildOffsets("3:10"));
+TEST(SessionTexts, PositionsAndChildOffsetsAreDecimals) {
+    struct Case {
+        const char* text;
+        bool pair;
+        std::optional<float> x, y;
+    };
+    const Case cases[] = {
+        {"12&-30", true, 12.f, -30.f},
+        {"1.5&2.25", true, 1.5f, 2.25f},
+        {"12&abc", true, 12.f, std::nullopt},
+        {"&4", true, std::nullopt, 4.f},
+        {"12", false, std::nullopt, std::nullopt},
+        {"", false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto pair = ParsePositionPair(c.text);
+        ASSERT_EQ(pair.has_value(), c.pair) << c.text;
+        if (!pair) continue;
+        EXPECT_EQ(pair->x, c.x) << c.text;
+        EXPECT_EQ(pair->y, c.y) << c.text;
+    }
+
+    // Malformed entries drop out one by one; the good ones around them still count.
+    const auto offsets = ParseChildOffsets("3:10&-4##7=0&0#x:1&1#8:2.5#9:0.5&6#");
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets[0].elementId, 3);
+    EXPECT_EQ(offsets[0].x, 10.f);
+    EXPECT_EQ(offsets[0].y, -4.f);
+    EXPECT_EQ(offsets[1].elementId, 9);
+    EXPECT_EQ(offsets[1].x, 0.5f);
+    EXPECT_EQ(offsets[1].y, 6.f);
+    EXPECT_TRUE(ParseChildOffsets("").empty());
 
     EXPECT_EQ(SplitLabelColours("ffffff"), std::vector<std::string>{"ffffff"});
     EXPECT_EQ(SplitLabelColours("ffffff&ff0000"), (std::vector<std::string>{"ffffff", "ff0000"}));
+    EXPECT_EQ(SplitLabelColours("ffffff&ff0000&00ff00"),
+              (std::vector<std::string>{"ffffff", "ff0000"}));
     EXPECT_TRUE(SplitLabelColours("").empty());
 }
 
@@ -118,9 +162,15 @@ TEST(SessionTexts, ChatBatchCodesAreUnsigned) {
 }
 
 TEST(SessionTexts, ClientCooldownIdsInvertBit31BothWays) {
-    EXPECT_EQ(ClientCooldownId(5), static_cast<int32_t>(0x80000005u));
-    EXPECT_EQ(ClientCooldownId(ClientCooldownId(5)), 5);
-    EXPECT_EQ(ClientCooldownId(-1), 0x7fffffff);
+    struct Case {
+        int32_t id;
+        int32_t key;
+    };
+    for (const Case& c : {Case{0, INT32_MIN}, Case{5, INT32_MIN + 5}, Case{-1, INT32_MAX},
+                          Case{INT32_MIN, 0}, Case{INT32_MAX, -1}}) {
+        EXPECT_EQ(ClientCooldownId(c.id), c.key) << c.id;
+        EXPECT_EQ(ClientCooldownId(c.key), c.id) << c.id;
+    }
 }
 
 TEST(SessionTexts, PrestigeGainsSkipTheLevelKeysAndSmallChanges) {
@@ -130,6 +180,20 @@ TEST(SessionTexts, PrestigeGainsSkipTheLevelKeysAndSmallChanges) {
                                              {2, 50}, {3, 5},  {4, 9},   {5, 0}};
     const std::map<int8_t, int64_t> expected{{1, 30}, {4, 9}};
     EXPECT_EQ(PrestigeGains(oldEntry, newEntry), expected);
+
+    struct Case {
+        std::map<int8_t, int32_t> before, after;
+        std::map<int8_t, int64_t> gains;
+    };
+    const std::vector<Case> cases = {
+        // A level-up: key 7 new, 9 rising, 60 falling, 50 carried.
+        {{{9, 10}, {60, 30}, {61, 40}, {50, 1}},
+         {{7, 5}, {9, 12}, {60, 2}, {61, 50}, {62, 9}, {50, 8}},
+         {{7, 5}, {9, 2}}},
+        // Falling, equal and a new key of 0 are not gains.
+        {{{1, 10}, {2, 4}}, {{1, 9}, {2, 4}, {3, 0}}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrestigeGains(c.before, c.after), c.gains);
 
     const std::map<int8_t, int32_t> low{{1, INT32_MIN}};
     const std::map<int8_t, int32_t> high{{1, INT32_MAX}};

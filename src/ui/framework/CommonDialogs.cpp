@@ -13,6 +13,7 @@
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/WarningResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -56,11 +57,6 @@ std::string TextAt(const std::vector<std::any>& extra, size_t index) {
 }
 
 }  // namespace
-
-std::string FirstHttpLink(const std::string& content) {
-    auto at = content.find("http://");
-    return at == std::string::npos ? std::string() : content.substr(at);
-}
 
 // ---- confirmation
 
@@ -109,39 +105,38 @@ void DialogViewScript::OnFunction(int32_t keyCode) {
             GotoRunner::Goto(cmd, GotoSource::Server, nullptr);
         } else {
             auto actions = [] { return app::Seam<IConfirmDialogActions>("confirmation answer"); };
-            switch (record->get_RequestType()) {
-                case 1:
-                case 2:
+            using session::ConfirmAction;
+            switch (session::ConfirmActionOf(record->get_RequestType())) {
+                case ConfirmAction::SendAnswer:
                     GameCache::IsOnclickImproveOrAwark = true;
                     if (auto a = actions())
                         a->SendConfirmmationRequest(record->get_Type(), ticked, 0);
                     break;
-                case 3:
+                case ConfirmAction::CloseOnly:
                     break;
-                case 4:
+                case ConfirmAction::Replay:
                     if (auto a = actions()) a->SendFightReplayRequest(record->get_UiID(), 0);
                     break;
-                case 5:
+                case ConfirmAction::SendAnswerTarget:
                     if (auto a = actions())
                         a->SendConfirmmationRequest(record->get_Type(), ticked, record->get_UiID());
                     break;
-                case 11:
-                case -2:
+                case ConfirmAction::Relogin:
                     if (auto a = actions()) a->Relogin(false);
                     break;
-                case 12:
-                case -3:
+                case ConfirmAction::ExitGame:
                     if (auto a = actions()) a->ExitGame();
                     break;
-                case 20:
-                case -1: {
+                case ConfirmAction::OpenWeb: {
                     // Content without a link opens nothing.
-                    auto link = FirstHttpLink(record->get_Content().value_or(std::string()));
-                    if (link.empty()) break;
-                    if (auto web = app::Seam<IGotoActions>("confirmation link")) web->OpenWeb(link);
+                    auto link =
+                        session::ConfirmWebAddress(record->get_Content().value_or(std::string()));
+                    if (!link) break;
+                    if (auto web = app::Seam<IGotoActions>("confirmation link"))
+                        web->OpenWeb(*link);
                     break;
                 }
-                default:
+                case ConfirmAction::Callback:
                     Answer(item, true);
                     break;
             }

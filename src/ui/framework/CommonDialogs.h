@@ -79,9 +79,6 @@ class AnimationTip : public AbstractDialogView {
     void OnClose() override;
 };
 
-// The part of `content` from its first "http://" on; empty when it has none.
-std::string FirstHttpLink(const std::string& content);
-
 // Component types and handler names of the common dialogs.
 void RegisterCommonDialogs();
 

@@ -3,6 +3,7 @@
 #include "engine/ComponentTypes.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/QX8_playerUpdateNotifyResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
@@ -36,10 +37,10 @@ void PlayerLevelUpView::_OnInit() {
     if (info) {
         for (size_t i = 0; i < info->size(); ++i) {
             const int e = kFirstInfoRow + kInfoRowStep * static_cast<int>(i);
-            auto parts = tips::Split((*info)[i], '#');
-            if (parts.size() < 2) continue;
-            Ext::SetText(t, e, parts[0]);
-            Ext::SetText(t, e + 1, parts[1]);
+            auto line = session::SplitInfoLine((*info)[i]);
+            if (!line) continue;
+            Ext::SetText(t, e, line->first);
+            Ext::SetText(t, e + 1, line->second);
             Ext::SetAlpha(t, e, 1);
         }
     }
@@ -93,7 +94,7 @@ void PlayerPrestigeTip::_OnInit() {
     int32_t level = -1;
     for (const auto& [key, inner] : map) {
         if (!inner) continue;
-        if (auto at = inner->find(kLevelKey); at != inner->end()) {
+        if (auto at = inner->find(session::kPrestigeLevelKey); at != inner->end()) {
             level = at->second;
             break;
         }
@@ -102,13 +103,12 @@ void PlayerPrestigeTip::_OnInit() {
         QXRefDataExtendExtension::SetConstTextFormat(t, kCurrentLevel, kLevelFormat, level);
         QXRefDataExtendExtension::SetConstTextFormat(t, kNextLevel, kLevelFormat, level + 1);
     }
-    // Keys 50, 60, 61 and 62 carry the level and values that are no attributes.
     OrderedMap<int32_t, Attributes> filtered;
     for (const auto& [key, inner] : map) {
         if (!inner) continue;
         Attributes copy;
         for (const auto& [attribute, value] : *inner) {
-            if (attribute == kLevelKey || (attribute >= 60 && attribute <= 62)) continue;
+            if (!session::IsPrestigeAttributeKey(attribute)) continue;
             copy.insert_or_assign(attribute, value);
         }
         filtered.insert_or_assign(key, std::move(copy));

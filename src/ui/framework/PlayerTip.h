@@ -50,7 +50,6 @@ class PlayerPrestigeTip : public AbstractDialogView {
     static constexpr int kNextLevel = 5;
     static constexpr int kRowTemplate = 10;
     static constexpr int32_t kLevelFormat = 21410;
-    static constexpr int8_t kLevelKey = 50;
 
     std::vector<engine::Ref<AttributeItem>> attributeItems;
 

@@ -14,6 +14,7 @@
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "protocol/session/SessionTexts.h"
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
@@ -33,49 +34,11 @@ std::shared_ptr<IGuideButtons> GuideButtons() {
     return QXServices::Instance().GetService<IGuideButtons>();
 }
 
-// Parses a whole decimal number; none for anything else.
-std::optional<float> ParseFloat(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    float value = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
-std::optional<int> ParseInt(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return static_cast<int>(value);
-}
-
-std::string Trim(const std::string& text) {
-    const char* space = " \t\r\n";
-    auto from = text.find_first_not_of(space);
-    if (from == std::string::npos) return {};
-    return text.substr(from, text.find_last_not_of(space) - from + 1);
-}
-
-// "width&height": each part that is an integer sets that side.
-void SizeFrom(widgets::Widget* widget, const std::string& size) {
-    if (!widget || size.empty()) return;
-    auto parts = Split(size, '&');
-    if (auto w = ParseInt(parts[0])) widget->set_width(*w);
-    if (parts.size() > 1) {
-        if (auto h = ParseInt(parts[1])) widget->set_height(*h);
-    }
+void SizeFrom(widgets::Widget* widget, const std::string& text) {
+    if (!widget) return;
+    const auto size = session::ParseSizePair(text);
+    if (size.width) widget->set_width(*size.width);
+    if (size.height) widget->set_height(*size.height);
 }
 
 }  // namespace
@@ -394,11 +357,9 @@ void QXUIEventTrigger::SetButtonSprite(int32_t spriteId) {
 }
 
 void QXUIEventTrigger::SetItemOffset(const std::string& itemOffset, int igonrePoint) {
-    if (itemOffset.empty()) return;
-    auto parts = Split(itemOffset, '&');
-    if (parts.size() < 2) return;
-    auto x = ParseFloat(parts[0]);
-    auto y = ParseFloat(parts[1]);
+    const auto pair = session::ParsePositionPair(itemOffset);
+    if (!pair) return;
+    const auto& [x, y] = *pair;
     auto current = transform().localPosition();
     engine::Vector3 next;
     switch (igonrePoint) {
@@ -445,23 +406,15 @@ void QXUIEventTrigger::SetButtonBackground(
             textImage->set_spriteName(std::to_string(textImg));
     }
     SetItemOffset(itemOffset, -1);
-    if (!item_childOffset.empty()) {
-        auto table = RefData();
-        for (const auto& item : Split(item_childOffset, '#')) {
-            auto idAndValue = Split(item, ':');
-            if (idAndValue.size() < 2 || !table) continue;
-            auto id = ParseInt(idAndValue[0]);
-            auto xy = Split(idAndValue[1], '&');
-            if (!id || xy.size() < 2) continue;
-            auto x = ParseFloat(xy[0]);
-            auto y = ParseFloat(xy[1]);
-            auto element = table->GetEngineElementTransform(*id);
-            if (element && x && y) element->set_localPosition({*x, *y, 0});
+    if (auto table = RefData()) {
+        for (const auto& child : session::ParseChildOffsets(item_childOffset)) {
+            auto element = table->GetEngineElementTransform(child.elementId);
+            if (element) element->set_localPosition({child.x, child.y, 0});
         }
     }
     auto label = Element<widgets::Label>(kLabel);
     if (!funcNameColor.empty() && label) {
-        auto colours = Split(funcNameColor, '&');
+        const auto colours = session::SplitLabelColours(funcNameColor);
         if (colours.size() >= 2) {
             label->set_applyGradient(true);
             label->set_gradientTop(ColorDict::GetColor(colours[0]));
@@ -483,20 +436,10 @@ void QXUIEventTrigger::SetButtonBackground(
     if (funcName.empty()) {
         setChildAlpha(0);
     } else {
-        auto subLabel = Element<widgets::Label>(kSubLabel);
-        auto sizeAt = funcName.find(S_T_S1);
-        if (sizeAt == std::string::npos) {
-            if (label) label->set_text(funcName);
-            if (subLabel) subLabel->set_text("");
-        } else {
-            if (label) label->set_text(Trim(funcName.substr(0, sizeAt)));
-            auto open = funcName.find(S_T_S3);
-            auto close = funcName.find(S_T_S2);
-            std::string sub;
-            if (open != std::string::npos && close != std::string::npos && close > open)
-                sub = funcName.substr(open + 1, close - open - 1);
-            if (subLabel) subLabel->set_text(sub);
-        }
+        const auto split = session::SplitNoticeLabel(funcName);
+        if (label) label->set_text(split.main);
+        if (auto subLabel = Element<widgets::Label>(kSubLabel))
+            subLabel->set_text(split.second.value_or(std::string()));
         setChildAlpha(1);
     }
     switch (iconType) {

@@ -35,18 +35,4 @@ bool SamePosition(engine::Vector3 a, engine::Vector3 b) {
     return dx * dx + dy * dy + dz * dz < 1e-10f;
 }
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.emplace_back(text.substr(start));
-            return parts;
-        }
-        parts.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 }  // namespace qx::tips

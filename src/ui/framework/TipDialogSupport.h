@@ -51,7 +51,4 @@ void MoveLocal(engine::GameObject& go, engine::Vector3 to, float duration,
 // Two positions closer than 1e-10 squared count as the same.
 bool SamePosition(engine::Vector3 a, engine::Vector3 b);
 
-// The parts of `text` between the separators, empty parts kept.
-std::vector<std::string> Split(std::string_view text, char separator);
-
 }  // namespace qx::tips

@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/activity/ActivityCells.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -195,13 +196,9 @@ void TaskListItem::_OnInit() {
     Ext::SetText(*t, kDesc, r->get_QuestDesc().value_or(std::string()));
     std::string progress;
     if (r->get_QuestState() != 2) {
-        const std::string text = r->get_QuestTargetProgressDesc().value_or(std::string());
-        const auto colon = text.find(':');
-        if (colon != std::string::npos) {
-            const auto end = text.find(':', colon + 1);
-            progress = ProgressText(text.substr(
-                colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1));
-        }
+        if (auto part = session::QuestProgressPart(
+                r->get_QuestTargetProgressDesc().value_or(std::string())))
+            progress = ProgressText(*part);
     }
     Ext::SetText(*t, kProgress, progress);
     if (auto go = t->GetEngineElementSceneObject(kButton))

@@ -13,6 +13,7 @@
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -40,17 +41,6 @@ float Seconds(int32_t id, float fallback) {
 }  // namespace
 
 // ---- the manager
-
-Entry PlayerPrestigeManager::Gains(const Entry& before, const Entry& after) {
-    Entry gains;
-    for (const auto& [key, value] : after) {
-        if (key == kCarried || key == kPoints || key == kNeeded || key == kValue) continue;
-        auto old = before.find(key);
-        const int64_t gain = old == before.end() ? value : int64_t{value} - old->second;
-        if (gain >= 1) gains[key] = static_cast<int32_t>(std::min<int64_t>(gain, INT32_MAX));
-    }
-    return gains;
-}
 
 std::shared_ptr<Entry> PlayerPrestigeManager::currentEntry() const {
     if (!response || !response->get_PlayerPrestigeMap()) return nullptr;
@@ -107,7 +97,7 @@ void PlayerPrestigeManager::Update(const std::shared_ptr<Response>& record) {
             auto it = record->get_PlayerPrestigeMap()->find(record->get_CurrentLv());
             if (it != record->get_PlayerPrestigeMap()->end()) after = it->second;
         }
-        if (before && after) UpDiffAttributeDict = Gains(*before, *after);
+        if (before && after) UpDiffAttributeDict = session::PrestigeGains(*before, *after);
     }
     response = record;
     PlayerPretigeInfo();
@@ -135,7 +125,7 @@ void PlayerPrestigeManager::PlayerPretigeRequsetUp(int32_t code) {
     if (code != kLevelUpCode) return;
     auto entry = currentEntry();
     if (!entry) return;
-    if (Value(*entry, kPoints) >= Value(*entry, kNeeded))
+    if (Value(*entry, session::kPrestigePointsKey) >= Value(*entry, session::kPrestigeNeededKey))
         RequestFactory::SendQX8_PlayerPrestigeRequest(kLevelUp, false);
     else
         DialogMgr::Instance().OpenPrestigeTip(response->get_PlayerPrestigeMap());
@@ -190,9 +180,9 @@ void PlayerPrestigePanel::_OnDestroy() {
 }
 
 void PlayerPrestigePanel::PlayerPretigeUpdateInfo(const Entry& entry, int32_t lv) {
-    const int32_t a = Value(entry, PlayerPrestigeManager::kPoints);
-    const int32_t b = Value(entry, PlayerPrestigeManager::kNeeded);
-    const int32_t c = Value(entry, PlayerPrestigeManager::kValue);
+    const int32_t a = Value(entry, session::kPrestigePointsKey);
+    const int32_t b = Value(entry, session::kPrestigeNeededKey);
+    const int32_t c = Value(entry, session::kPrestigeShownNumberKey);
     auto table = RefData();
     if (table) {
         if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(lv));

@@ -4,6 +4,7 @@
 // tap, a repeating long press, or all the way at once when held long enough. The two talk only
 // through game events.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,7 +23,8 @@ class PlayerPrestigeManager final : public ::qx::IPlayerPrestigeManager,
   public:
     using Response = com::tolvo::messages::QX8_PlayerPrestigeResponse;
     using Entry = OrderedMap<int8_t, int32_t>;
-    static constexpr int8_t kPoints = 60, kNeeded = 61, kValue = 62, kCarried = 50;
+    // Attribute key -> how much the last answer raised it (see session::PrestigeGains).
+    using Gains = std::map<int8_t, int64_t>;
     static constexpr int8_t kLevelUp = 0, kFetch = 1;
     static constexpr int32_t kTipCode = 1, kLevelUpCode = 2;
 
@@ -34,9 +36,6 @@ class PlayerPrestigeManager final : public ::qx::IPlayerPrestigeManager,
     void PlayerPretigeInfo();
     void PlayerPretigeRequsetUp(int32_t code);
     const std::shared_ptr<Response>& Stored() const { return response; }
-    // The gains between two entries: keys that rose (or are new with a value of 1 or more),
-    // never the points, needs, shown value or the carried key.
-    static Entry Gains(const Entry& before, const Entry& after);
 
   private:
     std::shared_ptr<Entry> currentEntry() const;
@@ -45,7 +44,7 @@ class PlayerPrestigeManager final : public ::qx::IPlayerPrestigeManager,
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
 
     std::shared_ptr<Response> response;
-    Entry UpDiffAttributeDict;
+    Gains UpDiffAttributeDict;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
     bool started_ = false;
 };

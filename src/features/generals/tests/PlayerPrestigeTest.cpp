@@ -1,4 +1,4 @@
-// Prestige: the gains between two answers, the manager's fetch and level-up requests, and the
+// Prestige: the manager's gains between two answers, its fetch and level-up requests, and the
 // panel on the roster screen with its tap, repeating long press and full level-up.
 #include <gtest/gtest.h>
 
@@ -18,34 +18,20 @@ namespace {
 
 using Entry = PlayerPrestigeManager::Entry;
 
-TEST(PrestigeGains, OnlyRisesAndNewKeysCountNeverThePointsOrNeeds) {
-    struct Case {
-        Entry before, after, gains;
-    };
-    const std::vector<Case> cases = {
-        // The level-up of the description: key 7 new, 9 rising, 60 falling, 50 carried.
-        {{{9, 10}, {60, 30}, {61, 40}, {50, 1}},
-         {{7, 5}, {9, 12}, {60, 2}, {61, 50}, {62, 9}, {50, 8}},
-         {{7, 5}, {9, 2}}},
-        // Falling, equal and a new key of 0 are not gains.
-        {{{1, 10}, {2, 4}}, {{1, 9}, {2, 4}, {3, 0}}, {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PlayerPrestigeManager::Gains(c.before, c.after), c.gains);
-}
-
 class PlayerPrestigeTest : public GeneralsFixture {
   protected:
     std::shared_ptr<PlayerPrestigeManager> manager = std::make_shared<PlayerPrestigeManager>();
-    std::vector<Entry> gainsSeen;
+    std::vector<PlayerPrestigeManager::Gains> gainsSeen;
     std::vector<int32_t> upCodes;
     // The ears carry an identity, so the teardown takes them away again.
     std::shared_ptr<int> earToken = std::make_shared<int>(0);
-    GameEventHandler updateEar{std::weak_ptr<const void>(earToken),
-                               [this](const InputPtr& in) -> OutPtr {
-                                   gainsSeen.push_back(in->GetParam<Entry>(2));
-                                   return nullptr;
-                               },
-                               &gainsSeen};
+    GameEventHandler updateEar{
+        std::weak_ptr<const void>(earToken),
+        [this](const InputPtr& in) -> OutPtr {
+            gainsSeen.push_back(in->GetParam<PlayerPrestigeManager::Gains>(2));
+            return nullptr;
+        },
+        &gainsSeen};
     GameEventHandler upEar{std::weak_ptr<const void>(earToken),
                            [this](const InputPtr& in) -> OutPtr {
                                upCodes.push_back(in->GetParam<int32_t>(0));
@@ -100,7 +86,7 @@ TEST_F(PlayerPrestigeTest, TheManagerFetchesOnceThenReportsGainsAndAsksToLevelUp
     EXPECT_TRUE(gainsSeen[0].empty()) << "the first answer has no gains";
     manager->Update(Answer(4, 12, 10, 130));
     ASSERT_EQ(gainsSeen.size(), 2u);
-    EXPECT_EQ(gainsSeen[1], (Entry{{1, 30}}));
+    EXPECT_EQ(gainsSeen[1], (PlayerPrestigeManager::Gains{{1, 30}}));
     GameEventManager::Instance().Dispatch(GameEventConst::PLAYER_PRETIGE_INFO);
     EXPECT_TRUE(Sent().empty()) << "an answer is stored";
     EXPECT_TRUE(gainsSeen.back().empty()) << "gains are read during their event only";
