@@ -85,13 +85,15 @@ void ShareGeneralView::Capture() {
     const std::string address = ConstText(kAddressText);
     std::optional<std::string> picture, url;
     if (address.empty()) {
-        // The picture is what the camera that draws the card's layer sees.
-        engine::Ref<engine::Camera> camera;
-        for (auto& c : engine::Camera::allCameras())
-            if ((c->cullingMask & (1 << gameObject().layer())) != 0) {
-                camera = c;
-                break;
-            }
+        // The picture is what the screen's UI camera sees; a template without one is drawn by
+        // the first camera that holds the card's layer.
+        engine::Ref<engine::Camera> camera = _Camera();
+        if (!camera)
+            for (auto& c : engine::Camera::allCameras())
+                if ((c->cullingMask & (1 << gameObject().layer())) != 0) {
+                    camera = c;
+                    break;
+                }
         try {
             if (!camera) throw InvalidOperationException("No camera draws the share card.");
             picture = QXCapture::CaptureCamera(*camera, general ? general->get_General_id() : 0);

@@ -149,6 +149,28 @@ TEST_F(ShareGeneralTest, TheCardIsSharedOnceItIsDrawnAndTheScreenCloses) {
     }
 }
 
+// Another camera that also draws the card's layer (made first, so it leads the camera list)
+// is not the one the card is taken with: the picture is the screen's own camera's.
+TEST_F(ShareGeneralTest, TheCardIsTakenWithTheScreensOwnCamera) {
+    auto other = engine::GameObject::Create("OtherCamera");
+    auto camera = other->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->backgroundColor = {1, 0, 0, 1};
+    auto screen = OpenScreen<Screen>(Screen::SceneId);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->GetCam());
+    screen->SetTBase(General(31, 0));
+    ::qx::testing::StepSeconds(0.7, scenetest::kFrame);
+    auto shares = Shares();
+    ASSERT_EQ(shares.size(), 1u);
+    std::ifstream file(shares[0].Field("shareImagePath").value_or(""), std::ios::binary);
+    const auto picture = render::DecodeJpeg(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_GT(picture.width, 0);
+    const auto corner = picture.At(0, 0);
+    EXPECT_FALSE(corner.r > 200 && corner.g < 60 && corner.b < 60) << "the other camera's red";
+    engine::DestroyImmediate(engine::Ref<engine::Object>(other.Get()));
+}
+
 TEST_F(ShareGeneralTest, AnAddressPatternSharesTheAddressAndNoPicture) {
     UseAddress("https://example.org/card/{0}");
     auto screen = OpenScreen<Screen>(Screen::SceneId);
