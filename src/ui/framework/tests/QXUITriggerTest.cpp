@@ -630,6 +630,9 @@ TEST_F(SkinTest, NamesWithASizeTagSplitIntoLabelAndSubLabel) {
     const Case cases[] = {
         {"Arena <size=18>Season 3</size>", "Arena", "Season 3", 1},
         {"Arena", "Arena", "", 1},
+        // The sub-label starts after the tag's own ">", not at a ">" in the name before it.
+        {"A>B <size=18>C</size>", "A>B", "C", 1},
+        {"Arena <size=18>open", "Arena", "", 1},
         {"", "Label", "old", 0},  // nothing set: the label keeps its text, its children hide
     };
     for (const auto& c : cases) {
