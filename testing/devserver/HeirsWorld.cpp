@@ -27,6 +27,7 @@ namespace msg = com::tolvo::messages;
 namespace {
 constexpr const char* kNoSuchChild = "You have no such heir.";
 constexpr const char* kNotServed = "That heir request is not served here.";
+constexpr const char* kBadName = "An heir's name needs one to 24 letters, without line breaks.";
 constexpr const char* kFullyCultivated = "This heir has learned all a tutor can teach.";
 constexpr const char* kNoConcubine = "There is no such consort.";
 constexpr const char* kNoGift = "She takes no such gift.";
@@ -271,6 +272,21 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         return true;
     }
     if (kind == kSave) return onSave(child, *asked, reply);
+    if (kind == kRename) {
+        const std::string name = asked->get_ChildrenName().value_or(std::string());
+        const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        if (name.empty() || name.size() > kMaxNameBytes || control) {
+            reply({WarningRecord(kBadName)});
+            return true;
+        }
+        child->set_Name(name);
+        msg::UpdateGeneralAttributeResponse push(id, kNameAttribute);
+        push.set_Attribute_str(name);
+        reply({{kAttributePush, RecordBytes(push)}});
+        return true;
+    }
     if (kind == kTotal) {
         a.set_AttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
             {Gain(id, 1, 400 + 40 * state.level), Gain(id, 2, 300 + 25 * state.level),

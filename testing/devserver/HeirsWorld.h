@@ -67,11 +67,15 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kSuitBattleRequest = 240, kSuitBattleResponse = 586;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
-                            kSave = 5, kTotal = 7, kEntry = 100;
+                            kSave = 5, kRename = 6, kTotal = 7, kEntry = 100;
     static constexpr int8_t kHarem = 0, kConcubines = 1, kFavour = 7, kConcubineSummary = 11,
                             kFavourMost = 12, kChildrenSummary = 13;
     static constexpr int32_t kLevelPerUse = 50;
     static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150, kMaxStar = 5;
+    // The name push of the general store (attribute 22, a text).
+    static constexpr int16_t kAttributePush = 41;
+    static constexpr int32_t kNameAttribute = 22;
+    static constexpr size_t kMaxNameBytes = 24;
 
     std::string Name() const override { return "heirs"; }
     std::vector<int16_t> RequestTypes() const override {

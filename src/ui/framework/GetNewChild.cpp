@@ -153,6 +153,7 @@ void RegisterGetNewChildComponents() {
     engine::ComponentTypes::Register<GetNewChildDialog>("GetNewChildDialog");
     QXTriggerDelegate::Register<GetNewChildDialog>("OnFunction", &GetNewChildDialog::OnFunction);
     QXTriggerDelegate::Register<GetNewChildDialog>("OnSubmit", &GetNewChildDialog::OnSubmit);
+    QXTriggerDelegate::Register<GetNewChildDialog>("OnClose", &GetNewChildDialog::OnClose);
 }
 
 }  // namespace qx

@@ -31,6 +31,7 @@
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_MilitaryFlagRequest.h"
 #include "protocol/QX8_MilitaryFlagResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/HeirsWorld.h"
 #include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
@@ -121,6 +122,36 @@ TEST(HeirsWorldTest, CultivationRaisesTheLevelAndThePowerUntilTheLast) {
     EXPECT_EQ(devserver::RecordTypes(Children(world, HeirsWorld::kBreak, 8102)),
               (std::vector<int16_t>{27}));
     EXPECT_EQ(world.CultivationLevel(kRole, 8102), HeirsWorld::kMaxCultivation);
+}
+
+TEST(HeirsWorldTest, ARenamePushesTheNewNameAndRefusesAnEmptyOrUnreadableOne) {
+    HeirsWorld world;
+    struct Case {
+        std::string name;
+        bool taken;
+    };
+    for (const Case& c : {Case{"Little Wei", true}, Case{"", false},
+                          Case{std::string(HeirsWorld::kMaxNameBytes + 1, 'a'), false},
+                          Case{"Two\nlines", false}}) {
+        const std::string before = world.Child(kRole, 8101)->get_Name().value_or("");
+        msg::QX8_ChildrenRequest r(HeirsWorld::kRename);
+        r.set_Children_id(8101);
+        r.set_ChildrenName(c.name);
+        const auto got = Send(world, HeirsWorld::kChildrenRequest, r);
+        const std::string now = world.Child(kRole, 8101)->get_Name().value_or("");
+        if (!c.taken) {
+            EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{27})) << c.name;
+            EXPECT_EQ(now, before) << c.name;
+            continue;
+        }
+        auto push =
+            FindRecord<msg::UpdateGeneralAttributeResponse>(got, HeirsWorld::kAttributePush);
+        ASSERT_TRUE(push) << c.name;
+        EXPECT_EQ(push->get_General_id(), 8101);
+        EXPECT_EQ(push->get_Attribute_id(), HeirsWorld::kNameAttribute);
+        EXPECT_EQ(push->get_Attribute_str().value_or(""), c.name);
+        EXPECT_EQ(now, c.name);
+    }
 }
 
 TEST(HeirsWorldTest, TheFirstFamilyAnswerBringsTheChildrenOnce) {
