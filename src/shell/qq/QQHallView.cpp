@@ -43,6 +43,14 @@ void BindCells(QXRefBehaviour& owner, int parentId, int templateId,
         nullptr, nullptr, true);
 }
 
+// The number at element 333, written as a whole or a decimal number; 1 without one.
+float CellScaleOf(IQXRefData& table) {
+    constexpr int kScale = QQPlayerPrivilegesHall_6701402_Item::kCellScale;
+    if (table.IsThat<float>(kScale)) return table.GetElement<float>(kScale);
+    if (table.IsThat<int32_t>(kScale)) return static_cast<float>(table.GetElement<int32_t>(kScale));
+    return 1.0f;
+}
+
 }  // namespace
 
 QXUITriggerState HallButtonState(int8_t hallState) {
@@ -207,12 +215,7 @@ void QQHallPanelBase::_OnDisable() {
     QXRefBehaviour::_OnDisable();
 }
 
-float QQHallPanelBase::CellScale(IQXRefData& table) {
-    constexpr int kScale = QQPlayerPrivilegesHall_6701402_Item::kCellScale;
-    if (table.IsThat<float>(kScale)) return table.GetElement<float>(kScale);
-    if (table.IsThat<int32_t>(kScale)) return static_cast<float>(table.GetElement<int32_t>(kScale));
-    return 1.0f;
-}
+float QQHallPanelBase::CellScale(IQXRefData& table) { return CellScaleOf(table); }
 
 void QQHallPanelBase::ClaimFrom(int32_t hallId) {
     RequestFactory::SendQX8_QQHallRequest(QQPlayerPrivilegesHallView::kReqClaim, hallId,
@@ -225,9 +228,7 @@ void QQPlayerPrivilegesHall_6701402_Item::Init(const HallPtr& hall) {
     if (!table || !hall) return;
     Ext::SetText(*table, kName,
                  widgets::EscapeMarkup(hall->get_HallName().value_or(std::string())));
-    float scale = 1.0f;
-    if (table->IsThat<float>(kCellScale)) scale = table->GetElement<float>(kCellScale);
-    BindCells(*this, kCells, kCellTemplate, _items, hall, scale);
+    BindCells(*this, kCells, kCellTemplate, _items, hall, CellScaleOf(*table));
     Ext::SetVisiable(*table, kDone, hall->get_HallState() == 2);
     Ext::SetButtonState(*table, kClaim, HallButtonState(hall->get_HallState()));
 }

@@ -2,6 +2,7 @@
 // the selected tab with their claim buttons, and the tab remembered across openings.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,27 @@ TEST_F(QQHallScreenTest, PackagesShowTheirStateAndTheClaimableOneIsClaimed) {
     // Only the row's claim key claims.
     panel->_items[1]->_OnFunction(7);
     EXPECT_TRUE(HallRequests().empty());
+}
+
+// A row's cells take the number at its element 333, a whole number as well as a decimal one.
+TEST_F(QQHallScreenTest, ARowsCellsTakeTheScaleItsTableHolds) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    FeedFourTabs(6701402);
+    Feed(kHallResponse, Halls({Hall(21, 1, "Scaled", {Award(2)})}));
+    auto panel = view->panles.at(6701402).As<QQPlayerPrivilegesHall_6701402_Panel>();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->_items.size(), 1u);
+    auto row = panel->_items[0];
+    auto hall = row->Resp;
+    constexpr int kScale = qq::QQPlayerPrivilegesHall_6701402_Item::kCellScale;
+    row->RefData()->SetElement(kScale, int32_t{2});
+    row->Init(hall);
+    ASSERT_FALSE(row->_items.empty());
+    EXPECT_FLOAT_EQ(row->_items[0]->transform().localScale().x, 2.0f);
+    row->RefData()->SetElement(kScale, 0.5f);
+    row->Init(hall);
+    EXPECT_FLOAT_EQ(row->_items[0]->transform().localScale().x, 0.5f);
 }
 
 TEST_F(QQHallScreenTest, APanelOfOnePackageClaimsItsPackageOnAnyKey) {
