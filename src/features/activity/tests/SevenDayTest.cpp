@@ -1,16 +1,19 @@
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "features/activity/hall/SevenDayTargets.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_SevenTargetRequest.h"
 #include "protocol/QX8_SevenTargetResponse.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
@@ -47,6 +50,18 @@ TEST(SevenDaySortTest, ClaimableFirstClaimedLastByIdWithinAState) {
     }
 }
 
+// The sprites the buttons' states turned grey.
+class GreyArt : public IWidgetLooks {
+  public:
+    std::set<const widgets::Sprite*> grey;
+    void SetSpriteGray(widgets::Sprite& sprite, bool gray, bool) override {
+        if (gray)
+            grey.insert(&sprite);
+        else
+            grey.erase(&sprite);
+    }
+};
+
 class SevenDayTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
@@ -55,6 +70,8 @@ class SevenDayTest : public ActivityFixture {
     }
     void SetUp() override {
         ActivityFixture::SetUp();
+        looks = std::make_shared<GreyArt>();
+        QXServices::Instance().Regist<IWidgetLooks>(looks);
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
     }
     void TearDown() override {
@@ -62,6 +79,7 @@ class SevenDayTest : public ActivityFixture {
         ActivityFixture::TearDown();
     }
     Ref<SevenDayTargetPanel> panel;
+    std::shared_ptr<GreyArt> looks;
     std::vector<std::shared_ptr<msg::QX8_SevenTargetRequest>> sent;
     static void Go(const std::string& msg, bool withPanel) {
         std::string list = R"({"Items":[{"Sid":97216,"Msg":")" + msg + R"(")";
@@ -140,6 +158,17 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     EXPECT_FALSE(Shown(under, SevenDayTargetRighItem::kUnknown));
     EXPECT_FALSE(Shown(under, SevenDayTargetRighItem::kClaimed));
     EXPECT_TRUE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaimed));
+    // A claim not reached yet looks so: its button's art is grey, a claimable one's is not.
+    auto claimArt = [&](int32_t id) {
+        auto claim =
+            Quest(id)->RefData()->GetEngineElementSceneObject(SevenDayTargetRighItem::kClaim);
+        auto b =
+            claim ? claim->GetComponentInChildren<widgets::Sprite>(true) : Ref<widgets::Sprite>();
+        EXPECT_TRUE(b) << id;
+        return b && looks->grey.count(b.Get()) > 0;
+    };
+    EXPECT_TRUE(claimArt(207));
+    EXPECT_FALSE(claimArt(209));
     EXPECT_FALSE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaim));
     // Each quest's awards are its award grid under element 2, cells at 0.9.
     for (int32_t id : {209, 207, 205}) {
