@@ -806,14 +806,42 @@ void ClanFightBattleView::OnCallUpdate() {
             ++played_;
             continue;
         }
+        // A troop still waiting whose place in the queue no card shows (the list is scrolled
+        // past it) leaves the queue all the same.
+        const auto& side = role->isAttacker ? r_attackers : r_defenders;
+        const bool queued = role->lineId == 0 && role->data &&
+                            std::any_of(side.begin(), side.end(), [&role](const TroopPtr& t) {
+                                return t && t->get_User_id() == role->data->get_User_id() &&
+                                       t->get_TroopsId() == role->data->get_TroopsId();
+                            });
         if (action->type == Type::Move && role->lineId == 0 && action->updateLineId != 0) {
-            // Its queue card is gone already (the 3D display took it): it enters the line.
+            // Its queue card is gone (the 3D display took it, or no card shows its place): it
+            // enters the line.
             role->set_isBusy(true);
             ++played_;
             Ref<ClanFightBattleView> self(this);
-            CreateRoleInFightList(action, [self, role] {
+            auto entered = [self, role] {
                 role->set_isBusy(false);
                 if (self) self->OnCallUpdate();
+            };
+            if (queued)
+                MoveRoleToFightList({}, action, entered);
+            else
+                CreateRoleInFightList(action, entered);
+            pollLater();
+            return;
+        }
+        if ((action->type == Type::Dispear || action->type == Type::Callback) && queued) {
+            role->set_isBusy(true);
+            ++played_;
+            Ref<ClanFightBattleView> self(this);
+            RemoveRoleInReadyList({}, action, [self, action, role] {
+                auto& c = ClanFightCtrl::Instance();
+                c.RemoveBattleRole(action->role);
+                role->set_isBusy(false);
+                if (!self) return;
+                self->UpdateTotalNum(c.SideCount(true), c.SideCount(false));
+                self->OnCallUpdate();
             });
             pollLater();
             return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -246,6 +247,49 @@ TEST_F(ClanFightBattleLinesTest, FortyWaitingTroopsScrollThroughThirteenCards) {
         EXPECT_FALSE(card->Shown());
         EXPECT_FALSE(card->QXThriftData());
     }
+}
+
+// Scrolled down a long queue, the troops at its head have no card: the head moving up to a line
+// and a waiting troop leaving still leave the queue, and nothing starts over.
+TEST_F(ClanFightBattleLinesTest, AWaitingTroopWithoutACardInViewStillLeavesTheQueue) {
+    auto point = TwoLines();
+    point->get_AttackTroopsMap()->erase(2);
+    std::vector<TroopPtr> queue;
+    for (int32_t id = 101; id <= 140; ++id) queue.push_back(Troop(id, true, 0, 0));
+    point->get_AttackTroopsMap()->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(std::move(queue)));
+    auto view = Open(point);
+    ASSERT_TRUE(view && view->LinesReady());
+    auto scroll =
+        view->RefData()->GetEngineElement<widgets::ScrollView>(ClanFightBattleView::kAttackPanel);
+    ASSERT_TRUE(scroll);
+    const auto shows = [&view](int32_t troop) {
+        for (const auto& card : view->QueueCards(true))
+            if (card && card->Shown() && card->QXThriftData() &&
+                card->QXThriftData()->get_TroopsId() == troop)
+                return true;
+        return false;
+    };
+    const auto waiting = [&view](int32_t troop) {
+        const auto& q = view->Attackers();
+        return std::any_of(q.begin(), q.end(),
+                           [troop](const TroopPtr& t) { return t->get_TroopsId() == troop; });
+    };
+    for (int q = 0; q < 30 * 4; ++q) scroll->MoveRelative({0, 12, 0});
+    ASSERT_FALSE(shows(101));
+    C().Handle(Actions({Act(1, 101, 0, 2, 0)}));
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    EXPECT_EQ(TroopAt(view, 2, true, 0), 101);
+    EXPECT_FALSE(waiting(101)) << "it left the queue";
+    EXPECT_FALSE(shows(101));
+    for (int q = 0; q < 30 * 4; ++q) scroll->MoveRelative({0, 12, 0});
+    ASSERT_FALSE(shows(102));
+    C().Handle(Actions({Act(2, 102, 2, 0, 0)}));
+    ::qx::testing::StepSeconds(3, scenetest::kFrame);
+    EXPECT_FALSE(waiting(102)) << "it left the battle from the queue";
+    EXPECT_FALSE(C().GetBattleRole(102));
+    EXPECT_EQ(view->Attackers().size(), 38u);
+    EXPECT_EQ(Sent(), Requests{}) << "nothing started over";
 }
 
 TEST_F(ClanFightBattleLinesTest, TheTemplateStartsTheLinesWhichTakeThePointsTroopsBySite) {
