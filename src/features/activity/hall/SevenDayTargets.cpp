@@ -19,6 +19,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 
@@ -179,6 +180,13 @@ void SevenDayTargetPanel::_OnDestroy() {
     QXRefThriftBehaviour::_OnDestroy();
 }
 
+namespace {
+void LayOutDays(IQXRefData& t) {
+    if (auto grid = t.GetEngineElement<widgets::Grid>(SevenDayTargetPanel::kDays, false))
+        grid->Reposition();
+}
+}  // namespace
+
 void SevenDayTargetPanel::_OnInit() {
     QXRefThriftBehaviour::_OnInit();
     const auto& r = QXThriftData();
@@ -243,6 +251,8 @@ void SevenDayTargetPanel::FullLoad(const msg::QX8_SevenTargetResponse& r) {
             auto tt = self ? self->RefData() : nullptr;
             if (!tt) return;
             Ext::RepositionAll(*tt, kDays, true);
+            // The scroll below measures the days where they stand: laid out now, not next frame.
+            LayOutDays(*tt);
             for (auto& item : self->leftItems)
                 if (item && item->gameObject().activeSelf() && item->Day() == chosen) {
                     item->OnFunction();
@@ -288,6 +298,7 @@ void SevenDayTargetPanel::OnClickLeftItem(const Ref<SevenDayTargetLeftItem>& ite
     }
     current = item;
     Ext::RepositionAll(*t, kDays, true);
+    LayOutDays(*t);
     if (auto frame = t->GetEngineElementTransform(kFrame))
         TransformExtension::Default(frame, Ref<engine::Transform>(&item->transform()), true);
     if (auto panel = t->GetEngineElement<widgets::Panel>(kDayPanel, false);

@@ -18,6 +18,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -198,17 +199,36 @@ TEST_F(SevenDayTest, ChoosingADayScrollsTheDaysOnlyWhereTheDragLimitAllows) {
         panel->RefData()->GetEngineElement<widgets::Panel>(SevenDayTargetPanel::kDayPanel, false);
     ASSERT_TRUE(days);
     Frames(60);
-    const float opened = days->clipOffset.y;
-    // Day 1 lies out of view from today's centring: the days scroll to it.
+    // The player dragged the days on until day 1 is out of view: choosing it scrolls to it.
+    days->MoveContent({0, 250, 0});
+    const float dragged = days->clipOffset.y;
     Day(1)->OnFunction();
     Frames(60);
     const float atFirst = days->clipOffset.y;
-    EXPECT_LT(atFirst, opened - 1.f);
+    EXPECT_GT(atFirst, dragged + 1.f);
     // Day 2 is in view near the list's start: choosing it leaves the days where they are.
     Day(2)->OnFunction();
     Frames(60);
     EXPECT_EQ(panel->current, Day(2));
     EXPECT_FLOAT_EQ(days->clipOffset.y, atFirst);
+}
+
+TEST_F(SevenDayTest, TheDaysOpenFromTheTopOfTheirClipWithTodayInView) {
+    OpenTargets();
+    auto days =
+        panel->RefData()->GetEngineElement<widgets::Panel>(SevenDayTargetPanel::kDayPanel, false);
+    ASSERT_TRUE(days);
+    Frames(120);
+    // In the clip's own space: the region it shows, and where a day lies.
+    const float top = days->finalClipCenter().y + days->clipSize.y / 2;
+    const float bottom = top - days->clipSize.y;
+    auto at = [&](int32_t day) {
+        return days->transform().InverseTransformPoint(Day(day)->transform().position()).y;
+    };
+    constexpr float kHalfDay = 40;
+    EXPECT_LE(top, at(1) + kHalfDay + 1) << "no empty band above the first day";
+    EXPECT_GE(at(2) - kHalfDay, bottom - 1) << "today is in view";
+    EXPECT_LE(at(2) + kHalfDay, top + 1) << "today is in view";
 }
 
 TEST_F(SevenDayTest, AClaimPlaysItsRowOutToTheEndAndPutsOutTheDaysDot) {
