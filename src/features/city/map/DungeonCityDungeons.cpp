@@ -48,6 +48,10 @@ void DungeonCityView::ClearDungeons() {
     dungeons.clear();
     dungeonMapItems.clear();
     currentDungeon_ = {};
+    // Bounds held for the last map's hidden maps would outlive it: the new map measures its own.
+    if (auto table = RefData())
+        if (auto scroll = table->ProbeEngineElement<widgets::ScrollView>(kDungeonScroll))
+            scroll->ResetBounds();
 }
 
 void DungeonCityView::updateDungeons(const std::vector<std::shared_ptr<MapRecord>>& maps) {

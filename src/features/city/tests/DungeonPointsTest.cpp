@@ -260,7 +260,7 @@ TEST_F(DungeonPointsTest, MapsPastTheNextOneHideUntilThePlayerGetsThere) {
 
 // Once far maps hide, the map scrolls within its ground area: a piece sticking out past the
 // ground's edge cannot be dragged into view, and the window springs back onto the ground.
-// Without a point to go to, the scroll follows the whole content again.
+// A new map, or no point to go to, has the scroll follow the whole content again.
 TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
     auto table = view->RefData();
     auto scroll = table->GetEngineElement<widgets::ScrollView>(View::kDungeonScroll);
@@ -310,12 +310,22 @@ TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
         EXPECT_GE(hi.y, whi.y - 0.5f) << "dragged by " << by.x << "," << by.y;
     }
 
-    // Locked guards and no chest: nothing to go to, so the bounds are measured again.
-    view->SetDungeonId(kSingleRegion + 1);
+    // Another region whose maps all show: the held bounds go with the map they were held for.
+    const int32_t other = kSingleRegion + 2;
+    auto of = [other](MapPtr m) {
+        m->set_Dungeon_id(other);
+        return m;
+    };
+    view->SetDungeonId(other);
     Frames(2);
-    auto locked = Map({1, {{101, 0}}});
-    locked->set_Dungeon_id(kSingleRegion + 1);
-    Show(MapsAnswer(kSingleLayout, {locked}));
+    Show(MapsAnswer(kSingleLayout, {of(Map({1, {{101, 1}}}))}));
+    EXPECT_FALSE(scroll->HasFixedBounds());
+    Show(MapsAnswer(kSingleLayout, {of(Map({1, {{101, 1}}})), of(Map({2, {{201, 0}}})),
+                                    of(Map({3, {{301, 0}}}))}));
+    ASSERT_TRUE(scroll->HasFixedBounds());
+    // Locked guards and no chest: nothing to go to, so the bounds are measured again.
+    Show(MapsAnswer(kSingleLayout, {of(Map({1, {{101, 0}}})), of(Map({2, {{201, 0}}})),
+                                    of(Map({3, {{301, 0}}}))}));
     EXPECT_FALSE(scroll->HasFixedBounds());
     EXPECT_GE(scroll->bounds().max.x, 1500.f) << "the whole content again";
 }
