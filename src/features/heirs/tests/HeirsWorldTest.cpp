@@ -11,6 +11,7 @@
 #include "protocol/BelleData.h"
 #include "protocol/BelleEvent.h"
 #include "protocol/ChildrenCultureInfo.h"
+#include "protocol/ChildrenData.h"
 #include "protocol/ChildrenInfo.h"
 #include "protocol/ChildrenKillBandit.h"
 #include "protocol/ChildrenSuitBattle.h"
@@ -177,6 +178,23 @@ TEST(HeirsWorldTest, TheFirstFamilyAnswerBringsTheChildrenOnce) {
     EXPECT_EQ(devserver::RecordTypes(summary), (std::vector<int16_t>{396}));
     EXPECT_EQ(FindRecord<msg::QX8_FamilyResponse>(summary, 396)->get_AttrUpdateList()->size(), 3u);
     EXPECT_EQ(devserver::RecordTypes(Family(world, 99)), (std::vector<int16_t>{27}));
+}
+
+TEST(HeirsWorldTest, AConsortsChildrenCarryTheirOwnGeneralIcon) {
+    HeirsWorld world;
+    auto list = FindRecord<msg::QX8_FamilyResponse>(Family(world, HeirsWorld::kConcubines), 396);
+    ASSERT_TRUE(list && list->get_BelleDataList());
+    size_t children = 0;
+    for (const auto& belle : *list->get_BelleDataList()) {
+        if (!belle || !belle->get_ChildrenDataList()) continue;
+        for (const auto& c : *belle->get_ChildrenDataList()) {
+            ++children;
+            auto general = world.Child(kRole, c->get_Id());
+            ASSERT_TRUE(general) << c->get_Id();
+            EXPECT_EQ(c->get_Icon(), general->get_Icon()) << c->get_Id();
+        }
+    }
+    EXPECT_GT(children, 0u);
 }
 
 Records Bandit(HeirsWorld& world, int8_t kind, int32_t id,
