@@ -645,16 +645,22 @@ std::shared_ptr<msg::QX8_PlayerBagResponse> LoginRoad::Bag() {
 }
 
 std::shared_ptr<msg::QX8_GeneralListResponse> LoginRoad::Generals() {
-    auto general = [](int32_t instance, int32_t id, const char* name, int16_t level) {
+    // As the server sends a general: its portrait (its id), quality, soldier type and clan.
+    auto general = [](int32_t instance, int32_t id, const char* name, int16_t level, int32_t trait,
+                      int8_t soldiers, int8_t clan) {
         auto g = std::make_shared<msg::QX8_GeneralResponse>(instance, id, name);
         g->set_Level(level);
         g->set_Star_lvl(1);
+        g->set_Icon(id);
+        g->set_Trait(trait);
+        g->set_Soldiers_type(soldiers);
+        g->set_Clan(clan);
         return g;
     };
     auto list = std::make_shared<msg::QX8_GeneralListResponse>();
-    list->set_GeneralList(ListOf<msg::QX8_GeneralResponse>({general(7001, 1001, "Vanguard", 12),
-                                                            general(7002, 1002, "Archer", 10),
-                                                            general(7003, 1003, "Strategist", 8)}));
+    list->set_GeneralList(ListOf<msg::QX8_GeneralResponse>(
+        {general(7001, 1001, "Vanguard", 12, 4, 1, 0), general(7002, 1002, "Archer", 10, 3, 2, 1),
+         general(7003, 1003, "Strategist", 8, 3, 3, 2)}));
     return list;
 }
 
