@@ -147,6 +147,12 @@ TEST_F(ChildListTest, TheSummaryAsksWhenOpenAndShowsOnlyItsKind) {
     Answer(kFamilyResponse, mine);
     ASSERT_EQ(summary->labels.size(), 2u);
     EXPECT_EQ(summary->labels[1]->text(), "[00ff00]Defence +40[-]");
+    // The lines stand in the middle of the pop-up, not half a line past its right edge.
+    Frames(3);
+    for (const auto& label : summary->labels)
+        EXPECT_NEAR(summary->transform().InverseTransformPoint(label->transform().position()).x,
+                    0.f, 1.f)
+            << label->text();
 }
 
 }  // namespace
