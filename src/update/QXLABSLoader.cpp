@@ -19,7 +19,17 @@ struct QXLABSLoader::Request {
     OnLoaded onLoaded;
     bool isWorldSpace = false;
     int64_t rid = 0;
+    bool answered = true;  // counted from Load on
+    ~Request() { Answered(); }
+    // Out of the count of loads in flight, once: answered, or dropped unanswered.
+    void Answered() {
+        if (!answered) --inFlight;
+        answered = true;
+    }
+    static inline int inFlight = 0;
 };
+
+int QXLABSLoader::InFlight() { return Request::inFlight; }
 
 namespace {
 // The scene object itself, its transform, or its component of exactly the asked type.
@@ -49,6 +59,8 @@ engine::Ref<engine::Object> QXLABSLoader::Load(const std::type_info& type, int32
         Request{&type, position, rotation, engine::Ref<engine::Transform>(parent), std::move(user),
                 std::move(onLoaded), isWorldSpace});
     request->rid = rid;
+    request->answered = false;
+    ++Request::inFlight;
     if (firstPool) {
         if (auto pool = PoolMgr::GetPool(rid)) {
             QXPool::OnClone onClone([request](const engine::Ref<IPoolUnit>& unit, bool error) {
@@ -77,12 +89,14 @@ void QXLABSLoader::OnRecord(const std::shared_ptr<Request>& request,
     };
     if (!record) {
         RecordMissingContent(MissingKind::Resource, name(), "its bundle did not load");
+        request->Answered();
         QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
         return;
     }
     if (*request->type == typeid(engine::GameObject)) {
         if (!record->mainObject().As<engine::GameObject>()) {
             RecordMissingContent(MissingKind::Resource, name(), "its bundle holds no template");
+            request->Answered();
             QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
             return;
         }
@@ -107,12 +121,14 @@ void QXLABSLoader::OnRecord(const std::shared_ptr<Request>& request,
         return;
     }
     auto result = record->Require(request->user, *request->type);
+    request->Answered();
     QXUtility::DoCallback(request->onLoaded, result, false);
 }
 
 void QXLABSLoader::Deliver(const std::shared_ptr<Request>& request,
                            engine::Ref<engine::Object> result, engine::Ref<engine::GameObject> made,
                            bool error) {
+    request->Answered();
     if (!QXUtility::IsValid(request->onLoaded)) return;
     // A receiver destroyed meanwhile: the object just handed over has nobody and goes at once.
     try {

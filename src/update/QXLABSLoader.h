@@ -19,6 +19,8 @@ class QXLABSLoader : public IQXL {
                                      engine::Transform* parent, engine::Ref<engine::Object> user,
                                      OnLoaded onLoaded, int32_t prority, bool firstPool,
                                      bool isWorldSpace) override;
+    // Loads asked for and not answered yet (a screen still coming together).
+    static int InFlight();
 
   private:
     struct Request;

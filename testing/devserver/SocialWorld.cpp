@@ -69,6 +69,9 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
     {
         std::lock_guard g(lock_);
         connections_.emplace_back(role, reply);
+        if ((role == LoginRoad::kCaptainRole || role == LoginRoad::kRecruitRole) &&
+            countries_.try_emplace(role, kEnteredCountry).second)
+            givenCountry_.insert(role);
     }
     // Only the captain, whom the walks use, is greeted: the default account's road stays quiet.
     if (role != LoginRoad::kCaptainRole) return;
@@ -244,8 +247,8 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         reply({{kAttributeList, RecordBytes(list)}});
     };
     const int32_t id = r.get_Clan_id();
-    // The country page asks with its own country; the country choice of a role without one.
-    if (r.get_ReqType() == kPage && CountryOf(role) != 0) {
+    // The country page asks with its own country; the country choice with none (0).
+    if (r.get_ReqType() == kPage && id != 0 && CountryOf(role) != 0) {
         reply({{kCountryPage, RecordBytes(*CountryPage(role, false))}});
         return true;
     }
@@ -327,14 +330,21 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         case kJoin:
         case kMove: {
             const int32_t now = CountryOf(role);
-            // Joining is for a role without a country, moving for one with another.
-            if (!known(id) || (r.get_ReqType() == kJoin) != (now == 0) || now == id) {
+            bool given = false;
+            {
+                std::lock_guard g(lock_);
+                given = givenCountry_.count(role) != 0;
+            }
+            // Joining is for a role without a chosen country, moving for one with another.
+            const bool allowed = r.get_ReqType() == kJoin ? now == 0 || given : now != 0;
+            if (!known(id) || !allowed || now == id) {
                 reply({WarningRecord(kNoCountry)});
                 return true;
             }
             {
                 std::lock_guard g(lock_);
                 countries_[role] = id;
+                givenCountry_.erase(role);
             }
             pushCountry(id);
             return true;

@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -117,6 +118,8 @@ class SocialWorld final : public FeatureWorld {
     static constexpr int16_t kClanRankingRequest = 93;
     static constexpr int16_t kCabinetRequest = 193, kCabinetResponse = 357, kElectionList = 206;
     static constexpr int32_t kCountryAttribute = 31;
+    // The captain and the recruit enter in the country the clan war pushes them (attribute 31).
+    static constexpr int32_t kEnteredCountry = 1;
     static constexpr const char* kNoCountry = "There is no such country.";
     static constexpr const char* kNoRight = "You cannot change that office.";
     static constexpr const char* kNoVote = "You cannot vote so.";
@@ -236,6 +239,9 @@ class SocialWorld final : public FeatureWorld {
     std::map<int32_t, std::shared_ptr<com::tolvo::messages::QX8_ClanCabinetResponse>> cabinets_;
     std::map<int32_t, Election> elections_;
     std::map<std::string, int32_t> countries_;
+    // Roles whose country the world gave them on entering (the clan war's); their first choice on
+    // the country choice still stands.
+    std::set<std::string> givenCountry_;
     std::map<int32_t, std::string> notices_;
     std::map<int32_t, int64_t> treasury_;
     std::map<std::string, int64_t> contributed_;

@@ -26,6 +26,7 @@
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "update/QXLABSLoader.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
@@ -48,6 +49,8 @@ std::vector<std::string> Indented(const std::string& dump) {
 }
 
 bool Loading() {
+    // A panel a press asked for is on its way while its template loads.
+    if (QXLABSLoader::InFlight() > 0) return true;
     if (!QXServices::HasInstance()) return false;
     auto state = QXServices::Instance().GetService<ISceneLoadingState>();
     return state && state->IsLoading();

@@ -6,7 +6,7 @@
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
-//   back, which catches stray touches, aside).
+//   back, which catches stray touches, and a tab already chosen aside).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -53,6 +53,8 @@ struct Button {
     std::string path, name, sprite;
     // A window's back takes the touches that miss what is on it: pressed, it rightly does nothing.
     bool back = false;
+    // A toggle already on (the chosen tab): pressed again, it rightly does nothing.
+    bool chosen = false;
 };
 
 // What a person can press now: every shown widget with an enabled collider, on the stage, smaller
@@ -77,7 +79,8 @@ std::vector<Button> Pressable() {
             shown = {std::max(shown.x0, n.clip.x0), std::max(shown.y0, n.clip.y0),
                      std::min(shown.x1, n.clip.x1), std::min(shown.y1, n.clip.y1)};
         if (seen.insert(path).second)
-            out.push_back({path, n.name, n.sprite, webdisplay::WindowBack(n, shown, stage)});
+            out.push_back({path, n.name, n.sprite, webdisplay::WindowBack(n, shown, stage),
+                           n.line.find(" toggle=on") != std::string::npos});
     }
     return out;
 }
@@ -217,7 +220,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         if (now == home) {
-            if (!b.back && widgets::DumpScreen() == before) {
+            if (!b.back && !b.chosen && widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;
                 continue;

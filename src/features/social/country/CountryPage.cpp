@@ -257,6 +257,11 @@ void CountryViewer::updateClan(const ClanRecord& country) {
     Ext::SetSpriteName(*t, kBadge, consts.GetI32DictValue(kBadges, id, 0));
     Ext::SetText(*t, kMotto, DictText(kMottos, id));
     currentShowClan = id;
+    // The country's card reads as the chosen one however the page got there (its card, or the
+    // arrows stepping round).
+    if (t->Exist(kFlag + id))
+        if (auto card = t->GetEngineElement<widgets::Toggle>(kFlag + id, false))
+            card->Set(true, false);
     Ref<CountryViewer> self(this);
     const auto& officers = country->get_OfficerList();
     for (int32_t i = 0; i < kSlots; ++i) {
@@ -430,6 +435,8 @@ void CountryPlayer::SetResponse(OfficerRecord officer) {
                                 : Ref<PlayerCharaterCard>();
     if (!o) {
         Ext::SetText(*t, kName, Text(kVacant));
+        // The seat's last holder (another country's officer) leaves no power behind.
+        Ext::SetText(*t, kPower, "");
         Ext::SetAlpha(*t, kVacantMark, 1);
         for (int32_t id : {kChallengeNum, kCandidate, kCard, kChallenge}) ShowButton(id, false);
         Ext::SetAlpha(*t, kShown, 0);

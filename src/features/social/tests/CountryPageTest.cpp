@@ -228,13 +228,24 @@ TEST_F(CountryPageTest, SwitchingStepsRoundTheThreeCountries) {
         Frames(30);
         EXPECT_EQ(page->currentShowClan, c.shown) << c.from << " " << c.code;
         EXPECT_EQ(page->currentClanId, c.shown);
+        // The shown country's card is the chosen one, the arrows' steps included.
+        for (int32_t card = 1; card <= 3; ++card) {
+            auto toggle = page->RefData()->GetEngineElement<widgets::Toggle>(
+                CountryViewer::kFlag + card, false);
+            ASSERT_TRUE(toggle);
+            EXPECT_EQ(toggle->value(), card == c.shown) << c.code << " card " << card;
+        }
         // Another country shows neither the own block nor the ranking.
         EXPECT_EQ(Ext::GetVisiable(*page->RefData(), CountryViewer::kOwnBlock), c.shown == 1);
     }
     // Vacant slots of a country without officers.
     page->OnFunction(3);
     Frames(30);
-    for (int32_t e : {10, 11, 12}) EXPECT_EQ(SlotName(*page, e), "Vacant");
+    for (int32_t e : {10, 11, 12}) {
+        EXPECT_EQ(SlotName(*page, e), "Vacant");
+        auto slot = page->RefData()->GetEngineElement<CountryPlayer>(e, false);
+        EXPECT_EQ(Ext::GetText(*slot->RefData(), CountryPlayer::kPower), "") << e;
+    }
 }
 
 TEST_F(CountryPageTest, TheRankingDropsThePlayerFromALongListAndKeepsCounts) {

@@ -479,6 +479,35 @@ TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
     EXPECT_EQ(world.NoticeOf(2), "");
 }
 
+// The captain enters in the country the clan war gives him: his country page is that country's
+// (not the country choice), and his first pick on the country choice still stands, once.
+TEST(SocialWorldTest, TheCaptainEntersInHisGivenCountryAndMayChooseAnotherOnce) {
+    SocialWorld world;
+    Connection c;
+    world.OnEntered(LoginRoad::kCaptainRole, c.reply());
+    EXPECT_EQ(world.CountryOf(LoginRoad::kCaptainRole), SocialWorld::kEnteredCountry);
+    auto clan = [&](int8_t kind, int32_t id) {
+        msg::ClanRequest r(kind);
+        r.set_Clan_id(id);
+        c.warnings.clear();
+        c.pages.clear();
+        c.countries.clear();
+        EXPECT_TRUE(Ask(world, LoginRoad::kCaptainRole, c, SocialWorld::kClanRequest, r));
+        return c.warnings.empty();
+    };
+    EXPECT_TRUE(clan(0, SocialWorld::kEnteredCountry));
+    EXPECT_EQ(c.pages.size(), 1u) << "the country page, not the choice";
+    EXPECT_TRUE(clan(0, 0));
+    EXPECT_TRUE(c.pages.empty()) << "the country choice asks with no country";
+    EXPECT_EQ(c.countries.size(), 3u);
+    EXPECT_FALSE(clan(1, SocialWorld::kEnteredCountry)) << "already his";
+    EXPECT_TRUE(clan(1, 2));
+    EXPECT_EQ(world.CountryOf(LoginRoad::kCaptainRole), 2);
+    EXPECT_FALSE(clan(1, 3)) << "a chosen country is left only by moving";
+    EXPECT_TRUE(clan(7, 3));
+    EXPECT_EQ(world.CountryOf(LoginRoad::kCaptainRole), 3);
+}
+
 TEST(SocialWorldTest, TheCountryPageShowsTheOwnCountryItsKingNoticeAndRanking) {
     SocialWorld world;
     Connection c;
