@@ -1,6 +1,7 @@
 // The main city as the player meets it: built on entering the game server from the function
 // table, fed by the server's operation pushes, shown over the city map, clicked through.
 #include "engine/Camera.h"
+#include "shell/functions/DailyTrace.h"
 #include "shell/tests/functions/MainCityFixture.h"
 #include "shell/tutorial/GuideManager.h"
 #include "shell/tutorial/GuideScenes.h"
@@ -219,6 +220,7 @@ TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
 // The template's show animation loads the daily trace panel under element 50 once: a hidden HUD
 // that shows again keeps the one panel.
 TEST_F(MainCityTest, TheFirstShowLoadsTheTracePanelOnce) {
+    RegisterDailyTraceComponents();
     loader->Add(QXMainUI::kTracePanelTemplate,
                 uitest::ContentTemplate(QXMainUI::kTracePanelTemplate));
     auto hud = Enter();
