@@ -22,6 +22,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -180,6 +181,8 @@ void EmailView::_OnEable() {
     if (!t) return;
     Ext::SetVisiable(*t, kHighlight, false);
     if (singleChannelId != 0) return OnRequest(singleChannelId);
+    // The first page's tab reads as chosen: its trigger may not know its toggle yet.
+    if (auto tab = t->GetEngineElement<widgets::Toggle>(kFirstTab, false)) tab->Set(true, false);
     if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kFirstTab, false))
         trigger->HandleTriggers(true, false);
 }

@@ -188,6 +188,10 @@ TEST_F(MailBoxTest, TheCitysMailButtonOpensTheBoxWithItsFirstPagesRequest) {
     Parse(EmailView::kResponse, Page(1, {{31, 3, 0, 1, "Rewards", true}}));
     Frames(2);
     EXPECT_EQ(RowTitles(*view), std::vector<std::string>{"Rewards"});
+    // The shown page's tab is the chosen one.
+    auto tab = view->RefData()->GetEngineElement<widgets::Toggle>(EmailView::kFirstTab, false);
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->value());
 }
 
 TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpening) {
