@@ -15,7 +15,17 @@ namespace {
 
 using Ids = std::vector<int32_t>;
 
-class MainCityTest : public MainCityFixture {};
+class MainCityTest : public MainCityFixture {
+  protected:
+    // The HUD shown, with the real tutorial and its pointer screen's template at hand.
+    engine::Ref<QXMainUI> EnterShownWithTheTutorial() {
+        QXServices::Instance().Regist<IGuideButtons>(nullptr);
+        tutorial::Register();
+        guidescreens::Register();
+        loader->Add(65008, uitest::ContentTemplate(65008));
+        return EnterShown();
+    }
+};
 
 TEST_F(MainCityTest, EnteringBuildsTheBarsFromTheFunctionTableHiddenUntilAScreenShowsThem) {
     auto hud = Enter();
@@ -175,11 +185,7 @@ TEST_F(MainCityTest, EveryShownButtonLiesOnTheStageAndTakesAClickAtItsCentre) {
 
 // The lesson's pointer, from the real tutorial and its screen, lies on the city's button it names.
 TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
-    QXServices::Instance().Regist<IGuideButtons>(nullptr);
-    tutorial::Register();
-    guidescreens::Register();
-    loader->Add(65008, uitest::ContentTemplate(65008));
-    auto hud = EnterShown();
+    auto hud = EnterShownWithTheTutorial();
     ASSERT_TRUE(hud);
     Seconds(1);
     for (int32_t function : {1001, 1010, 100001}) {
@@ -240,11 +246,7 @@ TEST_F(MainCityTest, TheFirstShowLoadsTheTracePanelOnce) {
 
 // The HUD coming back while the pointer guide is open puts that guide's camera above it.
 TEST_F(MainCityTest, ShowingTheHudRaisesAnOpenPointerGuideAboveIt) {
-    QXServices::Instance().Regist<IGuideButtons>(nullptr);
-    tutorial::Register();
-    guidescreens::Register();
-    loader->Add(65008, uitest::ContentTemplate(65008));
-    auto hud = EnterShown();
+    auto hud = EnterShownWithTheTutorial();
     ASSERT_TRUE(hud);
     Seconds(1);
     engine::Ref<GuideFunctionScene> pointer;
