@@ -561,10 +561,12 @@ void ChildHookFightSimulator::OnBlood(const RolePtr& killed) {
         bloodTypes[static_cast<size_t>(RandomInt(0, static_cast<int32_t>(bloodTypes.size()) - 1))];
     Ref<engine::Transform> target(&killed->Role->transform());
     auto camera = gameCamera;
+    const float rise = kBloodRowHeight * static_cast<float>(bloodRow);
+    bloodRow = (bloodRow + 1) % kBloodRows;
     using battle::presentation::hud::QXFBloodUI;
     QXRefDataBaseExtension::InstantiatePoolUnit<QXFBloodUI>(
         *t, kBloodParent, kBloodTemplateBase + type, QXLResType::TemplateUIComponent,
-        Callback<void(Ref<QXFBloodUI>)>([target, camera, value](Ref<QXFBloodUI> w) {
+        Callback<void(Ref<QXFBloodUI>)>([target, camera, value, rise](Ref<QXFBloodUI> w) {
             if (!w) return;
             if (auto parent = w->transform().parent())
                 SceneObjectExtension::SetLayer(Ref<engine::GameObject>(&w->gameObject()),
@@ -572,6 +574,7 @@ void ChildHookFightSimulator::OnBlood(const RolePtr& killed) {
             auto follow = w->gameObject().GetOrAddComponent<widgets::FollowTarget>();
             follow->target = target;
             follow->gameCamera = camera;
+            follow->uiOffset = {0, rise, 0};
             w->SetData(value, "", nullptr, 0);
         }));
 }

@@ -114,6 +114,11 @@ class ChildHookFightSimulator : public QXRefBehaviour {
     engine::Ref<engine::Camera> gameCamera, uiCamera;
     std::function<void(engine::Vector3)> onDropItem;
     std::vector<int32_t> bloodTypes{401, 100, 102};
+    // Blood numbers shown one after another stand this far apart (UI units), in turn over
+    // `kBloodRows` rows: two kills on one spot show two numbers, not one pile.
+    static constexpr float kBloodRowHeight = 32;
+    static constexpr int kBloodRows = 4;
+    int bloodRow = 0;
 
     // The formation generator's offsets for `count` roles of the setting (at most
     // kMaxFormationCount; none for a shape the generator refuses).

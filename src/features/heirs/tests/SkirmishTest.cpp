@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "features/heirs/tests/HeirsFixture.h"
 #include "features/heirs/tests/SkirmishStage.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "widgets/FollowTarget.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -160,6 +162,32 @@ TEST_F(SkirmishTest, AttacksKillBanditsShowBloodNumbersAndThrowLootThatRepeatsWi
     const auto first = run(7);
     ASSERT_FALSE(first.empty()) << "finished attacks throw loot";
     EXPECT_EQ(run(7), first) << "the same seed, the same skirmish";
+}
+
+TEST_F(SkirmishTest, BloodNumbersOfKillsOnOneSpotStandApartNotInOnePile) {
+    StoreChildren({{8101, 1, 0}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    ASSERT_FALSE(sim->roles.empty());
+    const auto killed = sim->roles.front();
+    const int before = Bloods(*sim);
+    for (int i = 0; i < ChildHookFightSimulator::kBloodRows; ++i) sim->OnBlood(killed);
+    Frames(3);
+    ASSERT_EQ(Bloods(*sim), before + ChildHookFightSimulator::kBloodRows);
+    auto parent = sim->RefData()->GetEngineElementTransform(ChildHookFightSimulator::kBloodParent);
+    std::set<float> rises;
+    for (const auto& b :
+         parent->gameObject().GetComponentsInChildren<battle::presentation::hud::QXFBloodUI>(true))
+        if (auto follow = b->gameObject().GetComponent<widgets::FollowTarget>();
+            follow && follow->target.Get() == &killed->Role->transform())
+            rises.insert(follow->uiOffset.y);
+    EXPECT_EQ(rises.size(), static_cast<size_t>(ChildHookFightSimulator::kBloodRows))
+        << "each number of the one role in a row of its own";
+    EXPECT_GE(*rises.rbegin() - *rises.begin(),
+              ChildHookFightSimulator::kBloodRowHeight * (ChildHookFightSimulator::kBloodRows - 1));
 }
 
 TEST_F(SkirmishTest, TheFieldTakesTheGameLayerAndItsNumbersTheTopLayerAboveTheScreen) {
