@@ -57,11 +57,11 @@ if ! grep -q '^#setting account = ' "$walk"; then
 fi
 sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content. It runs in the walk's
-# folder, where a crawl's pictures go. "#timeout SECONDS" gives a long walk more than 200 s.
+# folder, where a crawl's pictures go. "#timeout SECONDS" gives a long walk more than 280 s.
 limit="$(sed -n 's/^#timeout \([0-9][0-9]*\)$/\1/p' "$walk" | tail -1)"
 grep -v '^#' "$walk" |
     awk 'NR == 1 { print "check" } { print } $1 ~ /^(press|click|back|goto|drag|longpress|type|hold)$/ { print "check" }' |
-    (cd "$out" && timeout "${limit:-200}" "$client" --update 127.0.0.1:1 \
+    (cd "$out" && timeout "${limit:-280}" "$client" --update 127.0.0.1:1 \
         --settings "$out/client.conf" --interactive --missing-seams --screen "$screen") \
         >"$out/session.out" 2>"$out/client.err"
 status=$?

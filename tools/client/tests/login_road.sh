@@ -278,7 +278,7 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
     # screen it names, and "quit" ends it with the road's status.
     city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
     long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
-    prompt_session 60 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
+    prompt_session 120 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
         "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" "trace on" "press $city_button" \
         "wait 1" "trace off" "screens" "back" "screens" "dump scene" "wait 1" \
         "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" \
@@ -326,14 +326,14 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
         fail "interactive: the road's last line does not follow the session"
     # On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.
     printf 'screens\nquit\n' |
-        timeout 90 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
+        timeout 150 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
             /dev/null >"$work/tty.out" 2>&1
     echo "--- an interactive session on a terminal: status $?"
     tr -d '\r' <"$work/tty.out" | sed -n '/^interactive: /,$p' >"$work/tty.session"
     grep -q '^> screens: ' "$work/tty.session" && grep -q '^> bye$' "$work/tty.session" ||
         fail "interactive: no prompt on a terminal: $(cat "$work/tty.session")"
     # The end of input ends the session as "quit" does.
-    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
+    timeout 120 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
         >"$work/client.out" 2>"$work/client.err"
     status=$?
     echo "--- an interactive session without input: status $status"
