@@ -69,14 +69,19 @@ class SkirmishTest : public HeirsFixture {
         return static_cast<int>(std::count_if(s.roles.begin(), s.roles.end(),
                                               [team](const auto& r) { return r->team == team; }));
     }
-    static int Bloods(ChildHookFightSimulator& s) {
+    // The blood numbers shown under the simulator's parent of them.
+    static std::vector<Ref<battle::presentation::hud::QXFBloodUI>> BloodNumbers(
+        ChildHookFightSimulator& s) {
         auto parent = s.RefData()->GetEngineElementTransform(ChildHookFightSimulator::kBloodParent);
-        int n = 0;
+        std::vector<Ref<battle::presentation::hud::QXFBloodUI>> out;
         for (const auto& b :
              parent->gameObject().GetComponentsInChildren<battle::presentation::hud::QXFBloodUI>(
                  true))
-            n += b ? 1 : 0;
-        return n;
+            if (b) out.push_back(b);
+        return out;
+    }
+    static int Bloods(ChildHookFightSimulator& s) {
+        return static_cast<int>(BloodNumbers(s).size());
     }
     // Records every loot event, and still hands it to the screen.
     static void Record(ChildHookView& v, ChildHookFightSimulator& s, std::vector<Loot>& into) {
@@ -177,10 +182,8 @@ TEST_F(SkirmishTest, BloodNumbersOfKillsOnOneSpotStandApartNotInOnePile) {
     for (int i = 0; i < ChildHookFightSimulator::kBloodRows; ++i) sim->OnBlood(killed);
     Frames(3);
     ASSERT_EQ(Bloods(*sim), before + ChildHookFightSimulator::kBloodRows);
-    auto parent = sim->RefData()->GetEngineElementTransform(ChildHookFightSimulator::kBloodParent);
     std::set<float> rises;
-    for (const auto& b :
-         parent->gameObject().GetComponentsInChildren<battle::presentation::hud::QXFBloodUI>(true))
+    for (const auto& b : BloodNumbers(*sim))
         if (auto follow = b->gameObject().GetComponent<widgets::FollowTarget>();
             follow && follow->target.Get() == &killed->Role->transform())
             rises.insert(follow->uiOffset.y);
