@@ -18,7 +18,7 @@ function(qx_layering_check module header)
   add_test(NAME layering_${module}_cannot_include_${folder}
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${probe})
   set_tests_properties(layering_${module}_cannot_include_${folder} PROPERTIES
-    RESOURCE_LOCK qx_build_folder RESOURCE_GROUPS "cpus:1"
+    RESOURCE_LOCK qx_build_folder RESOURCE_GROUPS "${QX_BUSY_RESOURCES}"
     PASS_REGULAR_EXPRESSION "${pattern}: No such file;'${pattern}' file not found")
 endfunction()
 

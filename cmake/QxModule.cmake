@@ -164,12 +164,18 @@ endfunction()
 
 # scripts/test hands CTest two resources: "cpus", the cores, and "memory", the megabytes the
 # machine has free. A test that keeps a processor busy (a test program's case, a compile, a
-# headless browser) takes one of the cores. A walk or road (the client and the dev server as
-# processes) takes no core, since it mostly waits on the game's clock (about a tenth of a
-# processor), but up to QX_WALK_MEMORY_MB of memory: the client under AddressSanitizer grows to
-# about 0.9 GB of its own, the dev server 0.1 GB. So the walks run beside the busy tests as
-# memory allows. CTest run without the resource file ignores both.
-set(QX_WALK_MEMORY_MB 1000)
+# headless browser) takes one of the cores and QX_BUSY_MEMORY_MB of memory. A walk or road (the
+# client and the dev server as processes) takes no core, since it mostly waits on the game's clock
+# (about a twentieth of a processor), but QX_WALK_MEMORY_MB of memory. The figures are what such
+# tests hold at their peak under AddressSanitizer, counting each one's share of the libraries they
+# map together (a client about 0.95 GB of its own, the dev server 0.12 GB; most test cases under
+# 0.5 GB). Memory is what bounds them: a run that promised the walks less than they hold (1.0 GB
+# each once, beside the test cases uncounted) ran out of memory on a fresh build folder, and the
+# machine then spent its time reading back the libraries it had dropped, every walk twice as slow
+# and the longest past their limits. CTest run without the resource file ignores both.
+set(QX_WALK_MEMORY_MB 1300)
+set(QX_BUSY_MEMORY_MB 500)
+set(QX_BUSY_RESOURCES "cpus:1,memory:${QX_BUSY_MEMORY_MB}")
 
 # qx_walk_test_properties([MEMORY_MB <mb>] [BUSY] <tests...>): the memory of walks and roads; BUSY:
 # a core as well (a client that computes without waiting on the clock).
@@ -188,7 +194,7 @@ endfunction()
 # qx_busy_test_properties(<tests...>): tests other than the test programs' cases that keep a
 # processor busy.
 function(qx_busy_test_properties)
-  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "cpus:1")
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "${QX_BUSY_RESOURCES}")
 endfunction()
 
 option(QX_UNITY_TESTS "Compile the test programs' files in batches (unity builds)" ON)
@@ -240,7 +246,7 @@ function(qx_add_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                                  RESOURCE_GROUPS "cpus:1")
+                                  RESOURCE_GROUPS "${QX_BUSY_RESOURCES}")
 endfunction()
 
 # qx_add_feature(<name> [DEPS targets...] [TEST_DEPS targets...]): a feature of the game
@@ -313,10 +319,11 @@ endfunction()
 # what the sign-in takes, so that CTest starts the long walks first even in a build folder that
 # has no timings of its own yet; COST <seconds> names it instead, for a walk whose time goes to
 # what it waits on rather than to "wait" lines (a fight it plays, say). TIMEOUT <seconds>: more
-# than the usual 300 (the walk's own "#timeout" line gives the client its part of it).
+# than the usual 300 (the walk's own "#timeout" line gives the client its part of it). MEMORY_MB
+# <mb>: more than a walk's usual QX_WALK_MEMORY_MB.
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
-  cmake_parse_arguments(arg "SERIAL" "COST;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "COST;TIMEOUT;MEMORY_MB" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
@@ -351,7 +358,11 @@ function(qx_add_feature_walk name walk)
       set(timeout ${arg_TIMEOUT})
     endif()
     set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${cost})
-    qx_walk_test_properties(${test})
+    if(arg_MEMORY_MB)
+      qx_walk_test_properties(MEMORY_MB ${arg_MEMORY_MB} ${test})
+    else()
+      qx_walk_test_properties(${test})
+    endif()
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)
     endif()
