@@ -43,7 +43,7 @@ class LegendOfEmpireView3 : public QXSceneViewerNoneResponse, public IView {
         FormationsSaved = 15
     };
 
-    StagePanelHost host;
+    StagePanelHost host{""};
     bool isInit = false;
     Finals _reponse;
     int32_t _scheduleProgress = 0, _myWarZone = 0, _maxScheduleProgress = 0,

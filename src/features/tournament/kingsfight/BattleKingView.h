@@ -76,7 +76,7 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
         FormationState = 7
     };
 
-    StagePanelHost host;
+    StagePanelHost host{" "};
     std::vector<engine::Ref<BattleKingButtonItem>> buttons;
     Formations generalFormation;
     int32_t schedulePropress = -1;

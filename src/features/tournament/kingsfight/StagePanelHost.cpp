@@ -107,7 +107,7 @@ void StagePanelHost::Tick(engine::Behaviour& owner, IQXRefData* t) {
     } else if (t) {
         Ext::SetText(
             *t, kCountdown,
-            dict.Get(kLeftText) + " " + Utils::GetTimeHHMMSS(residueTime, false, 1, false));
+            dict.Get(kLeftText) + leftGap_ + Utils::GetTimeHHMMSS(residueTime, false, 1, false));
     }
     --residueTime;
 }

@@ -22,6 +22,10 @@ namespace qx::features::tournament {
 
 class StagePanelHost {
   public:
+    // What stands between text 6137 and the time left: the kings' fight puts a blank there,
+    // the contest finals nothing.
+    explicit StagePanelHost(std::string leftGap) : leftGap_(std::move(leftGap)) {}
+
     static constexpr int32_t kCountdownNotice = 50, kCountdown = 51, kNotice = 52, kPanels = 999;
     static constexpr int32_t kOverText = 6136, kLeftText = 6137;
     static constexpr const char* kTick = "TickTime";
@@ -58,6 +62,7 @@ class StagePanelHost {
     std::deque<std::pair<int32_t, int32_t>> queue_;
     std::function<void()> onAllLoaded_;
     std::string title_;
+    std::string leftGap_;
 };
 
 }  // namespace qx::features::tournament

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::tournament::test {
 namespace {
@@ -98,6 +100,19 @@ TEST_F(ContestFinalsTest, TheRecordBeforeItsPanelsIsAskedForAgainAndFillsTheStag
     auto layout = T().GetEngineElement<QXUIEventTrigger>(View::kLayout);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->State(), QXUITriggerState::Normal);
+}
+
+// The finals put the time left right after text 6137; the kings' fight puts a blank between.
+TEST_F(ContestFinalsTest, TheCountdownFollowsItsLabelWithoutABlank) {
+    OpenFinals();
+    const std::string left = ConstDict::Instance().Get(StagePanelHost::kLeftText);
+    const int perSecond = static_cast<int>(std::lround(1.f / scenetest::kFrame));
+    Frames(perSecond);
+    const int32_t shown = view->host.residueTime + 1;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, TournamentWorld::kFinalsCountdown);
+    EXPECT_EQ(Ext::GetText(T(), StagePanelHost::kCountdown),
+              left + Utils::GetTimeHHMMSS(shown, false, 1, false));
 }
 
 TEST_F(ContestFinalsTest, AStepWaitsForItsAnswerAndAnotherZoneHidesTheOwnCountdown) {
