@@ -395,10 +395,10 @@ void EscortMapView::ShowStatus() {
     auto t = RefData();
     if (!t) return;
     if (escortState == 1) {
-        Ext::SetVisiable(*t, kStatus, selfLeftTime > 0);
+        Ext::SetVisiable(*t, kStatus, true);
         Ext::SetText(*t, kStatus, Utils::GetTimeHHMMSS(selfLeftTime));
     } else if (escortState == 3) {
-        Ext::SetVisiable(*t, kStatus, coolingTime > 0);
+        Ext::SetVisiable(*t, kStatus, true);
         Ext::SetText(
             *t, kStatus,
             Format(ConstDict::Instance().Get(kCoolingFormat), Utils::GetTimeHHMMSS(coolingTime)));
@@ -418,6 +418,7 @@ void EscortMapView::OnUpdateTime() {
     if (escortState == 1 && selfLeftTime > 0) {
         --selfLeftTime;
         ShowStatus();
+        if (selfLeftTime == 0 && t) Ext::SetVisiable(*t, kStatus, false);
     }
     if (talkRandTime >= 1) {
         if (talkRandTime-- == 1) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppSeams.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -13,6 +14,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/RankingSeams.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Controls.h"
@@ -365,7 +367,9 @@ void FishView::SendCatch(bool burst) {
 }
 
 void FishView::OnHelp() {
-    if (!helpTxt.empty()) sceneviewer::OpenHelp(helpTxt);
+    // The fishing help carries no title of its own.
+    if (auto viewer = app::Seam<ISceneHelpViewer>("The fishing help"))
+        viewer->OpenView(helpTxt, false, std::string());
 }
 
 void FishView::HandleGotoMsg(const std::string& msg) {

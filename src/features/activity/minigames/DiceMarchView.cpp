@@ -24,6 +24,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/TipsCtrl.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
@@ -465,7 +466,9 @@ void OperationalActivityDiceView::OnFire(int32_t ring) {
         Ext::SetSpriteName(*table, kMarkSprite, RandImg());
         Ext::StartAnimation(*table, kMarkTween, false, true);
     }
-    Ext::SetText(*t, kTip, std::to_string(ring));
+    // The ring number floats up from the tip stack.
+    if (auto tips = t->ProbeEngineElement<TipsCtrl>(kTip))
+        tips->ShowTip(FormatArg(ring), TipsCtrl::ShowType::Text);
 }
 
 void OperationalActivityDiceView::OpenAwards() {

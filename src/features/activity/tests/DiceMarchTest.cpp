@@ -22,6 +22,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SubView.h"
+#include "ui/framework/TipsCtrl.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
@@ -182,7 +183,13 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     ASSERT_EQ(view->hits, 1);
     const int32_t ring = view->QXThriftData()->get_Index()->front();
     EXPECT_NEAR(HitDistance(0), RingOf(ring)->radius, 1e-3f) << "ring " << ring;
-    EXPECT_EQ(Ext::GetText(T(), View::kTip), std::to_string(ring));
+    // The ring number floats up as a tip of the stack.
+    auto tips = T().ProbeEngineElement<TipsCtrl>(View::kTip);
+    ASSERT_TRUE(tips);
+    ASSERT_EQ(tips->tips().size(), 1u);
+    auto tipText = tips->tips()[0]->GetComponentInChildren<widgets::Label>(true);
+    ASSERT_TRUE(tipText);
+    EXPECT_EQ(tipText->text(), std::to_string(ring));
     EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:3") << "held until the popup closes";
     // A ranking pushed meanwhile waits too.
     msg::QX8_PlayerMarchResponse push(View::kRankPush);

@@ -117,6 +117,10 @@ TEST_F(FishTest, TheOpeningShowsTwelvePondsTheCastsAndTheCatchOnItsBar) {
     EXPECT_NEAR(Ext::GetSliderValue(T(), FishView::kBar), 0.25f, 0.001f);
     EXPECT_TRUE(Shown(*view->fishAwards[0]->RefData(), FishAward::kTaken));
     EXPECT_FALSE(Shown(*view->fishAwards[1]->RefData(), FishAward::kTaken));
+    // The help pop-up has no title and no action button.
+    view->OnHelp();
+    ASSERT_EQ(help->opened.size(), 1u);
+    EXPECT_EQ(help->opened[0], ": Tap a pond to cast; the fish that flee swim to other ponds.");
 }
 
 TEST_F(FishTest, ACastPlaysFirstThenTheFleeingFishSwimToTheirPonds) {

@@ -16,6 +16,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "widgets/Markup.h"
 #include "widgets/TweenKinds.h"
@@ -53,6 +54,11 @@ void BindCells(IQXRefDataBehaviour& owner, int32_t mount, std::vector<Ref<ItemDa
             cell->AddInvisiable(summed ? ItemData6::NoBackslashNodeIds
                                        : ItemData6::GetItem6CostShowNodes(*c));
             cell->SetData(*c);
+            // A cost cell tells where the resource is found.
+            cell->SetClickEvent(ItemData6::OnClick([c](ItemData6* tapped) {
+                if (tapped && ItemData6::CanClickCostItem(*tapped))
+                    FindView::OpenFindView(c, tapped->ItemNumReq());
+            }));
         });
 }
 

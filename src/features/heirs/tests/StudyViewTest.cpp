@@ -9,6 +9,7 @@
 #include "features/heirs/tests/HeirsFixture.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/StudySkill.h"
+#include "ui/toolkit/ObtainGuide.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 
@@ -165,6 +166,26 @@ TEST_F(StudyViewTest, APlacedAbilityFliesToItsSlotWhoseIconWaitsForIt) {
     Frames(10);
     EXPECT_EQ(flyers(), 0);
     EXPECT_FLOAT_EQ(QXRefDataExtension::GetAlpha(slot, ChildSkillItem::kIcon), 1.f);
+}
+
+TEST_F(StudyViewTest, ACostCellTellsWhereItsResourceIsFound) {
+    for (int32_t id : {100010003, FindView::FindSceneId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    OpenStudy();
+    auto costly = Teach(78, 2, 1);
+    auto cost = std::make_shared<smsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("1:5001:1");
+    cost->set_Resource_id(5001);
+    cost->set_Num(3);
+    costly->get_ResourceList()->push_back(cost);
+    Abilities(1, {Teach(77, 1, 1, 201), costly});
+    study->SelectionSkill(Row(78));
+    Frames(3);
+    ASSERT_EQ(study->itemDatas.size(), 1u);
+    ASSERT_FALSE(Stack().Contain(FindView::FindSceneId));
+    study->itemDatas[0]->OnFunction();
+    Frames(5);
+    EXPECT_TRUE(Stack().Contain(FindView::FindSceneId));
 }
 
 TEST_F(StudyViewTest, LeavingWithChangesSavesThroughTheDialog) {
