@@ -131,7 +131,7 @@ void RankingStylePanel1::PreBeforeLoad() {
     auto table = RefData();
     if (!table || _once) return;
     _once = true;
-    rankrow::MakeRows<CompetitionPlayerItem>(*table, kList, kRowTemplate, kFirstRow, kRows);
+    rankrow::MakeRows<CompetitionPlayerItem>(*table, kList, kRowTemplate, kFirstRow, kRows, true);
     for (int32_t k = 0; k < kRows; ++k)
         if (auto row = Row(k)) row->LoadResourceTemplateContrl();
     Ext::SetVisiable(*table, kGoto, false);

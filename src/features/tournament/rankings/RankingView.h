@@ -44,14 +44,16 @@ void ShowMedal(IQXRefData& table, int32_t element, int32_t rank);
 void ShowChange(IQXRefData& table, int32_t contrast, const ChangeLook& look);
 
 // The `count` rows a recycling list serves, made once from the row template under the list and
-// kept as elements first, first + 1 ...
+// kept as elements first, first + 1 ... (named "Row0", "Row1" ..., or by their element ids).
 template <class Row>
-void MakeRows(IQXRefData& table, int32_t list, int32_t rowTemplate, int32_t first, int32_t count) {
+void MakeRows(IQXRefData& table, int32_t list, int32_t rowTemplate, int32_t first, int32_t count,
+              bool namedByElement = false) {
     for (int32_t k = 0; k < count; ++k) {
         if (table.GetEngineElementTransform(first + k)) continue;
         auto row = QXRefDataExtension::Instantiate<Row>(table, list, rowTemplate);
         if (!row) return;
-        row->gameObject().set_name("Row" + std::to_string(k));
+        row->gameObject().set_name(namedByElement ? std::to_string(first + k)
+                                                  : "Row" + std::to_string(k));
         table.SetElement(first + k, engine::Ref<engine::GameObject>(&row->gameObject()));
     }
 }

@@ -7,6 +7,7 @@
 #include "protocol/QX8_RaceRankingRequest.h"
 #include "protocol/QX8_RaceRankingResponse.h"
 #include "protocol/RacePlayerRanking.h"
+#include "protocol/RaceRankingAttacthInfo.h"
 #include "protocol/RaceRankingType.h"
 #include "requests/RequestFactory.h"
 #include "testing/devserver/LoginRoad.h"
@@ -121,6 +122,10 @@ TEST_F(CompetitionViewTest, TheMenuAsksForItsFirstRaceAtOnceAndHoldsTheMenuUntil
     EXPECT_TRUE(Shown(list, RankingStylePanel1::kGoto)) << "the race carries its way there";
     EXPECT_FALSE(Shown(list, RankingStylePanel1::kPlaceholder));
     EXPECT_EQ(ShownRows(), RankingStylePanel1::kRows);
+    // The rows go by their element ids, in the list's order.
+    for (int32_t k = 0; k < RankingStylePanel1::kRows; ++k)
+        EXPECT_EQ(List().Row(k)->gameObject().name(),
+                  std::to_string(RankingStylePanel1::kFirstRow + k));
     struct Row {
         int k;
         std::string place, value;
@@ -242,6 +247,22 @@ TEST_F(CompetitionViewTest, AnswersWithoutWhatTheyShowChangeNothingButFreeTheMen
     Route(TournamentWorld::kCompetitionResponse, empty);
     Frames(5);
     EXPECT_TRUE(feed::TakeRequests().empty());
+    // A race whose link is empty shows no goto button, which would lead nowhere.
+    Choose(0);
+    ASSERT_TRUE(Shown(PanelTable<RankingStylePanel1>(), RankingStylePanel1::kGoto));
+    msg::QX8_RaceRankingResponse linkless(View::kRaceAnswer);
+    auto info = std::make_shared<msg::RaceRankingAttacthInfo>(TournamentWorld::kPowerRace);
+    info->set_OpenLink(std::string());
+    linkless.set_RaceRankingAttacthInfo(info);
+    // Its player typed markup into his name: it shows as typed.
+    auto typed = std::make_shared<msg::RacePlayerRanking>();
+    typed->set_UserName(std::string("[FF0000]Red"));
+    linkless.set_RacePlayerRankingList(std::make_shared<RacePlayers>(RacePlayers{typed}));
+    Route(TournamentWorld::kCompetitionResponse, linkless);
+    EXPECT_TRUE(Shown(T(), View::kPanel1));
+    EXPECT_FALSE(Shown(PanelTable<RankingStylePanel1>(), RankingStylePanel1::kGoto));
+    EXPECT_EQ(Ext::GetText(*List().Row(0)->RefData(), CompetitionPlayerItem::kName),
+              "[[FF0000]Red");
     // The world refuses a race it does not hold.
     RequestFactory::SendQX8_RaceRankingRequest(View::kRaceAnswer, 42);
     ServeRaces();
