@@ -206,6 +206,7 @@ void EmailView::OnRequest(int32_t msgType) {
     auto t = RefData();
     if (!t) return;
     Ext::SetVisiable(*t, kHighlight, false);
+    markChosenRow();
     if (rContrl) return sendPage(kPage);
     if (!_isLoading) setUp();
 }
@@ -283,6 +284,7 @@ void EmailView::onPage(const msg::ShortMsgListResponse& r) {
     if (empty) {
         currentData.reset();
         clearItemShow();
+        markChosenRow();
     }
 }
 
@@ -389,6 +391,24 @@ void EmailView::showHighlight() {
         if (auto mark = t->GetEngineElementTransform(kHighlight))
             mark->SetParent(engine::Ref<engine::Transform>(&holder->transform()), false);
     Ext::SetVisiable(*t, kHighlight, static_cast<bool>(holder));
+    markChosenRow();
+}
+
+void EmailView::markChosenRow() {
+    auto t = RefData();
+    if (!t) return;
+    // The open mail's row reads as chosen, as a chosen tab does: tapped again it opens nothing.
+    for (int32_t k = 0; k < kRowCount; ++k) {
+        auto toggle = t->GetEngineElement<widgets::Toggle>(kFirstRow + k, false);
+        if (!toggle) continue;
+        auto row = toggle->gameObject().GetComponent<EmailItem>();
+        const bool chosen =
+            row && currentData && row->ShortMsg == currentData && toggle->gameObject().activeSelf();
+        const bool none = toggle->optionCanBeNone;
+        toggle->optionCanBeNone = true;
+        toggle->Set(chosen, false);
+        toggle->optionCanBeNone = none;
+    }
 }
 
 void EmailView::itemClick(EmailItem& row) {
@@ -403,6 +423,7 @@ void EmailView::itemClick(EmailItem& row) {
         mark->set_localPosition({0, 0, 0});
     }
     Ext::SetVisiable(*t, kHighlight, true);
+    markChosenRow();
     const auto& mail = *currentData;
     Ext::SetText(*t, kDetailTitle, MailText(mail, mail.get_Title()));
     Ext::SetText(*t, kDetailText, MailText(mail, mail.get_MsgContent()));

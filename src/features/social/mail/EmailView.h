@@ -109,6 +109,7 @@ class EmailView : public QXSceneViewer<com::tolvo::messages::ShortMsgListRespons
     void writeEmail(const std::string& name, int64_t msgId, int8_t msgType, int32_t userId);
     void updatePageButton(bool any);
     void showHighlight();
+    void markChosenRow();
     void sendPage(int8_t reqType);
     bool havePage_ = false;
     bool _delay = true;

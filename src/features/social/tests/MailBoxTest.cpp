@@ -30,6 +30,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::social::test {
@@ -128,6 +129,25 @@ class MailBoxTest : public SocialFixture {
             if (Ext::GetVisiable(t, id)) out.push_back(id);
         return out;
     }
+    // The rows that read as chosen (their toggle on), by title.
+    static std::vector<std::string> ChosenRows(EmailView& view) {
+        std::vector<std::string> out;
+        for (const auto& row : view.emailItems)
+            if (row && row->gameObject().activeInHierarchy())
+                if (auto toggle = row->gameObject().GetComponent<widgets::Toggle>();
+                    toggle && toggle->value())
+                    out.push_back(Ext::GetText(*row->RefData(), EmailItem::kTitle));
+        return out;
+    }
+    // The colour a button's caption is drawn in.
+    static engine::Color CaptionColor(IQXRefData& t, int32_t id) {
+        auto b = t.GetEngineElement<QXUIEventTrigger>(id, false);
+        auto table = b ? b->RefData() : engine::Ref<IQXRefData>();
+        auto label = table
+                         ? table->GetEngineElement<widgets::Label>(QXUIEventTrigger::kLabel, false)
+                         : engine::Ref<widgets::Label>();
+        return label ? label->color() : engine::Color();
+    }
     static void Seconds(double s) { ::qx::testing::StepSeconds(s, 0.01f); }
     static bool Usable(IQXRefData& t, int32_t id) {
         auto b = t.GetEngineElement<QXUIEventTrigger>(id, false);
@@ -209,6 +229,9 @@ TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpeni
               Format(ConstDict::Instance().Get(EmailView::kSenderText), "Scout"));
     EXPECT_EQ(ShownButtons(*t), std::vector<int32_t>{EmailView::kClaim});
     EXPECT_TRUE(Usable(*t, EmailView::kPageButton));
+    const engine::Color usable = CaptionColor(*t, EmailView::kPageButton);
+    EXPECT_EQ(ChosenRows(*view), std::vector<std::string>{"Rewards"})
+        << "the open mail's row reads as chosen";
     auto rt = view->emailItems[0]->RefData();
     EXPECT_TRUE(Ext::GetVisiable(*rt, EmailItem::kAwardIcon)) << "unclaimed awards show";
     EXPECT_FALSE(Ext::GetVisiable(*rt, EmailItem::kIcon));
@@ -227,14 +250,18 @@ TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpeni
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->get_MsgID(), 12);
     EXPECT_EQ(ShownButtons(*t), (std::vector<int32_t>{EmailView::kOk, EmailView::kCancel}));
+    EXPECT_EQ(ChosenRows(*view), std::vector<std::string>{"Invitation"});
     // Clicking the selected row again redraws nothing and sends nothing.
     view->emailItems[1]->OnFunction();
     EXPECT_TRUE(SentOf<msg::ShortMsgRequest>().empty());
+    EXPECT_EQ(ChosenRows(*view), std::vector<std::string>{"Invitation"});
 
     // A read message with no awards left shows nothing to do: the page button is disabled.
     Parse(EmailView::kResponse, Page(1, {{21, 1, 1}, {22, 3, 2, 1, "Old", true}}));
     Frames(2);
     EXPECT_FALSE(Usable(*t, EmailView::kPageButton));
+    EXPECT_NE(CaptionColor(*t, EmailView::kPageButton), usable)
+        << "a page button with nothing to do reads greyed";
     // A page for another tab is not this one.
     Parse(EmailView::kResponse, Page(2, {{31, 1, 0}}));
     EXPECT_EQ(RowTitles(*view), (std::vector<std::string>{"Mail", "Old"}));
