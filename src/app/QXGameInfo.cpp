@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/AppJson.h"
 #include "app/AppSeams.h"
 #include "app/AppURLs.h"
 #include "app/AppVersion.h"
@@ -21,6 +20,7 @@
 #include "network/URLMgr.h"
 #include "utility/QXCiphers.h"
 #include "utility/QXHttpHelperV2.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx {
 namespace {
@@ -110,7 +110,7 @@ void ReadPublisherInfo(const std::string& extraInfo) {
         XLogger::LogError("The publisher information could not be deciphered");
         return;
     }
-    s.publisher = app::ReadJsonRecord<QXGameInfo::QXPublisherInfo>(*plain, false);
+    s.publisher = utility::RecordFromJson<QXGameInfo::QXPublisherInfo>(*plain, false);
     if (!s.publisher) return;
     const auto& info = *s.publisher;
     s.url = CheckedEndpointSet(info.get_URL(), "normal");

@@ -40,12 +40,9 @@ struct NetTables {
     static std::optional<std::string> Read(const std::string& name);
 };
 
-// Fills a record from a JSON object: each member whose name matches a property (exactly, else
-// ignoring letter case) is stored; other members are ignored. Throws on text that is not JSON.
-void FillRecordFromJson(thrift::Record& record, const std::string& jsonText);
-// The record as compact JSON, the form FillRecordFromJson reads: one member per set field, named
-// by its property, in declaration order; a null text, record or container as null; map keys as
-// text. Maps keyed by records are left out.
+// The record as compact JSON, the form utility::RecordFromJson reads: one member per set field,
+// named by its property, in declaration order; a null text, record or container as null; map keys
+// as text. Maps keyed by records are left out.
 std::string RecordToJson(const thrift::Record& record);
 
 class ResponseProtocolManager : public QXSingleton<ResponseProtocolManager> {

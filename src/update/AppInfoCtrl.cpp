@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "app/AppJson.h"
 #include "app/AppURLs.h"
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
 #include "thrift/Protocol.h"
 #include "update/InstalledFiles.h"
 #include "utility/QXHttpHelperV2.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx {
 
@@ -22,7 +22,7 @@ std::shared_ptr<QXGameInfo::QXAPPInfo> ReadInfo(const std::string& text) {
 
 std::shared_ptr<AppInfoCtrl::QXAPPInfo> AppInfoCtrl::ReadAppInfo(const std::string& text) {
     if (text.empty()) return nullptr;
-    auto info = app::ReadJsonRecord<QXAPPInfo>(text, false);
+    auto info = utility::RecordFromJson<QXAPPInfo>(text, false);
     if (!info) return nullptr;
     // The JSON reader leaves a required member of a nested record unset when the document lacks
     // it; such a record is not the document's record.

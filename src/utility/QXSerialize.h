@@ -32,6 +32,13 @@ struct Serialize {
         static std::optional<T> ToObject(const std::string& text) {
             return Chain<T>(text, true);
         }
+        // The same steps for a text that may hold secrets: the log names `label` in place of the
+        // text and leaves out the parsers' messages, which quote the text near its fault.
+        template <class T>
+        static std::optional<T> ToObjectWithheld(const std::string& text,
+                                                 const std::string& label) {
+            return Chain<T>(text, true, &label);
+        }
         // The typed form: the first two steps only.
         template <class T>
         static std::optional<T> ToObjectTyped(const std::string& text) {
@@ -69,7 +76,8 @@ struct Serialize {
             return j.template get<T>();
         }
         template <class T>
-        static std::optional<T> Chain(const std::string& text, bool withMinify);
+        static std::optional<T> Chain(const std::string& text, bool withMinify,
+                                      const std::string* withheldAs = nullptr);
     };
 
     struct Thrift {
@@ -112,38 +120,41 @@ struct Serialize {
 };
 
 template <class T>
-std::optional<T> Serialize::JSON::Chain(const std::string& text, bool withMinify) {
+std::optional<T> Serialize::JSON::Chain(const std::string& text, bool withMinify,
+                                        const std::string* withheldAs) {
+    const std::string& shown = withheldAs ? *withheldAs : text;
+    const auto cause = [&](const std::exception& e) { return withheldAs ? nullptr : &e; };
     std::exception_ptr first;
     try {
         return As<T>(ParseStrict(text));
     } catch (const std::exception& e1) {
-        first = std::current_exception();
-        if (withMinify) LogStep("Parse Json Error 1", &e1);
+        if (!withheldAs) first = std::current_exception();
+        if (withMinify) LogStep("Parse Json Error 1", cause(e1));
     }
     try {
         return As<T>(ParseLenient(text));
     } catch (const std::exception& e2) {
         if (!withMinify) {
-            LogStep("Parse Json Error " + text, &e2);
+            LogStep("Parse Json Error " + shown, cause(e2));
             return std::nullopt;
         }
-        LogStep("Parse Json Error 2", &e2);
+        LogStep("Parse Json Error 2", cause(e2));
     }
     const auto reduced = tryMinify(text);
     if (!reduced || reduced->empty()) {
-        LogStep("Parse Json Error " + text, first);
+        LogStep("Parse Json Error " + shown, first);
         return std::nullopt;
     }
     try {
         return As<T>(ParseStrict(*reduced));
     } catch (const std::exception& e3) {
-        LogStep("Parse Json Error 3", &e3);
+        LogStep("Parse Json Error 3", cause(e3));
     }
     try {
         return As<T>(ParseLenient(*reduced));
     } catch (const std::exception& e4) {
         LogStep("Parse Json Error 4", nullptr);
-        LogStep("Parse Json Error " + text, &e4);
+        LogStep("Parse Json Error " + shown, cause(e4));
     }
     return std::nullopt;
 }

@@ -2,7 +2,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ActivityWorld.h"
 #include "testing/devserver/ArmyWorld.h"
@@ -16,6 +15,7 @@
 #include "testing/devserver/ShopWorld.h"
 #include "testing/devserver/SocialWorld.h"
 #include "testing/devserver/TournamentWorld.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx::devserver {
 
@@ -72,7 +72,7 @@ void ReadWorldFile(const std::string& name, thrift::Record& record) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        FillRecordFromJson(record, text.str());
+        utility::FillRecordFromJson(record, text.str());
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

@@ -150,10 +150,13 @@ TEST_F(QXGameInfoTest, ThePublisherInformationIsDecipheredAndItsSwitchesRead) {
 TEST_F(QXGameInfoTest, AFaultyPublisherTextIsLoggedWithoutItsContent) {
     auto log = CaptureLog();
     const char* secret = "access-key-7c1f";
-    // Not JSON at all, then JSON whose endpoint set is not a record.
+    // Not JSON at all, JSON whose endpoint set is not a record, a switch given as a text, and a
+    // broken text with a comment line (read again without it, and still refused).
     for (const std::string& text :
          {std::string("{\"aliyunLogServiceInfo\": \"") + secret + "\" nonsense",
-          std::string("{\"URL\": \"") + secret + "\"}"}) {
+          std::string("{\"URL\": \"") + secret + "\"}",
+          std::string("{\"enableLog\": \"") + secret + "\"}",
+          std::string("{\"//\": \"") + secret + "\",\n\"enableLog\": " + secret + "}"}) {
         ResetAllStatics();
         QXConfigure::ProjectNickName() = "QX-9";
         log = CaptureLog();

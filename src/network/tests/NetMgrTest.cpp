@@ -23,6 +23,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "thrift/Protocol.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(TypeTablesTest, ARecordWrittenAsJsonReadsBackTheSame) {
     map->insert_or_assign(-2, 20);
     full->set_Attribute_map(map);
     Attribute back(0);
-    FillRecordFromJson(back, RecordToJson(*full));
+    utility::FillRecordFromJson(back, RecordToJson(*full));
     EXPECT_EQ(back.ToString(), full->ToString());
 
     msg::UpdatePLayerAttributeListResponse nested(
@@ -152,8 +153,9 @@ TEST_F(TypeTablesTest, IntegersPastTheirFieldAreRefusedNotWrapped) {
     for (const std::string number : {"9223372036854775808", "18446744073709551615"}) {
         Attribute back(0);
         back.set_Attribute_value_long(7);
-        EXPECT_THROW(FillRecordFromJson(back, R"({"Attribute_value_long":)" + number + "}"),
-                     ArgumentOutOfRangeException)
+        EXPECT_THROW(
+            utility::FillRecordFromJson(back, R"({"Attribute_value_long":)" + number + "}"),
+            ArgumentOutOfRangeException)
             << number;
         EXPECT_EQ(back.get_Attribute_value_long(), 7) << number;
         EXPECT_EQ(RequestProtocolManager::Json2Request(
@@ -162,7 +164,7 @@ TEST_F(TypeTablesTest, IntegersPastTheirFieldAreRefusedNotWrapped) {
             << number;
     }
     Attribute widest(0);
-    FillRecordFromJson(widest, R"({"Attribute_value_long":9223372036854775807})");
+    utility::FillRecordFromJson(widest, R"({"Attribute_value_long":9223372036854775807})");
     EXPECT_EQ(widest.get_Attribute_value_long(), INT64_MAX);
 }
 
@@ -187,6 +189,36 @@ TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
         R"({"requestType":5,"request":"{\"sessionId\":9}"})");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->As<msg::LoginResponse>()->get_SessionId(), 9);
+}
+
+// The wrappers are read by the same reader as every other JSON record: a value of another kind
+// than its member refuses the record; it is not dropped while the rest goes out.
+TEST_F(TypeTablesTest, AJsonValueOfAnotherKindRefusesTheWrapper) {
+    nettest::UseResponseTypes({{3, "com.tolvo.messages.ServerListResponse"}});
+    const std::pair<const char*, const char*> refused[] = {
+        {"a text for a number", R"({\"reqType\":3,\"SERVER_ID\":\"77\"})"},
+        {"a number for a text", R"({\"nickName\":5})"},
+        {"an object for a number", R"({\"user_id\":{}})"},
+        {"a fraction for an integer", R"({\"SERVER_ID\":1.5})"},
+    };
+    for (const auto& [why, record] : refused) {
+        EXPECT_EQ(RequestProtocolManager::Json2Request(
+                      std::string(R"({"requestType":12,"request":")") + record + "\"}"),
+                  nullptr)
+            << why;
+    }
+    EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":"12","request":"{}"})"),
+              nullptr)
+        << "a text for the type";
+    const char* flagAsNumber =
+        R"({"requestType":3,"request":"{\"newServerResponseList\":[{\"server_name\":\"a\",)"
+        R"(\"remote_host\":\"h\",\"isHasRole\":1}]}"})";
+    EXPECT_EQ(ResponseProtocolManager::Json2Response(flagAsNumber), nullptr);
+    // The same members with their own kinds are read.
+    auto kept = RequestProtocolManager::Json2Request(
+        R"({"requestType":12,"request":"{\"reqType\":3,\"SERVER_ID\":77,\"nickName\":\"n\"}"})");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::dynamic_pointer_cast<msg::ServerRequest>(kept->request)->get_Server_id(), 77);
 }
 
 TEST_F(TypeTablesTest, JsonContainersAreReadIntoTheirMembers) {

@@ -15,7 +15,6 @@
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
-#include "network/TypeTables.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "shell/tutorial/GuideScreenHost.h"
@@ -27,6 +26,7 @@
 #include "ui/toolkit/QXUtils.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "utility/QXJsonRecord.h"
 #include "utility/QXPrefs.h"
 #include "widgets/Layout.h"
 
@@ -176,8 +176,9 @@ std::optional<GuideFeatureView::GFItem> GuideFeatureView::Read(const std::string
         item.progress = JsonIntegerMember<int32_t>(j, "progress").value_or(0);
         item.maxValue = JsonIntegerMember<int32_t>(j, "maxValue").value_or(0);
         if (j.contains("resource") && j["resource"].is_object()) {
-            item.resource = std::make_shared<msg::QX8_ResourceResponse>();
-            FillRecordFromJson(*item.resource, j["resource"].dump());
+            item.resource =
+                utility::RecordFromJson<msg::QX8_ResourceResponse>(j["resource"].dump());
+            if (!item.resource) return std::nullopt;
         }
         if (item.maxValue <= 0) return std::nullopt;
         return item;

@@ -10,7 +10,6 @@
 #include "engine/Loop.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
-#include "network/TypeTables.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/QX8_AlmightyResponse.h"
 #include "protocol/QX8_AwardResponse.h"
@@ -24,6 +23,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/tests/GotoFakes.h"
 #include "uirecords/UIHintItem.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx {
 namespace {
@@ -285,9 +285,10 @@ TEST_F(DialogMgrTest, AnAwardOfRowKindSendsHintRowsAndQueuesNothing) {
     EXPECT_EQ(hints[2]->get_TemplateId(), 77);
     // The hint carries its resource record, which reads back whole.
     ASSERT_TRUE(hints[2]->__isset.extraData);
-    msg::QX8_ResourceResponse carried;
-    FillRecordFromJson(carried, hints[2]->get_ExtraData().value_or(""));
-    EXPECT_EQ(carried.ToString(), (*list)[2]->ToString());
+    const auto carried =
+        utility::RecordFromJson<msg::QX8_ResourceResponse>(hints[2]->get_ExtraData().value_or(""));
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->ToString(), (*list)[2]->ToString());
 }
 
 TEST_F(DialogMgrTest, TheValueFormOfAHintSendsOneItemAndAnEmptyMessageNothing) {

@@ -4,8 +4,7 @@
 
 #include "battle/engine/loader/QXFightLoader.h"
 #include "data/ConstDict.h"
-#include "framework/XLogger.h"
-#include "network/TypeTables.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx::battle {
 
@@ -26,15 +25,7 @@ void QXFightLoader::BuildCameraPresets() {
         if (text.empty()) continue;
         // The ids of one list differ in their last digit; a repeat is not taken.
         if (cameraDatas_->contains(textId % 10)) continue;
-        CameraPreset preset;
-        try {
-            preset = std::make_shared<msg::QXFCameraAnimation>();
-            FillRecordFromJson(*preset, text);
-        } catch (const std::exception& e) {
-            XLogger::LogError("QXFightLoader: camera preset " + std::to_string(textId) +
-                              " is no camera record: " + text + " (" + e.what() + ")");
-            preset = nullptr;
-        }
+        CameraPreset preset = utility::RecordFromJson<msg::QXFCameraAnimation>(text);
         cameraDatas_->emplace(textId % 10, std::move(preset));
     }
     teamCenterXOffset_ = static_cast<float>(dict.GetI32(kTeamCenterXOffset, 0)) / 1000.0f;

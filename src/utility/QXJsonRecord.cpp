@@ -1,4 +1,4 @@
-#include "state/tables/JsonRecord.h"
+#include "utility/QXJsonRecord.h"
 
 #include <cctype>
 #include <cstdint>
@@ -7,20 +7,19 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/Exception.h"
 #include "base/JsonInteger.h"
 #include "thrift/Members.h"
 #include "utility/QXSerialize.h"
 
-namespace qx::state {
+namespace qx::utility {
 namespace {
 
 using json = nlohmann::ordered_json;
 using thrift::Kind;
 using thrift::ValueRef;
 
-struct WrongValue : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using WrongValue = FormatException;
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -41,6 +40,9 @@ void FillValue(const ValueRef& ref, const json& value, const std::string& where)
 
 int64_t IntegerOf(const thrift::TypeDesc& type, const json& value, const std::string& where) {
     const auto integer = JsonIntegerIf<int64_t>(value);
+    if (!integer && value.is_number_integer())
+        throw ArgumentOutOfRangeException(where + ": " + value.dump() + " is out of range for " +
+                                          type.label);
     if (!integer) Wrong(where, type, value);
     return *integer;
 }
@@ -90,8 +92,8 @@ void FillValue(const ValueRef& ref, const json& value, const std::string& where)
         case Kind::I64:
         case Kind::Enum:
             if (!ref.SetInteger(IntegerOf(type, value, where)))
-                throw WrongValue(where + ": " + value.dump() + " is out of range for " +
-                                 type.label);
+                throw ArgumentOutOfRangeException(where + ": " + value.dump() +
+                                                  " is out of range for " + type.label);
             return;
         case Kind::Double:
             if (!value.is_number()) Wrong(where, type, value);
@@ -177,7 +179,7 @@ void from_json(const json& document, ConvertedRecord& out) {
 }
 
 std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
-                                               const thrift::RecordInfo& type) {
+                                               const thrift::RecordInfo& type, bool quoteText) {
     struct Converting {
         const thrift::RecordInfo* outer = converting;
         explicit Converting(const thrift::RecordInfo& t) { converting = &t; }
@@ -185,8 +187,18 @@ std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
     } scope(type);
     // The strict reader, the lenient one (comments allowed), then both over the text without
     // its comment lines; each failing step is logged.
-    auto converted = utility::Serialize::JSON::ToObject<ConvertedRecord>(text);
+    auto converted = quoteText
+                         ? Serialize::JSON::ToObject<ConvertedRecord>(text)
+                         : Serialize::JSON::ToObjectWithheld<ConvertedRecord>(text, type.name);
     return converted ? converted->record : nullptr;
 }
 
-}  // namespace qx::state
+void FillRecordFromJson(thrift::Record& record, const std::string& text) {
+    const auto document = Serialize::JSON::ParseStrict(text);
+    if (!document.is_object())
+        throw WrongValue(std::string("a ") + document.type_name() + " is not " +
+                         record.GetInfo().name);
+    FillRecord(record, document, "");
+}
+
+}  // namespace qx::utility
