@@ -33,9 +33,9 @@ void ResponseParser::OnSingletonReset() {
 
 void ResponseParser::tryParse(const ResponseWrapperPtr& rw) {
     if (!rw) return;
-    bool routed = false;
+    bool routed = true;
     try {
-        routed = Route(*rw);
+        Route(*rw);
     } catch (...) {
         routed = false;
         LogFault(std::current_exception(), *rw);
@@ -53,20 +53,12 @@ void ResponseParser::tryParse(const ResponseWrapperPtr& rw) {
 
 void ResponseParser::parse(const ResponseWrapper& rw) { Route(rw); }
 
-bool ResponseParser::Route(const ResponseWrapper& rw) {
-    const bool clean = RunHandlers(rw);
+void ResponseParser::Route(const ResponseWrapper& rw) {
+    // A fault leaves the response where it happened: a handler's skips the handlers registered
+    // before it, the signal and the row; a receiver's skips the row.
+    ResponseParseHelper::Instance().OnParse(rw);
     QXSimpleSignals::Instance().SendRecord(rw.response);
     if (auto row = routes_->find(rw.responseType); row != routes_->end()) row->second(rw);
-    return clean;
-}
-
-bool ResponseParser::RunHandlers(const ResponseWrapper& rw) {
-    bool clean = true;
-    ResponseParseHelper::Instance().OnParse(rw, [&](std::exception_ptr fault) {
-        clean = false;
-        LogFault(fault, rw);
-    });
-    return clean;
 }
 
 void ResponseParser::LogFault(std::exception_ptr fault, const ResponseWrapper& rw) {

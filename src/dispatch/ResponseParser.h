@@ -26,8 +26,8 @@ class ResponseParser : public QXSingletonUpdate<ResponseParser> {
     // Routes one response and releases its envelope, whatever happens; a fault is logged and
     // goes no further.
     void tryParse(const ResponseWrapperPtr& rw);
-    // Routes one response: the handlers of its type (each on its own), the signal receivers of
-    // its record class, then its row. A fault of the receivers or the row throws.
+    // Routes one response: the handlers of its type, the signal receivers of its record class,
+    // then its row. A fault ends the routing where it happened and throws.
     void parse(const ResponseWrapper& rw);
 
     // Kept across instances (a relogin makes no new observer); empty clears it.
@@ -39,10 +39,8 @@ class ResponseParser : public QXSingletonUpdate<ResponseParser> {
     float duration = 0;
 
   private:
-    // The three steps; false when a handler failed (the others still ran).
-    bool Route(const ResponseWrapper& rw);
-    // Step 1, each handler's fault logged; false when one failed.
-    bool RunHandlers(const ResponseWrapper& rw);
+    // The three steps, in order.
+    void Route(const ResponseWrapper& rw);
     static void LogFault(std::exception_ptr fault, const ResponseWrapper& rw);
     static RouteObserver& Observer();
 

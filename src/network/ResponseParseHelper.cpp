@@ -22,17 +22,6 @@ void ResponseParseHelper::OnParse(const ResponseWrapper& rw) {
     dict_.WalkLastFirst(rw.responseType, [&](IResponseParser* h) { h->OnParseResponse(rw); });
 }
 
-void ResponseParseHelper::OnParse(const ResponseWrapper& rw,
-                                  const std::function<void(std::exception_ptr)>& onFault) {
-    dict_.WalkLastFirst(rw.responseType, [&](IResponseParser* h) {
-        try {
-            h->OnParseResponse(rw);
-        } catch (...) {
-            onFault(std::current_exception());
-        }
-    });
-}
-
 std::vector<IResponseParser*> ResponseParseHelper::Handlers(int16_t respType) const {
     return dict_.Members(respType);
 }

@@ -129,9 +129,8 @@ class ResponseParseHelper : public QXSingleton<ResponseParseHelper>, public IRes
   public:
     void Regist(int16_t respType, IResponseParser* handler) override;
     void Unregist(int16_t respType, IResponseParser* handler) override;
+    // The handlers last registered first; one that throws ends the walk (nothing is caught).
     void OnParse(const ResponseWrapper& rw);
-    // Each handler on its own: one that throws is reported to `onFault` and the walk goes on.
-    void OnParse(const ResponseWrapper& rw, const std::function<void(std::exception_ptr)>& onFault);
     // The handlers of a type in registration order (empty when it has no list).
     std::vector<IResponseParser*> Handlers(int16_t respType) const;
     bool HasList(int16_t respType) const { return dict_.HasList(respType); }

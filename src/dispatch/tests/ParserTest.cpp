@@ -202,9 +202,10 @@ TEST_F(ResponseParserTest, HandlersLastRegisteredFirstThenTheSignalThenTheRow) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"late x", "early x", "signal x", "row x"}));
 }
 
-// Faults of each step, and what still runs after them. A handler's fault is its own: the other
-// handlers, the signal and the row still run. A receiver's fault skips the row. The next response
-// of the drain is routed whatever happened, and every envelope goes back to its pool once.
+// Faults of each step, and what still runs after them. A handler's fault ends the response's
+// routing: the handlers registered before it (called after it), the signal and the row are
+// skipped. A receiver's fault skips the row. The next response of the drain is routed whatever
+// happened, and every envelope goes back to its pool once.
 TEST_F(ResponseParserTest, AFaultStaysWithItsStepAndItsResponse) {
     struct Case {
         const char* name;
@@ -215,9 +216,9 @@ TEST_F(ResponseParserTest, AFaultStaysWithItsStepAndItsResponse) {
     const std::vector<std::string> all = {"h2", "h1", "signal", "row"};
     const std::vector<Case> cases = {
         {"none", false, false, false, all, 0},
-        {"the handler called first", false, true, false, all, 1},
-        {"the handler called last", true, false, false, all, 1},
-        {"both handlers", true, true, false, all, 2},
+        {"the handler called first", false, true, false, {"h2"}, 1},
+        {"the handler called last", true, false, false, {"h2", "h1"}, 1},
+        {"both handlers", true, true, false, {"h2"}, 1},
         {"the receiver", false, false, true, {"h2", "h1", "signal"}, 1},
     };
     for (const auto& c : cases) {
