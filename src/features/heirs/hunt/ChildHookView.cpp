@@ -18,6 +18,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::features::heirs {
@@ -35,6 +36,10 @@ void SendBandit(int8_t kind, int32_t id) {
 
 void ChildHookDispatchItem::Init(const TaskRecord& task) {
     Resp = task;
+    // The row's body takes taps only on a screen that gives them something to do (the hunt
+    // screen opens the dispatch screen; the dispatch screen's rows act through their buttons).
+    if (auto body = gameObject().GetComponent<widgets::BoxCollider>())
+        body->set_enabled(static_cast<bool>(OnClickItem));
     auto t = RefData();
     if (!t || !task) return;
     Ext::SetSpriteName(*t, kIcon, task->get_Icon());

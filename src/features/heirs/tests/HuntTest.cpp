@@ -25,6 +25,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -477,6 +478,23 @@ TEST_F(HuntDispatchTest, TheListSortsInPlaceAndADetailFillsTheGrids) {
     EXPECT_EQ(std::vector<int32_t>(candidates.begin(), candidates.begin() + 4),
               (std::vector<int32_t>{8101, 0, 8102, 0}))
         << "an unknown id leaves its item empty";
+}
+
+// A hunt row's body opens the dispatch screen; there the rows act through their buttons only, so
+// their bodies take no taps.
+TEST_F(HuntDispatchTest, OnlyTheHuntScreensRowsTakeTapsOnTheirBody) {
+    auto hunt = OpenHunt(Leader(7, 0, 100), {Task(2, kTaskRunning, 50), Task(5, kTaskOffered, 9)});
+    ASSERT_TRUE(hunt);
+    const auto body = [](const Ref<ChildHookDispatchItem>& row) {
+        auto box = row->gameObject().GetComponent<widgets::BoxCollider>();
+        return box && box->enabled();
+    };
+    ASSERT_FALSE(hunt->childHookDispatchItems.empty());
+    EXPECT_TRUE(body(hunt->childHookDispatchItems[0]));
+    auto dispatch = OpenDispatch(hunt);
+    ASSERT_TRUE(dispatch);
+    ASSERT_EQ(dispatch->childHookDispatchItems.size(), 2u);
+    for (const auto& row : dispatch->childHookDispatchItems) EXPECT_FALSE(body(row));
 }
 
 TEST_F(HuntDispatchTest, TapsAndTheOneKeyChoiceMoveChildrenAndADispatchSendsThemInSlotOrder) {
