@@ -399,6 +399,8 @@ void EmailView::markChosenRow() {
     if (!t) return;
     // The open mail's row reads as chosen, as a chosen tab does: tapped again it opens nothing.
     for (int32_t k = 0; k < kRowCount; ++k) {
+        // The rows are made with the first page.
+        if (!t->Exist(kFirstRow + k)) continue;
         auto toggle = t->GetEngineElement<widgets::Toggle>(kFirstRow + k, false);
         if (!toggle) continue;
         auto row = toggle->gameObject().GetComponent<EmailItem>();
