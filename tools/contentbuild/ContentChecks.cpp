@@ -55,6 +55,24 @@ class Checker {
         }
         for (const auto& [name, tree] : version.templates)
             if (tree) CollectAtlases(tree->root);
+        for (const auto& [source, doc] : version.bundles) {
+            if (!doc.contains("resource") || !doc["resource"].is_object() ||
+                !doc.contains("assets") || !doc["assets"].is_array())
+                continue;
+            const json& r = doc["resource"];
+            if (r.value("type", std::string()) != "TemplateUIScene" || !r.contains("id") ||
+                !r["id"].is_number_integer())
+                continue;
+            for (const auto& asset : doc["assets"]) {
+                if (!asset.is_object() || asset.value("kind", std::string()) != "template" ||
+                    asset.value("name", std::string()) != "main")
+                    continue;
+                const std::string ref = asset.value("file", std::string());
+                const std::string prefix = "templates/";
+                if (ref.rfind(prefix, 0) == 0)
+                    screenTemplates_[r["id"].get<int64_t>()] = ref.substr(prefix.size());
+            }
+        }
     }
 
     // Every template is in a bundle, or listed with the reason it needs none.
@@ -236,9 +254,13 @@ class Checker {
     void CheckRow(const std::string& file, const std::string& root, const std::string& where,
                   const std::string& prefix, const json& row) {
         if (root == "SceneTemplateItemList") {
-            if (auto id = Int(row, "id"))
+            if (auto id = Int(row, "id")) {
                 NeedResource(file, JoinWhere(where, prefix + "id"), "TemplateUIScene", *id,
                              "the screen row");
+                if (row.contains("background") && row["background"].is_object())
+                    CheckWindowFrame(file, JoinWhere(where, prefix + "background"), *id,
+                                     row["background"]);
+            }
         } else if (root == "PreloadPoolItemList") {
             auto id = Int(row, "id");
             auto type = Int(row, "resType");
@@ -258,6 +280,38 @@ class Checker {
                 NeedResource(file, JoinWhere(where, prefix + "TemplateId"), "TemplateUIScene", *id,
                              "the tutorial step");
         }
+    }
+
+    // A screen row with a frame record: the frame template is in a bundle, and the screen's
+    // element table holds the element the frame is put under, without which the frame (its
+    // title, back button and counters) never shows.
+    void CheckWindowFrame(const std::string& file, const std::string& where, int64_t screen,
+                          const json& background) {
+        const auto frame = Int(background, "templateId").value_or(kDefaultFrameTemplate);
+        NeedResource(file, where + ".templateId", "TemplateUIComponent", frame,
+                     "the screen row's window frame");
+        const auto found = screenTemplates_.find(screen);
+        if (found == screenTemplates_.end()) return;  // the missing screen is reported above
+        const auto tree = version_.templates.find(found->second);
+        if (tree == version_.templates.end() || !tree->second) return;
+        if (!HasElement(tree->second->root, kFrameMountElement))
+            Add(file, where,
+                "the screen row names window frame " + std::to_string(frame) + ", but template " +
+                    found->second + " has no element " + std::to_string(kFrameMountElement) +
+                    " in the screen's element table to put it under");
+    }
+
+    // Whether the element table on this node (its own QXRefData) holds the id.
+    static bool HasElement(const engine::TemplateNode& node, int64_t id) {
+        for (const auto& c : node.components) {
+            if (c.type != "QXRefData") continue;
+            if (const FieldValue* elements = c.fields.Find("elements"))
+                for (const auto& e : elements->items)
+                    if (const FieldValue* eid = e.Find("id");
+                        eid && eid->kind == FieldValue::Kind::Int && eid->i == id)
+                        return true;
+        }
+        return false;
     }
 
     void CheckTable(const std::string& file, const json& doc) {
@@ -363,7 +417,11 @@ class Checker {
 
     const CheckedVersion& version_;
     const CheckOptions& options_;
-    std::set<std::string> resources_;  // bundle file names
+    static constexpr int64_t kDefaultFrameTemplate = 3001;
+    static constexpr int64_t kFrameMountElement = 10000;
+
+    std::set<std::string> resources_;                 // bundle file names
+    std::map<int64_t, std::string> screenTemplates_;  // screen id -> its template file
     std::set<std::string> allSprites_;
     std::vector<Finding> findings_;
 };

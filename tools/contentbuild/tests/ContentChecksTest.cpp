@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tools/contentbuild/ComponentTypes.h"
 #include "tools/contentbuild/ContentChecks.h"
+#include "tools/contentbuild/ContentTables.h"
+#include "tools/contentbuild/TemplateSource.h"
 
 namespace qx::contentbuild {
 namespace {
@@ -57,7 +65,10 @@ std::shared_ptr<const engine::Template> Tree(TemplateNode root) {
 // A small content that names one of everything, all of it present.
 struct Fixture {
     TemplateNode screen = Node(
-        "Screen", {},
+        "Screen",
+        // The element its window frame is put under.
+        {Comp("QXRefData", {{"elements", FieldValue::Array({FieldValue::Record(
+                                             {{"id", FieldValue::Int(10000)}})})}})},
         {Node("Button",
               {Comp("QXGotoTrigger",
                     {{"cmdText", FieldValue::String(R"({"Items":[{"sid":500},{"sid":101}]})")}}),
@@ -72,7 +83,9 @@ struct Fixture {
         {Node("Bar", {Comp("Sprite", {{"atlas", FieldValue::LocalRef("own")},
                                       {"spriteName", FieldValue::String("bar")}})})});
     json tables = {
-        {"SceneTemplateItemList", {{"root", "SceneTemplateItemList"}, {"rows", {{{"id", 500}}}}}},
+        {"SceneTemplateItemList",
+         {{"root", "SceneTemplateItemList"},
+          {"rows", {{{"id", 500}, {"background", {{"sceneId", 500}}}}}}}},
         {"PreloadPoolItemList",
          {{"root", "PreloadPoolItemList"}, {"rows", {{{"id", 800}, {"resType", 16}}}}}},
         {"QXNewTagItemList",
@@ -102,6 +115,7 @@ struct Fixture {
         v.templates["700.json"] = Tree(atlas);
         v.bundles["scene"] = Bundle("TemplateUIScene", 500, "500.json");
         v.bundles["cell"] = Bundle("TemplateUIComponent", 600);
+        v.bundles["frame"] = Bundle("TemplateUIComponent", 3001);
         v.bundles["pool"] = Bundle("TemplateUIComponent", 800);
         v.bundles["atlas"] = Bundle("TemplateUIAtlas", 700, "700.json");
         return v;
@@ -123,6 +137,15 @@ TEST(ContentChecksTest, EachMissingKindNamesTheIdAndWhoNamedIt) {
         {[](Fixture& f) { f.tables["SceneTemplateItemList"]["rows"][0]["id"] = 501; },
          "tables/SceneTemplateItemList.json (version 1.0.0): row 1: id: the screen row names "
          "TemplateUIScene 501, which no bundle holds"},
+        {[](Fixture& f) { f.screen.components.clear(); },
+         "tables/SceneTemplateItemList.json (version 1.0.0): row 1: background: the screen row "
+         "names window frame 3001, but template 500.json has no element 10000 in the screen's "
+         "element table to put it under"},
+        {[](Fixture& f) {
+             f.tables["SceneTemplateItemList"]["rows"][0]["background"]["templateId"] = 3002;
+         },
+         "tables/SceneTemplateItemList.json (version 1.0.0): row 1: background.templateId: the "
+         "screen row's window frame names TemplateUIComponent 3002, which no bundle holds"},
         {[](Fixture& f) { f.tables["PreloadPoolItemList"]["rows"][0]["resType"] = 15; },
          "tables/PreloadPoolItemList.json (version 1.0.0): row 1: id: the pool row names resource "
          "type 15 id 800, which no bundle holds"},
@@ -300,6 +323,49 @@ TEST(ContentChecksTest, ReleasesAreCheckedAndARepeatedFindingIsReportedOnce) {
                         "tables/SceneTemplateItemList.json (version 1.0.2): row 1: id: the screen "
                         "row names TemplateUIScene 500, which no bundle holds"),
               findings.end());
+}
+
+// The content itself: every screen whose row names a window frame has the element the frame is
+// put under, so its title, back button and counters show.
+TEST(ContentChecksTest, EveryFramedScreenOfTheContentHasTheFramesMount) {
+    namespace fs = std::filesystem;
+    RegisterClientComponentTypes();
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    const fs::path content = fs::path(source ? source : ".") / "content";
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    CheckedVersion v;
+    v.version = "content";
+    const fs::path table = content / "tables" / "SceneTemplateItemList.json";
+    v.tables["SceneTemplateItemList"] = ParseStrictJson(table.string(), read(table));
+    for (const auto& e : fs::directory_iterator(content / "bundles"))
+        v.bundles[e.path().filename().string()] =
+            ParseStrictJson(e.path().string(), read(e.path()));
+    std::set<std::string> framed;
+    for (const auto& row : v.tables["SceneTemplateItemList"]["rows"])
+        if (row.contains("background")) framed.insert(std::to_string(row["id"].get<int64_t>()));
+    ASSERT_GT(framed.size(), 2u);
+    const Pieces pieces = ReadPieces(content / "pieces");
+    ComponentDefaults defaults;
+    for (const auto& [name, bundle] : v.bundles) {
+        const json& r = bundle["resource"];
+        if (r["type"] != "TemplateUIScene" || !framed.count(std::to_string(r["id"].get<int64_t>())))
+            continue;
+        for (const auto& asset : bundle.value("assets", json::array())) {
+            if (asset.value("kind", std::string()) != "template") continue;
+            const std::string file = asset["file"].get<std::string>();
+            const json expanded =
+                ExpandTemplate(ParseStrictJson(file, read(content / file)), pieces, defaults, file);
+            v.templates[file.substr(file.find('/') + 1)] =
+                engine::Template::Parse(expanded.dump(), file);
+        }
+    }
+    std::vector<std::string> unmounted;
+    for (const auto& f : CheckVersion(v, {}))
+        if (f.find("window frame") != std::string::npos) unmounted.push_back(f);
+    EXPECT_EQ(unmounted, std::vector<std::string>{});
 }
 
 }  // namespace
