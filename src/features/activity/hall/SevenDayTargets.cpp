@@ -83,7 +83,8 @@ void SevenDayTargetLeftItem::Init(const SevenQuest& quest, int32_t currentDay) {
     if (!t || !quest) return;
     gameObject().set_name("SevenDay" + std::to_string(quest->get_Group_id()));
     const bool future = currentDay < quest->get_Group_id();
-    Ext::SetTexture(*t, kIcon, quest->get_Quest_icon());
+    Ext::SetTexture(*t, kIcon, quest->get_Quest_icon(), QXLResType::TextureUIImage, nullptr,
+                    kIconPriority);
     Ext::SetText(*t, kName, quest->get_QuestName().value_or(std::string()));
     Ext::SetText(*t, kDesc, quest->get_QuestDesc().value_or(std::string()));
     Ext::SetTextureGray(*t, kIcon, future);

@@ -43,7 +43,7 @@ class PlayerGameTargetView : public QXSceneViewerNoneResponse {
 
 class SevenDayTargetLeftItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kIcon = 1, kName = 2, kDesc = 4, kBadge = 100;
+    static constexpr int32_t kIcon = 1, kName = 2, kDesc = 4, kBadge = 100, kIconPriority = 50;
     static constexpr int32_t kBadgeTemplate = 300200;
     SevenQuest Response;
     std::function<void(engine::Ref<SevenDayTargetLeftItem>)> OnClickItem;
