@@ -48,8 +48,6 @@ void NextDayRewardView::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
     if (!r || !t) return;
-    // Other screens' quest lists are not this screen's.
-    if (r->__isset.questType && r->get_QuestType() != 0) return;
     response = r;
     const auto& clock = r->get_QianDao();
     if (!clock || !clock->get_QianDaoAwardMap() || r->get_RespType() != 0) return;
