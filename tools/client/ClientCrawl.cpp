@@ -6,7 +6,7 @@
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
-//   back, which catches stray touches, and a tab already chosen aside).
+//   back, which catches stray touches, a tab already chosen and a button shown disabled aside).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "render/CameraRender.h"
 #include "render/Jpeg.h"
 #include "tools/client/ClientConsole.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
@@ -55,7 +56,23 @@ struct Button {
     bool back = false;
     // A toggle already on (the chosen tab): pressed again, it rightly does nothing.
     bool chosen = false;
+    // Its object's instance id.
+    int id = 0;
 };
+
+// The objects of the buttons their screens show disabled, drawn grey for it: the trigger's caption
+// (or icon) is its own element.
+std::set<int> DisabledButtons() {
+    std::set<int> disabled;
+    for (const auto& trigger : engine::FindObjectsOfType<QXUIEventTrigger>()) {
+        if (trigger->State() != QXUITriggerState::ShowButDisable) continue;
+        auto table = trigger->RefData();
+        if (table && (table->GetEngineElementSceneObject(QXUIEventTrigger::kLabel) ||
+                      table->GetEngineElementSceneObject(QXUIEventTrigger::kIcon)))
+            disabled.insert(trigger->gameObject().GetInstanceID());
+    }
+    return disabled;
+}
 
 // What a person can press now: every shown widget with an enabled collider, on the stage, smaller
 // than the stage (a blocker under a dialog is no button), in the dump's order, each path once.
@@ -78,9 +95,15 @@ std::vector<Button> Pressable() {
         if (n.clipped)
             shown = {std::max(shown.x0, n.clip.x0), std::max(shown.y0, n.clip.y0),
                      std::min(shown.x1, n.clip.x1), std::min(shown.y1, n.clip.y1)};
+        // A widget that draws nothing over half the stage and more catches the touches that
+        // miss its screen's buttons (a frame's plain back on a screen wider than it): no button.
+        const float cut = std::max(0.0f, std::min(shown.x1, w) - std::max(shown.x0, -w)) *
+                          std::max(0.0f, std::min(shown.y1, h) - std::max(shown.y0, -h));
+        const bool catcher = n.kind == "Widget" && cut >= 0.5f * 4 * w * h;
         if (seen.insert(path).second)
-            out.push_back({path, n.name, n.sprite, webdisplay::WindowBack(n, shown, stage),
-                           n.line.find(" toggle=on") != std::string::npos});
+            out.push_back({path, n.name, n.sprite,
+                           catcher || webdisplay::WindowBack(n, shown, stage),
+                           n.line.find(" toggle=on") != std::string::npos, n.id});
     }
     return out;
 }
@@ -220,7 +243,9 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         if (now == home) {
-            if (!b.back && !b.chosen && widgets::DumpScreen() == before) {
+            // Shown greyed and disabled by its screen, it rightly does nothing.
+            if (!b.back && !b.chosen && !DisabledButtons().count(b.id) &&
+                widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;
                 continue;
