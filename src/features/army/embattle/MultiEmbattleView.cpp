@@ -19,6 +19,9 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXMaterial.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -323,6 +326,7 @@ void MultiEmbattleView::setUp() {
     if (!table) return;
     setUp_ = true;
     Ext::SetText(*table, kTitle, ConstText(TitleText));
+    showHookButtons();
     engine::Ref<MultiEmbattleView> self(this);
     Layout::SetCustomSort(*table, kGrid,
                           [self](const engine::Transform& a, const engine::Transform& b) {
@@ -352,12 +356,47 @@ void MultiEmbattleView::setUp() {
     }
 }
 
+void MultiEmbattleView::SetCallbacks(MultiEmbattleCallbacks cb) {
+    callbacks = std::move(cb);
+    showHookButtons();
+}
+
+void MultiEmbattleView::showHookButtons() {
+    auto table = RefData();
+    if (!table) return;
+    const std::pair<int32_t, bool> buttons[] = {{kOneKeyButton, bool(callbacks.onOneKey)},
+                                                {kDismissButton, bool(callbacks.onOneDismiss)}};
+    for (const auto& [id, hooked] : buttons) {
+        if (!table->Exist(id)) continue;
+        Ext::SetBoxColliderEnable(*table, id, hooked);
+        Ext::SetBatchSpriteGray(*table, id, !hooked);
+        if (auto button = table->GetEngineElementSceneObject(id))
+            for (const auto& label : button->GetComponentsInChildren<widgets::Label>(true)) {
+                if (hooked)
+                    QXWidgetLooks::SetLabelNomal(label);
+                else
+                    QXWidgetLooks::SetLabelGray(label);
+            }
+    }
+}
+
+void MultiEmbattleView::showCardsLocked() {
+    for (auto& slot : generals) {
+        if (!slot) continue;
+        if (auto widget = slot->gameObject().GetComponent<widgets::Widget>())
+            widget->set_alpha(mLock ? kLockedCardAlpha : 1.0f);
+        if (auto box = slot->gameObject().GetComponent<widgets::BoxCollider>())
+            box->set_enabled(!mLock);
+    }
+}
+
 void MultiEmbattleView::SetTitle(const std::string& text) {
     if (auto table = RefData()) Ext::SetText(*table, kTitle, text);
 }
 
 void MultiEmbattleView::SetLock(bool locked) {
     mLock = locked;
+    showCardsLocked();
     if (!cellMode()) return;
     for (int32_t i = 0; i < kCellCount; ++i)
         if (auto cell = CellAt(i)) cell->SetLock(locked);
@@ -484,6 +523,7 @@ void MultiEmbattleView::buildTeams() {
 void MultiEmbattleView::bindGenerals() {
     auto table = RefData();
     if (!table) return;
+    hiddenWithCard_.clear();
     engine::Ref<MultiEmbattleView> self(this);
     size_t used = 0;
     for (const auto& [id, record] : ValidGenerals()) {
@@ -512,6 +552,7 @@ void MultiEmbattleView::bindGenerals() {
     }
     for (size_t i = used; i < generals.size(); ++i)
         if (generals[i]) generals[i]->gameObject().SetActive(false);
+    showCardsLocked();
     relayoutGrid();
 }
 
@@ -556,7 +597,7 @@ void MultiEmbattleView::onClickEmbattle(MultiEmbattleItem& item) {
         const int32_t id = slot->GeneralId();
         const bool selected = current->Contains(id) || (IsHideOthers && others.count(id));
         slot->SetSelect(current->Contains(id));
-        if (callbacks.onSelectGeneral) callbacks.onSelectGeneral(slot->Card(), selected);
+        tellSelected(*slot, selected);
         if (!self || !current) return;
     }
     if (cellMode()) {
@@ -585,16 +626,36 @@ void MultiEmbattleView::onClickRightGeneral(EmbattleGeneralIcon& card) {
         if (cell >= 0) {
             current->SetEmbattle(cell, id, false);
             if (held) held->SetSelect(true);
-            if (held && callbacks.onSelectGeneral) callbacks.onSelectGeneral(held->Card(), true);
+            if (held) tellSelected(*held, true);
             return;
         }
     } else if (current->Set(id)) {
         const bool in = current && current->Contains(id);
         if (held) held->SetSelect(in);
-        if (held && callbacks.onSelectGeneral) callbacks.onSelectGeneral(held->Card(), in);
+        if (held) tellSelected(*held, in);
         return;
     }
     if (callbacks.onErrorAddGeneral && current) callbacks.onErrorAddGeneral(current->id, id);
+}
+
+void MultiEmbattleView::tellSelected(EmbattleGeneralIcon& slot, bool selected) {
+    if (!callbacks.onSelectGeneral) return;
+    engine::Ref<EmbattleGeneralIcon> held(&slot);
+    const GeneralCardRef card = slot.Card();
+    callbacks.onSelectGeneral(card, selected);
+    // An opener that hides a card takes its place in the list away with it.
+    if (!held || !card) return;
+    const bool cardShown = card->gameObject().activeSelf();
+    auto& place = held->gameObject();
+    if (!cardShown && place.activeSelf()) {
+        place.SetActive(false);
+        hiddenWithCard_.insert(held->GeneralId());
+    } else if (cardShown && hiddenWithCard_.erase(held->GeneralId())) {
+        place.SetActive(true);
+    } else {
+        return;
+    }
+    relayoutGrid();
 }
 
 void MultiEmbattleView::SetEmbattle(int32_t cell, int32_t generalId) {
@@ -608,7 +669,7 @@ void MultiEmbattleView::UpdateEmbattleData(int32_t cell, int32_t generalId) {
 void MultiEmbattleView::RevertToGeneralList(int32_t generalId) {
     if (auto slot = Card(generalId)) {
         slot->SetSelect(false);
-        if (callbacks.onSelectGeneral) callbacks.onSelectGeneral(slot->Card(), false);
+        tellSelected(*slot, false);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/OrderedMap.h"
@@ -116,6 +117,10 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     static constexpr int32_t kTeams = 1, kGrid = 2, kGridPanel = 3, kTitle = 5, kCardTemplate = 10,
                              kAddUpper = 20, kAddLower = 9999, kTeamTemplate = 100,
                              kFirstCell = 200, kCellCount = 6;
+    // The one-key and dismiss-all buttons' triggers.
+    static constexpr int32_t kOneKeyButton = 30, kDismissButton = 31;
+    // How a locked editor's general cards look: dimmed.
+    static constexpr float kLockedCardAlpha = 0.45f;
     static constexpr int32_t TitleText = 6308;
     enum Key : int32_t { Save = 1, OneKey = 2, Dismiss = 3, AddTroop = 10 };
 
@@ -130,7 +135,7 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     MultiEmbattleCallbacks callbacks;
 
     // ---- IMultiEmbattleEditor
-    void SetCallbacks(MultiEmbattleCallbacks cb) override { callbacks = std::move(cb); }
+    void SetCallbacks(MultiEmbattleCallbacks cb) override;
     void InitLists(const OrderedMap<int32_t, TeamGenerals>& teams, int32_t selectedId) override;
     void InitCells(const OrderedMap<int32_t, TeamCells>& teams, int32_t selectedId) override;
     void SetTitle(const std::string& text) override;
@@ -173,6 +178,12 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     void buildTeams();
     void bindGenerals();
     void relayoutGrid();
+    // A button whose hook the opener left unset shows greyed and takes no touches.
+    void showHookButtons();
+    // While locked the cards look so and take no touches, as the cells do.
+    void showCardsLocked();
+    // Tells the opener a card's selected state; a card it hides takes its list place along.
+    void tellSelected(EmbattleGeneralIcon& slot, bool selected);
     bool cellMode() const { return IsEnableDragGeneral; }
 
     bool mLock = false;
@@ -189,6 +200,7 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     OrderedMap<int32_t, std::vector<int32_t>> givenLists_;
     OrderedMap<int32_t, OrderedMap<int32_t, int32_t>> givenCells_;
     engine::Ref<MultiEmbattleItem> current;
+    std::set<int32_t> hiddenWithCard_;
 };
 
 class MultiEmbattleEditorOpener final : public IMultiEmbattleEditorOpener {

@@ -292,6 +292,34 @@ TEST_F(MultiEmbattleViewTest, SelectingATeamHidesTheOthersGeneralsAndShowsItsCel
     EXPECT_EQ(view->Current()->id, 1);
 }
 
+// An opener that hides a selected general's card (as the tournaments do) has the card's place in
+// the list go with it, and come back when the general leaves his cell.
+TEST_F(MultiEmbattleViewTest, ACardItsOpenerHidesTakesItsListPlaceAlong) {
+    Mirror({{1, 1}, {2, 2}});
+    auto team = View::DefaultEmbattleDict();
+    OpenEditor(68052, [&](IMultiEmbattleEditor& e) {
+        auto cb = Callbacks();
+        cb.onSelectGeneral = [](const GeneralCardRef& card, bool selected) {
+            if (card) card->gameObject().SetActive(!selected);
+        };
+        e.SetCallbacks(cb);
+        e.InitCells({{1, team}}, 1);
+    });
+    Frames(5);
+    ASSERT_TRUE(view->Card(1) && view->Card(1)->Card());
+    Click("general-1");
+    EXPECT_EQ(*team, Row({1, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Listed(1));
+    EXPECT_TRUE(Listed(2));
+    // The one left moves up to the first place.
+    EXPECT_EQ(view->Card(2)->transform().localPosition(),
+              view->Card(1)->transform().localPosition());
+    Click("site-0");
+    EXPECT_EQ(*team, Row({0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Listed(1));
+    EXPECT_TRUE(view->Card(1)->Card()->gameObject().activeSelf());
+}
+
 // A team that its opener names when it is made keeps that name while it is chosen and filled;
 // a team left unnamed shows its id.
 TEST_F(MultiEmbattleViewTest, ATeamKeepsTheNameItsOpenerGaveIt) {
@@ -431,9 +459,61 @@ TEST_F(MultiEmbattleViewTest, AFullListRefusesAndTheLockStopsEveryEdit) {
     EXPECT_FALSE(view->CellAt(1)->ColliderEnabled());
     view->onClickRightGeneral(*view->Card(2));
     EXPECT_EQ(*team, Row({1, 0, 0, 0, 0, 0}));
+    // The locked editor's cards look so and take no touches.
+    auto card = view->Card(2);
+    auto box = card->gameObject().GetComponent<widgets::BoxCollider>();
+    auto look = card->gameObject().GetComponent<widgets::Widget>();
+    ASSERT_TRUE(box && look);
+    EXPECT_FALSE(box->enabled());
+    EXPECT_LT(look->alpha(), 1.0f);
+    EXPECT_FALSE(widgets::SimulatedInput::Click("#general-2"));
     view->SetLock(false);
     EXPECT_TRUE(view->CellAt(0)->General()->ColliderEnabled());
     EXPECT_TRUE(view->CellAt(1)->ColliderEnabled());
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(look->alpha(), 1.0f);
+    Click("general-2");
+    EXPECT_EQ(*team, Row({1, 2, 0, 0, 0, 0}));
+}
+
+// An opener that leaves the one-key or the dismiss-all hook unset gets that button greyed and
+// deaf; set, it answers.
+TEST_F(MultiEmbattleViewTest, OneKeyAndDismissShowDisabledWithoutTheirHooks) {
+    Mirror({{1, 1}});
+    struct Case {
+        bool oneKey, dismiss;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::to_string(c.oneKey) + "/" + std::to_string(c.dismiss));
+        int oneKeys = 0, dismissed = 0;
+        OpenEditor(68052, [&](IMultiEmbattleEditor& e) {
+            auto cb = Callbacks();
+            if (c.oneKey)
+                cb.onOneKey = [&](const OrderedMap<int32_t, GeneralRecord>&) { ++oneKeys; };
+            if (c.dismiss) cb.onOneDismiss = [&] { ++dismissed; };
+            e.SetCallbacks(cb);
+            e.InitCells({{1, View::DefaultEmbattleDict()}}, 1);
+        });
+        auto table = view->RefData();
+        const auto normal = table->GetEngineElement<widgets::Label>(View::kTitle)->color();
+        for (const auto& [id, hooked] : {std::pair{View::kOneKeyButton, c.oneKey},
+                                         std::pair{View::kDismissButton, c.dismiss}}) {
+            auto button = table->GetEngineElementSceneObject(id);
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->activeInHierarchy());
+            EXPECT_EQ(button->GetComponent<widgets::BoxCollider>()->enabled(), hooked) << id;
+            auto caption = button->GetComponentsInChildren<widgets::Label>(true);
+            ASSERT_FALSE(caption.empty());
+            EXPECT_EQ(caption.front()->color() == normal, hooked) << id;
+        }
+        EXPECT_EQ(static_cast<bool>(widgets::SimulatedInput::Click("#one-key")), c.oneKey);
+        EXPECT_EQ(static_cast<bool>(widgets::SimulatedInput::Click("#dismiss")), c.dismiss);
+        Frames(1);
+        EXPECT_EQ(oneKeys, c.oneKey ? 1 : 0);
+        EXPECT_EQ(dismissed, c.dismiss ? 1 : 0);
+        Stack().ClearAll();
+        Frames();
+    }
 }
 
 TEST_F(MultiEmbattleViewTest, OnlyRecruitedGeneralsOfTheKindAreListedAndOneKeyGetsThem) {
