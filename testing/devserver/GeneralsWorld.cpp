@@ -48,6 +48,9 @@ constexpr int16_t kGeneralList = 305, kAttributePush = 41, kStateAttribute = 33;
 constexpr int16_t kBagList = 307, kStackCount = 310, kLevelAttribute = 23, kExpAttribute = 25;
 constexpr int16_t kNeedAttribute = 26, kStarAttribute = 28;
 constexpr int8_t kWorn = 2;
+// The skill a star step brings: its id is this plus the star reached.
+constexpr int32_t kStarSkill = 9200, kStarSkillIcon = 40001;
+constexpr const char* kStarSkillName = "Rallying Cry";
 
 bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
     const auto& onBody = general.get_WeaponOnBody();
@@ -452,6 +455,10 @@ bool GeneralsWorld::onWeapon(bool captain, const ParsedRequest& request, const R
                 weapons->push_back(grade);
             }
             next->set_RequiredWeapon(weapons);
+            // Each star step teaches the general a skill, shown on the result screen.
+            next->set_Skill_id(kStarSkill + level);
+            next->set_Skill_name(kStarSkillName);
+            next->set_Skill_icon(kStarSkillIcon);
             if (auto before = star->get_NextAttributeMap()) {
                 next->set_AttributeMap(before);
                 auto after = std::make_shared<OrderedMap<int8_t, int32_t>>();

@@ -50,21 +50,6 @@ void GeneralWeaponUpgradeView::Init(std::shared_ptr<msg::GeneralStarResponse> st
         const int32_t was = before_ ? before_->get_Star_lvl() : after;
         Ext::SetTextFormat(*table, kStars, texts.Get(kStarsText), was, after);
     }
-    if (!table->Exist(kAttributes)) return;
-    std::string lines;
-    const auto& old = star_->get_AttributeMap();
-    const auto& next = star_->get_NextAttributeMap();
-    if (old && next) {
-        for (const auto& [attribute, value] : *old) {
-            auto it = next->find(attribute);
-            if (it == next->end()) continue;
-            if (!lines.empty()) lines += "\n";
-            lines += Format(texts.Get(kAttributeText),
-                            Utils::GetAttribute(attribute, value, kAttributeTemplate),
-                            Utils::GetAttribute(attribute, it->second, kAttributeTemplate));
-        }
-    }
-    Ext::SetText(*table, kAttributes, lines);
     // The cards and rows a moment later, once the screen has opened.
     CancelInvoke("DelayInvoke");
     Invoke("DelayInvoke", kDelay);

@@ -19,8 +19,7 @@ class QXGeneralIconItem;
 class GeneralWeaponUpgradeView : public QXSceneViewerNoneResponse {
   public:
     static constexpr int32_t SceneId = 68050;
-    static constexpr int32_t kBefore = 1, kAfter = 2, kStars = 3, kAttributes = 4, kTitle = 7,
-                             kName = 8;
+    static constexpr int32_t kBefore = 1, kAfter = 2, kStars = 3, kTitle = 7, kName = 8;
     static constexpr int32_t kRows = 10, kRowTemplate = 11, kSkill = 20, kSkillIcon = 21,
                              kSkillName = 22, kSkillNode = 23, kFrame = 102;
     // Layout numbers of the template: the node's y with and without a skill, the frame's width,
@@ -30,7 +29,6 @@ class GeneralWeaponUpgradeView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kSkillFormat = 7001, kIconCard = 100020000;
     static constexpr float kDelay = 0.2f;
     static constexpr int32_t kTitleText = 16050001, kStarsText = 16050002;
-    static constexpr int32_t kAttributeText = 16050003, kAttributeTemplate = 1004;
 
     // The general as it was before the star request, kept by the sender of the request.
     static std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> OldGeneral;

@@ -26,6 +26,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXAttributeDiffItem.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
@@ -313,8 +314,16 @@ TEST_F(GeneralEquipmentPageTest, TheStarAnswerAnimatesTheSlotsThenTheResultRelea
         return label ? label->text() : "<none>";
     };
     EXPECT_EQ(text(GeneralWeaponUpgradeView::kStars), "Stars 1 -> 7");
-    EXPECT_NE(text(GeneralWeaponUpgradeView::kAttributes).find("400"), std::string::npos);
-    EXPECT_NE(text(GeneralWeaponUpgradeView::kAttributes).find("440"), std::string::npos);
+    // One row per attribute, the old value beside the new (a rise in its colour).
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (auto grid = result->RefData()->GetEngineElementTransform(GeneralWeaponUpgradeView::kRows))
+        for (const auto& row : grid->gameObject().GetComponentsInChildren<QXAttributeDiffItem>())
+            if (auto t = row->RefData())
+                rows.emplace_back(QXRefDataExtension::GetText(*t, QXAttributeDiffItem::OldLabel),
+                                  QXRefDataExtension::GetText(*t, QXAttributeDiffItem::NewLabel));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().first, "400");
+    EXPECT_NE(rows.front().second.find("440"), std::string::npos) << rows.front().second;
     // The slots now show the next star's weapons, each over its upgrade cell.
     EXPECT_EQ(last->Item()->WeaponId(), 604);
     const auto upgradeCellsShown = [&] {

@@ -211,6 +211,11 @@ TEST_F(GeneralWeaponScreensTest, TheResultFillsItsCardsRowsAndSkillAMomentAfterO
     EXPECT_EQ(frame->height(), table->GetElement<int32_t>(Result::kTallHeight));
     EXPECT_FLOAT_EQ(frame->gameObject().GetComponent<widgets::BoxCollider>()->center.y,
                     static_cast<float>(table->GetElement<int32_t>(Result::kTallCentre)));
+    // The skill's frame leaves the close free to press.
+    auto close = widgets::SimulatedInput::Click("#star-result-close");
+    EXPECT_TRUE(close && close.blockedBy.empty()) << close.blockedBy;
+    Frames(5);
+    EXPECT_FALSE(IsOpen(Result::SceneId));
 
     // A second result: no kept copy, so no cards; no skill, so the short layout.
     Stack().ClearAll();
