@@ -44,6 +44,7 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Sprite.h"
 
@@ -465,6 +466,51 @@ TEST_F(FightViewTest, AGeneralsMedalsShowWithTheSpritesOfTheirTraits) {
     EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kExploitTrait), "traitFive");
     EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kHonourTrait), "traitSix");
     EXPECT_TRUE(Shown(table, QXFRoleUI::kMedalFrame));
+}
+
+// A general's bar as the player reads it: its portrait beside the HP bar, not on it; no medal, so
+// no trait sprite (a blank one drew as a white square on the bar); a floating value starts above
+// the bar and rises, so the bar never hides it.
+TEST_F(FightViewTest, ABarsPartsAndItsFloatingValuesLieApart) {
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    auto general = RoleWithUI(*view, 11, 1, true);
+    Frames(3);
+    auto bar = general->Data()->UIListener().As<QXFRoleUI>();
+    ASSERT_TRUE(bar) << log->All();
+    auto& table = *bar->RefData();
+    for (int id : {QXFRoleUI::kExploitTrait, QXFRoleUI::kHonourTrait}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Shown(table, id));
+    }
+    auto icon = table.GetEngineElement<widgets::Widget>(QXFRoleUI::kIcon);
+    auto hp = table.GetEngineElementTransform(QXFRoleUI::kAlive);
+    ASSERT_TRUE(icon && hp);
+    const auto& root = bar->transform();
+    const auto iconBox = widgets::CalculateRelativeWidgetBounds(root, *icon);
+    const auto hpBox = widgets::CalculateRelativeWidgetBounds(root, *hp);
+    EXPECT_LE(iconBox.max.x, hpBox.min.x) << "the portrait lies left of the HP bar";
+
+    bar->UpdateHp(700, 1000, -300, 1, 1, 50, 0);
+    auto valueLabel = [&]() -> Ref<widgets::Label> {
+        auto hud = view->hudRoot();
+        for (int i = 0; hud && i < hud->childCount(); ++i) {
+            auto& go = hud->GetChild(i)->gameObject();
+            if (!go.GetComponent<hud::QXFBloodUI>()) continue;
+            if (auto v = go.transform().Find("Moving/Value"))
+                return v->gameObject().GetComponent<widgets::Label>();
+        }
+        return {};
+    };
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return static_cast<bool>(valueLabel()); }, 10,
+                                         scenetest::kFrame));
+    auto label = valueLabel();
+    const float first = widgets::CalculateRelativeWidgetBounds(root, *label).min.y;
+    EXPECT_GE(first, hpBox.max.y) << "the value starts above the bar";
+    Frames(10);
+    auto later = valueLabel();
+    ASSERT_TRUE(later) << "still floating";
+    EXPECT_GT(widgets::CalculateRelativeWidgetBounds(root, *later).min.y, first) << "and rises";
 }
 
 TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
