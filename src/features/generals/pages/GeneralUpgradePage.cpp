@@ -167,10 +167,7 @@ void QX8GeneralUpgradePage::SetGeneral(const GeneralRecordPtr& general) {
         book->ParentView = engine::Ref<QX8GeneralUpgradePage>(this);
         book->SetGeneral(general);
     }
-    if (General && General->get_General_id() == general->get_General_id()) {
-        General = general;
-        return;
-    }
+    if (General && General->get_General_id() == general->get_General_id()) return;
     General = general;
     if (auto table = RefData(); table && table->Exist(kEntryAnim))
         Ext::ResetAnimation(*table, kEntryAnim);
