@@ -50,6 +50,8 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     auto social = std::make_unique<SocialWorld>(city.get(), std::chrono::seconds(2));
     social->PayGoldThrough(
         [purse](const std::string& role, int64_t gold) { return purse->PayGold(role, gold); });
+    // The captain's lines carry the portrait his profile shows.
+    social->CaptainPortraitThrough([shelves] { return shelves->CaptainIcon(); });
     worlds.push_back(std::move(social));
     worlds.push_back(std::make_unique<CampaignWorld>(city.get()));
     worlds.push_back(std::move(city));

@@ -104,7 +104,7 @@ int64_t SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel
     line->set_Content(text);
     line->set_User_id(userId);
     line->set_User_name(name);
-    line->set_Icon(1);
+    line->set_Icon(IconOf(userId));
     line->set_ChatTime(NowMs());
     line->set_Msg_type(0);
     {
@@ -113,6 +113,11 @@ int64_t SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel
     }
     Push(line);
     return line->get_Id();
+}
+
+int32_t SocialWorld::IconOf(int32_t userId) const {
+    if (userId == LoginRoad::kUserId && captainPortrait_) return captainPortrait_();
+    return kPlayerIcon;
 }
 
 void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
@@ -758,7 +763,7 @@ bool SocialWorld::OnPrivate(const std::string& role, const std::string& to, cons
             l->set_User_id(from);
             l->set_User_name(name);
             l->set_To_user_id(toId);
-            l->set_Icon(1);
+            l->set_Icon(IconOf(from));
             l->set_ChatTime(NowMs());
             l->set_Msg_type(0);
             l->set_Add_friend_state(1);

@@ -82,6 +82,11 @@ class SocialWorld final : public FeatureWorld {
     using GoldPayer =
         std::function<std::pair<int16_t, std::string>(const std::string& role, int64_t gold)>;
     void PayGoldThrough(GoldPayer payer) { payGold_ = std::move(payer); }
+    // The captain's portrait where his profile keeps it: his lines carry it as their sender's
+    // icon; without one they carry the players' stand-in face, as everyone else's do.
+    using Portrait = std::function<int32_t()>;
+    void CaptainPortraitThrough(Portrait portrait) { captainPortrait_ = std::move(portrait); }
+    static constexpr int32_t kPlayerIcon = 1;
     static constexpr int16_t kChatRequest = 63;
     static constexpr int16_t kChatBatch = 131;
     static constexpr int16_t kPrivateLine = 130;
@@ -249,6 +254,9 @@ class SocialWorld final : public FeatureWorld {
     // Roles whose office award of the day is taken, and roles that had their offline batch.
     std::vector<std::string> awardsTaken_, offlineSent_;
     GoldPayer payGold_;
+    Portrait captainPortrait_;
+    // The icon of the sender of a line.
+    int32_t IconOf(int32_t userId) const;
     // The awards' gold paid to the role, as the records to add to an answer (none for 0 or
     // without a payer).
     std::vector<std::pair<int16_t, std::string>> Paid(const std::string& role, int64_t gold) const;

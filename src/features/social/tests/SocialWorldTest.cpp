@@ -187,6 +187,17 @@ TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted)
     EXPECT_EQ(world.Heard().size(), 4u);
     // Each line has an identity of its own.
     EXPECT_NE(world.Heard()[2]->get_Id(), world.Heard()[3]->get_Id());
+    // A line carries its sender's portrait: the captain's is the one his profile keeps.
+    EXPECT_EQ(world.Heard()[2]->get_Icon(), SocialWorld::kPlayerIcon) << "none given yet";
+    int32_t portrait = 10005;
+    world.CaptainPortraitThrough([&portrait] { return portrait; });
+    ASSERT_TRUE(Send(world, LoginRoad::kCaptainRole, captain, 1, "new face"));
+    EXPECT_EQ(world.Heard().back()->get_Icon(), 10005);
+    portrait = 10007;
+    ASSERT_TRUE(Send(world, LoginRoad::kCaptainRole, captain, 1, "another"));
+    EXPECT_EQ(world.Heard().back()->get_Icon(), 10007) << "a changed portrait shows on later lines";
+    world.Say(SocialWorld::kScoutId, SocialWorld::kScoutName, 1, "still me");
+    EXPECT_EQ(world.Heard().back()->get_Icon(), SocialWorld::kPlayerIcon);
 }
 
 TEST(SocialWorldTest, RefusedLinesReachNobody) {
