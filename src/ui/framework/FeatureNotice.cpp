@@ -6,6 +6,7 @@
 #include "framework/QXServices.h"
 #include "staterecords/Client_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -65,6 +66,7 @@ void FeatureNoticeView::_OnInit() {
 
 void RegisterFeatureNoticeComponents() {
     engine::ComponentTypes::Register<FeatureNoticeView>("FeatureNoticeView");
+    QXTriggerDelegate::Register<FeatureNoticeView>("OnClose", &FeatureNoticeView::OnClose);
 }
 
 }  // namespace qx

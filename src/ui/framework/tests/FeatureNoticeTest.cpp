@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Template.h"
 #include "staterecords/Client_ResourceResponse.h"
 #include "ui/framework/FeatureNotice.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/TipTestSupport.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "uirecords/FeatureNoticeItem.h"
@@ -104,6 +107,30 @@ TEST_F(FeatureNoticeTest, TheIconLoadsByItsKindAndThenItsGroupPlays) {
     ASSERT_EQ(loader->requests.size(), 1u);
     EXPECT_EQ(loader->requests[0].priority, FeatureNoticeView::kIconPriority);
     EXPECT_TRUE(t.Playing(FeatureNoticeView::kIconShown));
+}
+
+// The client's own template of the dialog: the view on its root with every element it reads, so
+// the box of the main city opens a dialog that shows the row.
+TEST_F(FeatureNoticeTest, TheContentTemplateCarriesTheViewAndItsElements) {
+    RegisterUIComponents();
+    const std::string text = uitest::ContentTemplate(FeatureNoticeView::ComponentId);
+    ASSERT_FALSE(text.empty());
+    auto go = engine::Template::Parse(text, "67052")->Instantiate(nullptr);
+    ASSERT_TRUE(go);
+    auto view = go->GetComponent<FeatureNoticeView>();
+    ASSERT_TRUE(view);
+    auto table = view->RefData();
+    ASSERT_TRUE(table);
+    for (int id : {FeatureNoticeView::kTitle, FeatureNoticeView::kCondition,
+                   FeatureNoticeView::kDescription, FeatureNoticeView::kAwardPanel})
+        EXPECT_TRUE(table->GetEngineElement<widgets::Label>(id, false)) << id;
+    EXPECT_TRUE(table->GetEngineElement<widgets::Texture>(FeatureNoticeView::kIcon, false));
+    EXPECT_TRUE(table->GetEngineElementSceneObject(FeatureNoticeView::kAwards));
+    EXPECT_TRUE(table->GetEngineElement<nTweenGroup>(FeatureNoticeView::kIconShown, false));
+    view->SetData(Item(nullptr));
+    EXPECT_EQ(table->GetEngineElement<widgets::Label>(FeatureNoticeView::kTitle, false)->text(),
+              "Arena");
+    engine::DestroyImmediate(go);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <memory>
 
+#include "engine/Template.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/WarningResponse.h"
 #include "ui/framework/NewFunctionTip.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/GotoFakes.h"
 #include "ui/framework/tests/TipTestSupport.h"
 
@@ -83,6 +86,31 @@ TEST_F(NewFunctionTipTest, ARecordOfAnotherKindFillsNothing) {
     view->SetData(item);
     EXPECT_EQ(tip.Text(NewFuncTipView::kDesc), "template");
     EXPECT_TRUE(loader->requests.empty());
+}
+
+// The client's own template of the tip: the view on its root with the elements it reads and a
+// button bound to OnFunction.
+TEST_F(NewFunctionTipTest, TheContentTemplateCarriesTheViewItsElementsAndItsButton) {
+    RegisterUIComponents();
+    const std::string text = uitest::ContentTemplate(DialogMgr::LevelUpFollowComponentId);
+    ASSERT_FALSE(text.empty());
+    auto go = engine::Template::Parse(text, "68043")->Instantiate(nullptr);
+    ASSERT_TRUE(go);
+    auto content = go->GetComponent<NewFuncTipView>();
+    ASSERT_TRUE(content);
+    auto table = content->RefData();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->GetEngineElement<widgets::Texture>(NewFuncTipView::kImage, false));
+    EXPECT_TRUE(table->GetEngineElement<widgets::Label>(NewFuncTipView::kDesc, false));
+    for (int id : {NewFuncTipView::kImageShown, NewFuncTipView::kLeave})
+        EXPECT_TRUE(table->GetEngineElement<nTweenGroup>(id, false)) << id;
+    bool bound = false;
+    for (auto& trigger : go->GetComponentsInChildren<QXUIEventTrigger>(true))
+        for (const auto& entry : trigger->triggers)
+            for (const auto& d : entry.delegates)
+                bound |= d.methodName == "OnFunction" && d.target.Get() == content.Get();
+    EXPECT_TRUE(bound);
+    engine::DestroyImmediate(go);
 }
 
 }  // namespace
