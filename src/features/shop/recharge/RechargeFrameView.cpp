@@ -203,7 +203,7 @@ void RechargeFrameView::_OnInit() {
             const int32_t trigger = TabTrigger(record->get_OpenType());
             if (localDict && table && trigger && table->Exist(trigger))
                 if (auto t = table->ProbeEngineElement<QXUIEventTrigger>(trigger))
-                    t->HandleTriggers(true, true);
+                    t->HandleTriggers(true, false);
             break;
         }
         case 4:
@@ -279,6 +279,9 @@ void RechargeFrameView::ShowChildPanel(int32_t openType) {
         panel = Ref<engine::Behaviour>(privileges.Get());
         const auto& record = QXThriftData();
         privileges->Init(it->second->get_SpecialInfoMap(), record ? record->get_VipLevel() : 0);
+    } else if (auto other = go->GetComponent<QXRefBehaviour>()) {
+        // Only shown; a later pack or gift update is for the tab that holds it.
+        panel = Ref<engine::Behaviour>(other.Get());
     }
 }
 

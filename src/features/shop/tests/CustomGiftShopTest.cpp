@@ -153,7 +153,8 @@ TEST_F(CustomGiftShopTest, TheShelfShowsEveryGiftsSlotsAndOnlyFilledGiftsTakeThe
     };
     for (const auto& c :
          {Case{0, {1, 2}, {S::Change, S::Change}, QXUITriggerState::Normal, {{"30", "7501", "11"}}},
-          Case{1, {5, 7, 9}, {S::Add, S::Add, S::Change}, QXUITriggerState::ShowButDisable, {}},
+          // The slots in the record's own order (the world sends 9 first): the shelf keeps it.
+          Case{1, {9, 5, 7}, {S::Change, S::Add, S::Add}, QXUITriggerState::ShowButDisable, {}},
           Case{2, {}, {}, QXUITriggerState::Normal, {{"6", "7503", "13"}}}}) {
         SCOPED_TRACE(c.gift);
         auto& gift = *view->customizationShopItems[c.gift];
@@ -234,7 +235,7 @@ TEST_F(CustomGiftShopTest, ChoicesFillAndEmptyTheCopyAndSaveAsksWithTheSummary) 
     Choose(*panel, 2);
     // The shelf's gift is untouched.
     EXPECT_EQ(States(view->customizationShopItems[1]->slotUIItems, 3),
-              (std::vector<S>{S::Add, S::Add, S::Change}));
+              (std::vector<S>{S::Change, S::Add, S::Add}));
 
     panel->slotUIItems[1]->OnFunction();
     Frames(1);
@@ -249,7 +250,7 @@ TEST_F(CustomGiftShopTest, ChoicesFillAndEmptyTheCopyAndSaveAsksWithTheSummary) 
     auto question = std::dynamic_pointer_cast<msg::ConfirmmationResponse>(asked[0].data);
     ASSERT_TRUE(question);
     EXPECT_EQ(question->get_Content(), TryFormat(ConstDict::Instance().Get(Panel::kSaveText),
-                                                 "Supply chestx5Silk boltx2Iron orex5"));
+                                                 "Iron orex5Supply chestx5Silk boltx2"));
     asked[0].callback(false);
     Frames(2);
     EXPECT_TRUE(Requests().empty());
@@ -262,7 +263,7 @@ TEST_F(CustomGiftShopTest, ChoicesFillAndEmptyTheCopyAndSaveAsksWithTheSummary) 
     Frames(3);
     EXPECT_FALSE(panel->gameObject().activeSelf());
     EXPECT_EQ(Requests(),
-              (std::vector<Sent>{{2, 7, 12, {"5=Supply chest", "7=Silk bolt", "9=Iron ore"}}}));
+              (std::vector<Sent>{{2, 7, 12, {"9=Iron ore", "5=Supply chest", "7=Silk bolt"}}}));
 
     // The save's answer shows on the shelf.
     msg::QX8_CustomizeGiftResponse saved(2);

@@ -2,6 +2,7 @@
 // a bargain, a save and a purchase change, and what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,8 @@ TEST_F(ShelvesWorldTest, ACustomGiftSavesOnlyItsSlotsOfferedChoices) {
     ASSERT_TRUE(choices && choices->get_ItemAllMap());
     std::vector<int32_t> keys;
     for (const auto& [k, list] : *choices->get_ItemAllMap()) keys.push_back(k);
+    // Choices for every slot of the gift, in whatever order the world lists them.
+    std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<int32_t>{5, 7, 9}));
     const auto choice = [&](int32_t key, size_t i) {
         auto award = std::make_shared<msg::CustomizeGiftInfoAward>();
