@@ -18,6 +18,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ItemDetail.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
@@ -280,7 +281,25 @@ void EquipAttributeDialogView::Display(const EquipBagEntry& entry) {
     Ext::SetText(*table, kLines, sb);
 }
 
-void EquipAttributeDialogView::Hide() { gameObject().SetActive(false); }
+void EquipAttributeDialogView::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    auto table = RefData();
+    if (table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, false, true);
+}
+
+void EquipAttributeDialogView::Hide() {
+    auto table = RefData();
+    // Without its closing animation it goes at once.
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Ref<EquipAttributeDialogView> self(this);
+    Ext::StartAnimation(*table, kClosing, false, true, Ext::OnFinish([self] {
+        if (self) self->gameObject().SetActive(false);
+    }));
+}
 
 void EquipProductItem::Init(const EquipBagEntry& entry) {
     _WuQiBagResponse = entry;
@@ -288,10 +307,12 @@ void EquipProductItem::Init(const EquipBagEntry& entry) {
     const auto* d = entry ? entry->get_Detail().get() : nullptr;
     if (!table || !d) return;
     Ext::SetText(*table, kName, EquipQualityName(entry));
+    Ext::SetColor(*table, kName, engine::Color{1, 1, 1, 1});
     Ext::SetSpriteName(*table, kIcon, d->get_IconID());
     Ext::SetSpriteName(*table, kFrame,
                        ConstDict::Instance().GetI32DictValue(kQualityFrames, d->get_Trait(), 0));
     Ext::SetText(*table, kGrade, EquipGradeLine(entry));
+    Ext::SetColor(*table, kGrade, engine::Color{1, 1, 1, 1});
     FillEquipAttributeLines(*table, kFirstLine, entry);
 }
 

@@ -94,13 +94,16 @@ class EquipChipBagView : public EquipBagRowsView<EquipChipItem> {
 class EquipAttributeDialogView : public QXRefBehaviour {
   public:
     static constexpr int32_t kIcon = 1, kFrame = 2, kName = 3, kLines = 4;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
     std::string sb;
 
     void Display(const EquipBagEntry& entry);
+    // Plays the closing animation, then deactivates the dialog.
     void Hide();
 
   protected:
     void _OnStart() override;
+    void _OnEable() override;
 };
 
 // A product row: 1 name, 2 icon, 3 frame, 4 grade line, 5 and 6 attribute lines.

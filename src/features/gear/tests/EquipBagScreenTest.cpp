@@ -224,6 +224,11 @@ TEST_F(EquipBagScreenTest, EnabledTabsFollowTheBagAndOnlyTheirOwnKind) {
     auto& dialog = Panel<EquipAttributeDialogView>(products, EquipProductView::kDialog);
     EXPECT_TRUE(dialog.gameObject().activeInHierarchy());
     EXPECT_EQ(dialog.sb, "Attack: 90\nCritical: 15%\n");
+    // Its close plays the closing animation and only then puts the dialog away.
+    dialog.Hide();
+    EXPECT_TRUE(dialog.gameObject().activeSelf()) << "the closing animation runs first";
+    Frames(10);
+    EXPECT_FALSE(dialog.gameObject().activeSelf());
 }
 
 TEST_F(EquipBagScreenTest, PicksFillTheSlotsInOrderAndTheOnePressPickTakesOnlyLowLevels) {
