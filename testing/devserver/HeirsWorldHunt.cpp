@@ -19,6 +19,8 @@ constexpr int8_t kOpen = 0, kFight = 1, kCollect = 2, kQuick = 3, kSpeedUp = 5, 
                  kDetail = 7, kDispatch = 8, kClaim = 9;
 constexpr int8_t kOffered = 1, kRunning = 2, kDone = 3, kClaimed = 4;
 constexpr int32_t kFirstLeader = 7001, kSlots = 2, kTaskSeconds = 600;
+// The hunt's backdrop (content/art/lists/backdrops.json).
+constexpr int32_t kCampBackdrop = 97310;
 constexpr const char* kNoLeader = "That bandit leader is not on the road.";
 constexpr const char* kNoTask = "There is no such task.";
 constexpr const char* kWrongState = "That task cannot do that now.";
@@ -47,6 +49,7 @@ std::shared_ptr<msg::ChildrenKillBandit> Leader(int32_t id) {
     l->set_HangUpSecond(3000);
     l->set_AllSecond(28800);
     l->set_Additive_description(std::string("Heirs bring back silver while you are away."));
+    l->set_Back_icon(kCampBackdrop);
     l->set_ItemConditionList(
         Of({Resource("Silver", 20002, 500), Resource("Study scroll", 30001, 1)}));
     l->set_LeaderItemConditionList(Of({Resource("Gold", 20001, 50)}));
@@ -163,11 +166,15 @@ bool HeirsWorld::onBandit(Role& r, const ParsedRequest& request, const Reply& re
     if (!task) return refuse(kNoTask);
     const int8_t state = task->get_State();
     if (kind == kDetail) {
-        if (state != kOffered) return refuse(kWrongState);
+        // An offered task lists the heirs free to go; one under way or done, the heirs on it.
         std::vector<int32_t> ids;
         if (const auto& list = r.children->get_GeneralList())
-            for (const auto& c : *list)
-                if (c && !r.busy.count(c->get_General_id())) ids.push_back(c->get_General_id());
+            for (const auto& c : *list) {
+                if (!c) continue;
+                const auto on = r.busy.find(c->get_General_id());
+                if (state == kOffered ? on == r.busy.end() : on != r.busy.end() && on->second == id)
+                    ids.push_back(c->get_General_id());
+            }
         a.set_Astrict_description(std::string("Heirs of any clan; at most two."));
         a.set_Astrict_num(kSlots);
         a.set_ChildrenIdList(std::make_shared<std::vector<int32_t>>(ids));

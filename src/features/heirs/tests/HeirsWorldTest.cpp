@@ -217,16 +217,18 @@ TEST(HeirsWorldTest, TheHuntAnswersEachKindAndRefusesWhatDoesNotFit) {
         int32_t id;
         std::vector<int32_t> children;
         int16_t type;
-        int8_t taskState = 0;  // of the task `id` afterwards, when one
+        int8_t taskState = 0;             // of the task `id` afterwards, when one
+        std::vector<int32_t> heirs = {};  // a detail's heirs, when one
     };
     const Case cases[] = {
-        {"a detail of a running task", 7, 2, {}, 27},
-        {"a detail of the offered one", 7, 1, {}, 580},
+        {"a detail of a running task: no heir on it in this world", 7, 2, {}, 580, 2, {}},
+        {"a detail of the offered one", 7, 1, {}, 580, 1, {8101, 8102}},
         {"a child not held", 8, 1, {4242}, 27, 1},
         {"the same child twice", 8, 1, {8101, 8101}, 27, 1},
         {"more than the slots", 8, 1, {8101, 8102, 8101}, 27, 1},
         {"sent", 8, 1, {8101}, 580, 2},
         {"sent again", 8, 1, {8102}, 27, 2},
+        {"a detail of the task under way: its heir", 7, 1, {}, 580, 2, {8101}},
         {"hurried", 5, 1, {}, 580, 3},
         {"claiming a running task", 9, 2, {}, 27, 2},
         {"claimed", 9, 1, {}, 580, 4},
@@ -239,6 +241,11 @@ TEST(HeirsWorldTest, TheHuntAnswersEachKindAndRefusesWhatDoesNotFit) {
         EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{c.type})) << c.what;
         if (c.taskState) {
             EXPECT_EQ(world.Task(kRole, c.id)->get_State(), c.taskState) << c.what;
+        }
+        if (c.kind == 7 && c.type == 580) {
+            auto detail = FindRecord<msg::QX8_ChildrenBanditResponse>(got, 580);
+            ASSERT_TRUE(detail && detail->get_ChildrenIdList()) << c.what;
+            EXPECT_EQ(*detail->get_ChildrenIdList(), c.heirs) << c.what;
         }
     }
     // Quick kills run out; the partial answer carries the count only.
