@@ -362,17 +362,10 @@ void DrawNode(cairo_t* cr, const ViewNode& n, const Mapping& m, Images& images) 
         m.Rect(cr, n.clip);
         cairo_clip(cr);
     }
+    // A sprite or texture without a picture (none named, or none its atlas holds) draws nothing,
+    // as on the device: no box stands in for it.
     cairo_surface_t* art = n.image.empty() ? nullptr : images.Get(n.image);
-    const bool drawable = art && (n.kind == "Texture" || n.found);
-    if (drawable) {
-        DrawTinted(cr, art, n, m);
-    } else if (n.kind == "Sprite" || n.kind == "Texture") {
-        ViewRect shown = n.rect;
-        if (n.fill < 1) shown.x1 = n.rect.x0 + (n.rect.x1 - n.rect.x0) * std::max(0.0f, n.fill);
-        SetColor(cr, n.r, n.g, n.b, n.alpha);
-        m.Rect(cr, shown);
-        cairo_fill(cr);
-    }
+    if (art && (n.kind == "Texture" || n.found)) DrawTinted(cr, art, n, m);
     if (!n.runs.empty()) DrawText(cr, n, m);
     cairo_restore(cr);
 }

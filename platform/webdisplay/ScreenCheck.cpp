@@ -27,6 +27,8 @@ constexpr float kOpaque = 0.9f;
 constexpr float kMap = 0.6f;
 // A sprite at least this opaque, drawn over a text, is seen over it: the text is hard to read.
 constexpr float kSeen = 0.3f;
+// A picture slot (a portrait, picture or icon) is at least this wide and high.
+constexpr float kSlotSize = 36;
 
 float Area(const ViewRect& r) { return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0); }
 
@@ -163,6 +165,21 @@ std::string Hex(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
     return buf;
+}
+
+// A picture slot (a sprite or texture the screen reaches as an element of its table, not a
+// button) that shows nothing: no picture named or no image set, and nothing drawn in it either.
+// The player sees an empty frame where a portrait, picture or icon belongs.
+bool EmptySlot(const std::vector<Item>& items, size_t i) {
+    const ViewNode& n = *items[i].node;
+    if ((n.kind != "Sprite" && n.kind != "Texture") || n.elementId.empty() || Art(n) ||
+        n.collider == 1)
+        return false;
+    // A small mark or badge left empty (a cell's corner tag) is no picture the player looks for.
+    if (n.rect.x1 - n.rect.x0 < kSlotSize || n.rect.y1 - n.rect.y0 < kSlotSize) return false;
+    for (size_t j = i + 1; j < items.size() && items[j].node->indent > n.indent; ++j)
+        if (items[j].drawn && (items[j].text || Art(*items[j].node))) return false;
+    return true;
 }
 
 }  // namespace
@@ -431,6 +448,11 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             add(i, "picture not found", (n.atlas.empty() ? "no atlas" : n.atlas) + ": " + n.sprite);
         else if (options.pictures.count(n.id))
             add(i, "picture without image", n.sprite.empty() ? n.texture : n.sprite);
+        else if (EmptySlot(items, i))
+            add(i, "picture slot showing nothing",
+                "element " + n.elementId +
+                    (n.kind == "Sprite" ? ": a sprite naming no picture"
+                                        : ": a texture without image"));
     }
     // Item cells bound to a record show their icon; one none of whose parts is drawn (faded out
     // with its shelf, off the stage) shows nothing to miss it on.

@@ -68,7 +68,9 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 //   (of a cell something of is drawn);
 // - "wider than its picture": a name on a portrait or a title on an icon wider than it;
 // - "picture not found": a sprite named for a picture its atlas lacks; "picture without image":
-//   a shown one of `pictures`;
+//   a shown one of `pictures`; "picture slot showing nothing": a sprite or texture of at least
+//   36 x 36 the screen reaches as an element (not a button) with no picture named or no image,
+//   nothing drawn in it (an empty portrait, picture or icon, or its bare frame);
 // - "raw id": a text that is a bare number of six to ten digits, an id shown for its name;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);

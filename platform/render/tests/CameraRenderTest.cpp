@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,20 @@ using widgets::testsupport::kUI;
 
 constexpr int kOther = 8;
 constexpr int kScreenW = 1440, kScreenH = 720;
+
+// The surface as PNG bytes; the surface is given back.
+std::string PngOf(cairo_surface_t* s) {
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
 
 // The 400 x 200 pixels around the middle of a screen's image.
 Image Middle(const Image& full) {
@@ -59,9 +74,12 @@ class CameraRenderTest : public ::testing::Test {
         go->transform().set_localPosition(at);
         return go;
     }
+    // A box in its colour: a white sprite tinted (a sprite without a picture draws nothing).
     Ref<widgets::Sprite> Box(const char* name, Ref<GameObject> parent, engine::Vector3 at, int w,
                              int h, engine::Color c, int depth = 0, int layer = kUI) {
         auto sprite = Child(name, parent, at, layer)->AddComponent<widgets::Sprite>();
+        sprite->set_atlas(White());
+        sprite->set_spriteName("white");
         sprite->set_width(w);
         sprite->set_height(h);
         sprite->set_color(c);
@@ -73,7 +91,27 @@ class CameraRenderTest : public ::testing::Test {
                                        kScreenW, kScreenH));
     }
 
+    // An atlas of one white sprite of 8 x 8.
+    Ref<widgets::Atlas> White() {
+        if (white) return white;
+        white = Child("WhiteAtlas", root, {0, 0, 0})->AddComponent<widgets::Atlas>();
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        auto png = engine::Texture2D::Create(1, 1);
+        EXPECT_TRUE(png->LoadImage(PngOf(s)));
+        white->texture = png;
+        widgets::SpriteData d;
+        d.name = "white";
+        d.width = d.height = 8;
+        white->sprites = {d};
+        return white;
+    }
+
     Ref<GameObject> root;
+    Ref<widgets::Atlas> white;
 };
 
 ::testing::AssertionResult Near(Image::Pixel p, int r, int g, int b, int tolerance = 2) {
@@ -193,20 +231,6 @@ TEST_F(CameraRenderTest, CharactersTheSansFaceLacksAreDrawnByTheFallbackNotAsABo
     EXPECT_LT(x1 - x0, 20) << "ink " << x0 << ".." << x1 << " is a box, not two dots";
 }
 
-// The surface as PNG bytes; the surface is given back.
-std::string PngOf(cairo_surface_t* s) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, const unsigned char* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
-}
-
 // A PNG of 16 x 8 made with Cairo: a frame on the left (a red border of 2, white inside), blue
 // on the right.
 std::string AtlasPng() {
@@ -281,6 +305,37 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
         {50, 150, 200, 100, 0, "a JPEG texture"},
     };
     for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
+}
+
+TEST_F(CameraRenderTest, ASpriteOrTextureWithoutAPictureDrawsNothing) {
+    // Over a grey back, as the device draws them: no box where no picture is.
+    Box("Back", root, {0, 0, 0}, 400, 200, {0.5f, 0.5f, 0.5f, 1});
+    struct Case {
+        const char* name;
+        float x;  // where it lies; its pixels are 200 + x
+        std::function<void(widgets::Sprite&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"InNoAtlas", -150,
+         [](widgets::Sprite& s) {
+             s.set_atlas({});
+             s.set_spriteName("nowhere");
+         }},
+        {"NotInItsAtlas", -50, [](widgets::Sprite& s) { s.set_spriteName("gone"); }},
+        {"NoName", 50, [](widgets::Sprite& s) { s.set_spriteName(""); }},
+    };
+    for (const auto& c : cases) {
+        auto s = Box(c.name, root, {c.x, 0, 0}, 40, 40, {1, 1, 1, 1}, 1);
+        c.set(*s);
+    }
+    auto texture = Child("NoTexture", root, {150, 0, 0})->AddComponent<widgets::Texture>();
+    texture->set_width(40);
+    texture->set_height(40);
+    texture->set_depth(1);
+    const Image image = Draw();
+    for (const auto& c : cases)
+        EXPECT_TRUE(Near(image.At(200 + static_cast<int>(c.x), 100), 128, 128, 128, 3)) << c.name;
+    EXPECT_TRUE(Near(image.At(350, 100), 128, 128, 128, 3)) << "a texture without one";
 }
 
 // Three buttons' art of 16 x 16 side by side: a plain back (a gradient fill in a dark frame), the

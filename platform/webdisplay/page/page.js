@@ -236,8 +236,12 @@
           el.paint = { shows, canvas };
         }
         el.appendChild(el.paint.canvas);
+      } else if (!namesImage(node)) {
+        // No picture (none named, or none its atlas holds): nothing shows, as on the device;
+        // the debug marks outline where it lies.
+        el.classList.add("nopicture");
       } else {
-        // No pixels (yet): a box in the widget's colour.
+        // Pixels the page has not (yet) fetched: a box in the widget's colour.
         el.classList.add("noart");
         s.backgroundColor = hex(node.color, 0.25);
         if (node.fill !== undefined) {

@@ -69,6 +69,16 @@ std::string SpriteC(const std::string& name, int w, int h, int depth, int type =
            R"(, "depth": )" + std::to_string(depth) + R"(, "type": )" + std::to_string(type) + "}}";
 }
 
+// A sprite or texture the screen reaches as element `eid`, showing `picture` ("" for none).
+std::string SlotC(const std::string& type, const std::string& picture, int w, int h,
+                  const std::string& eid) {
+    std::string f = R"({"type": ")" + type + R"(", "fields": {"width": )" + std::to_string(w) +
+                    R"(, "height": )" + std::to_string(h) + R"(, "depth": 2, "elementId": ")" +
+                    eid + R"(")";
+    if (type == "Sprite") f += R"(, "atlas": {"$ref": "art"}, "spriteName": ")" + picture + R"(")";
+    return f + "}}";
+}
+
 std::string Collider(int w, int h) {
     return R"({"type": "BoxCollider", "fields": {"size": [)" + std::to_string(w) + ", " +
            std::to_string(h) + "]}}";
@@ -278,6 +288,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a portrait named for a picture its atlas lacks",
              Node("Portrait", 0, 0, SpriteC("410001", 80, 80, 2)),
              {kAt + "Portrait | picture not found"}},
+        Case{"a portrait slot whose sprite names no picture",
+             Node("Portrait", 0, 0, SlotC("Sprite", "", 80, 80, "2")),
+             {kAt + "Portrait | picture slot showing nothing"}},
+        Case{"an icon slot whose texture holds no image, in its frame",
+             Node("Frame", 0, 0, SpriteC("back", 100, 100, 1, 1),
+                  Node("Icon", 0, 0, SlotC("Texture", "", 80, 80, "5"))),
+             {kAt + "Frame/Icon | picture slot showing nothing"}},
+        Case{"clean: a slot with its picture, and an empty one holding what is drawn in it",
+             Node("Portrait", -200, 0, SlotC("Sprite", "icon", 80, 80, "2")) + "," +
+                 Node("Holder", 200, 0, SlotC("Sprite", "", 80, 80, "3"),
+                      Node("Icon", 0, 0, SpriteC("icon", 60, 60, 3))),
+             {}},
+        Case{"clean: a sprite of no picture the screen does not reach, a hidden slot, a small "
+             "corner mark left empty",
+             Node("Spacer", -200, 0, SpriteC("", 80, 80, 2)) + "," +
+                 Node("Hidden", 200, 0, PanelC(1, 0, 0, 0),
+                      Node("Slot", 0, 0, SlotC("Texture", "", 80, 80, "4"))) +
+                 "," + Node("Mark", 0, 200, SlotC("Sprite", "", 32, 32, "12")),
+             {}},
         Case{"an id shown for a name under a portrait",
              Node("Name", 0, 0, LabelC("410001", 120, 30, 2)) + "," +
                  Node("Gold", 0, 100, LabelC("Gold 410001", 200, 30, 2)) + "," +

@@ -167,8 +167,15 @@ try:
 
     boxes = b.evaluate("""[...document.querySelectorAll('#stage .w.noart')].map(e =>
         e.dataset.name + ':' + getComputedStyle(e).borderTopStyle).sort()""")
-    if boxes != ["Broken:solid", "Missing:dotted"]:
-        failures.append(f"the sprites without pixels are not boxes: {boxes}")
+    if boxes != ["Broken:solid"]:
+        failures.append(f"the sprite whose pixels did not come is not the only box: {boxes}")
+    # A sprite without a picture shows nothing: no box, no border, until the debug marks.
+    def missing_style():
+        return b.evaluate("""(() => { const s = getComputedStyle(
+            document.querySelector('#stage [data-name="Missing"]'));
+            return [s.backgroundColor, s.borderTopStyle]; })()""")
+    if missing_style() != ["rgba(0, 0, 0, 0)", "none"]:
+        failures.append(f"the sprite without a picture shows: {missing_style()}")
 
     # A turned widget: drawn at its own size, turned about the centre of its box.
     turned = b.evaluate("""(() => {
@@ -206,6 +213,9 @@ try:
         failures.append(f"debug marks show before the toggle: {marks()}")
     b.press_key("F2", 113)
     b.until("F2 does not show the debug marks", lambda: marks() == [True, True, True])
+    if missing_style()[1] != "dotted":
+        failures.append(f"the debug marks do not outline the sprite without a picture: "
+                        f"{missing_style()}")
     b.screenshot(os.path.join(shots, "page-draws-debug.png"))
     b.press_key("F2", 113)
     b.until("F2 again does not hide the debug marks", lambda: marks() == [False, False, False])

@@ -305,7 +305,8 @@ try:
             shot("fight")
             fighting.append(True)
             # No portrait without its picture stands on the field (the banners rest unseen).
-            empty = evaluate("""[...document.querySelectorAll('#stage .w.Texture.noart')]
+            empty = evaluate("""[...document.querySelectorAll(
+                '#stage .w.Texture.noart, #stage .w.Texture.nopicture')]
                 .filter(e => getComputedStyle(e).opacity !== '0' &&
                              e.getBoundingClientRect().width >= 100)
                 .map(e => e.title)""")
