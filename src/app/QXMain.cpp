@@ -31,6 +31,7 @@
 #include "update/InstalledFiles.h"
 #include "update/PreloadPoolManager.h"
 #include "update/VersionManager.h"
+#include "utility/HttpClient.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXShaderHandler.h"
 
@@ -87,6 +88,8 @@ void QXMain::Ready(std::function<void()> onFinish) {
     // Removed first: a second Init (after the soft restart) keeps one registration.
     engine::QuitRequest::Remove(&QuitGame);
     engine::QuitRequest::Add(&QuitGame);
+    utility::HttpClient::RemoveBeforeQuit(&OnHttpBeforeQuit);
+    utility::HttpClient::AddBeforeQuit(&OnHttpBeforeQuit);
     utility::QXHttpHelperV2::SetDefaultOptions();
     InitServices();
     InitWidgetSafeArea();

@@ -7,9 +7,13 @@
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
+#include "engine/Application.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -185,6 +189,8 @@ struct HttpClient::Impl {
     SharePtr share;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::vector<std::function<void()>> events;
+    bool shutDown = false;
+    std::optional<bool> quitAnswer;
 
     // Ends a request that could not be started in the error state; its owner hears of it
     // through completion, as of any other failure.
@@ -301,9 +307,73 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 
 HttpClient::~HttpClient() = default;
 
+namespace {
+std::vector<HttpClient::BeforeQuitHandler>& BeforeQuitHandlers() {
+    static std::vector<HttpClient::BeforeQuitHandler> handlers;
+    static StaticResetRegistration reset([] { handlers.clear(); });
+    return handlers;
+}
+
+// Tells the client of the application's quit, which reaches behaviours only.
+class HttpQuitWatcher : public engine::Behaviour {
+  public:
+    void OnApplicationQuit() override {
+        if (HttpClient::HasInstance()) HttpClient::Instance().OnApplicationQuit();
+    }
+};
+}  // namespace
+
+void HttpClient::AddBeforeQuit(BeforeQuitHandler handler) {
+    if (handler) BeforeQuitHandlers().push_back(handler);
+}
+
+void HttpClient::RemoveBeforeQuit(BeforeQuitHandler handler) {
+    auto& list = BeforeQuitHandlers();
+    auto it = std::find(list.begin(), list.end(), handler);
+    if (it != list.end()) list.erase(it);
+}
+
+std::size_t HttpClient::BeforeQuitCount(BeforeQuitHandler handler) {
+    const auto& list = BeforeQuitHandlers();
+    return static_cast<std::size_t>(std::count(list.begin(), list.end(), handler));
+}
+
+void HttpClient::OnSingletonInit() {
+    if (parent && !parent->GetComponent<HttpQuitWatcher>()) parent->AddComponent<HttpQuitWatcher>();
+}
+
+void HttpClient::OnSingletonRelease() {
+    if (engine::Application::isQuitting()) OnApplicationQuit();
+}
+
+bool HttpClient::OnApplicationQuit() {
+    // One answer per quit: the quit notice and the helper's release both reach the client.
+    if (impl_->quitAnswer) return *impl_->quitAnswer;
+    // A copy: a handler may take itself off.
+    const auto handlers = BeforeQuitHandlers();
+    for (auto handler : handlers)
+        if (!handler()) {
+            impl_->quitAnswer = false;
+            return false;
+        }
+    impl_->quitAnswer = true;
+    impl_->shutDown = true;
+    while (!impl_->transfers.empty())
+        impl_->Finish(impl_->transfers.begin()->first, HttpState::Aborted, "aborted");
+    impl_->events.clear();
+    return true;
+}
+
+bool HttpClient::IsShutDown() const { return impl_->shutDown; }
+
 HttpClientDefaults& HttpClient::Defaults() { return DefaultsStorage(); }
 
 void HttpClient::Send(const HttpRequestPtr& request) {
+    if (impl_->shutDown) {
+        request->State = HttpState::Aborted;
+        request->ErrorMessage = "aborted";
+        return;
+    }
     // A failing before-send hook (a download file that cannot be opened) or a transfer the library
     // cannot set up ends the request in the error state rather than raising.
     try {

@@ -129,6 +129,22 @@ class HttpClient : public QXSingletonUpdate<HttpClient> {
     void Pump();
     bool HasPending() const;
     void OnSingletonUpdate(float) override { Pump(); }
+    // Watches for the application's quit from the singleton helper's object.
+    void OnSingletonInit() override;
+    // Released for the application's quit (the helper's quit reaction): shuts down first.
+    void OnSingletonRelease() override;
+
+    // Asked, in registration order, before the client shuts down for the application's quit;
+    // one that answers false keeps the transfers running. Main thread.
+    using BeforeQuitHandler = bool (*)();
+    static void AddBeforeQuit(BeforeQuitHandler handler);
+    static void RemoveBeforeQuit(BeforeQuitHandler handler);  // one registration
+    static std::size_t BeforeQuitCount(BeforeQuitHandler handler);
+    // The application quits: unless a before-quit handler refuses, every transfer is aborted and
+    // no further event is delivered (its callbacks would reach views that are being torn down);
+    // a request sent afterwards ends aborted at once. Returns whether the client shut down.
+    bool OnApplicationQuit();
+    bool IsShutDown() const;
 
   private:
     // Sets the transfer up and hands it to the library; raises when it cannot.

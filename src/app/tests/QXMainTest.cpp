@@ -35,6 +35,7 @@
 #include "tools/client/DefaultLogin.h"
 #include "update/InstalledFiles.h"
 #include "update/VersionManager.h"
+#include "utility/HttpClient.h"
 
 namespace qx {
 namespace {
@@ -234,10 +235,13 @@ TEST_F(QXMainTest, ReloadGameTearsDownAndStartsAgainWithTheIndexStillReset) {
     SDKInfo::Instance().Init(R"({"Publisher":2005,"UseSdkLogin":true})");
 
     EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
+    EXPECT_EQ(utility::HttpClient::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
     QXMain::ReloadGame();
     EXPECT_FALSE(kept);
-    // The second Init hooks the quit request again without a second registration.
+    // The second Init hooks the quit request and the HTTP client's before-quit callback again
+    // without a second registration.
     EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
+    EXPECT_EQ(utility::HttpClient::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
     EXPECT_EQ(SDKInfo::Instance().Publisher(), 2005);
     EXPECT_TRUE(SDKInfo::Instance().UseSdkLogin());
     EXPECT_EQ(ui->calls, (std::vector<std::string>{"language", "safe area", "release icons",

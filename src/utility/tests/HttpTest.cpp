@@ -12,6 +12,9 @@
 
 #include "TestSupport.h"
 #include "base/Exception.h"
+#include "base/StaticReset.h"
+#include "engine/Application.h"
+#include "framework/QXConfigure.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
@@ -633,6 +636,67 @@ TEST_F(HttpTest, BadAddressesAreTold) {
         EXPECT_EQ(r.request->CurrentUri, c.reportedUri);
         EXPECT_EQ(r.response->StatusCode, c.ok ? 200 : 404);
     }
+}
+
+// What the client's before-quit handler answered, and how often it was asked.
+struct QuitAnswer {
+    static inline bool allow = true;
+    static inline int asked = 0;
+    static bool Ask() {
+        ++asked;
+        return allow;
+    }
+};
+
+// The application quits with a request on its way: the client asks its before-quit handler once
+// (both the quit notice and the singleton helper's release reach it). Allowed, it aborts the
+// request and reports nothing (its callback would reach a game being torn down); refused, it
+// leaves the request alone.
+TEST_F(HttpTest, AQuitAbortsTheRequestsUnlessTheBeforeQuitHandlerRefuses) {
+    struct Case {
+        const char* name;
+        bool canQuit;  // the helper releases its singletons on the quit notice
+        bool allow;
+    };
+    for (const Case& c : {Case{"released", true, true}, Case{"notified", false, true},
+                          Case{"refused", false, false}}) {
+        SCOPED_TRACE(c.name);
+        qx::ResetAllStatics();
+        QXHttpHelperV2::SetDefaultOptions();
+        QXConfigure::IsCanQuit() = c.canQuit;
+        QuitAnswer::allow = c.allow;
+        QuitAnswer::asked = 0;
+        HttpClient::AddBeforeQuit(&QuitAnswer::Ask);
+        int reports = 0;
+        auto request =
+            HttpRequest::Create(server_.Url("/ok"), HttpMethod::Get, false, true,
+                                [&](const HttpRequestPtr&, const HttpResponsePtr&) { ++reports; });
+        request->Send();
+        ASSERT_EQ(request->State, HttpState::Processing);
+        engine::Application::Quit();
+        EXPECT_EQ(QuitAnswer::asked, 1);
+        EXPECT_EQ(request->State, c.allow ? HttpState::Aborted : HttpState::Processing);
+        for (int i = 0; i < 20; ++i) {
+            HttpClient::Instance().Pump();
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_EQ(reports, 0);
+        HttpClient::Instance().OnSingletonDispose();
+    }
+}
+
+// A client that has shut down for the quit ends a request sent afterwards at once, unreported.
+TEST_F(HttpTest, ARequestAfterTheQuitEndsAbortedAtOnce) {
+    ASSERT_TRUE(HttpClient::Instance().OnApplicationQuit());
+    int reports = 0;
+    auto late =
+        HttpRequest::Create(server_.Url("/ok"), HttpMethod::Get, false, true,
+                            [&](const HttpRequestPtr&, const HttpResponsePtr&) { ++reports; });
+    late->Send();
+    EXPECT_EQ(late->State, HttpState::Aborted);
+    EXPECT_FALSE(HttpClient::Instance().HasPending());
+    HttpClient::Instance().Pump();
+    EXPECT_EQ(reports, 0);
 }
 
 }  // namespace
