@@ -28,6 +28,7 @@
 #include "ui/toolkit/utils/PageDialog.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
+#include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -40,7 +41,19 @@ using engine::Ref;
 using SoulItem = DragonSoulSelectPanel::SoulItem;
 constexpr char kDelayAnimation[] = "DealyAnimation", kDelayInvoke[] = "DelayInvoke";
 constexpr char kLabelAnimation[] = "LabelAnimation", kLabelAnimation1[] = "LabelAnimation1";
-constexpr char kClearGain[] = "ClearGain";
+constexpr char kClearGain[] = "ClearGain", kGainArrived[] = "GainArrived";
+constexpr char kPopBack2[] = "PopBack2", kPopBack4[] = "PopBack4";
+
+template <class Tween, class Value>
+void TweenTo(engine::GameObject& o, Value from, Value to, float seconds) {
+    auto tween = o.GetOrAddComponent<Tween>();
+    if (!tween) return;
+    tween->from = from;
+    tween->to = to;
+    tween->duration = seconds;
+    tween->ResetToBeginning();
+    tween->PlayForward();
+}
 // The counters step at most once a frame.
 constexpr float kCountRate = 0.01f;
 }  // namespace
@@ -57,12 +70,61 @@ void DragonSoulSelectPanel::_OnAwake() {
     });
     RegisterInvokable(kLabelAnimation, [this] { LabelAnimation(); });
     RegisterInvokable(kLabelAnimation1, [this] { LabelAnimation1(); });
-    RegisterInvokable(kClearGain, [this] {
-        if (auto table = RefData()) Ext::SetText(*table, kGain, "");
+    RegisterInvokable(kClearGain, [this] { ResetGain(); });
+    // The gain label has arrived: the level counts up while the label fades.
+    RegisterInvokable(kGainArrived, [this] {
+        InvokeRepeating(kLabelAnimation1, 0.f, kCountRate);
+        auto table = RefData();
+        if (auto label = table ? table->GetEngineElementSceneObject(kGain) : nullptr)
+            TweenTo<widgets::TweenAlpha>(*label, 1.f, 0.f, kGainSeconds - kGainMove);
     });
-    if (auto table = RefData()) Ext::SetVisiable(*table, kCell, false);
+    for (const auto& [name, element] : {std::pair{kPopBack2, kLevel}, std::pair{kPopBack4, kExp}})
+        RegisterInvokable(name, [this, element = element] {
+            auto table = RefData();
+            if (auto o = table ? table->GetEngineElementSceneObject(element) : nullptr)
+                TweenTo<widgets::TweenScale>(*o, engine::Vector3{kPopScale, kPopScale, 1},
+                                             engine::Vector3::one(), kPopSeconds);
+        });
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kCell, false);
+        if (auto bar = table->GetEngineElementSceneObject(kBar))
+            ntg = bar->GetComponentInChildren<nTweenGroup>(true);
+        if (auto gain = table->GetEngineElementTransform(kGain))
+            upLvLablePos = gain->localPosition();
+    }
     PlayerBagMgr::Instance().Regist(this, true);
     registered_ = true;
+}
+
+void DragonSoulSelectPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    auto table = RefData();
+    if (table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, true);
+}
+
+void DragonSoulSelectPanel::ResetGain() {
+    auto table = RefData();
+    auto label = table ? table->GetEngineElementSceneObject(kGain) : nullptr;
+    if (!label) return;
+    Ext::SetText(*table, kGain, "");
+    for (auto* t :
+         {static_cast<widgets::Tweener*>(label->GetComponent<widgets::TweenAlpha>().Get()),
+          static_cast<widgets::Tweener*>(label->GetComponent<widgets::TweenPosition>().Get())})
+        if (t) t->set_enabled(false);
+    Ext::SetAlpha(*table, kGain, 1.f);
+    label->transform().set_localPosition(upLvLablePos);
+}
+
+void DragonSoulSelectPanel::Pop(int32_t element) {
+    auto table = RefData();
+    auto o = table ? table->GetEngineElementSceneObject(element) : nullptr;
+    if (!o) return;
+    TweenTo<widgets::TweenScale>(*o, engine::Vector3::one(),
+                                 engine::Vector3{kPopScale, kPopScale, 1}, kPopSeconds);
+    const char* back = element == kLevel ? kPopBack2 : kPopBack4;
+    CancelInvoke(back);
+    Invoke(back, kPopSeconds);
 }
 
 void DragonSoulSelectPanel::_OnDisable() {
@@ -166,8 +228,9 @@ void DragonSoulSelectPanel::Init(const SoulPtr& preResp) {
     soulLevel = resp->get_Level();
     soulLv = static_cast<float>(soulLevel);
     expValue = static_cast<float>(resp->get_Exp());
-    Ext::SetText(*table, kGain, "");
     CancelInvoke(kClearGain);
+    CancelInvoke(kGainArrived);
+    ResetGain();
     isInvokeing = false;
     auto& dict = ConstDict::Instance();
     Ext::SetText(*table, kLevel, TryFormat(dict.Get(DragonSoulView1::kLevelText), soulLevel));
@@ -414,8 +477,10 @@ void DragonSoulSelectPanel::UpgradeAnimation(const std::function<void(bool)>& on
                             if (self->soulLevel != self->resp->get_Level()) {
                                 if (auto t = self->RefData()) Ext::SetSliderValue(*t, kBar, 0.f);
                                 self->UpgradeAnimation(onFinish);
-                            } else if (onFinish) {
-                                onFinish(true);
+                            } else {
+                                if (self->ntg)
+                                    nTweenGroup::StartAnimation(self->ntg, true, true, nullptr);
+                                if (onFinish) onFinish(true);
                             }
                         }));
 }
@@ -427,9 +492,15 @@ void DragonSoulSelectPanel::EndPlayBack(bool isUpgrade) {
         Ext::SetSliderValue(*table, kBar, 0.f);
         Ext::SetText(*table, kGain,
                      "+" + std::to_string(resp->get_Level() - static_cast<int32_t>(soulLv)));
+        // The label moves left, then counts the level up while it fades, then starts over.
+        if (auto label = table->GetEngineElementSceneObject(kGain))
+            TweenTo<widgets::TweenPosition>(
+                *label, upLvLablePos,
+                engine::Vector3{upLvLablePos.x - kGainShift, upLvLablePos.y, 0}, kGainMove);
+        CancelInvoke(kGainArrived);
+        Invoke(kGainArrived, kGainMove);
         CancelInvoke(kClearGain);
         Invoke(kClearGain, kGainSeconds);
-        InvokeRepeating(kLabelAnimation1, 0.f, kCountRate);
         expValue = 0;
     }
     Ext::SetSliderValue(*table, kBar, Ext::Ratio(resp->get_Exp(), resp->get_Upgrade(), 1.f), true,
@@ -452,6 +523,7 @@ void DragonSoulSelectPanel::LabelAnimation() {
     if (target - expValue < 1.f) {
         expValue = target;
         CancelInvoke(kLabelAnimation);
+        Pop(kExp);
     }
     Ext::SetText(*table, kExp,
                  TryFormat(ConstDict::Instance().Get(DragonSoulView1::kCountText),
@@ -469,13 +541,25 @@ void DragonSoulSelectPanel::LabelAnimation1() {
     if (target - soulLv < 0.5f) {
         soulLv = target;
         CancelInvoke(kLabelAnimation1);
+        Pop(kLevel);
     }
     Ext::SetText(*table, kLevel,
                  TryFormat(ConstDict::Instance().Get(DragonSoulView1::kLevelText),
                            static_cast<int32_t>(soulLv)));
 }
 
-void DragonSoulSelectPanel::Hide() { gameObject().SetActive(false); }
+void DragonSoulSelectPanel::Hide() {
+    auto table = RefData();
+    // Without its closing animation it goes at once.
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Ref<DragonSoulSelectPanel> self(this);
+    Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish([self] {
+        if (self) self->gameObject().SetActive(false);
+    }));
+}
 
 void RegisterDragonSoulSelectPanel() {
     engine::ComponentTypes::RegisterOnce<DragonSoulSelectPanel>("DragonSoulSelectPanel");

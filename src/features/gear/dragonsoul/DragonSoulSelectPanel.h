@@ -14,6 +14,7 @@
 #include "state/bag/PlayerBagMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace com::tolvo::messages {
 class QX8_ItemDetailResponse;
@@ -37,6 +38,10 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     static constexpr int8_t kFeedRequest = 1;
     static constexpr float kFillSeconds = 0.15f, kBarSeconds = 0.25f, kPreviewSeconds = 0.25f;
     static constexpr float kRemovalSeconds = 0.5f, kSettleSeconds = 0.6f, kGainSeconds = 1.f;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
+    // The gain label moves this far left in its first half second, then fades in the second.
+    static constexpr float kGainShift = 50.f, kGainMove = 0.5f, kPopScale = 1.5f,
+                           kPopSeconds = 0.1f;
 
     struct SoulItem {
         int32_t ItemId = 0;
@@ -47,6 +52,8 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     engine::Ref<SelectFilterView> filterView;
     int32_t soulLevel = 0;
     float soulLv = 0;
+    engine::Vector3 upLvLablePos;
+    engine::Ref<nTweenGroup> ntg;
     SoulPtr resp;
     std::vector<engine::Ref<ItemData6>> itemData6s;
     float expValue = 0;
@@ -72,6 +79,7 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
     void _OnDisable() override;
     void _OnDestroy() override;
 
@@ -91,6 +99,9 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     void EndPlayBack(bool isUpgrade);
     void LabelAnimation();
     void LabelAnimation1();
+    // The element scales to 1.5 and back, 0.1 s each way.
+    void Pop(int32_t element);
+    void ResetGain();
     void OpenFilter();
     const SoulItem* Find(int32_t itemId) const;
     bool registered_ = false;

@@ -21,6 +21,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -231,7 +232,18 @@ TEST_F(DragonSoulFeedTest, TheFedStacksLeavingPlayTheLevelsGained) {
     Frames(static_cast<int>(1.1f / scenetest::kFrame));
     EXPECT_EQ(panel->soulLevel, 4) << "the bar filled once per level";
     EXPECT_EQ(Ext::GetText(*panel->RefData(), Panel::kGain), "+2");
+    // The gain label moves 50 left, then fades while the level counts up.
+    auto gain = panel->RefData()->GetEngineElementTransform(Panel::kGain);
+    ASSERT_TRUE(gain);
+    Frames(static_cast<int>(0.6f / scenetest::kFrame));
+    EXPECT_FLOAT_EQ(gain->localPosition().x, panel->upLvLablePos.x - Panel::kGainShift);
     Frames(static_cast<int>(3.f / scenetest::kFrame));
+    EXPECT_EQ(gain->localPosition(), panel->upLvLablePos) << "back where it stood";
+    EXPECT_FLOAT_EQ(gain->gameObject().GetComponent<widgets::Widget>()->alpha(), 1.f);
+    // Both counters popped and came back to their size.
+    for (int32_t id : {Panel::kLevel, Panel::kExp})
+        EXPECT_EQ(panel->RefData()->GetEngineElementTransform(id)->localScale(),
+                  engine::Vector3::one());
     EXPECT_EQ(Ext::GetText(*panel->RefData(), Panel::kLevel), "Lv.4");
     EXPECT_EQ(Ext::GetText(*panel->RefData(), Panel::kExp), "30/100");
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*panel->RefData(), Panel::kBar), 0.3f);
