@@ -8,6 +8,7 @@
 #include "protocol/QX8_FightDrumAllResponse.h"
 #include "protocol/QX8_FightDrumRequest.h"
 #include "protocol/QX8_FightDrumResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXAttributeItems.h"
 
@@ -98,6 +99,13 @@ TEST_F(WarDrumPageTest, TheLadderGreensTheReachedLevelsAndAnUpgradeMovesTheLevel
     EXPECT_EQ(shown[8], "[00FF00FF]Troops attack 18% harder");
     EXPECT_EQ(Lines(shown.end() - 3, shown.end()), (Lines{"Drum level 9", "top", "-"}));
     EXPECT_TRUE(warnings.empty());
+    // An empty cost list asks for nothing.
+    ASSERT_TRUE(Unlocked(*page).current);
+    Unlocked(*page).current->set_UpgradeConditionList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>());
+    Unlocked(*page).OnFunction();
+    Asked(Serve(kDrumRequest));
+    EXPECT_EQ(asked.size(), 9u);
 }
 
 TEST_F(WarDrumPageTest, ALockedDrumShowsItsOfferAndAnEarlyUpgradeAnswerChangesNothing) {

@@ -88,7 +88,10 @@ void WarDrumActivationPanel::StarLayout(const std::vector<DrumLevel>& drumList, 
 }
 
 void WarDrumActivationPanel::OnFunction() {
-    if (!current || !current->get_UpgradeConditionList()) return;
+    // No cost to pay (the top level): nothing to ask for.
+    if (!current || !current->get_UpgradeConditionList() ||
+        current->get_UpgradeConditionList()->empty())
+        return;
     const bool held = ItemData6::CheckSelfResources(
         *current->get_UpgradeConditionList(),
         [](const std::string& hint, const ItemData6::ResourcePtr&) {
