@@ -14,7 +14,8 @@ std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\"
 
 TextResult<RechargeData> ParseRechargeData(std::string_view text) {
     auto parts = SplitText(text, ":");
-    if (parts.size() != 2) {
+    // Parts after the goods id are the server's own; the first two are the order.
+    if (parts.size() < 2) {
         return TextResult<RechargeData>::Fail("recharge data " + Quote(text) +
                                               ": expected amount:goods id");
     }

@@ -10,7 +10,12 @@ TEST(ActivityTexts, RechargeDataIsAmountColonGoodsId) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->amount, 600);
     EXPECT_EQ(r->goodsId, 12);
-    for (const char* bad : {"600", "", "600:", ":12", "a:12", "600:12:3", " 600:12", "600:1x"}) {
+    // Whatever follows the goods id is not the order's.
+    auto longer = ParseRechargeData("600:12:3");
+    ASSERT_TRUE(longer.ok());
+    EXPECT_EQ(longer->amount, 600);
+    EXPECT_EQ(longer->goodsId, 12);
+    for (const char* bad : {"600", "", "600:", ":12", "a:12", " 600:12", "600:1x"}) {
         auto refused = ParseRechargeData(bad);
         EXPECT_FALSE(refused.ok()) << bad;
         EXPECT_NE(refused.error().find("recharge data"), std::string::npos);
