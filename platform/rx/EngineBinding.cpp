@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/StaticReset.h"
+#include "engine/Application.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "rx/MainThreadScheduler.h"
@@ -45,14 +46,22 @@ void EnsureEngineBinding() {
     b.Remove();
     MainThreadScheduler::SetClock(&b.clock);
     // The update pass runs with the engine's Update hooks (after the behaviours' Update).
-    b.hooks.push_back(engine::Loop::AddHook(
-        engine::FramePoint::FixedStep, [] { MainThreadScheduler::Pump(FramePoint::FixedStep); }));
-    b.hooks.push_back(engine::Loop::AddHook(
-        engine::FramePoint::Update, [] { MainThreadScheduler::Pump(FramePoint::UpdatePass); }));
-    b.hooks.push_back(engine::Loop::AddHook(
-        engine::FramePoint::LateUpdate, [] { MainThreadScheduler::Pump(FramePoint::LateUpdate); }));
-    b.hooks.push_back(engine::Loop::AddHook(
-        engine::FramePoint::EndOfFrame, [] { MainThreadScheduler::Pump(FramePoint::EndOfFrame); }));
+    // A quit asked during the frame is carried out after its end: each point first lets the
+    // dispatcher stop for it.
+    auto pump = [](FramePoint point) {
+        return [point] {
+            if (engine::Application::isQuitting()) MainThreadScheduler::OnApplicationQuit();
+            MainThreadScheduler::Pump(point);
+        };
+    };
+    b.hooks.push_back(
+        engine::Loop::AddHook(engine::FramePoint::FixedStep, pump(FramePoint::FixedStep)));
+    b.hooks.push_back(
+        engine::Loop::AddHook(engine::FramePoint::Update, pump(FramePoint::UpdatePass)));
+    b.hooks.push_back(
+        engine::Loop::AddHook(engine::FramePoint::LateUpdate, pump(FramePoint::LateUpdate)));
+    b.hooks.push_back(
+        engine::Loop::AddHook(engine::FramePoint::EndOfFrame, pump(FramePoint::EndOfFrame)));
 }
 
 }  // namespace rx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/StaticReset.h"
@@ -35,13 +36,19 @@ struct State {
     std::mutex postSync;
     std::vector<std::function<void()>> posted;
     std::function<void(std::exception_ptr)> onError;
+    std::vector<MainThreadScheduler::BeforeQuitHandler> beforeQuit;
+    std::optional<bool> quitAnswer;
+    bool shutDown = false;  // written under postSync, which posts from other threads read it under
     State() {
         qx::RegisterStaticReset([this] {
             entries.clear();
             {
                 std::lock_guard lock(postSync);
                 posted.clear();
+                shutDown = false;
             }
+            beforeQuit.clear();
+            quitAnswer.reset();
             onError = nullptr;
             clock = nullptr;
         });
@@ -66,6 +73,10 @@ int64_t frame() {
 }
 
 DisposablePtr add(std::shared_ptr<Entry> e) {
+    if (state().shutDown) {
+        e->disposed = true;
+        return e;
+    }
     EnsureEngineBinding();
     e->createdFrame = frame();
     state().entries.push_back(e);
@@ -136,7 +147,54 @@ void MainThreadScheduler::Post(std::function<void()> action) {
     auto& s = state();
     // The binding is made on the main thread; a post from another thread only queues.
     std::lock_guard lock(s.postSync);
+    if (s.shutDown) return;
     s.posted.push_back(std::move(action));
+}
+
+void MainThreadScheduler::AddBeforeQuit(BeforeQuitHandler handler) {
+    if (handler) state().beforeQuit.push_back(handler);
+}
+
+void MainThreadScheduler::RemoveBeforeQuit(BeforeQuitHandler handler) {
+    auto& list = state().beforeQuit;
+    auto it = std::find(list.begin(), list.end(), handler);
+    if (it != list.end()) list.erase(it);
+}
+
+std::size_t MainThreadScheduler::BeforeQuitCount(BeforeQuitHandler handler) {
+    const auto& list = state().beforeQuit;
+    return static_cast<std::size_t>(std::count(list.begin(), list.end(), handler));
+}
+
+bool MainThreadScheduler::OnApplicationQuit() {
+    auto& s = state();
+    if (s.quitAnswer) return *s.quitAnswer;
+    // A copy: a handler may take itself off.
+    const auto handlers = s.beforeQuit;
+    for (auto handler : handlers)
+        if (!handler()) {
+            s.quitAnswer = false;
+            return false;
+        }
+    s.quitAnswer = true;
+    {
+        std::lock_guard lock(s.postSync);
+        s.shutDown = true;
+        s.posted.clear();
+    }
+    for (auto& e : s.entries) {
+        e->disposed = true;
+        e->action = nullptr;
+        e->step = nullptr;
+    }
+    s.entries.clear();
+    return true;
+}
+
+bool MainThreadScheduler::IsShutDown() {
+    auto& s = state();
+    std::lock_guard lock(s.postSync);
+    return s.shutDown;
 }
 
 void MainThreadScheduler::SetClock(const IFrameClock* clock) { state().clock = clock; }
@@ -164,6 +222,7 @@ void MainThreadScheduler::ReportError(std::exception_ptr error) {
 
 void MainThreadScheduler::Pump(FramePoint point) {
     auto& s = state();
+    if (s.shutDown) return;
     const int64_t currentFrame = frame();
     if (point == FramePoint::UpdatePass) {
         std::vector<std::function<void()>> posted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -58,6 +59,20 @@ class MainThreadScheduler {
     static void SetErrorHandler(std::function<void(std::exception_ptr)> handler);
     static bool HasErrorHandler();
     static void ReportError(std::exception_ptr error);
+
+    // ---- quit
+    // Asked, in registration order, before the dispatcher stops for the application's quit; one
+    // that answers false keeps it running. Main thread.
+    using BeforeQuitHandler = bool (*)();
+    static void AddBeforeQuit(BeforeQuitHandler handler);
+    static void RemoveBeforeQuit(BeforeQuitHandler handler);  // one registration
+    static std::size_t BeforeQuitCount(BeforeQuitHandler handler);
+    // The application quits (the engine binding calls it in the frame the quit was asked in,
+    // before the quit is carried out). Asks the handlers once per quit; unless one refuses, every
+    // source stops and the queue is dropped, so no callback runs into a game being torn down, and
+    // sources made or actions posted afterwards never run. Returns whether it stopped.
+    static bool OnApplicationQuit();
+    static bool IsShutDown();
 };
 
 }  // namespace rx

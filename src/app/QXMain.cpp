@@ -28,6 +28,7 @@
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
+#include "rx/MainThreadScheduler.h"
 #include "update/InstalledFiles.h"
 #include "update/PreloadPoolManager.h"
 #include "update/VersionManager.h"
@@ -90,6 +91,8 @@ void QXMain::Ready(std::function<void()> onFinish) {
     engine::QuitRequest::Add(&QuitGame);
     utility::HttpClient::RemoveBeforeQuit(&OnHttpBeforeQuit);
     utility::HttpClient::AddBeforeQuit(&OnHttpBeforeQuit);
+    rx::MainThreadScheduler::RemoveBeforeQuit(&OnHttpBeforeQuit);
+    rx::MainThreadScheduler::AddBeforeQuit(&OnHttpBeforeQuit);
     utility::QXHttpHelperV2::SetDefaultOptions();
     InitServices();
     InitWidgetSafeArea();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "base/StaticReset.h"
+#include "engine/Application.h"
+#include "engine/Loop.h"
 #include "rx/Disposable.h"
 #include "rx/MainThreadScheduler.h"
 
@@ -176,6 +180,70 @@ TEST_F(SchedulerTest, MicroRoutineStepsOncePerFrameUntilItEnds) {
     MainThreadScheduler::MicroRoutine([&] { return ++steps < 3; });
     for (int i = 0; i < 5; ++i) clock_.Frame();
     EXPECT_EQ(steps, 3);
+}
+
+struct QuitAnswer {
+    static inline bool allow = true;
+    static inline int asked = 0;
+    static bool Ask() {
+        ++asked;
+        return allow;
+    }
+};
+
+// The application quits: the dispatcher asks its before-quit handler once; allowed, no timer,
+// frame source, routine or posted action runs any more, and later ones never run; refused, all
+// goes on.
+TEST_F(SchedulerTest, AQuitStopsEverySourceUnlessTheBeforeQuitHandlerRefuses) {
+    for (bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        qx::ResetAllStatics();
+        MainThreadScheduler::SetClock(&clock_);
+        log_.clear();
+        QuitAnswer::allow = allow;
+        QuitAnswer::asked = 0;
+        MainThreadScheduler::AddBeforeQuit(&QuitAnswer::Ask);
+        MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [&] { log_.push_back("frame"); });
+        MainThreadScheduler::Timer(0, [&] { log_.push_back("timer"); });
+        MainThreadScheduler::MicroRoutine([&] {
+            log_.push_back("routine");
+            return true;
+        });
+        MainThreadScheduler::Post([&] { log_.push_back("posted"); });
+        EXPECT_EQ(MainThreadScheduler::OnApplicationQuit(), allow);
+        EXPECT_EQ(MainThreadScheduler::OnApplicationQuit(), allow);
+        EXPECT_EQ(QuitAnswer::asked, 1);
+        auto late = MainThreadScheduler::Timer(0, [&] { log_.push_back("late timer"); });
+        MainThreadScheduler::Post([&] { log_.push_back("late post"); });
+        clock_.Frame();
+        clock_.Frame();
+        if (allow) {
+            EXPECT_TRUE(MainThreadScheduler::IsShutDown());
+            EXPECT_TRUE(late->IsDisposed());
+            EXPECT_TRUE(log_.empty()) << log_.front();
+        } else {
+            EXPECT_FALSE(MainThreadScheduler::IsShutDown());
+            EXPECT_EQ(log_, (std::vector<std::string>{"posted", "late post", "timer", "routine",
+                                                      "late timer", "frame", "routine", "frame"}));
+        }
+    }
+}
+
+// Bound to the engine, the dispatcher stops in the frame the quit is asked in, before the quit is
+// carried out: what is left of that frame runs none of its callbacks.
+TEST(SchedulerEngineTest, AQuitAskedDuringAFrameStopsTheRestOfThatFrame) {
+    MainThreadScheduler::SetClock(nullptr);
+    std::vector<std::string> log;
+    int updates = 0;
+    MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [&] {
+        log.push_back("update");
+        if (++updates == 2) engine::Application::Quit();
+    });
+    MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [&] { log.push_back("late"); });
+    engine::Loop::StepFrames(4, 0.1f);
+    EXPECT_TRUE(engine::Application::hasQuit());
+    EXPECT_TRUE(MainThreadScheduler::IsShutDown());
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "late", "update"}));
 }
 
 }  // namespace

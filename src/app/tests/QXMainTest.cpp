@@ -31,6 +31,7 @@
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
 #include "protocol/ProtocolRegistry.h"
+#include "rx/MainThreadScheduler.h"
 #include "testing/EngineSteps.h"
 #include "tools/client/DefaultLogin.h"
 #include "update/InstalledFiles.h"
@@ -236,12 +237,14 @@ TEST_F(QXMainTest, ReloadGameTearsDownAndStartsAgainWithTheIndexStillReset) {
 
     EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
     EXPECT_EQ(utility::HttpClient::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
+    EXPECT_EQ(rx::MainThreadScheduler::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
     QXMain::ReloadGame();
     EXPECT_FALSE(kept);
-    // The second Init hooks the quit request and the HTTP client's before-quit callback again
-    // without a second registration.
+    // The second Init hooks the quit request and the before-quit callbacks of the HTTP client
+    // and the dispatcher again without a second registration.
     EXPECT_EQ(engine::QuitRequest::Count(&QXMain::QuitGame), 1u);
     EXPECT_EQ(utility::HttpClient::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
+    EXPECT_EQ(rx::MainThreadScheduler::BeforeQuitCount(&QXMain::OnHttpBeforeQuit), 1u);
     EXPECT_EQ(SDKInfo::Instance().Publisher(), 2005);
     EXPECT_TRUE(SDKInfo::Instance().UseSdkLogin());
     EXPECT_EQ(ui->calls, (std::vector<std::string>{"language", "safe area", "release icons",
