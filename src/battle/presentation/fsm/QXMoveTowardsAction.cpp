@@ -5,6 +5,7 @@
 
 #include "base/StaticReset.h"
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -66,6 +67,9 @@ void QXMoveTowardsAction::OnArrived() {
 engine::Routine QXMoveTowardsAction::JoltLater(std::shared_ptr<Shared> shared,
                                                ::fsm::SceneRef mover, engine::Vector3 size) {
     co_await engine::WaitForSeconds(engine::Random::Range(1.0f, 3.0f));
+    // The footprint is the box collider's on the mover or above it, when it has one.
+    if (mover)
+        if (auto box = mover->GetComponentInParent<engine::BoxCollider3D>()) size = box->size;
     float px = engine::Random::Range(-0.5f * size.x, 0.5f * size.x);
     float pz = engine::Random::Range(-0.5f * size.z, 0.5f * size.z);
     float k = engine::Random::Range(0.3f, 0.5f);

@@ -6,6 +6,7 @@
 
 #include "MachineTestSupport.h"
 #include "battle/presentation/fsm/QXMoveTowardsAction.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -157,6 +158,21 @@ TEST_F(MoveTowardsActionTest, AJoltWithTheLowestDrawsActsAtTheBoxCorner) {
     EXPECT_EQ(jolts[0].point.z, -5.0f);
     EXPECT_FLOAT_EQ(jolts[0].force, 0.3f * 0.5f * jolts[0].speed);
     EXPECT_GT(jolts[0].force, 0.0f);
+}
+
+// A mover with a box collider above it (the vehicle's body) jolts over the box's footprint, not
+// the setting's.
+TEST_F(MoveTowardsActionTest, AJoltTakesItsFootprintFromTheBoxColliderAboveTheMover) {
+    engine::Random::SetSource([] { return 0u; });
+    auto body = engine::GameObject::Create("Body");
+    body->AddComponent<engine::BoxCollider3D>()->size = Vector3(4, 1, 14);
+    tank->transform().SetParent(engine::Ref<engine::Transform>(&body->transform()), false);
+    Make(Vector3(400, 0, 0), 10, R"(, "bodySize": [7, 1, 10])");
+    Frames(31);
+    ASSERT_GE(jolts.size(), 1u);
+    EXPECT_EQ(jolts[0].point.x, -2.0f);
+    EXPECT_EQ(jolts[0].point.z, -7.0f);
+    EXPECT_FLOAT_EQ(jolts[0].force, 0.3f * (4 * 14 / 70.0f) * 0.5f * jolts[0].speed);
 }
 
 }  // namespace
