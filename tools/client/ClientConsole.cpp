@@ -32,6 +32,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Scroll.h"
 #include "widgets/Tween.h"
 #include "widgets/Widget.h"
 
@@ -54,6 +55,22 @@ bool Loading() {
     if (!QXServices::HasInstance()) return false;
     auto state = QXServices::Instance().GetService<ISceneLoadingState>();
     return state && state->IsLoading();
+}
+
+// What a person would still see moving or not yet taking taps: a panel springing into place (a
+// map bringing a point into view before its menu opens), a panel still playing its opening (its
+// buttons wait for its end), or a screen whose camera holds its first taps back.
+bool Unsettled() {
+    if (TweensPlaying()) return true;
+    for (const auto& spring : engine::FindObjectsOfType<widgets::SpringPanel>())
+        if (spring->enabled()) return true;
+    if (!SceneMgr::HasInstance() || SceneMgr::Instance().OpenScreens().empty()) return false;
+    auto screen = SceneMgr::Instance().Get(SceneMgr::Instance().TopSceneId());
+    auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
+    if (!root || widgets::UICamera::ForLayer(root->layer())) return false;
+    for (const auto& camera : engine::FindObjectsOfType<widgets::UICamera>())
+        if (!camera->enabled() && (camera->eventMask & (1 << root->layer())) != 0) return true;
+    return false;
 }
 
 // Requests not yet framed or answers not yet routed: the parser drains only every tenth of a
@@ -564,7 +581,8 @@ bool ClientConsole::Settle(int maxFrames, bool network) {
     for (int i = 0; i < maxFrames; ++i) {
         if (hooks_.frame) hooks_.frame();
         std::string now = widgets::DumpScreen();
-        if (now == last && !Loading() && !(network && NetworkBusy()) && Pending().empty())
+        if (now == last && !Loading() && !(network && NetworkBusy()) && Pending().empty() &&
+            !Unsettled())
             return true;
         last = std::move(now);
     }

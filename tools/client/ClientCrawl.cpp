@@ -254,6 +254,10 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
             // presses on (what it covers, and what is open already, he would not press).
             for (const Button& w : Pressable()) {
                 if (shown.count(w.path) || !LooksLikeAWayOut(w)) continue;
+                // He looks at it first: a close pressed a moment ago (the one menu a map opens
+                // on point after point) takes no press again until its lock has run out.
+                for (int i = 0; i < QXUIEventTrigger::kLockFrames; ++i)
+                    if (hooks_.frame) hooks_.frame();
                 const widgets::TouchResult closed = widgets::SimulatedInput::Click(w.path);
                 if (!closed || !closed.blockedBy.empty()) continue;
                 CrawlSettle();

@@ -51,6 +51,7 @@
 #include "ui/toolkit/QXPlayerItem.h"
 #include "utility/QXPrefs.h"
 #include "widgets/DragDrop.h"
+#include "widgets/Events.h"
 #include "widgets/Panel.h"
 
 namespace qx::features::clanwar::test {
@@ -735,6 +736,39 @@ TEST_F(ClanFightMapTest, TheFirstSecondTakesNoTapsAndAFocusFollowsItsTargetForIt
         EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y), 1.f)
             << "the map moved to the target";
     }
+}
+
+// The open menu is a pop-up over the map: its back takes the taps that land on it, so the point
+// under it (its own node, drawn under it) is no longer pressed through it, and its close shuts it.
+TEST_F(ClanFightMapTest, TheOpenMenuLiesOverThePointsUnderItAndTakesTheTapsOnIt) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    ::qx::testing::StepSeconds(1.1, scenetest::kFrame);
+    auto menu = view->GetMenu();
+    ASSERT_TRUE(menu);
+    Tap(view, 107);
+    SendDetails(view->GetPoint(107)->QXThriftData());
+    Frames(30);
+    Sent();
+    ASSERT_TRUE(menu->gameObject().activeSelf());
+    const auto path = [](const engine::GameObject& go) {
+        std::string p = go.name();
+        for (auto at = go.transform().parent(); at; at = at->parent())
+            p = at->gameObject().name() + "/" + p;
+        return p;
+    };
+    auto node = view->GetPoint(107)->RefData()->GetEngineElementSceneObject(Item::kButton);
+    ASSERT_TRUE(node);
+    const auto under = widgets::SimulatedInput::Click(path(*node));
+    EXPECT_EQ(under.blockedBy, "covered by Back");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(menu->gameObject().activeSelf());
+    auto close = menu->transform().Find("Close");
+    ASSERT_TRUE(close);
+    const auto closed = widgets::SimulatedInput::Click(path(close->gameObject()));
+    EXPECT_TRUE(closed.blockedBy.empty()) << closed.blockedBy;
+    EXPECT_FALSE(menu->gameObject().activeSelf());
 }
 
 TEST_F(ClanFightMapTest, ARefreshedQueueShowsFromItsStart) {
