@@ -490,6 +490,12 @@ TEST_F(FightViewTest, ABarsPartsAndItsFloatingValuesLieApart) {
     const auto iconBox = widgets::CalculateRelativeWidgetBounds(root, *icon);
     const auto hpBox = widgets::CalculateRelativeWidgetBounds(root, *hp);
     EXPECT_LE(iconBox.max.x, hpBox.min.x) << "the portrait lies left of the HP bar";
+    auto hpFill = table.GetEngineElementTransform(QXFRoleUI::kHp);
+    auto danderFill = table.GetEngineElementTransform(QXFRoleUI::kDander);
+    ASSERT_TRUE(hpFill && danderFill);
+    EXPECT_LE(widgets::CalculateRelativeWidgetBounds(root, *danderFill, true).max.y,
+              widgets::CalculateRelativeWidgetBounds(root, *hpFill, true).min.y)
+        << "the dander bar runs beneath the HP bar";
 
     bar->UpdateHp(700, 1000, -300, 1, 1, 50, 0);
     auto valueLabel = [&]() -> Ref<widgets::Label> {
