@@ -119,7 +119,10 @@ TEST_F(KingsFightTest, TheSetUpBuildsTheStagesAndShowsTheStageReached) {
     EXPECT_TRUE(Shown(T(), View::kCountdownNotice));
     EXPECT_FALSE(Shown(T(), View::kNotice));
     EXPECT_EQ(Ext::GetText(T(), View::kCountdownNotice), "The matches of this stage are fought in");
-    EXPECT_NE(Ext::GetText(T(), View::kCountdown).find("Next stage in "), std::string::npos);
+    // The kings' fight puts a blank between text 6137 and the time left.
+    EXPECT_EQ(Ext::GetText(T(), View::kCountdown)
+                  .rfind(ConstDict::Instance().Get(View::kLeftText) + " ", 0),
+              0u);
     EXPECT_TRUE(Shown(T(), View::kStateOpen));
     EXPECT_TRUE(Shown(T(), View::kFirstState));
     EXPECT_FALSE(Shown(T(), View::kSecondState));
