@@ -58,10 +58,9 @@ bool Loading() {
 }
 
 // What a person would still see moving or not yet taking taps: a panel springing into place (a
-// map bringing a point into view before its menu opens), a panel still playing its opening (its
-// buttons wait for its end), or a screen whose camera holds its first taps back.
+// map bringing a point into view before its menu opens), or a screen whose camera holds its first
+// taps back.
 bool Unsettled() {
-    if (TweensPlaying()) return true;
     for (const auto& spring : engine::FindObjectsOfType<widgets::SpringPanel>())
         if (spring->enabled()) return true;
     if (!SceneMgr::HasInstance() || SceneMgr::Instance().OpenScreens().empty()) return false;
