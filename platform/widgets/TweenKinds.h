@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Tween.h"
 
@@ -107,6 +108,20 @@ class TweenClipSize : public ValueTweener<engine::Vector2> {
     void set_value(engine::Vector2 v) override;
     void VisitFields(engine::FieldVisitor& v) override;
 };
+
+// Plays the object's tweener of kind T (added on first need) from `from` to `to` over `seconds`,
+// from its beginning; returns it (empty where the object takes no component).
+template <class T, class Value>
+engine::Ref<T> PlayTweenFromTo(engine::GameObject& o, Value from, Value to, float seconds) {
+    auto tween = o.GetOrAddComponent<T>();
+    if (!tween) return tween;
+    tween->from = from;
+    tween->to = to;
+    tween->duration = seconds;
+    tween->ResetToBeginning();
+    tween->PlayForward();
+    return tween;
+}
 
 // Makes the tweeners known to templates by their names.
 void RegisterTweenComponents();

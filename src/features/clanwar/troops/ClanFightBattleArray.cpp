@@ -36,13 +36,7 @@ using engine::Ref;
 using E = GameEventConst;
 
 void ScaleTo(engine::Transform& t, engine::Vector3 from, engine::Vector3 to, float seconds) {
-    auto tween = t.gameObject().GetOrAddComponent<widgets::TweenScale>();
-    if (!tween) return;
-    tween->from = from;
-    tween->to = to;
-    tween->duration = seconds;
-    tween->ResetToBeginning();
-    tween->PlayForward();
+    widgets::PlayTweenFromTo<widgets::TweenScale>(t.gameObject(), from, to, seconds);
 }
 
 void Name(engine::Component& c, const std::string& name) {

@@ -44,16 +44,6 @@ constexpr char kLabelAnimation[] = "LabelAnimation", kLabelAnimation1[] = "Label
 constexpr char kClearGain[] = "ClearGain", kGainArrived[] = "GainArrived";
 constexpr char kPopBack2[] = "PopBack2", kPopBack4[] = "PopBack4";
 
-template <class Tween, class Value>
-void TweenTo(engine::GameObject& o, Value from, Value to, float seconds) {
-    auto tween = o.GetOrAddComponent<Tween>();
-    if (!tween) return;
-    tween->from = from;
-    tween->to = to;
-    tween->duration = seconds;
-    tween->ResetToBeginning();
-    tween->PlayForward();
-}
 // The counters step at most once a frame.
 constexpr float kCountRate = 0.01f;
 }  // namespace
@@ -76,14 +66,16 @@ void DragonSoulSelectPanel::_OnAwake() {
         InvokeRepeating(kLabelAnimation1, 0.f, kCountRate);
         auto table = RefData();
         if (auto label = table ? table->GetEngineElementSceneObject(kGain) : nullptr)
-            TweenTo<widgets::TweenAlpha>(*label, 1.f, 0.f, kGainSeconds - kGainMove);
+            widgets::PlayTweenFromTo<widgets::TweenAlpha>(*label, 1.f, 0.f,
+                                                          kGainSeconds - kGainMove);
     });
     for (const auto& [name, element] : {std::pair{kPopBack2, kLevel}, std::pair{kPopBack4, kExp}})
         RegisterInvokable(name, [this, element = element] {
             auto table = RefData();
             if (auto o = table ? table->GetEngineElementSceneObject(element) : nullptr)
-                TweenTo<widgets::TweenScale>(*o, engine::Vector3{kPopScale, kPopScale, 1},
-                                             engine::Vector3::one(), kPopSeconds);
+                widgets::PlayTweenFromTo<widgets::TweenScale>(
+                    *o, engine::Vector3{kPopScale, kPopScale, 1}, engine::Vector3::one(),
+                    kPopSeconds);
         });
     if (auto table = RefData()) {
         Ext::SetVisiable(*table, kCell, false);
@@ -120,8 +112,8 @@ void DragonSoulSelectPanel::Pop(int32_t element) {
     auto table = RefData();
     auto o = table ? table->GetEngineElementSceneObject(element) : nullptr;
     if (!o) return;
-    TweenTo<widgets::TweenScale>(*o, engine::Vector3::one(),
-                                 engine::Vector3{kPopScale, kPopScale, 1}, kPopSeconds);
+    widgets::PlayTweenFromTo<widgets::TweenScale>(
+        *o, engine::Vector3::one(), engine::Vector3{kPopScale, kPopScale, 1}, kPopSeconds);
     const char* back = element == kLevel ? kPopBack2 : kPopBack4;
     CancelInvoke(back);
     Invoke(back, kPopSeconds);
@@ -494,7 +486,7 @@ void DragonSoulSelectPanel::EndPlayBack(bool isUpgrade) {
                      "+" + std::to_string(resp->get_Level() - static_cast<int32_t>(soulLv)));
         // The label moves left, then counts the level up while it fades, then starts over.
         if (auto label = table->GetEngineElementSceneObject(kGain))
-            TweenTo<widgets::TweenPosition>(
+            widgets::PlayTweenFromTo<widgets::TweenPosition>(
                 *label, upLvLablePos,
                 engine::Vector3{upLvLablePos.x - kGainShift, upLvLablePos.y, 0}, kGainMove);
         CancelInvoke(kGainArrived);
