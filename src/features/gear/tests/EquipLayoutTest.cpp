@@ -44,6 +44,8 @@ class EquipLayoutTest : public EquipPageTest {
             if (!p.box.Inside({-w, -h, w, kFrameTop}))
                 faults.push_back(p.name + " " + p.box.Text() + " leaves the page's area");
             for (const auto& o : others) {
+                // The window frame's back lies beneath everything.
+                if (layouttest::CoversScreen(o)) continue;
                 const bool slot = o.name.rfind("#slot-", 0) == 0;
                 if ((slot || o.touchable || o.label) && p.box.Overlaps(o.box))
                     faults.push_back(p.name + " " + p.box.Text() + " lies over " + o.name + " " +
@@ -114,8 +116,8 @@ TEST_F(EquipLayoutTest, TheCharacterTabsLieInTheirStripClearOfThePageAndItsTabs)
         // The strip's clip: 160 wide at x -560.
         EXPECT_TRUE(tab.box.Inside({-640, -360, -480, 360})) << tab.name << " " << tab.box.Text();
         for (const auto& o : all) {
-            if (o.go == tab.go || !o.touchable || layouttest::IsAbove(*tab.go, *o.go) ||
-                layouttest::IsAbove(*o.go, *tab.go))
+            if (o.go == tab.go || !o.touchable || layouttest::CoversScreen(o) ||
+                layouttest::IsAbove(*tab.go, *o.go) || layouttest::IsAbove(*o.go, *tab.go))
                 continue;
             EXPECT_FALSE(tab.box.Overlaps(o.box))
                 << tab.name << " " << tab.box.Text() << " under " << o.name << " " << o.box.Text();

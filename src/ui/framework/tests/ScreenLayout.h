@@ -113,8 +113,15 @@ inline bool IsAbove(engine::GameObject& above, engine::GameObject& below) {
     return false;
 }
 
+// Whether the part is as large as the screen (a backdrop, a shade, a window frame's back): such a
+// part lies beneath everything by design.
+inline bool CoversScreen(const Part& p) {
+    return p.box.x1 - p.box.x0 >= widgets::UIRoot::activeWidth() - 1 &&
+           p.box.y1 - p.box.y0 >= widgets::UIRoot::activeHeight() - 1;
+}
+
 // The faults of the screen under `root` in a screen of the current size. Parts as large as the
-// screen (backdrops, shades) cover everything by design and are only checked to lie on it.
+// screen cover everything by design and are only checked to lie on it.
 inline std::vector<std::string> LayoutFaults(engine::GameObject& root) {
     // The screen in UI units.
     const float w = widgets::UIRoot::activeWidth() / 2;
@@ -122,9 +129,7 @@ inline std::vector<std::string> LayoutFaults(engine::GameObject& root) {
     const Box screen{-w, -h, w, h};
     std::vector<std::string> faults;
     const auto parts = ShownParts(root);
-    auto covers = [&](const Part& p) {
-        return p.box.x1 - p.box.x0 >= 2 * w - 1 && p.box.y1 - p.box.y0 >= 2 * h - 1;
-    };
+    auto covers = [](const Part& p) { return CoversScreen(p); };
     for (const auto& p : parts) {
         if (!p.box.Inside(screen))
             faults.push_back(p.name + " " + p.box.Text() + " lies beyond the screen's edge");
