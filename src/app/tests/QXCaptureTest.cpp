@@ -10,6 +10,7 @@
 #include "app/OrvRuntimeUtils.h"
 #include "app/QXCapture.h"
 #include "base/Exception.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -101,11 +102,22 @@ TEST(QXCapture, TheCameraIsWrittenAsTheMiddleBandOfItsTarget) {
     auto camera = eye->AddComponent<engine::Camera>();
     camera->cullingMask = 1 << kUI;
     camera->backgroundColor = {0, 0, 0, 1};
+    // The boxes are sprites of a one-sprite white atlas (a sprite without a picture draws nothing).
+    auto atlas = engine::GameObject::Create("WhiteAtlas")->AddComponent<widgets::Atlas>();
+    render::Image white{8, 8, std::vector<uint8_t>(8 * 8 * 3, 255)};
+    atlas->texture = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(atlas->texture->LoadImage(render::EncodeJpeg(white)));
+    widgets::SpriteData d;
+    d.name = "white";
+    d.width = d.height = 8;
+    atlas->sprites = {d};
     auto box = [&](const char* name, engine::Vector3 at, int w, int h, engine::Color c) {
         auto go = engine::GameObject::Create(name);
         go->set_layer(kUI);
         go->transform().set_position(at);
         auto sprite = go->AddComponent<widgets::Sprite>();
+        sprite->set_atlas(atlas);
+        sprite->set_spriteName("white");
         sprite->set_width(w);
         sprite->set_height(h);
         sprite->set_color(c);

@@ -364,6 +364,20 @@ try:
     def click_named(name):
         click_at(until(f"{name} does not show", lambda: drawn(name)), name)
 
+    def drawn_button(name):
+        """The box of the smallest shown object of that name: the button, where a screen's
+        backdrop bears the same name (the bag's "Back" panel under its window frame's Back)."""
+        return evaluate(f"""(() => {{
+            const all = [...document.querySelectorAll('#stage [data-name="{name}"]')]
+                .filter(e => getComputedStyle(e).opacity !== '0')
+                .map(e => e.getBoundingClientRect()).filter(r => r.width > 0 && r.height > 0)
+                .sort((a, b) => a.width * a.height - b.width * b.height);
+            if (!all.length) return null;
+            const r = all[0];
+            return {{x: r.left + r.width / 2, y: r.top + r.height / 2, l: r.left, t: r.top,
+                     r: r.right, b: r.bottom}};
+        }})()""")
+
     def shows(screen):
         return f'"{screen}"' in dump_text()
 
@@ -410,11 +424,11 @@ try:
             click_named("Ok")
         elif 'Object "Bag"' in dump_text() and seen.count("dialog") >= 5:
             # The lesson ends over the bag its last pointer opened: the player leaves it by its
-            # Close button.
+            # window frame's Back button.
             if "bag" not in seen:
                 shot("lesson-bag")
             seen.append("bag")
-            click_named("BagClose")
+            click_at(until("the bag's Back does not show", lambda: drawn_button("Back")), "Back")
         else:
             quiet += 1
             time.sleep(0.5)
