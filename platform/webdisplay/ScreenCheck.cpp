@@ -354,11 +354,12 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                     }
                 }
             }
-            // Over another text.
+            // Over another text. Two texts that float with units of the world (a fight's
+            // numbers) pass over each other as their units move.
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 const Item& other = items[j];
                 if (!other.drawn || !other.text || above(j, i) || it.behind || other.behind ||
-                    !OneScreen(n, nodes[j]))
+                    !OneScreen(n, nodes[j]) || (n.follows && nodes[j].follows))
                     continue;
                 const float shared = Area(Meet(it.seen, other.seen));
                 if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)

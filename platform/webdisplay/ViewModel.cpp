@@ -18,6 +18,7 @@
 #include "engine/Transform.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/FollowTarget.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
@@ -76,6 +77,7 @@ struct Clip {
     bool on = false;
     bool scrolls = false;
     bool inScroll = false;  // under a panel that scrolls, clipping or not
+    bool follows = false;   // under an object that follows a target in the world
     ViewRect rect;
 };
 
@@ -96,6 +98,7 @@ struct Parts {
     widgets::Panel* panel = nullptr;
     widgets::BoxCollider* collider = nullptr;
     bool scroll = false;
+    bool follows = false;
     std::vector<ControlPart> controls;
 };
 
@@ -107,6 +110,7 @@ void FindParts(const engine::GameObject& go, Parts& p) {
     p.panel = nullptr;
     p.collider = nullptr;
     p.scroll = false;
+    p.follows = false;
     p.controls.clear();
     for (const auto& component : go.ComponentsRaw()) {
         if (!component || !component->IsAlive()) continue;
@@ -124,6 +128,8 @@ void FindParts(const engine::GameObject& go, Parts& p) {
             if (!p.collider) p.collider = collider;
         } else if (dynamic_cast<widgets::ScrollView*>(b)) {
             p.scroll = true;
+        } else if (dynamic_cast<widgets::FollowTarget*>(b)) {
+            p.follows = b->enabled();
         }
     }
     if (!p.widget) return;
@@ -473,6 +479,7 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
             clip.scrolls = clip.scrolls || parts.scroll;
         }
     }
+    clip.follows = clip.follows || parts.follows;
     const size_t at = walk.count;
     std::string controls;
     {
@@ -490,6 +497,7 @@ bool Read(Walk& walk, engine::GameObject& go, int indent, Clip clip, const widge
         if (clip.on) n.clip = clip.rect;
         n.scrolled = clip.scrolls;
         n.inScroll = clip.inScroll;
+        n.follows = clip.follows;
         ReadControls(parts, n, controls);
         if (parts.collider) n.collider = parts.collider->enabled() ? 1 : 2;
     }

@@ -50,6 +50,9 @@ struct ViewNode {
     // Under a panel that scrolls (a map dragged about, a list): the player moves it from under
     // what lies over it.
     bool inScroll = false;
+    // Under an object that follows a target in the world (a number floating over a unit in a
+    // fight): it moves with that unit, over and past what else floats there.
+    bool follows = false;
     // Labels: the styled runs of the shown text and the size it was laid out at; its lines'
     // spacing and effect. Its lines sit across its width as `alignX` says ("left", "center",
     // "right" or "justify"), vertically on its pivot's side.

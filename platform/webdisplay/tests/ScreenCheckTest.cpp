@@ -209,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
              Node("One", 0, 0, LabelC("First line", 200, 30, 2)) + "," +
                  Node("Two", 4, 2, LabelC("Second line", 200, 30, 3)),
              {kAt + "One | label over label"}},
+        Case{"a floating number over a label",
+             Node("One", 0, 0, LabelC("First line", 200, 30, 2)) + "," +
+                 Node("Two", 4, 2, R"({"type": "FollowTarget", "fields": {}})",
+                      Node("Value", 0, 0, LabelC("-12000", 200, 30, 3))),
+             {kAt + "One | label over label"}},
+        Case{"clean: two floating numbers of a fight over each other",
+             Node("One", 0, 0, R"({"type": "FollowTarget", "fields": {}})",
+                  Node("Value", 0, 0, LabelC("-12000", 200, 30, 2))) +
+                 "," +
+                 Node("Two", 4, 2, R"({"type": "FollowTarget", "fields": {}})",
+                      Node("Value", 0, 0, LabelC("-30000", 200, 30, 3))),
+             {}},
         Case{"a button over another",
              Node("A", 0, 0, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60)) + "," +
                  Node("B", 20, 0, SpriteC("icon", 100, 60, 3) + "," + Collider(100, 60)),
