@@ -3,10 +3,13 @@
 // and spending experience books by holding one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "features/generals/biography/GeneralBiographyView.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
@@ -86,17 +89,42 @@ TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
     }
 }
 
-// A page of its own (here the equipment-and-advance panel) takes the base page's place: the base
-// pages park out of sight and keep their state; a base page's tab brings its page back alone.
-TEST_F(GeneralDetailTest, AQualityWithoutAPictureAsksForNone) {
-    // The configuration maps no quality of these generals to a picture.
+// Behind the big card the quality's picture frames it: every quality the content lists names a
+// picture the client can load (a bundle of the built content); a quality it lists not asks for
+// none.
+TEST_F(GeneralDetailTest, EachQualityFramesTheCardWithAPictureOfTheContent) {
     Open(1001);
-    screen->OnFunction(Screen::kNext);
-    Frames(3);
-    for (const auto& [id, kind] : loader->requests)
-        EXPECT_FALSE(id == 0 && kind == QXLResType::TextureUIImage) << "picture 0 asked for";
+    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
+    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    for (const int8_t trait : {0, 1, 2, 3, 4, 5, 6, 9}) {
+        SCOPED_TRACE(static_cast<int>(trait));
+        walk[1]->set_Trait(trait);
+        loader->requests.clear();
+        screen->CurrentSelectGeneralInfo(walk[1], true, true, 0);
+        Frames(3);
+        ASSERT_EQ(screen->currentGeneral, walk[1]);
+        std::vector<int32_t> pictures;
+        for (const auto& [id, kind] : loader->requests)
+            if (kind == QXLResType::TextureUIImage) pictures.push_back(id);
+        const int32_t expected =
+            ConstDict::Instance().GetI32DictValue(Screen::kQualityTextures, trait, 0);
+        if (trait == 9) {
+            EXPECT_EQ(expected, 0);
+            EXPECT_EQ(std::count(pictures.begin(), pictures.end(), 0), 0) << "picture 0 asked for";
+            continue;
+        }
+        ASSERT_GT(expected, 0) << "the content gives the quality a picture";
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), expected), pictures.end());
+        EXPECT_TRUE(std::filesystem::exists(
+            abs / (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
+                                  expected) +
+                   ".bytes")))
+            << "picture " << expected;
+    }
 }
 
+// A page of its own (here the equipment-and-advance panel) takes the base page's place: the base
+// pages park out of sight and keep their state; a base page's tab brings its page back alone.
 TEST_F(GeneralDetailTest, AnOwnPageParksTheBasePagesAndABaseTabBringsOneBack) {
     Open(1001);
     auto& table = *screen->RefData();
