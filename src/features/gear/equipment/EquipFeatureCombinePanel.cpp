@@ -102,6 +102,8 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     const auto& worn = slot ? slot->get_Wuqi() : nullptr;
     const auto* d = worn ? worn->get_Detail().get() : nullptr;
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
+    // A cleared icon would be an empty square beside the slot's picture: it goes with the piece.
+    Ext::SetVisiable(*table, kIcon, d != nullptr);
     Ext::SetText(*table, kName, d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "");
     if (base) {
         if (!d)
@@ -130,21 +132,30 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
         RefineDataFill();
     }
     buildCosts();
-    if (gems && slot->get_WuqiGem()) {
+    if (!gems) return;
+    const auto& map = slot->get_WuqiGem();
+    if (map) {
         Ext::SetText(*gems, 1,
                      TryFormat(constants.Get(kSetFormat),
                                widgets::EscapeMarkup(slot->get_Gem_name().value_or(""))));
         Ext::SetSpriteName(*gems, 2, slot->get_Gem_icon());
-        Ref<EquipFeatureCombinePanel> self(this);
-        for (const auto& [g, gem] : *slot->get_WuqiGem()) {
-            auto socket = SocketAt(g);
-            if (!socket) continue;
-            socket->Init(slot->get_Index(), g, gem);
-            socket->CallBack = Callback<void(GemIndexItem&, GemOperation)>(
-                Token(), [self](GemIndexItem& at, GemOperation op) {
-                    if (self) self->SlotClick(at, op);
-                });
-        }
+    } else {
+        Ext::SetSpriteName(*gems, 2, -1);
+    }
+    Ref<EquipFeatureCombinePanel> self(this);
+    for (int32_t g = 0; g < kSockets; ++g) {
+        auto socket = SocketAt(g);
+        if (!socket) continue;
+        GemRecord gem;
+        if (map)
+            if (auto it = map->find(g); it != map->end()) gem = it->second;
+        // A socket this slot's record leaves out shows empty: the gem of the slot shown before
+        // would otherwise stay, and its upgrade would be sent for that other slot.
+        socket->Init(slot->get_Index(), g, gem);
+        socket->CallBack = Callback<void(GemIndexItem&, GemOperation)>(
+            Token(), [self](GemIndexItem& at, GemOperation op) {
+                if (self) self->SlotClick(at, op);
+            });
     }
 }
 
@@ -173,6 +184,7 @@ void EquipFeatureCombinePanel::RefineDataFill() {
 
 void EquipFeatureCombinePanel::SlotClick(GemIndexItem& socket, GemOperation operation) {
     lastSocket = Ref<GemIndexItem>(&socket);
+    lastOperation_ = operation;
     if (egsv) {
         OpenGemSelection(*egsv, socket, operation);
         return;
@@ -181,11 +193,13 @@ void EquipFeatureCombinePanel::SlotClick(GemIndexItem& socket, GemOperation oper
     selectLoading_ = true;
     Ref<EquipFeatureCombinePanel> self(this);
     Utils::LoadComponent<EquipGemSelectView>(
-        SelectTemplate, SubPanelParent, [self, operation](Ref<EquipGemSelectView> view) {
+        SelectTemplate, SubPanelParent, [self](Ref<EquipGemSelectView> view) {
             if (!self) return;
             self->selectLoading_ = false;
             self->egsv = view;
-            if (view && self->lastSocket) OpenGemSelection(*view, *self->lastSocket, operation);
+            // The socket pressed last while it loaded, with its own operation.
+            if (view && self->lastSocket)
+                OpenGemSelection(*view, *self->lastSocket, self->lastOperation_);
         });
 }
 
@@ -218,13 +232,29 @@ void EquipFeatureCombinePanel::OnFunction(int32_t code) {
 
 void EquipFeatureCombinePanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
-    buildCosts();
+    auto table = RefData();
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kOpening)) {
+        buildCosts();
+        return;
+    }
+    Ref<EquipFeatureCombinePanel> self(this);
+    Ext::StartAnimation(*table, kOpening, true, true, Ext::OnFinish([self] {
+        if (self) self->buildCosts();
+    }));
 }
 
 void EquipFeatureCombinePanel::Show() { gameObject().SetActive(true); }
 
 void EquipFeatureCombinePanel::OnBack() {
-    gameObject().SetActive(false);
+    auto table = RefData();
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        gameObject().SetActive(false);
+    } else {
+        Ref<EquipFeatureCombinePanel> self(this);
+        Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish([self] {
+            if (self) self->gameObject().SetActive(false);
+        }));
+    }
     SupportWindowBackButtonView::OnBack();
 }
 

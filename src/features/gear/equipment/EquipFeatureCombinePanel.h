@@ -43,6 +43,8 @@ class EquipFeatureCombinePanel : public SupportWindowBackButtonView {
     // Slot texts by index, the line of an empty slot, the refine attributes' prefix, the gem set.
     static constexpr int32_t kSlotTexts = 77777, kNoPiece = 21407, kRefinePrefix = 6280;
     static constexpr int32_t kSetFormat = 7016;
+    // Tween groups: opening and closing.
+    static constexpr int32_t kOpening = 2001, kClosing = 2002;
 
     engine::Ref<EquipSubItem> currentPitchOn;
     std::function<void()> OnClickEquipButton;
@@ -68,6 +70,7 @@ class EquipFeatureCombinePanel : public SupportWindowBackButtonView {
   private:
     void buildCosts();
     bool selectLoading_ = false;
+    GemOperation lastOperation_ = GemOperation::None;
 };
 
 void RegisterEquipFeatureCombinePanel();

@@ -138,6 +138,11 @@ TEST_F(EquipFeatureCombineTest, AnEmptySlotSaysSoAndLeavesNothingOfTheSlotBefore
     auto& t = *panel->RefData();
     EXPECT_EQ(Ext::GetText(t, EquipFeatureCombinePanel::kName), "");
     EXPECT_EQ(Ext::GetSpriteName(t, EquipFeatureCombinePanel::kIcon), "") << "cleared";
+    EXPECT_FALSE(Ext::GetVisiable(t, EquipFeatureCombinePanel::kIcon)) << "no empty square";
+    panel = Click(11);
+    EXPECT_TRUE(Ext::GetVisiable(t, EquipFeatureCombinePanel::kIcon)) << "a worn piece's icon";
+    EXPECT_NE(Ext::GetSpriteName(t, EquipFeatureCombinePanel::kIcon), "");
+    panel = Click(14);
     auto& base = *panel->Section(1000);
     EXPECT_EQ(Ext::GetText(base, 1), "Nothing worn");
     EXPECT_EQ(Ext::GetText(base, 2), "");
@@ -145,6 +150,18 @@ TEST_F(EquipFeatureCombineTest, AnEmptySlotSaysSoAndLeavesNothingOfTheSlotBefore
     Sent();
     panel->OnFunction(EquipFeatureCombinePanel::kTakeOff);
     EXPECT_TRUE(EquipRequests().empty()) << "nothing to take off";
+    // The close plays the panel's closing group and hides it at its end.
+    panel->OnBack();
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "still closing";
+    Frames(10);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    // Opened again, the opening group scales the panel up to its size.
+    auto body = panel->transform().Find("Body");
+    ASSERT_TRUE(body);
+    Click(14);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+    Frames(10);
+    EXPECT_FLOAT_EQ(body->localScale().x, 1.f);
 }
 
 TEST_F(EquipFeatureCombineTest, ASocketOpensTheSelectionAndTheChoiceInlays) {
@@ -171,6 +188,22 @@ TEST_F(EquipFeatureCombineTest, ASocketOpensTheSelectionAndTheChoiceInlays) {
     Frames(2);
     EXPECT_TRUE(panel->egsv->gameObject().activeSelf());
     EXPECT_TRUE(panel->egsv->useItem);
+    // The helm slot has no gems: its sockets show empty, not the weapon's Ruby, and the set's
+    // line and icon go with them.
+    panel->Init(*Slot(11));
+    auto& ruby = *panel->SocketAt(0);
+    EXPECT_FALSE(ruby.gem) << "the weapon's gem stays behind";
+    EXPECT_EQ(ruby.PartId, 11);
+    EXPECT_EQ(Ext::GetText(*ruby.RefData(), GemIndexItem::kName), "");
+    EXPECT_EQ(Ext::GetText(*panel->Section(1003), 1), "");
+    EXPECT_EQ(Ext::GetSpriteName(*panel->Section(1003), 2), "");
+    Sent();
+    panel->egsv->Hide();
+    ruby.OnFunction();
+    Frames(2);
+    ASSERT_TRUE(panel->egsv->gameObject().activeSelf());
+    EXPECT_FALSE(panel->egsv->useItem) << "no upgrade row for an empty socket";
+    EXPECT_TRUE(EquipRequests().empty());
 }
 
 }  // namespace
