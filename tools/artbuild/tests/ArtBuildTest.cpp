@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -636,6 +637,27 @@ TEST(ArtBuild, TheBuiltGeneralIconsFitTheAtlasOfEveryIconType) {
                 << "sprite 1001 leaves the icon of general " << id;
         }
     }
+}
+
+// The main city's feature notice box shows only once its icon has loaded: a row whose UI image
+// the content does not carry leaves the box hidden for every player of that level.
+TEST(ArtBuild, EveryFeatureNoticeRowHasAUiImageOfItsOwn) {
+    const fs::path abs = fs::path(QX_BUILT_CONTENT_DIR) / "StreamingAssets" / "abs";
+    const json table = json::parse(
+        Read(fs::path(QX_CONTENT_SOURCE_DIR) / "tables" / "FeatureNoticeItemList.json"));
+    std::set<int> icons;
+    for (const auto& row : table["rows"]) {
+        const int icon = row["icon"].get<int>();
+        EXPECT_TRUE(icons.insert(icon).second) << "two notices share icon " << icon;
+        EXPECT_EQ(row["resType"].get<int>(), 33) << "notice " << row["id"];
+        char name[32];
+        std::snprintf(name, sizeof name, "33%017d.bytes", icon);
+        ASSERT_TRUE(fs::exists(abs / name)) << "no UI image " << icon << " of " << row["title"];
+        const auto assets = bundles::ReadBundleIndex(Read(abs / name));
+        ASSERT_EQ(assets.size(), 1u);
+        EXPECT_EQ(assets[0].kind, bundles::AssetKind::Texture);
+    }
+    EXPECT_GE(icons.size(), 5u);
 }
 
 // A caption drawn on a picture is what a person reads: the picture's own id there is a record's
