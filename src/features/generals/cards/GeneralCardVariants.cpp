@@ -14,6 +14,7 @@
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -80,6 +81,11 @@ void QXGeneralIconItem::SetMode(int32_t mode) {
     if (const auto* parts = IconModeHiddenParts(mode)) SetInvisiable(*parts);
 }
 
+void QXGeneralIconItem::VisitFields(engine::FieldVisitor& v) {
+    QXGeneralAbstractItem::VisitFields(v);
+    v.Field("maskType", maskType);
+}
+
 void QXGeneralIconItem::Select() {
     IsSelect = true;
     if (auto table = RefData(); table && table->Exist(kSelectFrame))
@@ -106,7 +112,7 @@ void QXGeneralIconItem::SetIcon(int32_t icon) {
     else if (auto sprite = table->GetEngineElement<widgets::Sprite>(kPortrait, false))
         // A sprite shows the general through the icon loader's atlas copy: no atlas holds the
         // general's id as a sprite name.
-        QXGeneralIconLoader::Load(sprite, icon, 0, false);
+        QXGeneralIconLoader::Load(sprite, icon, maskType, false);
 }
 
 void QXGeneralIconItem::SetTrait(int32_t trait) {
@@ -237,6 +243,15 @@ void QXGeneralHalfImageItem::SetState(int32_t state) {
     if (table->Exist(kName)) Ext::SetColor(*table, kName, engine::Color(1, 1, 1, 1));
 }
 
+void QXGeneralHalfImageItem::SetScaleValue(float) {
+    if (!boundsLooked_) {
+        boundsLooked_ = true;
+        _bounds = gameObject().GetComponent<QXBounds>();
+    }
+    // The card's bounds follow its new size (a list lays its cards out by them).
+    if (_bounds) _bounds->Calculate();
+}
+
 // ---- heir cards
 
 std::vector<int32_t> QXGeneralChildIconItem::s_nodes;
@@ -282,6 +297,9 @@ void QXGeneralChildIconItem::SetStarLevel(int32_t level) {
     // Points of the first group that are not lit show nothing at all.
     for (const auto& point : row->RefData()->GetElementList<widgets::Sprite>())
         if (point) point->gameObject().SetActive(point->spriteName() != "0");
+    // The row's own table closes the gaps on its next lay-out.
+    if (row->RefData()->Exist(kStarTable))
+        QXRefLayout::RepositionAll(*row->RefData(), kStarTable, false);
 }
 
 void QXGeneralChildIconItem::_OnInit() {

@@ -10,6 +10,7 @@
 #include "features/generals/cards/GeneralCard.h"
 #include "framework/QXBaseBehaviour.h"
 #include "thrift/Record.h"
+#include "ui/toolkit/QXBounds.h"
 
 namespace qx::features::generals {
 
@@ -22,8 +23,13 @@ class QXGeneralIconItem : public QXGeneralAbstractItem {
     static constexpr int32_t kPotential = 10, kSecondPotential = 667, kSelectFrame = 81;
     static constexpr int32_t POTENTIALINDEX = 5150000;
     static constexpr int32_t kFrameSprites = 100012;
+    enum MaskType : int32_t { Rectangle = 0, Circle = 1, Custom = 2 };
+
+    // Set in the template: the icon type a sprite portrait is drawn in.
+    int32_t maskType = Rectangle;
 
     void SetMode(int32_t mode) override;
+    void VisitFields(engine::FieldVisitor& v) override;
     void Select();
     void UnSelect();
     bool IsSelect = false;
@@ -66,10 +72,13 @@ class QXGeneralHalfImageItem : public QXGeneralAbstractItem {
     void SetFightOp(int64_t value) override;
     void SetClan(int32_t clan) override;
     void SetState(int32_t state) override;
+    void SetScaleValue(float scale) override;
 
   private:
     void setGuideId(int32_t id);
     std::string typeofName_;
+    engine::Ref<QXBounds> _bounds;
+    bool boundsLooked_ = false;
 };
 
 // The icon of an heir. Which extra parts every heir icon shows, and the bars of the board-game
@@ -77,6 +86,8 @@ class QXGeneralHalfImageItem : public QXGeneralAbstractItem {
 class QXGeneralChildIconItem : public QXGeneralIconItem {
   public:
     static constexpr int32_t kTroopsBar = 100, kRageBar = 101;
+    // The star row's own table, laid out again once unlit points hide.
+    static constexpr int32_t kStarTable = 100;
     static constexpr int32_t kNodesByFormation = 10020, kBoardGameFormation = 47;
     static constexpr int32_t kHp = 47, kMaxHp = 4, kDander = 53, kAddDander = 6;
 

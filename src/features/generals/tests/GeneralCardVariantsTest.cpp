@@ -186,6 +186,16 @@ TEST_F(GeneralCardVariantsTest, AnIconCardShowsItsGeneralThroughTheIconLoadersAt
     EXPECT_EQ(portrait->atlas(), atlas);
     EXPECT_EQ(portrait->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
 
+    // A circular icon (the template's mask type) shows the circular copy, not the square one.
+    auto roundHolder = engine::GameObject::Create("general-round-icon-8101");
+    auto round = roundHolder->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(1), 8101, round);
+    auto circle = Make<QXGeneralIconItem>(100020000);
+    ASSERT_TRUE(circle);
+    circle->maskType = QXGeneralIconItem::Circle;
+    circle->SetGeneral(g, false);
+    EXPECT_EQ(circle->RefData()->ProbeEngineElement<widgets::Sprite>(1)->atlas(), round);
+
     auto uncached = Make<QXGeneralIconItem>(100020000);
     auto h = General({8102});
     h->set_Icon(8102);
