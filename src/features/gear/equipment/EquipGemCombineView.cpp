@@ -136,6 +136,9 @@ void EquipGemCombineView::_OnAwake() {
 
 void EquipGemCombineView::_OnEable() {
     QXSceneViewerNoneResponse::_OnEable();
+    closing_ = false;
+    if (auto table = RefData(); table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, true);
     Clear();
     if (registered_) return;
     bagEars_.Listen(*this);
@@ -276,7 +279,21 @@ void EquipGemCombineView::Affirm() {
                                       currentSelect->GemData->get_Wuqi_id(), nullptr, 0, 0);
 }
 
-void EquipGemCombineView::Close() { OnClose(); }
+void EquipGemCombineView::Close() {
+    if (closing_) return;
+    auto table = RefData();
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        OnClose();
+        return;
+    }
+    closing_ = true;
+    Ref<EquipGemCombineView> self(this);
+    Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish([self] {
+        if (!self) return;
+        self->gameObject().SetActive(false);
+        self->OnClose();
+    }));
+}
 
 OutPtr EquipGemCombineView::AddEquip(const InputPtr& input) {
     auto stack = StackOf(input);

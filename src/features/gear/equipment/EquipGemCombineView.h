@@ -52,6 +52,8 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse, public IGemCombine
     static constexpr int32_t kConfirmText = 7015, kShortText = 7018;
     static constexpr int32_t kDialog = 50002001, kMessage = 50002002, kDialogPriority = 60;
     static constexpr float kTipSeconds = 1.5f;
+    // Tween groups: opening and closing.
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<GemItem>> gemItems;
     engine::Ref<GemItem> currentSelect;
@@ -61,7 +63,7 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse, public IGemCombine
     void ItemClick(GemItem& row);
     void OnFunction(int32_t code);
     void Affirm();
-    // The close button: the screen leaves the stack.
+    // The close button: the closing group plays, then the screen leaves the stack.
     void Close();
     void Clear();
     void Invisible();
@@ -77,7 +79,7 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse, public IGemCombine
   private:
     void relayout();
     EquipBagEars bagEars_;
-    bool registered_ = false;
+    bool registered_ = false, closing_ = false;
 };
 
 void RegisterEquipGemCombineView();

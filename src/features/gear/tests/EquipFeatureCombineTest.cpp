@@ -199,6 +199,7 @@ TEST_F(EquipFeatureCombineTest, ASocketOpensTheSelectionAndTheChoiceInlays) {
     EXPECT_EQ(Ext::GetSpriteName(*panel->Section(1003), 2), "");
     Sent();
     panel->egsv->Hide();
+    Frames(10);
     ruby.OnFunction();
     Frames(2);
     ASSERT_TRUE(panel->egsv->gameObject().activeSelf());

@@ -173,5 +173,21 @@ TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStack
     EXPECT_TRUE(EquipRequests().empty());
 }
 
+TEST_F(EquipGemCombineTest, TheScreenFadesInAndItsCloseFadesItOutBeforeItGoes) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto back = view->gameObject().GetComponent<widgets::Widget>();
+    ASSERT_TRUE(back);
+    Frames(10);
+    EXPECT_FLOAT_EQ(back->alpha(), 1.f) << "faded in";
+    view->Close();
+    view->Close();
+    Frames(1);
+    EXPECT_TRUE(view->gameObject().activeSelf()) << "still fading out";
+    EXPECT_LT(back->alpha(), 1.f);
+    Frames(10);
+    EXPECT_FALSE(view && view->gameObject().activeSelf()) << "gone at the end of its fade";
+}
+
 }  // namespace
 }  // namespace qx::features::gear::test
