@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
@@ -83,13 +84,32 @@ void QXGeneralNotOwnView::_OnAwake() {
             go->SetActive(false);
 }
 
+void QXGeneralNotOwnView::showCard() {
+    auto table = RefData();
+    const auto general = QXThriftData();
+    if (!card || !general || !table) return;
+    card->SetGeneral(general, false);
+    // The progress counts thousandths.
+    if (table->Exist(kSoulBar))
+        Ext::SetSliderValue(*table, kSoulBar,
+                            static_cast<float>(card->GeneralSoulProgress()) / 1000.f);
+    const auto& soul = general->get_ItemResource();
+    if (soul && soul->get_ItemDetail() && table->Exist(kSoulCount))
+        Ext::SetText(*table, kSoulCount,
+                     qx::Format(ConstDict::Instance().Get(kCurrentOfTotal),
+                                PlayerBagMgr::Instance().GetItemNumByK2(
+                                    soul->get_ItemDetail()->get_ItemId()),
+                                soul->get_Num()));
+}
+
 void QXGeneralNotOwnView::_OnInit() {
     QXSceneViewer::_OnInit();
     auto table = RefData();
     const auto general = QXThriftData();
     if (!table) return;
+    // One card for the screen: a later record redraws it, progress and count included.
     if (card) {
-        if (general) card->SetGeneral(general, false);
+        showCard();
     } else if (!cardLoading_ && table->Exist(kCardMount)) {
         cardLoading_ = true;
         engine::Ref<QXGeneralNotOwnView> self(this);
@@ -101,22 +121,7 @@ void QXGeneralNotOwnView::_OnInit() {
                     self->cardLoading_ = false;
                     self->card = c;
                     c->SetMode(QXGeneralCard::BigCardNotOwnMode);
-                    const auto g = self->QXThriftData();
-                    if (!g) return;
-                    c->SetGeneral(g, false);
-                    auto t = self->RefData();
-                    if (!t) return;
-                    // The progress counts thousandths.
-                    if (t->Exist(kSoulBar))
-                        Ext::SetSliderValue(*t, kSoulBar,
-                                            static_cast<float>(c->GeneralSoulProgress()) / 1000.f);
-                    const auto& soul = g->get_ItemResource();
-                    if (soul && soul->get_ItemDetail() && t->Exist(kSoulCount))
-                        Ext::SetText(*t, kSoulCount,
-                                     qx::Format(ConstDict::Instance().Get(kCurrentOfTotal),
-                                                PlayerBagMgr::Instance().GetItemNumByK2(
-                                                    soul->get_ItemDetail()->get_ItemId()),
-                                                soul->get_Num()));
+                    self->showCard();
                 }));
     }
     if (!general) return;
@@ -128,7 +133,8 @@ void QXGeneralNotOwnView::_OnInit() {
     if (table->Exist(kAwakenTab))
         Ext::SetVisiable(*table, kAwakenTab, potential > kAwakenPotential);
     if (table->Exist(kRelaid)) Ext::Reposition(*table, kRelaid, false, false);
-    OnSelectToggle(kSkillTab);
+    auto frame = table->Exist(kFrame) ? table->GetEngineElementSceneObject(kFrame) : nullptr;
+    if (frame && frame->activeSelf()) OnSelectToggle(kSkillTab);
 }
 
 template <class Page>
@@ -222,8 +228,10 @@ void QXGeneralNotOwnView::OnSelectToggle(int32_t toggleId) {
     auto trigger = table ? table->ProbeEngineElement<QXUIEventTrigger>(toggleId)
                          : engine::Ref<QXUIEventTrigger>();
     if (!trigger) return;
-    trigger->SetToggleValue(true);
-    trigger->_onClick();
+    // Selected without telling the toggle's listeners; the handlers run as for a press.
+    if (auto toggle = trigger->gameObject().GetComponent<widgets::Toggle>())
+        toggle->Set(true, false);
+    trigger->HandleTriggers();
 }
 
 void QXGeneralNotOwnView::buildList(int32_t list,

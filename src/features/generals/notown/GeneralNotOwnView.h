@@ -66,6 +66,8 @@ class QXGeneralNotOwnView : public QXSceneViewer<com::tolvo::messages::QX8_Gener
     void buildList(int32_t list, std::vector<engine::Ref<GeneralNotOwnDescItem>>& rows,
                    const std::optional<std::string>& text, int32_t kind);
     void buildAwakening();
+    // The card shows the record's general, its fragment progress and count.
+    void showCard();
     template <class Page>
     void hand(int32_t element);
     bool cardLoading_ = false;

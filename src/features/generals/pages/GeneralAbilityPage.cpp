@@ -260,7 +260,7 @@ void QX8GeneralAbilityPage::_OnDestroy() {
 
 void QX8GeneralAbilityPage::SetCurrentGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("ability page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     mGeneral = general;

@@ -379,7 +379,7 @@ engine::Ref<QX8GeneralInventoryItem> QX8GeneralEquipmentPage::Slot(int32_t i) {
 
 void QX8GeneralEquipmentPage::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("equipment page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     if (General && General->get_General_id() == general->get_General_id()) return;

@@ -391,11 +391,18 @@ TEST_F(GeneralEquipmentPageTest, SlotClicksWearOneAndAJustWornSlotPlaysItsAnimat
     Frames(1);
     EXPECT_EQ(slot->State(), static_cast<int32_t>(WS::Wear));
     EXPECT_TRUE(slot->IsPlayingAnimation());
+    // The worn weapon is no longer drawn grey while its animation plays.
+    ASSERT_TRUE(slot->Cell());
+    EXPECT_FALSE(slot->Cell()->IsGray());
     EXPECT_EQ(Button()->State(), QXUITriggerState::ShowButDisable) << "disabled while it plays";
     Frames(30);
     EXPECT_FALSE(slot->IsPlayingAnimation());
     EXPECT_EQ(Button()->State(), QXUITriggerState::EnableAndHightLight);
     EXPECT_EQ(ButtonText(), "Star up");
+    // A later refresh of the worn slot does not play it again.
+    Route(245, answer);
+    Frames(1);
+    EXPECT_FALSE(slot->IsPlayingAnimation());
 }
 
 TEST_F(GeneralEquipmentPageTest, SlotStatesShowTheirTextsAndMarks) {

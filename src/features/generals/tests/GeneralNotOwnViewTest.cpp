@@ -105,6 +105,28 @@ TEST_F(GeneralNotOwnViewTest, TheCardShowsTheFragmentsAndTheAwakeningTabFollowsT
     }
 }
 
+TEST_F(GeneralNotOwnViewTest, ALaterRecordRedrawsTheCardWithItsOwnFragments) {
+    Open(8);
+    ASSERT_TRUE(view->card);
+    // Another not-recruited general on the same screen: its fragments, not the first one's.
+    Mirror({{1001}, {1003, 2}, {1004, 1}});
+    auto other = GeneralMgr::Instance().GetGeneralResponse(1004);
+    auto soul = std::make_shared<msg::QX8_ResourceResponse>();
+    soul->set_Num(30);
+    soul->set_Resource_id(20003);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_ItemId(20003);
+    soul->set_ItemDetail(detail);
+    other->set_ItemResource(soul);
+    BagHolds(20003, 15);
+    const auto before = view->card;
+    view->SetGeneral(other);
+    Frames(2);
+    EXPECT_EQ(view->card, before) << "one card for the screen";
+    EXPECT_EQ(view->card->GeneralId(), 1004);
+    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kSoulCount), "15/30");
+}
+
 TEST_F(GeneralNotOwnViewTest, DescriptionPagesAreBuiltOnceFromTheirLines) {
     Open(9);
     view->OnFunction(View::kSoulTab);
