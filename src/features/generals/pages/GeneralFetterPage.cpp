@@ -312,7 +312,7 @@ void QXGeneralFetterPageComp::_OnDestroy() {
 
 void QXGeneralFetterPageComp::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("fetter page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     if (General && General->get_General_id() == general->get_General_id()) {

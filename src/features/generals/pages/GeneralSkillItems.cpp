@@ -156,7 +156,8 @@ void QX8GeneralSkillItem::_OnInit() {
                         50);
     if (table->Exist(kType))
         Ext::SetText(*table, kType, MapText(kTypeNames, data->get_Skill_type()));
-    if (table->Exist(kTypeMark)) Ext::SetVisiable(*table, kTypeMark, data->get_Skill_type() == 0);
+    if (table->Exist(kTypeMark))
+        Ext::SetAlpha(*table, kTypeMark, data->get_Skill_type() == 0 ? 1.f : 0.f);
     const auto look = skills::Row(mGeneral, *data, IsShowTip);
     if (look.traitShown) IsShowTip = true;
     if (look.state != 0) state = look.state;
@@ -167,7 +168,7 @@ void QX8GeneralSkillItem::_OnInit() {
                 ? -1
                 : (table->Exist(kBackground) ? table->GetElement(kBackground).As<int32_t>() : 0);
         // The tutorial points at the ready rows by place.
-        const int32_t guide = look.state == 1 ? 0 : Index + kGuideBase;
+        const int32_t guide = state == 1 ? 0 : Index + kGuideBase;
         Ext::SetEventTrigger(*table, kButton, look.button, MapText(kLabels, look.label), background,
                              guide);
     }
@@ -316,7 +317,7 @@ void QX8GeneralSkillView::_OnInit() {
                         50);
     if (table->Exist(5))
         Ext::SetText(*table, 5, MapText(QX8GeneralSkillItem::kTypeNames, skill->get_Skill_type()));
-    if (table->Exist(6)) Ext::SetVisiable(*table, 6, skill->get_Skill_type() == 0);
+    if (table->Exist(6)) Ext::SetAlpha(*table, 6, skill->get_Skill_type() == 0 ? 1.f : 0.f);
     const auto look = skills::Dialog(General, *skill);
     if (look.state != 0) state = look.state;
     if (table->Exist(10))
@@ -353,7 +354,7 @@ void QXGeneralSkillPageComp::prepare(const engine::Ref<QX8GeneralSkillItem>& row
 
 void QXGeneralSkillPageComp::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("skill page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     General = general;
@@ -386,9 +387,12 @@ void QXGeneralSkillPageComp::SetGeneral(const GeneralRecordPtr& general) {
                 self->items.push_back(row);
                 self->prepare(row, index, list[static_cast<size_t>(index - 1)]);
             }
-            if (auto t = self->RefData(); t && t->Exist(kRows))
+            auto t = self->RefData();
+            if (t && t->Exist(kRows))
                 if (auto grid = t->GetEngineElementSceneObject(kRows))
                     if (auto layout = grid->GetComponent<widgets::Grid>()) layout->Reposition();
+            // The show plays over the rows once they are in.
+            if (t && t->Exist(kAnim)) Ext::StartAnimation(*t, kAnim);
         };
         for (size_t i = 0; i < list.size() && mount; ++i) {
             const auto index = static_cast<int32_t>(i + 1);
@@ -407,7 +411,8 @@ void QXGeneralSkillPageComp::SetGeneral(const GeneralRecordPtr& general) {
                 },
                 QXLResType::TemplateUIComponent, {}, done);
         }
-        if (table && table->Exist(kAnim)) Ext::StartAnimation(*table, kAnim, false, true);
+        if (table && table->Exist(kAnim)) Ext::StopAnimation(*table, kAnim, true);
+        if (list.empty() || !mount) settle();
     }
     for (auto& row : items)
         if (row) row->SetGeneral(general);
