@@ -23,6 +23,8 @@
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -276,6 +278,8 @@ void TechniqueOpertaionPanel::_OnAwake() {
     if (auto w = table->ProbeEngineElement<widgets::Widget>(kActivateAll))
         w->set_elementId("technique-activate-all");
     RegisterInvokable("DealyReposition", [this] { DealyReposition(); });
+    if (auto clip = table->ProbeEngineElement<widgets::Panel>(kClip))
+        clipHome_ = clip->transform().localPosition();
     // Can be activated first, then those holding more materials, then the more advanced ones.
     Ext::SetCustomSort(*table, kGrid, [](const engine::Transform& a, const engine::Transform& b) {
         auto ra = a.gameObject().GetComponent<TechniqueItem2>();
@@ -424,15 +428,45 @@ void TechniqueOpertaionPanel::OnFunction(int32_t code) {
     if (code == kActivateAllCode) Send(kActivateAll_, pId);
 }
 
+void TechniqueOpertaionPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    auto table = RefData();
+    if (!table) return;
+    Ref<TechniqueOpertaionPanel> self(this);
+    auto springBack = [self] {
+        if (!self) return;
+        auto table = self->RefData();
+        auto clip = table ? table->ProbeEngineElement<widgets::Panel>(kClip) : nullptr;
+        // Back to the list's start: the clip's own place with no scroll.
+        if (clip && self->clipHome_)
+            widgets::SpringPanel::Begin(clip->gameObject(), *self->clipHome_, kSpring);
+    };
+    if (!table->ProbeEngineElement<nTweenGroup>(kOpening)) {
+        springBack();
+        return;
+    }
+    Ext::StartAnimation(*table, kOpening, true, true, Ext::OnFinish(Token(), springBack));
+}
+
 void TechniqueOpertaionPanel::OnClose() {
     Send(kActivate);
-    // No closing tween: the detail row goes home and the panel hides at once.
-    if (auto table = RefData()) {
-        auto detail = table->GetEngineElementTransform(kDetail);
-        auto home = table->GetEngineElementTransform(kDetailHome);
-        if (detail && home) TransformExtension::Default(detail, home, true);
+    auto table = RefData();
+    Ref<TechniqueOpertaionPanel> self(this);
+    auto hide = [self] {
+        if (!self) return;
+        // The detail row goes home before the panel hides.
+        if (auto table = self->RefData()) {
+            auto detail = table->GetEngineElementTransform(kDetail);
+            auto home = table->GetEngineElementTransform(kDetailHome);
+            if (detail && home) TransformExtension::Default(detail, home, true);
+        }
+        self->gameObject().SetActive(false);
+    };
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        hide();
+        return;
     }
-    gameObject().SetActive(false);
+    Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish(Token(), hide));
 }
 
 void RegisterTechniqueOperationPanel() {

@@ -5,6 +5,7 @@
 // server's merged changes play as gain bubbles over their rows.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ class TechniqueOpertaionPanel : public SupportWindowBackButtonView {
     static constexpr int32_t kActivateAllCode = 100;
     static constexpr int8_t kActivate = 3, kActivateAll_ = 4, kAllRespType = 4;
     static constexpr float kRepositionDelay = 3.3f;
+    // Tween groups: opening and closing; the list's spring back after the opening.
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
+    static constexpr float kSpring = 10;
     static constexpr const char* kGainColour = "[FFD57C]";
 
     int32_t pId = 0;
@@ -119,8 +123,10 @@ class TechniqueOpertaionPanel : public SupportWindowBackButtonView {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
 
   private:
+    std::optional<engine::Vector3> clipHome_;
     // Binds `children` to `rows` (copies of the row template under the grid, the rest hidden).
     void bind(std::vector<engine::Ref<TechniqueItem2>>& rows,
               const std::vector<TechniqueChildPtr>& children, bool reposition);

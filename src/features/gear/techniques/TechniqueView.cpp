@@ -55,6 +55,25 @@ int32_t CompleteChildren(const msg::Artifice& technique) {
         children.begin(), children.end(), [](const auto& c) { return c && ChildComplete(*c); }));
 }
 
+// Plays the panel's tween group `id`, then `done`; without the group `done` runs at once.
+void PlayGroup(QXRefBehaviour& panel, int32_t id, bool ignoreTimeScale, bool reset,
+               std::function<void()> done = nullptr) {
+    auto table = panel.RefData();
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(id)) {
+        if (done) done();
+        return;
+    }
+    Ext::StartAnimation(*table, id, ignoreTimeScale, reset,
+                        done ? Ext::OnFinish(panel.Token(), std::move(done)) : Ext::OnFinish());
+}
+
+void DestroyAfterClosing(QXRefBehaviour& panel, int32_t id) {
+    Ref<QXRefBehaviour> self(&panel);
+    PlayGroup(panel, id, true, true, [self] {
+        if (self) engine::Destroy(Ref<engine::Object>(&self->gameObject()));
+    });
+}
+
 // Loads a pop-up panel under `mount`; `arrived` gets it, or none when the load failed.
 template <class Panel, class F>
 void LoadPanel(int32_t id, const Ref<Transform>& mount, F arrived) {
@@ -151,7 +170,16 @@ void TechniqueAdditionPanel::Init(int32_t clv, int32_t a, int32_t b) {
     Ext::SetText(*table, kNextAddition, Text(kAdditionText, b));
 }
 
-void TechniqueAdditionPanel::OnClose() { engine::Destroy(Ref<engine::Object>(&gameObject())); }
+void TechniqueAdditionPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    PlayGroup(*this, kOpening, true, false);
+}
+
+void TechniqueAdditionPanel::OnClose() {
+    if (closing_) return;
+    closing_ = true;
+    DestroyAfterClosing(*this, kClosing);
+}
 
 // ---- TechniqueAllAdditionPanel
 
@@ -187,7 +215,16 @@ void TechniqueAllAdditionPanel::SetData(const std::vector<std::string>& childStr
                 }));
 }
 
-void TechniqueAllAdditionPanel::Close() { engine::Destroy(Ref<engine::Object>(&gameObject())); }
+void TechniqueAllAdditionPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    PlayGroup(*this, kOpening, false, false);
+}
+
+void TechniqueAllAdditionPanel::Close() {
+    if (closing_) return;
+    closing_ = true;
+    DestroyAfterClosing(*this, kClosing);
+}
 
 // ---- TechniqueView1
 

@@ -51,9 +51,17 @@ class TechniqueAdditionPanel : public SupportWindowBackButtonView {
     static constexpr int32_t Template = 6803701;
     static constexpr int32_t kLevel = 1, kNextLevel = 2, kAddition = 3, kNextAddition = 4;
     static constexpr int32_t kLevelText = 7073, kAdditionText = 7062;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
 
     void Init(int32_t clv, int32_t a, int32_t b);
+    // Plays the closing group, then destroys the panel.
     void OnClose();
+
+  protected:
+    void _OnEable() override;
+
+  private:
+    bool closing_ = false;
 };
 
 class TechniqueAllAdditionPanel : public SupportWindowBackButtonView {
@@ -61,6 +69,7 @@ class TechniqueAllAdditionPanel : public SupportWindowBackButtonView {
     static constexpr int32_t Template = 6803703;
     static constexpr int32_t kSummary = 1, kChildRows = 6, kPartRows = 7, kChildRow = 8;
     static constexpr int32_t kPartRow = 9, kTable = 10, kSummaryText = 6144;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<TacticsChildAttributeItem>> tacticsChildAttributeItem;
     std::vector<engine::Ref<TacticPartAttributeItem>> tacticsPartAttributeItem;
@@ -68,7 +77,14 @@ class TechniqueAllAdditionPanel : public SupportWindowBackButtonView {
     void Init(const std::shared_ptr<com::tolvo::messages::AttributesAll>& attributesAll);
     void SetData(const std::vector<std::string>& childStrList,
                  const std::vector<std::string>& partStrList);
+    // Plays the closing group, then destroys the panel.
     void Close();
+
+  protected:
+    void _OnEable() override;
+
+  private:
+    bool closing_ = false;
 };
 
 class TechniqueView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_ArtificeResponse> {

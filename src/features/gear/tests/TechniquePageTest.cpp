@@ -215,6 +215,15 @@ TEST_F(TechniquePageTest, RowsLockBehindTheirPrerequisiteAndTheRenownBarOpensThe
     ASSERT_TRUE(all);
     EXPECT_EQ(Ext::GetText(*all->RefData(), TechniqueAllAdditionPanel::kSummary),
               "Techniques complete: 0/3");
+
+    // Each panel plays its closing group before it goes.
+    added->OnClose();
+    all->Close();
+    Frames(1);
+    EXPECT_TRUE(added && all) << "still closing";
+    Frames(10);
+    EXPECT_FALSE(added) << "destroyed at the end of its closing";
+    EXPECT_FALSE(all);
 }
 
 // The page's cost list as it reads it (constant map 110000 under its component id): money and
@@ -294,7 +303,8 @@ TEST_F(TechniquePageTest, APartIsActivatedForItsMaterialAndActivateAllCompletesA
     asked.clear();
     Serve();
     EXPECT_EQ(asked, (Lines{"3:0,0,0"}));
-    EXPECT_FALSE(panel->gameObject().activeSelf());
+    Frames(10);
+    EXPECT_FALSE(panel->gameObject().activeSelf()) << "hidden at the end of its closing";
 }
 
 TEST_F(TechniquePageTest, BeforeTheBagArrivesNothingIsHeldAndActivateAllStaysDisabled) {
