@@ -8,6 +8,7 @@
 #include "features/gear/equipment/EquipDecomposeView.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/SceneExtensions.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -389,6 +390,7 @@ void EquipBagView::_OnStart() {
 void EquipBagView::_OnEable() {
     QXSceneViewerNoneResponse::_OnEable();
     if (started_) openDecompose();
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
 }
 
 void EquipBagView::openDecompose() {
@@ -498,7 +500,9 @@ void EquipBagView::SetTip(const std::string& text) {
     if (auto table = RefData()) Ext::SetText(*table, kTip, text);
 }
 
-void EquipBagView::Close() { OnClose(); }
+void EquipBagView::Close() {
+    PlayClosing(*this, kClosing, [](EquipBagView& v) { v.OnClose(); });
+}
 
 void RegisterEquipBagView() {
     using engine::ComponentTypes;

@@ -140,6 +140,7 @@ class EquipBagView : public QXSceneViewerNoneResponse, public IEquipBagScreen {
                              kHeading = 9;
     static constexpr int32_t kBadge = 300200;
     static constexpr int32_t kHeadingGodhead = 61482, kHeadingKind5 = 61481;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
 
     int32_t DecomposeType = 0;
     std::vector<int32_t> _buttonShowType{0, 101, 5};

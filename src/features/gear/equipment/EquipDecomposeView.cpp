@@ -22,6 +22,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "widgets/Events.h"
+#include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -215,8 +216,13 @@ void EquipDecomposeView::showYield(bool wasHidden) {
     Ext::SetText(
         *table, kYield,
         TryFormat(ConstDict::Instance().Get(tip == tips.end() ? 0 : tip->second), aquireds));
-    (void)wasHidden;
     Ext::SetVisiable(*table, kYield, aquireds > 0);
+    // A line that comes up fades in.
+    if (wasHidden && aquireds > 0)
+        if (auto fade = table->ProbeEngineElement<widgets::TweenAlpha>(kYield)) {
+            fade->ResetToBeginning();
+            fade->PlayForward();
+        }
 }
 
 void EquipDecomposeView::SelectNotify(EquipDecomposeItem& row, bool isPitchOn) {

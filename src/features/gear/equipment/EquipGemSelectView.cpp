@@ -6,6 +6,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -173,6 +174,7 @@ void EquipGemSelectView::_OnAwake() {
 void EquipGemSelectView::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
     bagEars_.Listen(*this);
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
 }
 
 void EquipGemSelectView::_OnDisable() {
@@ -248,15 +250,24 @@ void EquipGemSelectView::ClickItem(GemSelectItem& row) {
     Hide();
 }
 
-void EquipGemSelectView::Show() { gameObject().SetActive(true); }
+void EquipGemSelectView::Show() {
+    // Opened again while it closes: the opening plays again and the closing's end is called off.
+    if (gameObject().activeSelf()) {
+        if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
+        return;
+    }
+    gameObject().SetActive(true);
+}
 
 void EquipGemSelectView::Hide() {
-    if (useItem) {
-        engine::DestroyImmediate(Ref<engine::Object>(&useItem->gameObject()));
-        useItem = nullptr;
-        relayout();
-    }
-    gameObject().SetActive(false);
+    PlayClosing(*this, kClosing, [](EquipGemSelectView& v) {
+        if (v.useItem) {
+            engine::DestroyImmediate(Ref<engine::Object>(&v.useItem->gameObject()));
+            v.useItem = nullptr;
+            v.relayout();
+        }
+        v.gameObject().SetActive(false);
+    });
 }
 
 OutPtr EquipGemSelectView::AddEquip(const InputPtr& input) {

@@ -73,7 +73,7 @@ class GemSelectItem : public QXRefBehaviour {
 
 class EquipGemSelectView : public SupportWindowBackButtonView {
   public:
-    static constexpr int32_t kRow = 1, kGrid = 10, kScroll = 11;
+    static constexpr int32_t kRow = 1, kGrid = 10, kScroll = 11, kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<GemSelectItem>> gemSelects;
     GemOperation operation = GemOperation::None;

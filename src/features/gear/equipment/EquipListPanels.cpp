@@ -5,6 +5,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "requests/ItemRequests.h"
@@ -113,7 +114,23 @@ void EquipListView::ItemButtonClick(EquipSelectItem& row) {
     Hide();
 }
 
-void EquipListView::Hide() { gameObject().SetActive(false); }
+void EquipListView::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
+}
+
+void EquipListView::Show() {
+    // Shown again while it closes: the opening plays again and the closing's end is called off.
+    if (!gameObject().activeSelf()) {
+        gameObject().SetActive(true);
+        return;
+    }
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
+}
+
+void EquipListView::Hide() {
+    PlayClosing(*this, kClosing, [](EquipListView& v) { v.gameObject().SetActive(false); });
+}
 
 // ---- EquipAttributeInfoView
 
@@ -138,7 +155,24 @@ void EquipAttributeInfoView::InitSpecialAttribute(
     bind(kSpecial, lattributeList2, specialAttributeMap);
 }
 
-void EquipAttributeInfoView::Hide() { gameObject().SetActive(false); }
+void EquipAttributeInfoView::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
+}
+
+void EquipAttributeInfoView::Show() {
+    // Shown again while it closes: the opening plays again and the closing's end is called off.
+    if (!gameObject().activeSelf()) {
+        gameObject().SetActive(true);
+        return;
+    }
+    if (auto table = RefData()) PlayOpening(*table, kOpening, kClosing);
+}
+
+void EquipAttributeInfoView::Hide() {
+    PlayClosing(*this, kClosing,
+                [](EquipAttributeInfoView& v) { v.gameObject().SetActive(false); });
+}
 
 void RegisterEquipListPanels() {
     engine::ComponentTypes::RegisterOnce<EquipSelectItem>("EquipSelectItem");

@@ -35,24 +35,32 @@ class EquipSelectItem : public QXRefBehaviour {
 
 class EquipListView : public SupportWindowBackButtonView {
   public:
-    static constexpr int32_t kList = 1, kScroll = 3, kRow = 10;
+    static constexpr int32_t kList = 1, kScroll = 3, kRow = 10, kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<EquipSelectItem>> selectItems;
 
     void Init(const EquipBagList& bagList, int32_t recommendCount);
     void ItemButtonClick(EquipSelectItem& row);
+    void Show();
     void Hide();
+
+  protected:
+    void _OnEable() override;
 };
 
 class EquipAttributeInfoView : public SupportWindowBackButtonView {
   public:
-    static constexpr int32_t kNormal = 1, kSpecial = 2, kRow = 10;
+    static constexpr int32_t kNormal = 1, kSpecial = 2, kRow = 10, kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<AttributeLabelItem>> lattributeList1, lattributeList2;
 
     void InitNomalAttribute(const OrderedMap<int8_t, int32_t>& totalAttributeMap);
     void InitSpecialAttribute(const OrderedMap<int8_t, int32_t>& specialAttributeMap);
+    void Show();
     void Hide();
+
+  protected:
+    void _OnEable() override;
 
   private:
     void bind(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,

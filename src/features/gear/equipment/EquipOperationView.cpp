@@ -14,6 +14,7 @@
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -274,6 +275,7 @@ void EquipOperationView::Init(const std::vector<SlotRecord>* slotList, ViewType 
         ShowGradeLevel(resonates);
     if (mode == ViewType::AdditionInfo) {
         Ext::SetVisiable(*table, kResonatePanel, true);
+        PlayOpening(*table, kResonateOpening, kResonateClosing);
     } else if (mode == ViewType::Feature) {
         Ext::SetVisiable(*table, kResonatePanel, false);
         if (callback) callback();
@@ -600,7 +602,9 @@ void EquipOperationView::bindLines(int32_t list, std::vector<Ref<AttributeLabelI
 }
 
 void EquipOperationView::Hide() {
-    if (auto table = RefData()) Ext::SetVisiable(*table, kResonatePanel, false);
+    PlayClosing(*this, kResonateClosing, [](EquipOperationView& v) {
+        if (auto table = v.RefData()) Ext::SetVisiable(*table, kResonatePanel, false);
+    });
 }
 
 void RegisterEquipOperationView() {

@@ -80,6 +80,7 @@ class EquipOperationView : public QXRefBehaviour {
     static constexpr int32_t kMarkers[4] = {100, 200, 300, 400};
     static constexpr int32_t kFeatureTrigger = 200, kStartTrigger = 500, kGradeText = 501;
     static constexpr int32_t kRankImage = 505, kInlayImage = 506, kPanelMount = 10000;
+    static constexpr int32_t kResonateOpening = 3332, kResonateClosing = 3333;
     static constexpr int32_t kResonatePanel = 10001, kHighlight = 10002, kLowerArea = 10003;
     static constexpr int32_t kUpperArea = 10004, kCurrentImage = 10005, kNextImage = 10006;
     static constexpr int32_t kResonateTrigger = 20002, kCurrentList = 20004, kNextList = 20005;

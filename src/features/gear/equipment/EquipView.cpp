@@ -281,7 +281,7 @@ void EquipView1::OnSelectEquip(const SlotRecord& selectItem) {
 
 void EquipView1::openList(const EquipBagList& candidates, int32_t recommendCount) {
     if (equipListView) {
-        equipListView->gameObject().SetActive(true);
+        equipListView->Show();
         equipListView->Init(candidates, recommendCount);
         return;
     }
@@ -311,7 +311,7 @@ void EquipView1::OnFunction(int32_t code) {
             return;
         case kAttributesCode: {
             if (equipAttributeInfoView) {
-                equipAttributeInfoView->gameObject().SetActive(true);
+                equipAttributeInfoView->Show();
                 Send(kAttributes);
                 return;
             }

@@ -22,6 +22,8 @@
 #include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -94,6 +96,23 @@ class EquipBagScreenTest : public EquipPageTest {
             auto collider =
                 slot ? slot->gameObject().GetComponent<widgets::BoxCollider>() : nullptr;
             out.push_back(collider && collider->enabled());
+        }
+        return out;
+    }
+    // Which slots show a picture of their own above their back (a free one as well as a filled
+    // one: the player sees where a pick goes).
+    static std::vector<bool> ShowsPicture(EquipDecomposeView& view) {
+        std::vector<bool> out;
+        for (int32_t id : EquipDecomposeView::kSlots) {
+            auto slot = view.RefData()->ProbeEngineElement<EquipDecomposeIndexItem>(id);
+            bool shows = false;
+            if (slot)
+                for (const auto& sprite :
+                     slot->gameObject().GetComponentsInChildren<widgets::Sprite>())
+                    shows = shows || (&sprite->gameObject() != &slot->gameObject() &&
+                                      sprite->gameObject().activeInHierarchy() &&
+                                      !sprite->spriteName().empty());
+            out.push_back(shows);
         }
         return out;
     }
@@ -246,6 +265,7 @@ TEST_F(EquipBagScreenTest, PicksFillTheSlotsInOrderAndTheOnePressPickTakesOnlyLo
     EXPECT_EQ(d.decomposeList, (std::vector<int32_t>{5002}));
     EXPECT_EQ(SlotIds(d), (std::vector<int32_t>{0, 5002, 0, 0, 0}));
     EXPECT_EQ(Pressable(d), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(ShowsPicture(d), (std::vector<bool>(5, true)));
     // The one-press pick fills the four places left with rows of level 2 and below not picked
     // yet, in row order (lowest quality first): the steel blade (level 10) stays as it was.
     d.OnFunction(EquipDecomposeView::kPickLow);
@@ -323,10 +343,15 @@ TEST_F(EquipBagScreenTest, TheYieldLineSumsThePickedGodheadItems) {
         int32_t press;
         int64_t sum;
         bool shown;
+        bool fades;  // the line comes up and fades in
     };
-    for (const auto& s : {Step{5701, 40, true}, Step{5702, 100, true}, Step{5701, 60, true},
-                          Step{5702, 0, false}}) {
+    auto* fade = table.ProbeEngineElement<widgets::TweenAlpha>(EquipDecomposeView::kYield).Get();
+    ASSERT_TRUE(fade);
+    for (const auto& s : {Step{5701, 40, true, true}, Step{5702, 100, true, false},
+                          Step{5701, 60, true, false}, Step{5702, 0, false, false}}) {
+        Frames(30);  // any fade has ended
         Row(d, s.press)->OnFunction();
+        EXPECT_EQ(fade->enabled(), s.fades) << s.press;
         EXPECT_EQ(d.aquireds, s.sum) << s.press;
         EXPECT_EQ(Ext::GetVisiable(table, EquipDecomposeView::kYield), s.shown) << s.press;
         if (s.shown) {
@@ -337,6 +362,18 @@ TEST_F(EquipBagScreenTest, TheYieldLineSumsThePickedGodheadItems) {
     // The one-press pick takes every godhead item, whatever its level.
     d.OnFunction(EquipDecomposeView::kPickLow);
     EXPECT_EQ(d.decomposeList, (std::vector<int32_t>{5701, 5702}));
+}
+
+TEST_F(EquipBagScreenTest, TheCloseButtonPlaysTheClosingAnimationBeforeTheScreenGoes) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->transform().localScale(), engine::Vector3::one()) << "opened at full size";
+    view->Close();
+    Frames(1);
+    EXPECT_TRUE(view && view->gameObject().activeInHierarchy()) << "still closing";
+    EXPECT_LT(view->transform().localScale().x, 1.0f);
+    Frames(15);
+    EXPECT_FALSE(view && view->gameObject().activeInHierarchy());
 }
 
 // What the player sees of each tab: every part on the screen, no two buttons or texts on one

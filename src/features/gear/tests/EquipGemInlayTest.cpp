@@ -125,6 +125,8 @@ TEST_F(EquipGemInlayTest, AnEmptySocketInlaysTheChosenGemAndTheBagGivesItUp) {
     EXPECT_EQ(sent[0]->get_Id(), 0);
     EXPECT_EQ(sent[1]->get_Instance_id(), 0);
     EXPECT_EQ(sent[1]->get_Index(), 0);
+    EXPECT_TRUE(view->gameObject().activeSelf()) << "its closing animation runs first";
+    Frames(10);
     EXPECT_FALSE(view->gameObject().activeSelf()) << "a choice closes the selection";
     Serve(sent);
     EXPECT_TRUE(warnings.empty());
@@ -202,6 +204,7 @@ TEST_F(EquipGemInlayTest, AFilledSocketOffersItsOwnUpgradeOnlyWithTwoOfItsLevelI
         ASSERT_TRUE(view);
         EXPECT_EQ(Rows(*view), c.rows);
         view->Hide();
+        Frames(10);
         EXPECT_FALSE(view->useItem) << "the own row goes with the selection";
         EXPECT_EQ(Rows(*view).size(), c.rows.size() - (c.level1Count >= 2 ? 1 : 0));
         Stack().ClearAll();
@@ -228,6 +231,7 @@ TEST_F(EquipGemInlayTest, UpgradingTheSocketsGemSpendsTwoOfItsLevelAndTheMoney) 
     ASSERT_EQ(Kinds(sent), (std::vector<int>{12, 13}));
     EXPECT_EQ(sent[0]->get_Instance_id(), 10) << "the socket gem's slot travels as the instance";
     EXPECT_EQ(sent[0]->get_Index(), 0);
+    Frames(10);
     EXPECT_FALSE(view->useItem);
     Serve(sent);
     EXPECT_TRUE(warnings.empty());

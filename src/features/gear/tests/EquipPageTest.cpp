@@ -91,6 +91,8 @@ TEST_F(EquipPageTest, AnEmptySlotListsItsPiecesBestFirstAndPickingOnePutsItOn) {
         EXPECT_TRUE(Ext::GetVisiable(*r->RefData(), EquipSelectItem::kRecommend));
 
     list.selectItems[0]->OnFunction();
+    EXPECT_TRUE(list.gameObject().activeSelf()) << "its closing animation runs first";
+    Frames(10);
     EXPECT_FALSE(list.gameObject().activeSelf());
     auto sent = EquipRequests();
     ASSERT_EQ(Kinds(sent), (std::vector<int>{1, 13}));
@@ -143,6 +145,11 @@ TEST_F(EquipPageTest, ResonanceGradesRefreshUntilTheButtonOpensTheInformation) {
     EXPECT_EQ(Ext::GetText(View(), EquipOperationView::kNextLevelText), "Next: level 2");
     EXPECT_EQ(Ext::GetPosition(View(), EquipOperationView::kUpperArea),
               engine::Vector3(-122, 54, 0));
+    // Its close plays the closing animation and only then hides the information.
+    Page()->equipOperationView->Hide();
+    EXPECT_TRUE(Ext::GetVisiable(View(), EquipOperationView::kResonatePanel));
+    Frames(10);
+    EXPECT_FALSE(Ext::GetVisiable(View(), EquipOperationView::kResonatePanel));
 }
 
 TEST_F(EquipPageTest, AResonatingSlotShowsItsEffectOnceHoweverOftenTheGradesCome) {
@@ -185,8 +192,13 @@ TEST_F(EquipPageTest, TheAttributesButtonAsksEachTimeAndReusesItsPanel) {
     Page()->OnFunction(EquipView1::kAttributesCode);
     Frames(2);
     EXPECT_EQ(Page()->equipAttributeInfoView, panel);
+    // Closed and at once opened again: the closing's end does not put the panel away.
+    panel->Hide();
+    Page()->OnFunction(EquipView1::kAttributesCode);
+    Frames(10);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
     auto sent = EquipRequests();
-    EXPECT_EQ(Kinds(sent), (std::vector<int>{6, 6}));
+    EXPECT_EQ(Kinds(sent), (std::vector<int>{6, 6, 6}));
     Serve({sent[0]});
     ASSERT_EQ(panel->lattributeList1.size(), 1u) << "only the bronze helm is worn";
     EXPECT_EQ(Ext::GetText(*panel->lattributeList1[0]->RefData(), 1), "Defence: 20");
