@@ -33,7 +33,7 @@ Godhead MakeGodhead(int32_t instance, int32_t slot) {
     d->set_Name(instance == 8801 ? "Sun Disc" : "Moon Disc");
     d->set_Type(101);
     d->set_Trait(instance == 8801 ? 4 : 3);
-    d->set_IconID(1000 + instance % 10);
+    d->set_IconID(68800 + instance % 10);
     d->set_RequiredLevel(1);
     d->set_IdentifyState(1);
     auto e = std::make_shared<msg::QX8_WuQiBagResponse>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/Messages.h"
 #include "framework/QXLoader.h"
@@ -58,13 +59,18 @@ void NavigationView::LoadNagationItem(int8_t functionId, int32_t navigationItemT
         entries = table->getFunctions(functionId);
     std::erase(entries, nullptr);
     if (entries.empty()) return;
+    tabsLoading_ = true;
     auto outstanding = std::make_shared<int>(static_cast<int>(entries.size()));
     Ref<NavigationView> self(this);
     for (const auto& entry : entries) {
         LoadComponent(navigationItemTemplateID,
                       [self, entry, outstanding](const Ref<GameObject>& go, bool error) {
-                          // A failed tab does not count down: the row then never shows.
-                          if (error || !go) return;
+                          // A failed tab does not count down: the row then never shows, and
+                          // an awaited press goes the usual way.
+                          if (error || !go) {
+                              if (self) self->stopAwaitingTabs();
+                              return;
+                          }
                           if (!self) {
                               Discard(go);
                               return;
@@ -120,6 +126,21 @@ void NavigationView::LoadFinish() {
             grid->Reposition();
     }
     NavigationItemPostProcess();
+    stopAwaitingTabs();
+}
+
+void NavigationView::stopAwaitingTabs() {
+    tabsLoading_ = false;
+    if (const int32_t awaited = std::exchange(awaitedFunction_, 0))
+        QXSceneViewerNoneResponse::HandleGotoFunction(awaited);
+}
+
+void NavigationView::HandleGotoFunction(int32_t functionId) {
+    if (tabsLoading_) {
+        awaitedFunction_ = functionId;
+        return;
+    }
+    QXSceneViewerNoneResponse::HandleGotoFunction(functionId);
 }
 
 void NavigationView::ShowSubComponent(UINavigationItem& obj) {

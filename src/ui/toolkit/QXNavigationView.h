@@ -72,8 +72,14 @@ class NavigationView : public QXSceneViewerNoneResponse {
   protected:
     void _OnStart() override;
     void _OnEable() override;
+    // A goto's tab press that comes while the tabs are still loading is made once they stand,
+    // not half a second later by the retry.
+    void HandleGotoFunction(int32_t functionId) override;
 
   private:
+    void stopAwaitingTabs();
+    bool tabsLoading_ = false;
+    int32_t awaitedFunction_ = 0;
     void onTabLoaded(const engine::Ref<engine::GameObject>& go, std::shared_ptr<FunctionItem> entry,
                      const std::shared_ptr<int>& outstanding);
     void onComponentLoaded(const engine::Ref<engine::GameObject>& go, int32_t id,

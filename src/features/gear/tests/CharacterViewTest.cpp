@@ -34,6 +34,23 @@ TEST_F(CharacterViewTest, TheTabsComeFromGroup15AndTheEquipmentTabOpensItsPage) 
     EXPECT_EQ(Kinds(EquipRequests()), (std::vector<int>{0}));
 }
 
+TEST_F(CharacterViewTest, AGotoOnTheScreenAsItStandsShowsItsPageOnceTheTabsHaveLoaded) {
+    // The forge's goto runs on the screen before its tabs have come: the press waits for them
+    // instead of leaving the body empty until the half-second retry.
+    engine::Ref<CharacterView> s;
+    Stack().LoadAsync<CharacterView>(CharacterView::SceneId, [&s](engine::Ref<CharacterView> v) {
+        s = v;
+        v->Goto(R"({"Items":[{"functionId":1501}]})", 0, true, nullptr);
+    });
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(s); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(s);
+    Frames(4);
+    auto it = s->components.find(6802300);
+    ASSERT_NE(it, s->components.end()) << "the equipment tab was pressed";
+    ASSERT_TRUE(it->second);
+    EXPECT_TRUE(it->second->activeSelf());
+}
+
 TEST_F(CharacterViewTest, ModelParksAndComesBack) {
     auto s = OpenCharacter();
     ASSERT_TRUE(s && s->_model);
