@@ -325,7 +325,7 @@ void ZhenfaView1::OnFunction(int32_t key) {
         case 100:
             if (mountAddPanel) {
                 mountAddPanel->InitNew(attbutes);
-                mountAddPanel->gameObject().SetActive(true);
+                mountAddPanel->Show();
                 return;
             }
             LoadPageDialog<MountAddPanel>(*this, kMount, kAddPanel, addLoading_,

@@ -46,6 +46,38 @@ const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.f}, kWhite{1.f, 1.f, 1.f, 1.f};
 void Send(int8_t kind, int32_t mount = 0, int32_t skill = 0) {
     RequestFactory::Send_Mount_Request(kind, mount, skill);
 }
+
+// Plays the panel's closing group (no reset), then hides the panel unless it was shown again
+// meanwhile; at once without the group.
+template <class Panel>
+void PlayThenHide(Panel& panel, int32_t group) {
+    auto table = panel.RefData();
+    if (!table || !table->template ProbeEngineElement<nTweenGroup>(group)) {
+        panel.gameObject().SetActive(false);
+        return;
+    }
+    panel.isClosing = true;
+    Ref<Panel> self(&panel);
+    Ext::StartAnimation(*table, group, true, false, Ext::OnFinish(panel.Token(), [self] {
+        if (!self || !self->isClosing) return;
+        self->isClosing = false;
+        self->gameObject().SetActive(false);
+    }));
+}
+
+// Shows a panel again: one still closing stays open and plays its opening once more.
+template <class Panel>
+void ShowAgain(Panel& panel, int32_t opening) {
+    const bool closing = panel.isClosing;
+    panel.isClosing = false;
+    if (!panel.gameObject().activeSelf()) {
+        panel.gameObject().SetActive(true);
+        return;
+    }
+    auto table = panel.RefData();
+    if (closing && table && table->template ProbeEngineElement<nTweenGroup>(opening))
+        Ext::StartAnimation(*table, opening, true, true);
+}
 }  // namespace
 
 // ---- the addition panel
@@ -85,7 +117,15 @@ void MountAddPanel::SetTitle(const std::string& title) {
     if (auto table = RefData()) Ext::SetText(*table, kTitle, title);
 }
 
-void MountAddPanel::Hide() { gameObject().SetActive(false); }
+void MountAddPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    if (auto table = RefData(); table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, false);
+}
+
+void MountAddPanel::Hide() { PlayThenHide(*this, kClosing); }
+
+void MountAddPanel::Show() { ShowAgain(*this, kOpening); }
 
 // ---- the skin list
 
@@ -119,9 +159,10 @@ void MountListPanel::_OnAwake() {
 
 void MountListPanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
-    // No opening tween: the panel shows at once.
     auto table = RefData();
     if (!table) return;
+    if (table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, false);
     for (int32_t id : {kPrice, kUnlock, kWear, kWorn, kEffect}) Ext::SetVisiable(*table, id, false);
     Ext::SetText(*table, kDesc, "");
 }
@@ -237,10 +278,17 @@ void MountListPanel::UpdateData(const SkinPtr& skin) {
     auto table = RefData();
     if (!card || !table) return;
     card->UpdateData(skin);
-    // No effect tween: element 4 shows for a moment.
     Ext::SetVisiable(*table, kEffect, true);
     CancelInvoke("HideEffect");
-    Invoke("HideEffect", kEffectSeconds);
+    if (!table->ProbeEngineElement<nTweenGroup>(kEffect)) {
+        Invoke("HideEffect", kEffectSeconds);
+        return;
+    }
+    // From its start each time: a second unlock shows the whole burst again.
+    Ref<MountListPanel> self(this);
+    Ext::StartAnimation(*table, kEffect, true, true, Ext::OnFinish(Token(), [self] {
+        if (auto t = self ? self->RefData() : nullptr) Ext::SetVisiable(*t, kEffect, false);
+    }));
 }
 
 void MountListPanel::UpdateMountState(const std::vector<SkinPtr>& skins) {
@@ -270,9 +318,10 @@ void MountListPanel::OnFunction(int32_t code) {
 
 void MountListPanel::Hide() {
     current = {};
-    // No closing tween: the panel goes at once.
-    gameObject().SetActive(false);
+    PlayThenHide(*this, kClosing);
 }
+
+void MountListPanel::Show() { ShowAgain(*this, kOpening); }
 
 // ---- a skill cell
 
@@ -487,7 +536,7 @@ void MountView1::OnFunction(int32_t code) {
     switch (code) {
         case 102: {
             if (mountAddPanel) {
-                mountAddPanel->gameObject().SetActive(true);
+                mountAddPanel->Show();
                 Send(kAdditions);
                 return;
             }
@@ -502,7 +551,7 @@ void MountView1::OnFunction(int32_t code) {
         }
         case 103: {
             if (mountListPanel) {
-                mountListPanel->gameObject().SetActive(true);
+                mountListPanel->Show();
                 Send(kSkins);
                 return;
             }

@@ -33,13 +33,21 @@ class MountAddPanel : public QXRefBehaviour {
   public:
     static constexpr int32_t Template = 6802202;
     static constexpr int32_t kText = 1, kTitle = 2, kLines = 3;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
     std::string desc;
     std::vector<engine::Ref<engine::GameObject>> labels;
 
     void Init(const std::string& text);
     void InitNew(const std::string& text);
     void SetTitle(const std::string& title);
+    // Plays the closing group, then hides the panel.
     void Hide();
+    // Shows it, or keeps it open when it is still closing.
+    void Show();
+    bool isClosing = false;
+
+  protected:
+    void _OnEable() override;
 };
 
 using SkinPtr = std::shared_ptr<com::tolvo::messages::QX8_MountsSkinResponse>;
@@ -66,6 +74,7 @@ class MountListPanel : public SupportWindowBackButtonView {
     static constexpr int32_t kCards = 1, kPrice = 2, kDesc = 3, kEffect = 4, kModel = 5;
     static constexpr int32_t kScroll = 6, kCard = 10, kMarker = 100, kUnlock = 200, kWear = 201;
     static constexpr int32_t kWorn = 202, kFixedCards = 6;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
     static constexpr float kEffectSeconds = 0.6f;
 
     std::vector<engine::Ref<MountSkinItem>> mountSkins;
@@ -82,7 +91,11 @@ class MountListPanel : public SupportWindowBackButtonView {
     void UpdateData(const SkinPtr& skin);
     void UpdateMountState(const std::vector<SkinPtr>& skins);
     void OnFunction(int32_t code);
+    // Forgets the selection, plays the closing group, then hides the panel.
     void Hide();
+    // Shows it, or keeps it open when it is still closing.
+    void Show();
+    bool isClosing = false;
 
   protected:
     void _OnAwake() override;

@@ -228,8 +228,12 @@ TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {
     Asked(Serve(devserver::GearWorld::kMountRequest));
     EXPECT_EQ(buttons(), "0010");
     EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kSkinCost);
-    // Putting it on hides the panel at once; the answer marks the page and re-selects it.
+    // Putting it on closes the panel without waiting for the answer (its closing group, then
+    // hidden); the answer marks the page and re-selects it.
     panel->OnFunction(101);
+    EXPECT_FALSE(panel->current);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "closing";
+    Frames(6);
     EXPECT_FALSE(panel->gameObject().activeSelf());
     Asked(Serve(devserver::GearWorld::kMountRequest));
     EXPECT_TRUE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
@@ -240,6 +244,14 @@ TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {
     EXPECT_FALSE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
     EXPECT_EQ(asked, (Lines{"0:0", "2:0", "3:3", "6:3", "6:0"}));
     EXPECT_TRUE(warnings.empty());
+    // Shown again while it closes, it stays open.
+    panel->Show();
+    Frames(6);
+    panel->Hide();
+    Frames(1);
+    page->OnFunction(103);
+    Frames(6);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "the closing's end is called off";
     // The short list cannot scroll.
     auto scroll =
         t.GetEngineElementSceneObject(MountListPanel::kScroll)->GetComponent<widgets::ScrollView>();
