@@ -76,6 +76,8 @@ constexpr int16_t kDungeonIdAttr = 32, kNextDungeonAttr = 147, kOfficialsAttr = 
 constexpr int16_t kPrefectAttr = 36, kGeneralAttribute = 41;
 constexpr int16_t kResourcesAttr = 164, kFoodAttr = 10;
 constexpr int32_t kPointTemplate = 6804001;
+// The level map page's backdrop and the road over it (drawn art, UI images).
+constexpr int32_t kMapBackdrop = 6804010, kMapPath = 6804020;
 constexpr const char* kNoRegion = "That region is not yours to govern.";
 constexpr const char* kNoStage = "That stage cannot be swept.";
 constexpr const char* kNoFood = "Not enough food for that many sweeps.";
@@ -155,6 +157,8 @@ std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
     node->set_Map_id(CampaignWorld::kCurrent);
     auto bg = std::make_shared<msg::QX9_MapLevelBackground>();
     bg->set_BgIndex(0);
+    bg->set_ImgID(kMapBackdrop);
+    bg->set_LineID(kMapPath);
     using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
     auto items = std::make_shared<Items>();
     for (int32_t i = 0; i < CampaignWorld::kStages; ++i) {

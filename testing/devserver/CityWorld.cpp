@@ -88,6 +88,9 @@ std::shared_ptr<msg::QX9_MapLevelNode> CityWorld::LevelMap(int32_t cleared) {
     node->set_Map_id(kRegion);
     auto bg = std::make_shared<msg::QX9_MapLevelBackground>();
     bg->set_BgIndex(0);
+    // The page's backdrop and the road over it (drawn art, UI images).
+    bg->set_ImgID(6804011);
+    bg->set_LineID(6804020);
     using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
     auto items = std::make_shared<Items>();
     for (int32_t i = 0; i < kLevels; ++i) {

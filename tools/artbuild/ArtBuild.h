@@ -29,7 +29,7 @@ struct Borders {
     friend bool operator==(const Borders&, const Borders&) = default;
 };
 
-enum class Look { Frame, Fill, Glow, Button, Toggle, Bar, Icon, Portrait, Scene, Pointer };
+enum class Look { Frame, Fill, Glow, Button, Toggle, Bar, Icon, Portrait, Scene, Pointer, Path };
 
 // One drawn image: a sprite of an atlas, or a whole texture.
 struct Picture {

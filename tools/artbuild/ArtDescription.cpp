@@ -87,10 +87,10 @@ Rgba Colour(const std::string& file, const std::string& field, const json& v,
 
 const std::map<std::string, Look>& Looks() {
     static const std::map<std::string, Look> looks = {
-        {"frame", Look::Frame},    {"fill", Look::Fill},         {"glow", Look::Glow},
-        {"button", Look::Button},  {"toggle", Look::Toggle},     {"bar", Look::Bar},
-        {"icon", Look::Icon},      {"portrait", Look::Portrait}, {"scene", Look::Scene},
-        {"pointer", Look::Pointer}};
+        {"frame", Look::Frame},     {"fill", Look::Fill},         {"glow", Look::Glow},
+        {"button", Look::Button},   {"toggle", Look::Toggle},     {"bar", Look::Bar},
+        {"icon", Look::Icon},       {"portrait", Look::Portrait}, {"scene", Look::Scene},
+        {"pointer", Look::Pointer}, {"path", Look::Path}};
     return looks;
 }
 
@@ -125,6 +125,8 @@ Rgba DefaultColour(Look look, const std::string& state) {
             return {1, 0.9, 0.5, 0.8};
         case Look::Pointer:
             return {0.98, 0.86, 0.45, 1};
+        case Look::Path:
+            return {0.93, 0.82, 0.55, 0.9};
         default:
             return {0.17, 0.21, 0.27, 0.96};
     }

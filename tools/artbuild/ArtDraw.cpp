@@ -411,6 +411,28 @@ void Pointer(cairo_t* cr, const Picture& p, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A road drawn over a map's backdrop: a dashed line winding across the width on a clear ground,
+// level with the middle where a map's points stand (at a quarter step of the width apart).
+void Path(cairo_t* cr, const Picture& p, double w, double h) {
+    const double lw = std::max(3.0, h * 0.025);
+    cairo_move_to(cr, 0, h / 2);
+    for (int i = 1; i <= 64; ++i) {
+        const double x = w * i / 64.0;
+        cairo_line_to(cr, x, h / 2 - h * 0.08 * std::sin(2 * kPi * (x / w - 0.1875) / 0.625));
+    }
+    const double dash[] = {lw * 3, lw * 2};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Source(cr, p.hasEdge ? p.edge : Darker(p.colour, 0.5));
+    cairo_set_line_width(cr, lw * 1.8);
+    cairo_stroke_preserve(cr);
+    cairo_set_dash(cr, dash, 2, 0);
+    Source(cr, p.colour);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void Scene(cairo_t* cr, const Picture& p, double w, double h) {
     const Rgba top = p.night ? Rgba{0.05, 0.07, 0.2, 1} : Rgba{0.35, 0.6, 0.9, 1};
     const Rgba low = p.night ? Rgba{0.2, 0.15, 0.35, 1} : Rgba{0.85, 0.9, 0.95, 1};
@@ -476,6 +498,9 @@ void Draw(cairo_t* cr, const Picture& p) {
             break;
         case Look::Pointer:
             Pointer(cr, p, w, h);
+            break;
+        case Look::Path:
+            Path(cr, p, w, h);
             break;
     }
 }

@@ -144,6 +144,26 @@ TEST(ArtBuild, AnAtlasHoldsTheDescribedSpritesPackedAndDrawn) {
     EXPECT_NE(image.At(normal->x + 60, normal->y + 10), image.At(pressed->x + 60, pressed->y + 10));
 }
 
+// A map's road lies over its backdrop: it leaves the ground clear (the backdrop shows through)
+// and passes where the map's points stand, at the middle of the page.
+TEST(ArtBuild, APathIsARoadOnAClearGroundThroughTheMiddle) {
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    const auto atlas = ab::ParseAtlas("atlases/ui.json", "ui",
+                                      R"({"width": 400, "padding": 2, "sprites": [
+            {"name": "road", "look": "path", "size": [320, 150]}]})",
+                                      palette);
+    const auto built = ab::BuildAtlas(atlas);
+    const Image image = ReadPng(built.png);
+    ASSERT_GE(image.width, 320);
+    ASSERT_GE(image.height, 150);
+    EXPECT_LT(image.Opaque(0, 0, 320, 150), 320 * 150 / 5);
+    EXPECT_EQ(image.Opaque(0, 0, 320, 20) + image.Opaque(0, 130, 320, 20), 0);
+    for (int x : {60, 160, 260}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(image.Opaque(x - 4, 70, 8, 10), 0);
+    }
+}
+
 template <class S>
 constexpr bool HasBorders = requires(S s) {
     s.borderLeft;

@@ -192,6 +192,8 @@ void HardGrottoChallengePanel::ItemClick(const Ref<HardGrottoChallengeItem>& ite
               [self]() -> Ref<ResourceTemplateContrl>& { return self->contrl; });
     BuildGrid(*table, kDrops, contrl1, loading1_, ListOf(g->get_DropResource()),
               [self]() -> Ref<ResourceTemplateContrl>& { return self->contrl1; });
+    // The card stays hidden until a general is chosen: before that it has nothing to show.
+    Ext::SetVisiable(*table, kCard, true);
     if (auto card = table->GetEngineElement<GrottoChallengeGeneralItem>(kCard))
         card->Init(g->get_General_name().value_or(std::string()), g->get_Image(),
                    g->get_Soldiers_type(), g->get_Recommend_fighting(), g->get_Level());

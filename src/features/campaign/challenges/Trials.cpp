@@ -232,6 +232,8 @@ void JungleDungoneDetailPanel::InitParentData(const TrialPtr& trial) {
     Ext::SetText(*table, kTip, TryFormat(ConstDict::Instance().Get(kTipFormat), std::string()));
     Ext::SetText(*table, kCondition, trial->get_ConditionDesc().value_or(std::string()));
     Ext::SetSpriteName(*table, kClanSprite, trial->get_Clan_image_id());
+    // Hidden until a trial naming its clan mark fills the panel: an empty header frame otherwise.
+    Ext::SetVisiable(*table, kClanSprite, trial->get_Clan_image_id() > 0);
     passItemTitle = trial->get_Name().value_or(std::string());
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +30,17 @@
 #include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_DungeonTrialsListResponse.h"
+#include "protocol/QX8_DungeonTrialsRequest.h"
+#include "protocol/QX8_DungeonTrialsResponse.h"
+#include "protocol/QX8_ExpeditionAllReponse.h"
+#include "protocol/QX8_ExpeditionDungeonPassItem.h"
+#include "protocol/QX8_ExpeditionRequset.h"
 #include "protocol/QX8_MedalRequest.h"
 #include "protocol/QX8_MedalResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX9_MapLevelBackground.h"
+#include "protocol/QX9_MapLevelNode.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -440,6 +452,78 @@ std::shared_ptr<Answer> Read(const Records& got, const char* className) {
     return r;
 }
 
+// Every picture the world's records name is drawn in the client's content: a slot bound to such
+// a record otherwise shows an empty frame (the level map's page and road, the expedition's
+// stages, the peach keeper, the chapters' pictures and backs in both editions, the trials' clan
+// marks).
+TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
+    CampaignWorld world(nullptr);
+    const std::filesystem::path abs =
+        std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    // A texture of resource type `type` is the bundle named by the type and the id.
+    auto texture = [&](int type, int32_t id) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d%017d.bytes", type, id);
+        return id > 0 && std::filesystem::exists(abs / name);
+    };
+    constexpr int kUiImage = 33, kHalfImage = 31;
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" / "icons.json");
+    const std::string icons{std::istreambuf_iterator<char>(in), {}};
+    auto sprite = [&](int32_t id) {
+        return id > 0 && icons.find("\"" + std::to_string(id) + "\"") != std::string::npos;
+    };
+
+    auto map = Answer(Ask(world, CampaignWorld::kLevelMap, CampaignWorld::kCurrent, 0, 0));
+    ASSERT_TRUE(map && map->get_MaplevelNode() && map->get_MaplevelNode()->get_Levels());
+    for (const auto& [bg, points] : *map->get_MaplevelNode()->get_Levels()) {
+        ASSERT_TRUE(bg);
+        EXPECT_TRUE(texture(kUiImage, bg->get_ImgID())) << "page " << bg->get_ImgID();
+        EXPECT_TRUE(texture(kUiImage, bg->get_LineID())) << "road " << bg->get_LineID();
+    }
+
+    msg::QX8_ExpeditionRequset chapter;
+    chapter.set_ReqType(CampaignWorld::kExpeditionChapter);
+    auto expedition = Read<msg::QX8_ExpeditionAllReponse>(
+        AskWorld(world, CampaignWorld::kExpeditionRequest, chapter), "QX8_ExpeditionAllReponse");
+    ASSERT_TRUE(expedition && expedition->get_DungeonPassItems());
+    ASSERT_FALSE(expedition->get_DungeonPassItems()->empty());
+    for (const auto& stage : *expedition->get_DungeonPassItems())
+        EXPECT_TRUE(texture(kHalfImage, stage->get_PassImg())) << stage->get_DungeonId();
+
+    com::tolvo::messages::PickPeachRequest peach;
+    peach.set_ReqType(0);
+    auto garden = Read<com::tolvo::messages::PickPeachResponse>(
+        AskWorld(world, CampaignWorld::kPeachRequest, peach), "PickPeachResponse");
+    ASSERT_TRUE(garden);
+    EXPECT_TRUE(texture(kHalfImage, garden->get_Image_id())) << garden->get_Image_id();
+
+    auto chapters = [&](const auto& list, const char* edition) {
+        ASSERT_TRUE(list && list->get_ChimenInfoList()) << edition;
+        for (const auto& c : *list->get_ChimenInfoList()) {
+            EXPECT_TRUE(texture(kUiImage, c->get_Image())) << edition << " " << c->get_ChimenId();
+            EXPECT_TRUE(texture(kUiImage, c->get_BgImage())) << edition << " " << c->get_ChimenId();
+        }
+    };
+    msg::QX8_ChimenRequest anecdotes;
+    anecdotes.set_ReqType(0);
+    chapters(Read<msg::QX8_ChimenResponse>(
+                 AskWorld(world, CampaignWorld::kChimenRequest, anecdotes), "QX8_ChimenResponse"),
+             "anecdotes");
+    msg::QX8_MedalRequest medals;
+    medals.set_ReqType(0);
+    chapters(Read<msg::QX8_MedalResponse>(AskWorld(world, CampaignWorld::kMedalRequest, medals),
+                                          "QX8_MedalResponse"),
+             "medals");
+
+    msg::QX8_DungeonTrialsRequest trials;
+    trials.set_ReqType(CampaignWorld::kTrialsList);
+    auto listed = Read<msg::QX8_DungeonTrialsListResponse>(
+        AskWorld(world, CampaignWorld::kTrialsRequest, trials), "QX8_DungeonTrialsListResponse");
+    ASSERT_TRUE(listed && listed->get_TrailsList());
+    for (const auto& t : *listed->get_TrailsList())
+        EXPECT_TRUE(sprite(t->get_Clan_image_id())) << t->get_Trials_id();
+}
+
 TEST(CampaignWorldTest, ThePeachAttemptsTakeTheAttackedPointUntilNoneIsLeft) {
     CampaignWorld world(nullptr);
     auto ask = [&](int8_t kind) {
@@ -491,8 +575,9 @@ TEST(CampaignWorldTest, AnAnecdoteChapterClearsStageByStageInEachEditionApart) {
     };
     auto list = chimen(0, 0, 0);
     ASSERT_TRUE(list && list->get_ChimenInfoList());
-    ASSERT_EQ(list->get_ChimenInfoList()->size(), 2u);
+    ASSERT_EQ(list->get_ChimenInfoList()->size(), 3u);
     EXPECT_EQ(list->get_ChimenInfoList()->at(1)->get_State(), 0);
+    EXPECT_EQ(list->get_ChimenInfoList()->at(2)->get_State(), 0);
     // A locked chapter has no stages; a stage out of turn is refused.
     EXPECT_FALSE(chimen(1, 2, 0));
     auto stages = chimen(1, 1, 0);

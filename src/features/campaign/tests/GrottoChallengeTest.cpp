@@ -150,6 +150,12 @@ TEST_F(GrottoChallengeTest, TheFirstAnswerSelectsTheOpenLayerAndTheCampArrives) 
 
 TEST_F(GrottoChallengeTest, AFightAnswerAppliesOnlyWhenTheScreenComesBackFromTheCache) {
     Fill();
+    // No guard passed yet: the passed guard's picture is not drawn as an empty frame.
+    auto passed = [&] {
+        return Table().GetEngineElementTransform(GrottoChallengeView::kPassedImage);
+    };
+    ASSERT_TRUE(passed());
+    EXPECT_FALSE(passed()->gameObject().activeInHierarchy());
     feed::DropRequests();
     view_->OnFunction(104);
     ASSERT_EQ(opener_->opened.size(), 1u);
@@ -174,6 +180,8 @@ TEST_F(GrottoChallengeTest, AFightAnswerAppliesOnlyWhenTheScreenComesBackFromThe
     EXPECT_EQ(view_->CurrentPassItem()->MagicCaveLayer->get_Dungeon_general_id(), 1013);
     EXPECT_EQ(view_->PassItems()[1]->MagicCaveLayer->get_State(), 2);
     EXPECT_TRUE(CaveRequests().empty());
+    // The win shows the beaten guard's picture with its tween.
+    EXPECT_TRUE(passed()->gameObject().activeInHierarchy());
 }
 
 TEST_F(GrottoChallengeTest, AWinOnTheLastLayerAsksForTheWholeCaveAndCountsAnswers) {

@@ -116,11 +116,14 @@ class HardGrottoChallengeTest : public CampaignFixture {
 
 TEST_F(HardGrottoChallengeTest, TheListSelectsAndTheSweepFollowsTheStars) {
     EXPECT_EQ(CaveRequests(), (std::vector<std::vector<int32_t>>{{3, 0, 0, 0}}));
+    // Until the list arrives no general is chosen: no empty card is shown.
+    EXPECT_FALSE(Ext::GetVisiable(Table(), HardGrottoChallengePanel::kCard));
     Route(kCaveAnswer,
           Answer(3, {General(1, 2, 3), General(2, 2, 2), General(3, 1, 0), General(4, 0, 0, 30)},
                  "Attempts: 5"));
     Frames(30);
     EXPECT_EQ(CurrentId(), 3);
+    EXPECT_TRUE(Ext::GetVisiable(Table(), HardGrottoChallengePanel::kCard));
     EXPECT_EQ(Ext::GetText(Table(), HardGrottoChallengePanel::kTimes), "Attempts: 5");
     EXPECT_EQ(Sweep(), QXUITriggerState::ShowButDisable);
     EXPECT_TRUE(Ext::GetVisiable(Table(), HardGrottoChallengePanel::kOpenOnly));

@@ -122,13 +122,18 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     EXPECT_TRUE(TrialRequests().empty());
     EXPECT_EQ(view_->extraId, 0);
     view_->extraId = 2;
-    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), Trial(8, 1), Trial(9, 0)}));
+    auto marked = Trial(8, 1);
+    marked->set_Clan_image_id(6906022);
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), marked, Trial(9, 0)}));
     Frames(10);
     EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{1, 8, 0}}));
     ASSERT_TRUE(view_->detailPanel);
     // Before its passes come the panel says neither "Cleared" nor "To fight" (one over the other).
     for (int32_t mark : {JungleDungoneDetailPanel::kCleared, JungleDungoneDetailPanel::kOpen})
         EXPECT_FALSE(Ext::GetVisiable(*view_->detailPanel->RefData(), mark)) << mark;
+    // Nor an empty clan mark in its header.
+    EXPECT_FALSE(
+        Ext::GetVisiable(*view_->detailPanel->RefData(), JungleDungoneDetailPanel::kClanSprite));
 
     Route(kTrialsAnswer,
           Trials(1, {},
@@ -139,6 +144,8 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     EXPECT_EQ(panel.current->Response->get_General_id(), 82);
     auto table = panel.RefData();
     EXPECT_EQ(Ext::GetText(*table, JungleDungoneDetailPanel::kCounts), "2/5");
+    EXPECT_TRUE(Ext::GetVisiable(*table, JungleDungoneDetailPanel::kClanSprite));
+    EXPECT_EQ(Ext::GetSpriteName(*table, JungleDungoneDetailPanel::kClanSprite), "6906022");
     EXPECT_EQ(Ext::GetText(*panel.passItems[2]->RefData(), JunglePassItem::kLevel),
               "Needs level 30");
     EXPECT_EQ(Ext::GetText(*panel.passItems[1]->RefData(), JunglePassItem::kTitle), "Trial 8");
@@ -157,6 +164,8 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     Route(kTrialsAnswer, Trials(2, {changed}, {Pass(8, 82, 1, 20)}));
     EXPECT_EQ(panel.current->Response->get_General_id(), 83);
     EXPECT_EQ(Ext::GetText(*table, JungleDungoneDetailPanel::kCounts), "1/5");
+    // The update names no clan mark: none is shown rather than an empty one.
+    EXPECT_FALSE(Ext::GetVisiable(*table, JungleDungoneDetailPanel::kClanSprite));
     Route(kTrialsAnswer, Trials(2, {}, {Pass(8, 84, 1, 40)}));
     EXPECT_EQ(panel.current->Response->get_General_id(), 84);
 }
