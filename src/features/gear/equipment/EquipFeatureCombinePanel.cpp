@@ -243,16 +243,30 @@ void EquipFeatureCombinePanel::_OnEable() {
     }));
 }
 
-void EquipFeatureCombinePanel::Show() { gameObject().SetActive(true); }
+void EquipFeatureCombinePanel::Show() {
+    // Shown again while it closes: it stays open and opens once more.
+    const bool closing = closing_;
+    closing_ = false;
+    if (!gameObject().activeSelf()) {
+        gameObject().SetActive(true);
+        return;
+    }
+    auto table = RefData();
+    if (closing && table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, true);
+}
 
 void EquipFeatureCombinePanel::OnBack() {
     auto table = RefData();
     if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
         gameObject().SetActive(false);
     } else {
+        closing_ = true;
         Ref<EquipFeatureCombinePanel> self(this);
         Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish([self] {
-            if (self) self->gameObject().SetActive(false);
+            if (!self || !self->closing_) return;
+            self->closing_ = false;
+            self->gameObject().SetActive(false);
         }));
     }
     SupportWindowBackButtonView::OnBack();

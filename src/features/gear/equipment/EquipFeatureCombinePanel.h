@@ -69,7 +69,7 @@ class EquipFeatureCombinePanel : public SupportWindowBackButtonView {
 
   private:
     void buildCosts();
-    bool selectLoading_ = false;
+    bool selectLoading_ = false, closing_ = false;
     GemOperation lastOperation_ = GemOperation::None;
 };
 

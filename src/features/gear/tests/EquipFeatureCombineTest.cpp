@@ -162,6 +162,13 @@ TEST_F(EquipFeatureCombineTest, AnEmptySlotSaysSoAndLeavesNothingOfTheSlotBefore
     EXPECT_TRUE(panel->gameObject().activeSelf());
     Frames(10);
     EXPECT_FLOAT_EQ(body->localScale().x, 1.f);
+    // A slot click while it closes keeps it open.
+    panel->OnBack();
+    Frames(1);
+    Click(11);
+    Frames(10);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "the closing's end is called off";
+    EXPECT_FLOAT_EQ(body->localScale().x, 1.f);
 }
 
 TEST_F(EquipFeatureCombineTest, ASocketOpensTheSelectionAndTheChoiceInlays) {
