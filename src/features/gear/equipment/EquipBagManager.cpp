@@ -104,25 +104,29 @@ std::vector<GameEventHandler> EquipBagManager::Handlers() {
     };
 }
 
+namespace {
+// The queries the bag answers, in the order their handlers are registered.
+constexpr int32_t kQueryIds[] = {
+    GameEventConst::OPEN_EQUIP_BAG,
+    GameEventConst::OPEN_SELECT_EQUIP,
+    GameEventConst::OPEN_SELECT_GEM,
+    GameEventConst::OPEN_COMPSE_GEM,
+    GameEventConst::HAVE_PART_EQUIP,
+    GameEventConst::HAVE_PART_ADVANCE_EQUIP,
+    GameEventConst::GET_EQUIP_ITEM_NUMBER,
+    GameEventConst::GET_EQUIP_ALL_TYPE_PART,
+    GameEventConst::GET_GODHEAD_WEAPON_ALL_TYPE_KEY,
+    GameEventConst::GET_EQUIP_ALL_TYPE_SUITE,
+};
+}  // namespace
+
 void EquipBagManager::Start() {
-    static constexpr int32_t kIds[] = {
-        GameEventConst::OPEN_EQUIP_BAG,
-        GameEventConst::OPEN_SELECT_EQUIP,
-        GameEventConst::OPEN_SELECT_GEM,
-        GameEventConst::OPEN_COMPSE_GEM,
-        GameEventConst::HAVE_PART_EQUIP,
-        GameEventConst::HAVE_PART_ADVANCE_EQUIP,
-        GameEventConst::GET_EQUIP_ITEM_NUMBER,
-        GameEventConst::GET_EQUIP_ALL_TYPE_PART,
-        GameEventConst::GET_GODHEAD_WEAPON_ALL_TYPE_KEY,
-        GameEventConst::GET_EQUIP_ALL_TYPE_SUITE,
-    };
     if (registered_.empty()) {
         auto handlers = Handlers();
         auto& bus = GameEventManager::Instance();
         for (size_t i = 0; i < handlers.size(); ++i) {
-            bus.Register(kIds[i], handlers[i]);
-            registered_.emplace_back(kIds[i], handlers[i]);
+            bus.Register(kQueryIds[i], handlers[i]);
+            registered_.emplace_back(kQueryIds[i], handlers[i]);
         }
     }
     RequestFactory::Send_WuQi_Request(7, 0, 0, nullptr, 0, 0);
@@ -130,9 +134,10 @@ void EquipBagManager::Start() {
 
 void EquipBagManager::Destroy() {
     Forget();
+    // Every handler of the bag's queries goes: once the bag is gone nothing answers them.
     if (GameEventManager::HasInstance()) {
         auto& bus = GameEventManager::Instance();
-        for (const auto& [id, handler] : registered_) bus.UnRegister(id, handler);
+        for (int32_t id : kQueryIds) bus.UnAllRegister(id);
     }
     registered_.clear();
 }

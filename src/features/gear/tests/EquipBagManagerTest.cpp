@@ -207,10 +207,16 @@ TEST_F(EquipBagManagerTest, SoldierIdListsSkipEmptyAndForeignParts) {
     for (const auto& [text, ids] : cases) EXPECT_EQ(ParseIdList(text), ids) << '"' << text << '"';
 }
 
-TEST_F(EquipBagManagerTest, DestroyDropsOnlyItsOwnHandlersAndTheBag) {
+TEST_F(EquipBagManagerTest, DestroyDropsEveryHandlerOfTheBagsQueriesAndTheBag) {
     Bag().Start();
     int others = 0;
     GameEventManager::Instance().Register(GameEventConst::OPEN_SELECT_EQUIP,
+                                          GameEventHandler([&](const InputPtr&) {
+                                              ++others;
+                                              return OutPtr();
+                                          }));
+    // An id the bag does not answer keeps its handlers.
+    GameEventManager::Instance().Register(GameEventConst::ADD_EQUIP,
                                           GameEventHandler([&](const InputPtr&) {
                                               ++others;
                                               return OutPtr();
@@ -220,11 +226,15 @@ TEST_F(EquipBagManagerTest, DestroyDropsOnlyItsOwnHandlersAndTheBag) {
     Bag().Destroy();
     EXPECT_FALSE(Bag().GetAllEquipData()) << "absent again";
     EXPECT_TRUE(Bag().RedDots()->empty());
-    for (int32_t id : {GameEventConst::OPEN_EQUIP_BAG, GameEventConst::GET_EQUIP_ALL_TYPE_SUITE})
+    for (int32_t id : {GameEventConst::OPEN_EQUIP_BAG, GameEventConst::OPEN_SELECT_EQUIP,
+                       GameEventConst::GET_EQUIP_ALL_TYPE_SUITE})
         EXPECT_EQ(GameEventManager::Instance().Count(id), 0u) << id;
-    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::OPEN_SELECT_EQUIP), 1u);
     GameEventManager::Instance().Dispatch(GameEventConst::OPEN_SELECT_EQUIP);
+    GameEventManager::Instance().Dispatch(GameEventConst::ADD_EQUIP);
     EXPECT_EQ(others, 1);
+    // Started again, the bag answers its queries again.
+    Bag().Start();
+    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::OPEN_SELECT_EQUIP), 1u);
 }
 
 TEST_F(EquipBagManagerTest, TheLoaderStartsBothManagersAndARestartKeepsNothing) {
