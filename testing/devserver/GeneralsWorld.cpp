@@ -49,7 +49,7 @@ constexpr int16_t kBagList = 307, kStackCount = 310, kLevelAttribute = 23, kExpA
 constexpr int16_t kNeedAttribute = 26, kStarAttribute = 28;
 constexpr int8_t kWorn = 2;
 // The skill a star step brings: its id is this plus the star reached.
-constexpr int32_t kStarSkill = 9200, kStarSkillIcon = 40001;
+constexpr int32_t kStarSkill = 9200, kStarSkillIcon = 40103;
 constexpr const char* kStarSkillName = "Rallying Cry";
 
 bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
@@ -665,6 +665,7 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
             skill->set_Skill_id(9001);
             skill->set_General_id(id);
             skill->set_Skill_name("Commanding Voice");
+            skill->set_Skill_icon(40102);
             skill->set_Desc("Every troop of the general fights a little harder.");
             r->set_Skill(skill);
         }
@@ -689,9 +690,9 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
     } else {
         answer.set_GeneralOfficial(record(rank));
     }
-    texts->push_back(std::string("0#") + (rank >= 3 ? "1" : "0") +
+    texts->push_back(std::string("40101#") + (rank >= 3 ? "1" : "0") +
                      "#Steady Ranks#Troops hold their line.");
-    texts->push_back(std::string("0#") + (rank >= kOfficialRanks ? "1" : "0") +
+    texts->push_back(std::string("40102#") + (rank >= kOfficialRanks ? "1" : "0") +
                      "#Commanding Voice#Every troop fights a little harder.");
     answer.set_StrList(texts);
     reply({{kOfficialAnswer, RecordBytes(answer)}});
@@ -739,7 +740,7 @@ bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const 
     auto skill = [&](int32_t i) {
         auto s = std::make_shared<msg::GeneralMasterySkill>(42001 + i);
         s->set_Skill_name(kNames[i]);
-        s->set_Skill_icon(40001);
+        s->set_Skill_icon(40111 + i);
         s->set_Desc("A mastery of the soldiers' craft.");
         s->set_UnlockCondition(i < unlocked ? "" : "Raise the mastery to unlock");
         return s;

@@ -116,6 +116,8 @@ class QXGeneralSkillPageComp
     std::vector<engine::Ref<QX8GeneralSkillItem>> items;
 
     void SetGeneral(const GeneralRecordPtr& general) override;
+    // Takes effect at the next binding of the rows.
+    void ShowItemButton(bool isShow) { isShowItemButton = isShow; }
     void OnFunction(int32_t keyCode);
 
   protected:

@@ -111,7 +111,7 @@ const QXGeneralUpgradeStarPageComp::AdvancePtr& QXGeneralUpgradeStarPageComp::ad
 
 void QXGeneralUpgradeStarPageComp::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogError("star page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     if (General && General->get_General_id() != general->get_General_id()) {

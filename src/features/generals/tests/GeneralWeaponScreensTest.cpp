@@ -197,6 +197,8 @@ TEST_F(GeneralWeaponScreensTest, TheResultFillsItsCardsRowsAndSkillAMomentAfterO
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->BeforeCard()) << "not before the delay";
     EXPECT_TRUE(view->IsInvoking("DelayInvoke"));
+    EXPECT_FALSE(view->RefData()->GetEngineElementSceneObject(Result::kSkill)->activeSelf())
+        << "no empty skill line before the delay";
     Frames(12);
     ASSERT_TRUE(view->BeforeCard());
     ASSERT_TRUE(view->AfterCard());
@@ -209,6 +211,17 @@ TEST_F(GeneralWeaponScreensTest, TheResultFillsItsCardsRowsAndSkillAMomentAfterO
     auto frame = table->ProbeEngineElement<widgets::Sprite>(Result::kFrame);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->height(), table->GetElement<int32_t>(Result::kTallHeight));
+    // The frame is the back of the whole result: title, rows and the skill line lie on it.
+    const auto onFrame = [&](const decltype(table)& t, int32_t id) {
+        const float centre = t->GetEngineElementTransform(Result::kSkillNode)->localPosition().y;
+        const float half =
+            static_cast<float>(t->ProbeEngineElement<widgets::Sprite>(Result::kFrame)->height()) /
+            2;
+        const float y = t->GetEngineElementTransform(id)->localPosition().y;
+        return y < centre + half && y > centre - half;
+    };
+    EXPECT_TRUE(onFrame(table, Result::kTitle));
+    EXPECT_TRUE(onFrame(table, Result::kSkill));
     EXPECT_FLOAT_EQ(frame->gameObject().GetComponent<widgets::BoxCollider>()->center.y,
                     static_cast<float>(table->GetElement<int32_t>(Result::kTallCentre)));
     // The skill's frame leaves the close free to press.
@@ -235,6 +248,9 @@ TEST_F(GeneralWeaponScreensTest, TheResultFillsItsCardsRowsAndSkillAMomentAfterO
     frame = table->ProbeEngineElement<widgets::Sprite>(Result::kFrame);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->height(), table->GetElement<int32_t>(Result::kShortHeight));
+    EXPECT_TRUE(onFrame(table, Result::kTitle));
+    EXPECT_TRUE(onFrame(table, Result::kRows));
+    EXPECT_FALSE(onFrame(table, Result::kSkill)) << "no bare skill space without a skill";
 }
 
 TEST_F(GeneralWeaponScreensTest, TheResultTellsItsEndOnceWithOrWithoutDispatch) {

@@ -2,6 +2,7 @@
 // refusals that change nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -488,9 +489,16 @@ TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) 
             for (const auto& r : *answer.get_GeneralOfficialList())
                 states.push_back(r->get_State());
         EXPECT_TRUE(answer.get_StrList() && answer.get_StrList()->size() == 3u);
-        // Only the last rank grants a skill.
+        // The rank skills after the header name a picture of their own (icon#active#name#text).
+        if (answer.get_StrList())
+            for (size_t i = 1; i < answer.get_StrList()->size(); ++i) {
+                const std::string& entry = (*answer.get_StrList())[i];
+                EXPECT_GT(std::atoi(entry.substr(0, entry.find('#')).c_str()), 0) << entry;
+            }
+        // Only the last rank grants a skill, shown with its icon.
         if (answer.get_GeneralOfficialList()) {
-            EXPECT_TRUE(answer.get_GeneralOfficialList()->back()->get_Skill());
+            auto skill = answer.get_GeneralOfficialList()->back()->get_Skill();
+            EXPECT_TRUE(skill && skill->get_Skill_icon() > 0);
             EXPECT_FALSE(answer.get_GeneralOfficialList()->front()->get_Skill());
         }
         return states;
