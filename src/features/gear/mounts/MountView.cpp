@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
+#include "engine/ParticleSystem.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -379,6 +380,13 @@ bool MountView1::_OnProcessTBase(const std::shared_ptr<thrift::Record>& record) 
 
 void MountView1::ComponentLoadFinish(const std::string&) { Send(kState); }
 
+void MountView1::StopParticle() {
+    auto table = RefData();
+    if (auto particles =
+            table ? table->ProbeEngineElement<engine::ParticleSystem>(kParticles) : nullptr)
+        particles->Stop(true);
+}
+
 void MountView1::ComponentCachePush(const std::string&) {
     if (mountAddPanel) engine::Destroy(Ref<engine::Object>(&mountAddPanel->gameObject()));
     mountAddPanel = {};
@@ -473,7 +481,16 @@ void MountView1::FillData() {
         // The mount advanced: the effect, the bar full, then the new mount's share.
         Ext::SetVisiable(*table, kAdvance, true);
         CancelInvoke(kHideAdvance);
-        Invoke(kHideAdvance, kAdvanceSeconds);
+        if (table->ProbeEngineElement<nTweenGroup>(kAdvance)) {
+            // From its start each time, so a second advance plays the whole burst.
+            Ref<MountView1> self(this);
+            Ext::StartAnimation(*table, kAdvance, true, true, Ext::OnFinish(Token(), [self] {
+                if (auto t = self ? self->RefData() : nullptr)
+                    Ext::SetVisiable(*t, kAdvance, false);
+            }));
+        } else {
+            Invoke(kHideAdvance, kAdvanceSeconds);
+        }
         Ref<MountView1> self(this);
         Ext::SetSliderValue(*table, kBar, 1.f, true, kBarSeconds,
                             Ext::OnFinish(Token(), [self, share] {
@@ -612,6 +629,7 @@ void RegisterMountView() {
     QXTriggerDelegate::Register<MountAddPanel>("Hide", &MountAddPanel::Hide);
     QXTriggerDelegate::Register<MountSkillItem>("OnFunction", &MountSkillItem::OnFunction);
     QXTriggerDelegate::Register<MountView1>("OnFunction", &MountView1::OnFunction);
+    QXTriggerDelegate::Register<MountView1>("StopParticle", &MountView1::StopParticle);
     static bool messages = false;
     if (messages) return;
     messages = true;

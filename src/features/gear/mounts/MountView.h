@@ -124,7 +124,7 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     static constexpr int32_t kPanelMount = 1, kSkillTemplate = 2, kCostMount = 4, kIcon = 10;
     static constexpr int32_t kNextIcon = 11, kLines = 50, kLineTemplate = 51, kName = 101;
     static constexpr int32_t kExp = 104, kChances = 105, kSkinMark = 106, kFirstSkill = 200;
-    static constexpr int32_t kBar = 300, kAdvance = 401;
+    static constexpr int32_t kBar = 300, kParticles = 400, kAdvance = 401;
     static constexpr int32_t kCountText = 1005;
     static constexpr int8_t kState = 0, kUpgrade = 1, kSkins = 2, kUnlockSkin = 3, kAdditions = 4;
     static constexpr int8_t kSkillUpgrade = 5, kWearSkin = 6;
@@ -152,6 +152,8 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     void SkillClick(MountSkillItem& item);
     // The tip's upgrade: the pressed cell's skill of the current mount.
     void SkillBttonClick();
+    // For the template: stops the particles at element 400 with their children.
+    void StopParticle();
 
   protected:
     void _OnAwake() override;
