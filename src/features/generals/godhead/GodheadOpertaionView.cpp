@@ -76,14 +76,17 @@ const msg::QX8_WuQiDetailResponse* DetailOf(const GodheadOpertaionView::Entry& e
 namespace godhead {
 
 std::vector<std::string> AttributePieces(const std::string& text) {
-    auto pieces = Split(text, '#');
-    if (pieces.empty()) return pieces;
-    auto& first = pieces.front();
-    if (first.find('[') != std::string::npos) {
-        // A colour tag "[RRGGBB]" leads the first piece; too short to carry one, nothing is left.
+    // The colour tag is looked for in the first piece as split, an empty one too ("#[..]x"
+    // keeps its tag on the second piece).
+    const size_t cut = text.find('#');
+    std::string first = text.substr(0, cut);
+    // A colour tag "[RRGGBB]" leads the first piece; too short to carry one, nothing is left.
+    if (first.find('[') != std::string::npos)
         first = first.size() > 8 ? first.substr(8) : std::string();
-        if (first.empty()) pieces.erase(pieces.begin());
-    }
+    std::vector<std::string> pieces;
+    if (!first.empty()) pieces.push_back(std::move(first));
+    if (cut != std::string::npos)
+        for (auto& piece : Split(text.substr(cut + 1), '#')) pieces.push_back(std::move(piece));
     return pieces;
 }
 
@@ -232,7 +235,8 @@ void GodheadOpertaionView::SetBottomConsume(dispatch::steps::ResourceList resour
     if (!table) return;
     auto parent = table->Exist(parentId) ? table->GetEngineElementTransform(parentId) : nullptr;
     if (!parent) return;
-    _consumeList = resources;
+    // The answer's costs stay what the furnace and the fitting are handed; these are the row's.
+    bottomCosts_ = resources;
     contrlParent_ = parentId;
     if (_contrl) {
         if (_contrl->transform().parent() != parent.Get())
@@ -249,7 +253,7 @@ void GodheadOpertaionView::SetBottomConsume(dispatch::steps::ResourceList resour
         if (!c) return;
         self->_contrl = c;
         // The latest request, which may have moved while the bar loaded.
-        self->SetBottomConsume(self->_consumeList, self->contrlParent_);
+        self->SetBottomConsume(self->bottomCosts_, self->contrlParent_);
     });
 }
 

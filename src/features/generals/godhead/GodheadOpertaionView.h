@@ -129,6 +129,7 @@ class GodheadOpertaionView : public QXSceneViewer<com::tolvo::messages::QX8_Arti
     Entry _itemData;
     Entry recast_;
     Resources _consumeList;
+    Resources bottomCosts_;
     engine::Ref<ConsumableTemplateContrl> _contrl;
     engine::Ref<ConsumableTemplateContrl> forgeContrl_;
     std::string _succesRatio;

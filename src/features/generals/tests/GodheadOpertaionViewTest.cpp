@@ -135,6 +135,8 @@ TEST_F(GodheadOpertaionViewTest, TextPiecesKeepTheirTextAndDropTagsAndEmptyPiece
         // Too short to carry its colour tag: the piece goes, the rest stays.
         {"[FF]#Speed", {"Speed"}, {"[FF]", "Speed"}},
         {"[F", {}, {"[F"}},
+        // The tag is looked for in the first piece as split: an empty one has none.
+        {"#[FF00FF]Attack +5", {"[FF00FF]Attack +5"}, {"[FF00FF]Attack +5"}},
         // Both separators: split at the comma only, so the pieces keep their "#".
         {"a#b,c#d,,", {"a", "b,c", "d,,"}, {"a#b", "c#d"}},
         {"", {}, {""}},
@@ -330,6 +332,16 @@ TEST_F(GodheadOpertaionViewTest, AnswersKeepCostsAndOddsAndSwitchToTheComparison
     Frames(3);
     EXPECT_EQ(Bars(View::kCostMount1), 0u);
     EXPECT_EQ(Bars(View::kCostMount2), 1u);
+    // The row's costs are the opener's; the fitting is handed the last answer's.
+    ASSERT_TRUE(view->ConsumeList());
+    EXPECT_EQ(view->ConsumeList()->size(), 1u);
+    view->OnFunction(7);
+    Frames(3);
+    ASSERT_EQ(handed.size(), 1u);
+    const auto costs = std::any_cast<View::Resources>(handed[0][1]);
+    ASSERT_TRUE(costs);
+    EXPECT_EQ(costs->size(), 1u);
+    EXPECT_EQ(std::any_cast<std::string>(handed[0][2]), "50%");
 }
 
 TEST_F(GodheadOpertaionViewTest, TheRecastAnswerOfTheBagOpensTheComparisonThroughTheRoute) {
