@@ -184,6 +184,9 @@ void QXGeneralInventoryItem::Redraw() {
     auto table = RefData();
     if (!slot || !slot->Data() || !table) return;
     if (auto cell = table->ProbeEngineElement<ItemData6>(kCell)) {
+        // An item cell's usual look: four small cells in a row leave out their description.
+        if (!modeSet_) cell->SetMode(ItemData6::Mode::Normal);
+        modeSet_ = true;
         cell->SetResponse(slot->Data());
         cell->SetIsGray(slot->State() != GeneralWeaponItemState::Wear);
     }

@@ -110,6 +110,9 @@ class QXGeneralInventoryItem : public QXGeneralSlotFollower {
 
   protected:
     void Redraw() override;
+
+  private:
+    bool modeSet_ = false;
 };
 
 void RegisterWidgets();

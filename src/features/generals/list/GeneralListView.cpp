@@ -3,14 +3,21 @@
 #include <algorithm>
 
 #include "engine/ComponentTypes.h"
+#include "features/generals/prestige/PlayerPrestige.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "network/GameEventConst.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXAttributeItems.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::generals {
@@ -58,11 +65,28 @@ void QXGeneralListView::_OnAwake() {
     }
     GeneralMgr::Instance().Regist(this, true);
     registered_ = true;
+    engine::Ref<QXGeneralListView> self(this);
+    prestigeEar_.Set(
+        GameEventConst::PLAYER_PRETIGE_UPDATE_INFO,
+        GameEventHandler(Token(), [self](const InputPtr& in) -> OutPtr {
+            if (!self || !in) return nullptr;
+            PlayerPrestigeManager::Gains gains;
+            try {
+                gains = in->GetParam<PlayerPrestigeManager::Gains>(2);
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+            AttributeMap map;
+            for (const auto& [id, value] : gains) map[id] = static_cast<int32_t>(value);
+            self->ShowPrestigeGains(AttributeCtrl::AttributeDictToList(map, kFloatFormat));
+            return nullptr;
+        }));
 }
 
 void QXGeneralListView::_OnDestroy() {
     if (registered_) GeneralMgr::Instance().Unregist(this);
     registered_ = false;
+    prestigeEar_.Reset();
     QXSceneViewerNoneResponse::_OnDestroy();
 }
 
@@ -72,6 +96,131 @@ void QXGeneralListView::_OnCachePop() {
         for (auto& [id, card] : *list)
             if (card) card->RefreshAttribute();
     OnFunction(kAllKey);
+}
+
+void QXGeneralListView::_OnCachePush() {
+    animations.clear();
+    for (auto& line : aCacheList)
+        if (line) engine::DestroyImmediate(engine::Ref<engine::Object>(line));
+    aCacheList.clear();
+    halfTfs.clear();
+    QXSceneViewerNoneResponse::_OnCachePush();
+}
+
+void QXGeneralListView::ShowPrestigeGains(const std::vector<std::string>& lines) {
+    auto table = RefData();
+    if (!table) return;
+    if (!source) {
+        // The first level-up only brings the template in.
+        if (sourceLoading_) return;
+        sourceLoading_ = true;
+        engine::Ref<QXGeneralListView> self(this);
+        try {
+            QXLoader::Load<engine::GameObject>(
+                kFloatTemplate, QXLResType::TemplateUIComponent,
+                QXLoader::OnLoaded<engine::GameObject>(
+                    [self](const engine::Ref<engine::GameObject>& go, bool error) {
+                        if (!self) {
+                            if (go) engine::Destroy(engine::Ref<engine::Object>(go));
+                            return;
+                        }
+                        self->sourceLoading_ = false;
+                        if (error || !go) return;
+                        TransformExtension::Default(
+                            engine::Ref<engine::Transform>(&go->transform()),
+                            engine::Ref<engine::Transform>(&self->transform()), true);
+                        go->SetActive(false);
+                        self->source = go;
+                    }),
+                {}, 50, false, false);
+        } catch (const std::exception& e) {
+            sourceLoading_ = false;
+            XLogger::LogException(e);
+        }
+        return;
+    }
+    if (lines.empty()) return;
+    auto panel = table->ProbeEngineElement<widgets::Panel>(kPanel);
+    if (!panel) return;
+    halfTfs.clear();
+    for (auto& [id, card] : ownGeneralList) {
+        if (!card || !card->gameObject().activeInHierarchy()) continue;
+        const auto local = panel->transform().InverseTransformPoint(card->transform().position());
+        if (!panel->IsVisible({local.x, local.y})) continue;
+        halfTfs.emplace_back(&card->transform());
+    }
+    for (const auto& card : halfTfs) floatLines(card, lines);
+}
+
+void QXGeneralListView::floatLines(const engine::Ref<engine::Transform>& card,
+                                   const std::vector<std::string>& lines) {
+    auto running = std::make_shared<int32_t>(static_cast<int32_t>(lines.size()));
+    engine::Ref<QXGeneralListView> self(this);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        StartRoutineWaitForSeconds(
+            kLineDelay * static_cast<float>(i), Action([self, card, text = lines[i], running] {
+                if (!self || !card || !self->source) return;
+                engine::Ref<nTweenGroup> group;
+                engine::Ref<engine::GameObject> line;
+                if (!self->animations.empty()) {
+                    group = self->animations.front();
+                    self->animations.erase(self->animations.begin());
+                    line = group ? engine::Ref<engine::GameObject>(&group->gameObject()) : nullptr;
+                    if (line)
+                        TransformExtension::Default(
+                            engine::Ref<engine::Transform>(&line->transform()), card, true);
+                }
+                if (!line) {
+                    line = engine::Instantiate(self->source, card.Get(), false);
+                    if (!line) return;
+                    self->aCacheList.push_back(line);
+                    TransformExtension::Zero(engine::Ref<engine::Transform>(&line->transform()));
+                    group = line->GetComponent<nTweenGroup>();
+                }
+                line->SetActive(true);
+                if (auto label = line->GetComponentInChildren<widgets::Label>(true))
+                    label->set_text(text);
+                if (!group) return;
+                group->SetFinish([self, group, card, running] {
+                    if (!self) return;
+                    self->animations.push_back(group);
+                    if (--*running <= 0) {
+                        auto& tfs = self->halfTfs;
+                        tfs.erase(std::remove(tfs.begin(), tfs.end(), card), tfs.end());
+                    }
+                });
+                group->ResetToBegin();
+                group->OnStart(true, 1);
+            }));
+    }
+}
+
+void QXGeneralListView::OnFocus(engine::Ref<engine::GameObject> target,
+                                std::function<void()> onFinish, float) {
+    MoveTo(target, true, std::move(onFinish), true, kFocusStrength);
+}
+
+void QXGeneralListView::MoveTo(const engine::Ref<engine::GameObject>& target, bool isSpring,
+                               std::function<void()> onFinish, bool restrictWithinBounds,
+                               float strength) {
+    if (onFinish) {
+        auto before = std::move(_moveFinish);
+        _moveFinish = [before, onFinish] {
+            if (before) before();
+            onFinish();
+        };
+    }
+    auto table = RefData();
+    if (!table || !target) return;
+    engine::Ref<QXGeneralListView> self(this);
+    QXRefLayout::MovePanelTo(*table, kPanel, engine::Ref<engine::Transform>(&target->transform()),
+                             isSpring, QXRefLayout::OnFinish([self] {
+                                 if (!self || !self->_moveFinish) return;
+                                 auto finish = std::move(self->_moveFinish);
+                                 self->_moveFinish = nullptr;
+                                 finish();
+                             }),
+                             restrictWithinBounds, strength);
 }
 
 void QXGeneralListView::HandleGotoExtraEvent(int32_t extraId) {
@@ -197,11 +346,14 @@ void QXGeneralListView::OnFunction(int32_t key) {
     if (key == kAllKey) {
         if (!_isLoadFinish) return;
         cacheList.clear();
+        XLogger::Log("打开英雄列表----------ownGeneralList:" +
+                     std::to_string(ownGeneralList.size()));
         for (auto& [id, card] : ownGeneralList) {
             if (isHeir(card)) continue;
             card->gameObject().SetActive(true);
             cacheList.push_back(card->QXThriftData());
         }
+        XLogger::Log("打开英雄列表----------cacheList:" + std::to_string(cacheList.size()));
         bool anyNotOwn = false;
         for (auto& [id, card] : notOwnGeneralList)
             if (card) {
@@ -209,9 +361,13 @@ void QXGeneralListView::OnFunction(int32_t key) {
                 anyNotOwn = true;
             }
         showHeader(anyNotOwn);
-        relayout(true);
-        relayout(false);
-        relayoutTableLater();
+        // Cards shown again settle over a few frames: lay out at the end of each of the next five.
+        engine::Ref<QXGeneralListView> self(this);
+        for (int32_t frame = 1; frame <= kAllRelayFrames; ++frame)
+            StartRoutineWaitEndOfFrame(Action([self] {
+                                           if (self) self->relayoutAll();
+                                       }),
+                                       frame);
         return;
     }
     if (key <= kAllKey || key > kSoldierKeyLast) return;
@@ -254,6 +410,16 @@ void QXGeneralListView::filter(const std::function<bool(const msg::QX8_GeneralRe
     if (anyOwn) relayout(true);
     if (anyNotOwn) relayout(false);
     relayoutTableLater();
+    if (auto table = RefData(); table && table->Exist(kPanel))
+        QXRefLayout::RepositionUIPanel(*table, kPanel, true);
+}
+
+void QXGeneralListView::relayoutAll() {
+    relayout(true);
+    relayout(false);
+    relayoutTableLater();
+    if (auto table = RefData(); table && table->Exist(kPanel))
+        QXRefLayout::RepositionUIPanel(*table, kPanel, true);
 }
 
 void QXGeneralListView::OnClickGeneralItem(QXGeneralCard& clicked) {
@@ -299,7 +465,13 @@ void QXGeneralListView::UpdateGeneralAttribute(const AttributeValue& val,
         makeCard(record, own, false);
         return;
     }
-    if (attributeType != static_cast<int32_t>(A::state) || now == before || now != 0) return;
+    if (attributeType != static_cast<int32_t>(A::state) || now == before) return;
+    if (now == 2) {
+        // The soul is complete: the card sorts up on the grid's next lay-out.
+        if (auto table = RefData()) QXRefLayout::RepositionAll(*table, kNotOwnGrid, false);
+        return;
+    }
+    if (now != 0) return;
     auto it = notOwnGeneralList.find(generalId);
     if (it == notOwnGeneralList.end() || !it->second) return;
     Card card = it->second;

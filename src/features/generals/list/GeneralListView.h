@@ -7,11 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "features/generals/cards/GeneralCardVariants.h"
+#include "network/GameEventListen.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::features::generals {
 
@@ -28,6 +31,11 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kSoldierKeyLast = 105;
     static constexpr float kTableDelay = 0.15f;
     static constexpr int32_t kHeirType = 1, kSoulFull = 1000;
+    // The floating attribute line of a prestige level-up and its format.
+    static constexpr int32_t kFloatTemplate = 88888, kFloatFormat = 7048;
+    static constexpr float kLineDelay = 0.23f;
+    static constexpr int32_t kAllRelayFrames = 5;
+    static constexpr float kFocusStrength = 24;
 
     using Card = engine::Ref<QXGeneralHalfImageItem>;
 
@@ -40,6 +48,13 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     int32_t ExtraId = 0;
     int32_t loadCount = 0;
     bool _isLoadFinish = false;
+    // Floating texts: the template, cards playing lines, finished lines kept for reuse, and
+    // every line made from the template.
+    engine::Ref<engine::GameObject> source;
+    std::vector<engine::Ref<engine::Transform>> halfTfs;
+    std::vector<engine::Ref<nTweenGroup>> animations;
+    std::vector<engine::Ref<engine::GameObject>> aCacheList;
+    std::function<void()> _moveFinish;
 
     // Filter buttons: 100 all, 101-105 a soldier type; 100-103 a faction.
     void OnFunction(int32_t key);
@@ -47,6 +62,13 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     void OnClickGeneralItem(QXGeneralCard& card);
     void LoadGeneralList(const std::vector<GeneralRecordPtr>& generals);
     void HandleGotoExtraEvent(int32_t extraId) override;
+    // The tutorial brings a card into view.
+    void OnFocus(engine::Ref<engine::GameObject> target, std::function<void()> onFinish,
+                 float duration) override;
+    void MoveTo(const engine::Ref<engine::GameObject>& target, bool isSpring,
+                std::function<void()> onFinish, bool restrictWithinBounds, float strength);
+    // The attribute gains of a prestige level float up over every recruited card in view.
+    void ShowPrestigeGains(const std::vector<std::string>& lines);
 
     // The cards of a grid in their shown order (the sort the grid lays them out by).
     std::vector<Card> SortedCards(bool own) const;
@@ -61,8 +83,12 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     void _OnAwake() override;
     void _OnDestroy() override;
     void _OnCachePop() override;
+    void _OnCachePush() override;
 
   private:
+    void floatLines(const engine::Ref<engine::Transform>& card,
+                    const std::vector<std::string>& lines);
+    void relayoutAll();
     void makeCard(const GeneralRecordPtr& general, bool own, bool fromLoad);
     void cardLoaded();
     void filter(const std::function<bool(const com::tolvo::messages::QX8_GeneralResponse&)>& shows);
@@ -71,6 +97,8 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     void showHeader(bool shown);
     bool isHeir(const Card& card) const;
     bool registered_ = false;
+    bool sourceLoading_ = false;
+    GameEventListen prestigeEar_;
 };
 
 void RegisterGeneralList();

@@ -266,6 +266,11 @@ TEST_F(GeneralCardTest, ARecruitedCardFillsOneCellPerWeaponSlotUnlessItsGroupIsH
     EXPECT_FALSE(look(0)->IsGray()) << "worn";
     EXPECT_TRUE(look(1)->IsGray()) << "needed, not worn";
     EXPECT_FALSE(look(2)->Response()) << "a slot without a weapon leaves its cell";
+    // Four small cells side by side: the weapon's description would pile over its neighbours'.
+    constexpr int32_t kCellDesc = 5;
+    for (int32_t i : {0, 1}) {
+        EXPECT_FALSE(QXRefDataExtension::GetVisiable(*look(i)->RefData(), kCellDesc)) << i;
+    }
 
     // The cells follow their slots: the second worn is grey no more.
     item->Weapons()[1]->SetState(GeneralWeaponItemState::Wear);

@@ -2,17 +2,23 @@
 // card where, the filters, what a click on each kind of card does, and the live moves.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "features/generals/list/GeneralListView.h"
+#include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/NewGeneralRequest.h"
 #include "state/generals/GeneralSeams.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -177,6 +183,51 @@ TEST_F(GeneralListViewTest, ARecruitedGeneralMovesUpAndANewlyVisibleOneGetsACard
     Push(1004, static_cast<int16_t>(A::visiable), 2);
     Frames(4);
     EXPECT_EQ(screen->notOwnGeneralList.size(), 1u) << "no second card";
+}
+
+// A prestige level floats its gains up over every recruited card in view, one line after the
+// other; the first level-up only brings the floating line in, and finished lines are reused.
+TEST_F(GeneralListViewTest, APrestigeLevelFloatsItsGainsOverTheRecruitedCardsInView) {
+    loader->Add(Screen::kFloatTemplate, uitest::ContentTemplate(Screen::kFloatTemplate));
+    OpenRoster();
+    const PlayerPrestigeManager::Gains gains = {{1, 40}, {2, 12}};
+    auto levelUp = [&] {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::PLAYER_PRETIGE_UPDATE_INFO,
+            std::make_shared<InputEventParam>(
+                std::vector<std::any>{std::any(0), std::any(int32_t{3}), std::any(gains)}));
+    };
+    levelUp();
+    Frames(3);
+    EXPECT_TRUE(screen->aCacheList.empty()) << "the first level-up only loads the line";
+    ASSERT_TRUE(screen->source);
+
+    levelUp();
+    Frames(12);  // past the second line's delay
+    const std::vector<std::string> expected = {"Attack: 40", "Defence: 12"};
+    for (int32_t id : {1001, 1002}) {
+        SCOPED_TRACE(id);
+        std::vector<std::string> texts;
+        for (const auto& line : screen->aCacheList)
+            if (line &&
+                line->transform().parent().Get() == &screen->ownGeneralList[id]->transform())
+                if (auto label = line->GetComponentInChildren<widgets::Label>(true))
+                    texts.push_back(label->text());
+        EXPECT_EQ(texts, expected);
+    }
+    for (const auto& [id, card] : screen->notOwnGeneralList) {
+        for (const auto& line : screen->aCacheList)
+            EXPECT_NE(line->transform().parent().Get(), &card->transform())
+                << "not recruited " << id;
+    }
+    const size_t made = screen->aCacheList.size();
+    EXPECT_EQ(made, 4u);
+    Frames(60);  // the lines end
+    EXPECT_EQ(screen->animations.size(), made);
+    EXPECT_TRUE(screen->halfTfs.empty());
+    levelUp();
+    Frames(12);
+    EXPECT_EQ(screen->aCacheList.size(), made) << "finished lines float again";
 }
 
 }  // namespace

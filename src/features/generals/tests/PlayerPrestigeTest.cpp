@@ -134,10 +134,11 @@ TEST_F(PlayerPrestigeTest, ThePanelTakesOnlyItsOwnHandlerAway) {
     const size_t updates = bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO);
     auto panel = Panel();
     ASSERT_TRUE(panel);
-    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates + 1);
+    // The panel and the roster around it (its floating gains) each listen.
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates + 2);
     engine::Destroy(engine::Ref<engine::Object>(&panel->gameObject()));
     Frames(2);
-    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates);
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates + 1);
     manager->Update(Answer(3, 4, 10, 100));
     EXPECT_FALSE(gainsSeen.empty()) << "the test's own ear still hears";
 }
