@@ -388,8 +388,9 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 break;
             }
         }
-        // Partly beyond the screen or a clipping panel that does not scroll.
-        if (n.kind != "Widget") {
+        // Partly beyond the screen or a clipping panel that does not scroll (an empty line shows
+        // nothing there to cut).
+        if (n.kind != "Widget" && (n.kind != "Label" || it.text)) {
             // What a scroll view cuts off is scrolled out of sight, not off the screen.
             const ViewRect& b = n.scrolled ? it.seen : it.body;
             const bool spans =

@@ -42,6 +42,7 @@
 #include "protocol/TopTypeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "protocol/WarningResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -77,6 +78,7 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
     if (role != LoginRoad::kCaptainRole) return;
     if (offlineDelay_.count() == 0) {
         SendOffline(role, reply);
+        SendNews(reply);
     } else {
         std::lock_guard g(lock_);
         later_.emplace_back([this, role, reply](std::stop_token stop) {
@@ -85,6 +87,7 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
             if (stop.stop_requested()) return;
             l.unlock();
             SendOffline(role, reply);
+            SendNews(reply);
         });
     }
     msg::ChatAllResponse seed(0);
@@ -138,6 +141,15 @@ void SocialWorld::PushBatch(int8_t chatType, const Lines& lines) {
         for (const auto& [role, reply] : connections_) to.push_back(reply);
     }
     for (const auto& reply : to) reply({{kChatBatch, bytes}});
+}
+
+void SocialWorld::SendNews(const Reply& reply) {
+    // The realm's news reaches every player as warnings of the bubble kind, which roll through
+    // the main city's speech bubble and never open a dialog.
+    std::vector<std::pair<int16_t, std::string>> news;
+    for (const char* text : kNews)
+        news.emplace_back(27, RecordBytes(msg::WarningResponse(kNewsBubble, text)));
+    reply(news);
 }
 
 void SocialWorld::SendOffline(const std::string& role, const Reply& reply) {

@@ -99,6 +99,10 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kAwardTaken = "The office's award is taken for today.";
     static constexpr int32_t kScoutId = 90002;
     static constexpr const char* kScoutName = "Scout";
+    // Warning type of the main city's news bubble, and the news it carries after the entry.
+    static constexpr int8_t kNewsBubble = 100;
+    static constexpr const char* kNews[] = {"Lord Wen's army has taken Pine Pass.",
+                                            "The Azure Banner clan won today's kings' fight."};
     static constexpr const char* kNotServed = "That chat is not served here.";
     static constexpr const char* kRefused = "That line cannot be sent.";
 
@@ -201,6 +205,8 @@ class SocialWorld final : public FeatureWorld {
     void PushBatch(int8_t chatType,
                    const std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>>& lines);
     void SendOffline(const std::string& role, const Reply& reply);
+    // The realm's news of the bubble kind, after the offline lines.
+    void SendNews(const Reply& reply);
     bool OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnEnvelope(const std::string& role, const com::tolvo::messages::QX8_RedPacketsRequset& r,
                     const Reply& reply);

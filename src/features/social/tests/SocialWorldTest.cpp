@@ -64,6 +64,7 @@ struct Connection {
     std::vector<msg::QX8_ClanCabinetResponse> cabinets;
     std::vector<msg::ClanVoteListResponse> elections;
     std::vector<std::string> warnings;
+    std::vector<std::string> bubbles;  // warnings of the news bubble's kind
     std::vector<msg::QX8_RedPacketsResponse> envelopes;
     std::vector<std::vector<int32_t>> friendLists;
     std::vector<msg::MyFriendsResponse> friendAnswers;
@@ -147,7 +148,8 @@ struct Connection {
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
-                    warnings.push_back(w.get_WarningContent().value_or(""));
+                    (w.get_Type() == SocialWorld::kNewsBubble ? bubbles : warnings)
+                        .push_back(w.get_WarningContent().value_or(""));
                 }
             }
         };
@@ -177,6 +179,9 @@ TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted)
     ASSERT_EQ(captain.lines.size(), 2u);
     EXPECT_EQ(captain.lines[0].rfind(std::string(SocialWorld::kScoutName) + ": ", 0), 0u);
     EXPECT_TRUE(player.lines.empty());
+    // The realm's news reaches the captain as bubbles, never as a warning dialog.
+    EXPECT_EQ(captain.bubbles.size(), std::size(SocialWorld::kNews));
+    EXPECT_TRUE(captain.warnings.empty());
 
     ASSERT_TRUE(Send(world, LoginRoad::kCaptainRole, captain, 1, "hello"));
     const std::string said = std::string(LoginRoad::kCaptainRole) + ": hello";

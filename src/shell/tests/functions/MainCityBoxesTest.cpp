@@ -3,9 +3,11 @@
 #include <string>
 
 #include "app/social/TaskManager.h"
+#include "network/GameEventManager.h"
 #include "network/NetMgr.h"
 #include "shell/mainui/QXMenuTrackers.h"
 #include "shell/tests/functions/MainCityFixture.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Events.h"
@@ -109,6 +111,40 @@ TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialo
     GameEventManager::Instance().Dispatch(GameEventConst::Update_FeatureNotice,
                                           std::make_shared<InputEventParam>());
     EXPECT_FALSE(X::GetVisiable(*notice->RefData(), QXMenuFeatureNotice::kBox));
+}
+
+// The server's news (warnings of the bubble kind) roll through the city's speech bubble: the
+// first grows in with the bubble, the next rolls up over it, and the bubble closes after the last.
+TEST_F(MainCityBoxesTest, TheCitysBubbleRollsTheServersNewsAndClosesAfterTheLast) {
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    auto tip = Box<BubbleNoticeTip>(*hud);
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(tip->bubbleAnimationOpen && tip->bubbleAnimationClose && tip->bubbleContent1 &&
+                tip->bubbleContent2 && tip->bubbleBackGround);
+    const auto shown = tip->bubbleLabelPos2;
+    auto at = [](const engine::Ref<widgets::Label>& line) {
+        return line->transform().localPosition();
+    };
+    auto send = [](const char* text) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::NOTICE_BUBBLE,
+            std::make_shared<InputEventParam>(std::vector<std::any>{
+                std::make_shared<BubbleNoticeTip::Warning>(int8_t{100}, text)}));
+    };
+    send("Pine Pass has fallen.");
+    send("The kings' fight is won.");
+    Seconds(1);
+    EXPECT_EQ(tip->bubbleContent1->text(), "Pine Pass has fallen.");
+    EXPECT_EQ(at(tip->bubbleContent1), shown);
+    EXPECT_GT(tip->gameObject().transform().localScale().x, 0.99f);
+    Seconds(3);
+    EXPECT_EQ(tip->bubbleContent2->text(), "The kings' fight is won.");
+    EXPECT_EQ(at(tip->bubbleContent2), shown);
+    Seconds(4);
+    EXPECT_LT(tip->gameObject().transform().localScale().x, 0.01f);
+    EXPECT_EQ(tip->bubbleContent1->text(), "");
+    EXPECT_EQ(tip->bubbleContent2->text(), "");
 }
 
 }  // namespace
