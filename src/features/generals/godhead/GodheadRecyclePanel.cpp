@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Messages.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
+#include "framework/QXTickHelper.h"
 #include "network/GameEventConst.h"
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefData.h"
@@ -185,9 +186,13 @@ void GodheadRecyclePanel::OnFunction(int32_t code) {
     }
     if (!played) return send();
     engine::Ref<GodheadRecyclePanel> self(this);
-    StartRoutineWaitForSeconds(kRecycleDelay, std::function<void()>([self] {
-                                   if (self) self->send();
-                               }));
+    // A timer of the page's lifetime, not a routine: a tab change during the animation hides
+    // the page, and the recycle the player pressed still goes out.
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [self] {
+                                                   if (self) self->send();
+                                               }),
+                          kRecycleDelay, this);
 }
 
 void GodheadRecyclePanel::send() {

@@ -137,6 +137,19 @@ TEST_F(GodheadRecyclePanelTest, TheRecycleSendsTheIdsAfterTheAnimationAndTheAnsw
     ASSERT_TRUE(sent[0]->get_InstanceIdList());
     EXPECT_EQ(*sent[0]->get_InstanceIdList(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 
+    // The page hidden during the animation (another tab): the recycle still goes out.
+    page->OnFunction(101);
+    page->gameObject().SetActive(false);
+    Frames(20);
+    page->gameObject().SetActive(true);
+    sent = SentOf<msg::QX8_ArtifactMakeRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 17);
+    ASSERT_TRUE(sent[0]->get_InstanceIdList());
+    EXPECT_EQ(sent[0]->get_InstanceIdList()->size(), 5u);
+    page->OnFunction(100);
+    Frames(3);
+
     msg::QX8_ArtifactMakeResponse done(17);
     const auto decoded = feed::Frame({{391, &done}});
     ASSERT_EQ(decoded.size(), 1u);
