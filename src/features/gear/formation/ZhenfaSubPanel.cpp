@@ -276,9 +276,38 @@ void ZhenfaSubPanel::_OnFunction(int keyEvent) {
                                              currentZhenfaItem->Response->get_Id(), nullptr);
 }
 
+void ZhenfaSubPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    if (auto table = RefData(); table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, true);
+}
+
 void ZhenfaSubPanel::Hide() {
-    // No closing tween is played: the panel goes at once.
-    gameObject().SetActive(false);
+    auto table = RefData();
+    if (!table || !table->ProbeEngineElement<nTweenGroup>(kClosing)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    isClosing = true;
+    Ref<ZhenfaSubPanel> self(this);
+    Ext::StartAnimation(*table, kClosing, true, true, Ext::OnFinish(Token(), [self] {
+        if (!self || !self->isClosing) return;
+        self->isClosing = false;
+        self->gameObject().SetActive(false);
+    }));
+}
+
+void ZhenfaSubPanel::Show() {
+    // Shown again while it closes: it stays open and opens once more.
+    const bool closing = isClosing;
+    isClosing = false;
+    if (!gameObject().activeSelf()) {
+        gameObject().SetActive(true);
+        return;
+    }
+    auto table = RefData();
+    if (closing && table && table->ProbeEngineElement<nTweenGroup>(kOpening))
+        Ext::StartAnimation(*table, kOpening, true, true);
 }
 
 void ZhenfaSubPanel::Update() { countUps.Step(); }

@@ -31,6 +31,7 @@ class ZhenfaSubPanel : public QXRefBehaviour {
     static constexpr int32_t kTeamSize = 5;
     static constexpr float kInitSeconds = 0.25f, kFillSeconds = 1.f, kUpgradeSeconds = 0.3f;
     static constexpr float kExpShare = 0.2f, kIconScale = 1.2f;
+    static constexpr int32_t kOpening = 1000, kClosing = 1001;
 
     std::vector<engine::Ref<QXGeneralCard>> tempCache;
     std::vector<engine::Ref<EmptyItem>> emptyItems;
@@ -47,13 +48,18 @@ class ZhenfaSubPanel : public QXRefBehaviour {
     void StartChangeAnimation(const FormationPtr& oldData, const FormationPtr& newData);
     void _OnFunction(int keyEvent) override;
     void OnFunction(int32_t key) { _OnFunction(key); }
+    // Plays the closing group, then hides the panel.
     void Hide();
+    // Shows it, or keeps it open when it is still closing.
+    void Show();
+    bool isClosing = false;
     void Update() override;
     // The general cards of the row shown now, in row order.
     std::vector<engine::Ref<QXGeneralCard>> ShownIcons() const;
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
 
   private:
     void fillStars(int32_t starLevel, int32_t starIcon, int32_t last);

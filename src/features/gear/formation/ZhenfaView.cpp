@@ -181,8 +181,9 @@ void ZhenfaItem::Say() {
     if (!lines || lines->empty()) return;
     static std::minstd_rand random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, lines->size() - 1);
-    // The speech tween group is not played: the line shows at once.
     Ext::SetText(*table, kSpeech, (*lines)[pick(random)]);
+    if (table->ProbeEngineElement<nTweenGroup>(kSpeechTween))
+        Ext::StartAnimation(*table, kSpeechTween, true, true);
 }
 
 void ZhenfaItem::OnFunction() {
@@ -354,7 +355,7 @@ void ZhenfaView1::CurrentSelect(ZhenfaItem& item) {
     if (!item.Response || item.Response->get_State() != 1) return;
     currentItem = Ref<ZhenfaItem>(&item);
     if (_zhenfaSubPanel) {
-        _zhenfaSubPanel->gameObject().SetActive(true);
+        _zhenfaSubPanel->Show();
         _zhenfaSubPanel->Init(item);
         return;
     }

@@ -345,6 +345,18 @@ TEST_F(FormationPageTest, TheSidePanelShowsTheFormationAndItsTeamRow) {
     Frames(4);
     EXPECT_EQ(Row(*panel), (Lines{"1003", "e1", "e2", "e3", "e4"}));
     EXPECT_EQ(Text(t, 107), "Fish Scale");
+    // Its close plays the closing group, then hides it; a card pressed meanwhile keeps it open.
+    panel->Hide();
+    Frames(1);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "closing";
+    Frames(10);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    EXPECT_EQ(Select(*page, 0), panel);
+    panel->Hide();
+    Frames(1);
+    EXPECT_EQ(Select(*page, 1), panel);
+    Frames(10);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "the closing's end is called off";
 }
 
 TEST_F(FormationPageTest, ARefilledRowShowsTheGeneralsValuesNowOnTheSameIcon) {
@@ -435,6 +447,16 @@ TEST_F(FormationPageTest, TheDrillCountsThePageLevelAndSpeaks) {
     ASSERT_TRUE(lines && !lines->empty());
     const auto said = Text(*page->items.front()->RefData(), ZhenfaItem::kSpeech);
     EXPECT_NE(std::find(lines->begin(), lines->end(), said), lines->end()) << said;
+    // The line pops in with the card's speech group, from its start each time.
+    auto speech =
+        page->items.front()->RefData()->GetEngineElement<widgets::Widget>(ZhenfaItem::kSpeech);
+    ASSERT_TRUE(speech);
+    EXPECT_FLOAT_EQ(speech->alpha(), 1.f);
+    page->items.front()->Say();
+    Frames(1);
+    EXPECT_LT(speech->alpha(), 1.f) << "popping in again";
+    Frames(30);
+    EXPECT_FLOAT_EQ(speech->alpha(), 1.f);
 }
 
 TEST_F(FormationPageTest, TheEditorOpensOnEveryTeamAndSavesUnderTheCurrentFormation) {
