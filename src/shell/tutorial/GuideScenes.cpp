@@ -138,6 +138,8 @@ void GuideDialogScene::Init() {
                         }));
         return;
     }
+    // A step without a picture leaves the full-screen slot empty: nothing of it is drawn.
+    if (table) Ext::SetVisiable(*table, kPicture, false);
     Opening();
 }
 

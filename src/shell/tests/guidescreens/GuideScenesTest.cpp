@@ -76,6 +76,8 @@ TEST_F(GuideScenesTest, ADialogPagesItsLinesWithThePortraitAnimationsOfEachSideC
     EXPECT_EQ(dialog->leftIcon, kPortraitA);
     ASSERT_TRUE(dialog->leftRole);
     ExpectSpeaking(*dialog, true);
+    EXPECT_FALSE(QXRefDataExtension::GetVisiable(*dialog->RefData(), GuideDialogScene::kPicture))
+        << "a step without a picture draws no empty full-screen slot";
 
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
     EXPECT_TRUE(Settle(dialog).empty()) << "the same portrait again plays nothing";
