@@ -373,13 +373,20 @@ void GeneralAwakenPanel::_OnInit() {
             isBreach = false;
             return;
         }
-        if (table->Exist(kEffect))
-            Ext::SetTexture(*table, kEffect, ConstDict::Instance().GetI32DictValue(kEffects, S, 0),
-                            QXLResType::TextureUIImage);
+        // The effect's picture shows only while it plays: an idle page has no empty frame.
+        const int32_t effect = ConstDict::Instance().GetI32DictValue(kEffects, S, 0);
+        const bool playable = table->ProbeEngineElement<nTweenGroup>(kEffectTween) != nullptr;
+        if (table->Exist(kEffect)) {
+            if (effect != 0) Ext::SetTexture(*table, kEffect, effect, QXLResType::TextureUIImage);
+            Ext::SetVisiable(*table, kEffect, playable && effect != 0);
+        }
         engine::Ref<GeneralAwakenPanel> self(this);
-        if (!table->ProbeEngineElement<nTweenGroup>(kEffectTween)) return MoveToFocusItem();
+        if (!playable) return MoveToFocusItem();
         Ext::StartAnimation(*table, kEffectTween, true, true, Ext::OnFinish([self] {
-            if (self) self->MoveToFocusItem();
+            if (!self) return;
+            if (auto t = self->RefData(); t && t->Exist(kEffect))
+                Ext::SetVisiable(*t, kEffect, false);
+            self->MoveToFocusItem();
         }));
     }
 }

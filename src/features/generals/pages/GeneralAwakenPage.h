@@ -18,6 +18,7 @@
 #include "state/generals/GeneralMgr.h"
 #include "state/generals/QXGeneralItem.h"
 #include "ui/framework/GeneralStateService.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
 
 namespace qx {
 class ConsumableTemplateContrl;
@@ -53,7 +54,7 @@ TopUp WithSubstitutes(int32_t level, int64_t owned, int64_t need, int64_t extra)
 std::string CountText(int64_t owned, int64_t need);
 }  // namespace awaken
 
-class GeneralAwakenAttributePanel : public QXRefBehaviour {
+class GeneralAwakenAttributePanel : public SupportWindowBackButtonView {
   public:
     static constexpr int32_t TemplateId = 1600020602;
     static constexpr int32_t kLine = 1, kRows = 10, kShow = 1000, kHide = 1001;

@@ -3,6 +3,8 @@
 // wait for the star, and the overview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -263,6 +265,42 @@ TEST_F(GeneralAwakenPageTest, TheDetailScreensTab16AsksForTheShownGeneralsAwaken
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_ReqType(), Page::kOpLook);
     EXPECT_EQ(sent[0]->get_General_id(), 1002);
+}
+
+// The step's effect is a picture of its stage, shown only while its animation plays: the idle
+// page draws no empty picture frame, and each stage's picture is one of the content's own.
+TEST_F(GeneralAwakenPageTest, TheStepsEffectShowsItsStagesPictureOnlyWhileItPlays) {
+    Show();
+    Answer(State(0, 3, 3));
+    EXPECT_FALSE(Shown(Page::kEffect)) << "no step yet";
+    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
+    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    std::vector<int32_t> stagePictures;
+    for (const int32_t level : {4, 9}) {
+        SCOPED_TRACE(level);
+        loader->requests.clear();
+        Answer(State(1, level, 3));
+        ASSERT_TRUE(Ext::IsPlayingAnimation(*page->RefData(), Page::kEffectTween));
+        EXPECT_TRUE(Shown(Page::kEffect));
+        const int32_t expected =
+            ConstDict::Instance().GetI32DictValue(Page::kEffects, awaken::Stage(level), 0);
+        ASSERT_GT(expected, 0);
+        std::vector<int32_t> pictures;
+        for (const auto& [id, kind] : loader->requests)
+            if (kind == QXLResType::TextureUIImage) pictures.push_back(id);
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), expected), pictures.end());
+        EXPECT_TRUE(std::filesystem::exists(
+            abs / (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
+                                  expected) +
+                   ".bytes")))
+            << "picture " << expected;
+        stagePictures.push_back(expected);
+        for (int i = 0; i < 200 && Ext::IsPlayingAnimation(*page->RefData(), Page::kEffectTween);
+             ++i)
+            Frames(1);
+        EXPECT_FALSE(Shown(Page::kEffect)) << "gone once played";
+    }
+    EXPECT_NE(stagePictures[0], stagePictures[1]) << "each stage its own picture";
 }
 
 // Pressing the breach holds the shown general's attribute hints on the awakening page until

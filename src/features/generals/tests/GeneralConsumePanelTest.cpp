@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
+#include "protocol/NewGeneralRequest.h"
+#include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralSoulResponse.h"
+#include "protocol/QX8_GeneralSoulSkillResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/LoginRoad.h"
+#include "thrift/Protocol.h"
 #include "ui/framework/BagStateService.h"
 #include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/QXRefData.h"
@@ -107,6 +117,44 @@ class GeneralConsumePanelTest : public GeneralsFixture {
         return ids;
     }
 };
+
+// The panel lists the generals' soul skills by their pictures: each one the dev world sends is a
+// picture the content has, so no row shows an empty icon.
+TEST(GeneralConsumeWorld, TheCaptainsSoulSkillsNamePicturesOfTheContent) {
+    devserver::GeneralsWorld world;
+    msg::NewGeneralRequest request(devserver::GeneralsWorld::kList);
+    request.set_Id(0);
+    request.set_General_id(0);
+    request.set_Page(0);
+    ParsedRequest parsed;
+    parsed.type = devserver::GeneralsWorld::kGeneralRequest;
+    parsed.body = thrift::Serialize(request);
+    std::vector<std::pair<int16_t, std::string>> got;
+    ASSERT_TRUE(world.OnRequest(devserver::LoginRoad::kCaptainRole, parsed,
+                                [&got](const auto& records) { got = records; }));
+    ASSERT_EQ(got.size(), 1u);
+    msg::QX8_GeneralListResponse list;
+    thrift::Deserialize(list, got[0].second.data(), got[0].second.size());
+    ASSERT_TRUE(list.get_GeneralList());
+    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
+    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    size_t skills = 0;
+    for (const auto& general : *list.get_GeneralList()) {
+        const auto& soul = general ? general->get_GeneralSoulResponse() : nullptr;
+        if (!soul || !soul->get_SkillList()) continue;
+        for (const auto& skill : *soul->get_SkillList()) {
+            ++skills;
+            SCOPED_TRACE(skill->get_Name().value_or(""));
+            ASSERT_GT(skill->get_Image_id(), 0);
+            EXPECT_TRUE(std::filesystem::exists(
+                abs /
+                (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
+                                skill->get_Image_id()) +
+                 ".bytes")));
+        }
+    }
+    EXPECT_GT(skills, 0u);
+}
 
 TEST_F(GeneralConsumePanelTest, TheSoulPagesComponentsAreFoundByTheirInterfaces) {
     auto tip = Load<ISoulSkillUpgradeTip>(ISoulSkillUpgradeTip::TemplateId);
