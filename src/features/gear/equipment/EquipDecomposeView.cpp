@@ -114,6 +114,8 @@ void EquipDecomposeIndexItem::DefaultView() {
     Ext::SetSpriteName(*table, kIcon, std::string());
     Ext::SetSpriteName(*table, kFrame, std::string());
     Ext::SetVisiable(*table, kIcon, false);
+    // Without a quality there is no frame to draw: the slot shows its own free look.
+    Ext::SetVisiable(*table, kFrame, false);
 }
 
 void EquipDecomposeIndexItem::FillData(const EquipBagEntry& entry) {
@@ -122,6 +124,7 @@ void EquipDecomposeIndexItem::FillData(const EquipBagEntry& entry) {
     auto table = RefData();
     if (!table || !DetailOf(entry)) return;
     Ext::SetVisiable(*table, kIcon, true);
+    Ext::SetVisiable(*table, kFrame, true);
     Ext::SetSpriteName(*table, kIcon, DetailOf(entry)->get_IconID());
     Ext::SetSpriteName(*table, kFrame, Frame(entry));
 }
