@@ -67,6 +67,7 @@ void EquipDecomposeItem::Init(const EquipBagEntry& entry) {
     if (!table || !d) return;
     Ext::SetVisiable(*table, kPicked, false);
     Ext::SetText(*table, kName, EquipQualityName(entry));
+    Ext::SetColor(*table, kName, engine::Color{1, 1, 1, 1});
     Ext::SetSpriteName(*table, kIcon, d->get_IconID());
     Ext::SetSpriteName(*table, kFrame, Frame(entry));
     const auto* q = ConstDict::Instance().GetStringDictValue(kQualityNames, d->get_Trait());
@@ -76,6 +77,7 @@ void EquipDecomposeItem::Init(const EquipBagEntry& entry) {
     else
         grade += ConstDict::Instance().Get(6050) + std::to_string(d->get_Trait());
     Ext::SetText(*table, kGrade, grade);
+    Ext::SetColor(*table, kGrade, engine::Color{1, 1, 1, 1});
     FillEquipAttributeLines(*table, kFirstLine, entry);
 }
 
@@ -212,16 +214,18 @@ void EquipDecomposeView::BindData(Ref<EquipDecomposeItem> row, const EquipBagEnt
             w->set_elementId("decompose-" + std::to_string(entry->get_Instance_id()));
 }
 
-void EquipDecomposeView::showYield(bool wasHidden) {
+void EquipDecomposeView::showYield(bool picked, bool wasHidden) {
     auto table = RefData();
     if (!table) return;
     const auto tip = tips.find(kind_);
     Ext::SetText(
         *table, kYield,
         TryFormat(ConstDict::Instance().Get(tip == tips.end() ? 0 : tip->second), aquireds));
-    Ext::SetVisiable(*table, kYield, aquireds > 0);
+    // A pick shows the line; a drop keeps it only while something is yielded.
+    const bool shown = picked || aquireds > 0;
+    Ext::SetVisiable(*table, kYield, shown);
     // A line that comes up fades in.
-    if (wasHidden && aquireds > 0)
+    if (wasHidden && shown)
         if (auto fade = table->ProbeEngineElement<widgets::TweenAlpha>(kYield)) {
             fade->ResetToBeginning();
             fade->PlayForward();
@@ -248,7 +252,7 @@ void EquipDecomposeView::SelectNotify(EquipDecomposeItem& row, bool isPitchOn) {
         if (yieldKind(entry)) {
             const bool hidden = !Ext::GetVisiable(*table, kYield);
             aquireds += DetailOf(entry)->get_Synthesis_money();
-            showYield(hidden);
+            showYield(true, hidden);
         }
         return;
     }
@@ -257,7 +261,7 @@ void EquipDecomposeView::SelectNotify(EquipDecomposeItem& row, bool isPitchOn) {
                         decomposeList.end());
     if (row.Picked() && yieldKind(entry)) {
         aquireds -= DetailOf(entry)->get_Synthesis_money();
-        showYield(false);
+        showYield(false, false);
     }
     for (int32_t slotId : kSlots)
         if (auto slot = table->ProbeEngineElement<EquipDecomposeIndexItem>(slotId))

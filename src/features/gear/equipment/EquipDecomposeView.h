@@ -86,7 +86,7 @@ class EquipDecomposeView : public QXRefBehaviour {
 
   private:
     bool yieldKind(const EquipBagEntry& entry) const;
-    void showYield(bool wasHidden);
+    void showYield(bool picked, bool wasHidden);
     GameEventHandler removeHandler_;
     bool listening_ = false;
     int32_t kind_ = 0;

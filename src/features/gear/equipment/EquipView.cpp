@@ -175,6 +175,20 @@ void EquipItem::AdornOrUnsnatchEquip(const std::shared_ptr<msg::QX8_WuQiBagRespo
     FillData();
 }
 
+void EquipItem::UpdateInlayData(int32_t position,
+                                const std::shared_ptr<msg::QX8_WuQiDetailResponse>& gem) {
+    if (!qX8_WuQiIndex || !qX8_WuQiIndex->get_WuqiGem() ||
+        !qX8_WuQiIndex->get_WuqiGem()->contains(position))
+        return;
+    (*qX8_WuQiIndex->get_WuqiGem())[position] = gem;
+    FillGemData(position, gem);
+}
+
+bool EquipItem::HaveEquip() {
+    auto table = RefData();
+    return table && Ext::GetVisiable(*table, kCanEquip);
+}
+
 bool EquipItem::HavePromote() {
     auto table = RefData();
     return table && (Ext::GetVisiable(*table, kCanEquip) || Ext::GetVisiable(*table, kBetter));

@@ -45,9 +45,14 @@ class EquipItem : public QXRefBehaviour {
     void InitInlayData();
     void FillGemData(int32_t position,
                      const std::shared_ptr<com::tolvo::messages::QX8_WuQiDetailResponse>& gem);
+    // Stores the gem at a position the slot's gem map holds and draws it; others are ignored.
+    void UpdateInlayData(int32_t position,
+                         const std::shared_ptr<com::tolvo::messages::QX8_WuQiDetailResponse>& gem);
     void AdornOrUnsnatchEquip(
         const std::shared_ptr<com::tolvo::messages::QX8_WuQiBagResponse>& entry);
     bool HavePromote();
+    // Whether the bag holds a piece for this empty slot (its mark 23 shows).
+    bool HaveEquip();
     void OnFunction();
 
   protected:
