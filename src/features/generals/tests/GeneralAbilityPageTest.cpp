@@ -251,5 +251,24 @@ TEST_F(GeneralAbilityPageTest, ThePageAsksForTheSkillsAndOpensEachTipOnce) {
     EXPECT_EQ(Asked(), (std::vector<std::vector<int32_t>>{{1, 1001, 6, 1}}));
 }
 
+// On the detail screen's skills tab the page's skills part is hidden until the answer and then
+// fades back in: it stayed invisible when its tween did not bring the alpha back.
+TEST_F(GeneralAbilityPageTest, OnTheDetailScreenTheSkillsComeBackIntoViewWithTheAnswer) {
+    Mirror({{1001}});
+    auto screen = OpenDetailOn(1001);
+    ASSERT_TRUE(screen);
+    auto page = PressTab<QX8GeneralAbilityPage>(*screen, 113);
+    ASSERT_TRUE(page);
+    auto table = page->RefData();
+    ASSERT_TRUE(table && table->Exist(QX8GeneralAbilityPage::kTween));
+    page->SetGeneral(GeneralMgr::Instance().GetGeneralResponse(1001));
+    Frames(2);
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(*table, QX8GeneralAbilityPage::kTween), 0.f)
+        << "until it answers";
+    page->SetQXThriftData(std::make_shared<msg::QX8_GeneralSkillAllResponse>());
+    Frames(40);
+    EXPECT_FLOAT_EQ(Ext::GetAlpha(*table, QX8GeneralAbilityPage::kTween), 1.f);
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test

@@ -22,6 +22,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
@@ -171,6 +172,12 @@ class GeneralSkillReviewPageTest : public GeneralsFixture {
         auto trigger = t.ProbeEngineElement<QXUIEventTrigger>(id);
         return trigger ? trigger->State() : QXUITriggerState::Null;
     }
+    // Whether the trigger's caption is drawn in the disabled grey.
+    static bool Greyed(IQXRefData& t, int32_t id) {
+        auto go = t.GetEngineElementSceneObject(id);
+        auto label = go ? go->GetComponentInChildren<widgets::Label>(true) : nullptr;
+        return label && label->color().r < 0.9f;
+    }
 };
 
 TEST_F(GeneralSkillReviewPageTest, OneFetchPerGeneralThenTheMirrorsLinesInOrder) {
@@ -242,6 +249,7 @@ TEST_F(GeneralSkillReviewPageTest, LinesGrowWithTheirSkillsAndOpenAtTheirLevel) 
     EXPECT_FALSE(gated->IsOpen);
     EXPECT_TRUE(Ext::GetVisiable(*gated->RefData(), Line::kRequirement));
     EXPECT_EQ(Trigger(*gated->RefData(), Line::kGoto), QXUITriggerState::ShowButDisable);
+    EXPECT_TRUE(Greyed(*gated->RefData(), Line::kGoto)) << "a closed line's goto looks off";
     ASSERT_FALSE(gated->items.empty());
     gated->items[0]->OnFunction(0);
     ASSERT_EQ(asked.size(), 1u);
@@ -254,6 +262,7 @@ TEST_F(GeneralSkillReviewPageTest, LinesGrowWithTheirSkillsAndOpenAtTheirLevel) 
     EXPECT_TRUE(gated->IsOpen);
     EXPECT_FALSE(Ext::GetVisiable(*gated->RefData(), Line::kRequirement));
     EXPECT_EQ(Trigger(*gated->RefData(), Line::kGoto), QXUITriggerState::Normal);
+    EXPECT_FALSE(Greyed(*gated->RefData(), Line::kGoto));
     gated->items[0]->OnFunction(0);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(std::any_cast<std::string>(asked[1].extra[1]), kRosterGoto);
