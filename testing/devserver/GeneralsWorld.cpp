@@ -1,6 +1,7 @@
 #include "testing/devserver/GeneralsWorld.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "protocol/GeneralMasterySkill.h"
 #include "protocol/GeneralStarResponse.h"
@@ -646,7 +647,7 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
         r->set_General_id(id);
         r->set_Official_level(level);
         r->set_Name(kRankNames[level - 1]);
-        r->set_Image(1000 + level);
+        r->set_Image(61100 + level);  // the rank's insignia
         auto attrs = std::make_shared<OrderedMap<int8_t, int32_t>>();
         attrs->insert({kRankAttribute, 20 * level});
         r->set_AttributeMap(attrs);
@@ -787,7 +788,8 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
     const int32_t next = std::min(shown + 1, kMedalTop);
     msg::QX8_GenralMedalResponse answer(type);
     answer.set_MedalLevel(level);
-    answer.set_NextMedalLevel(level < 0 ? 0 : next);
+    // A locked medal's next step is level 1: 0 would mark the shown level 0 as the top.
+    answer.set_NextMedalLevel(level < 0 ? 1 : next);
     auto attack = [](int32_t l) {
         auto m = std::make_shared<OrderedMap<int8_t, int32_t>>();
         (*m)[1] = 20 * l;
@@ -805,10 +807,11 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
     }
     answer.set_ConsumeList(cost);
     auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GenralMedalSkill>>>();
-    for (auto [name, required] : {std::pair<const char*, int32_t>{"Valour", 1}, {"Renown", 3}}) {
+    for (auto [name, required, image] :
+         {std::tuple<const char*, int32_t, int32_t>{"Valour", 1, 40121}, {"Renown", 3, 40122}}) {
         auto s = std::make_shared<msg::GenralMedalSkill>();
         s->set_Name(name);
-        s->set_Image(40001);
+        s->set_Image(image);
         s->set_RequiredLevel(required);
         s->set_State(level >= required ? 1 : 0);
         s->set_Desc("Granted by the general's medal.");

@@ -93,7 +93,7 @@ void GeneralMasteryAttributePanel::_OnDestroy() {
 
 void GeneralMasteryAttributePanel::SetGeneral(const GeneralRecordPtr& general) {
     if (!general) {
-        XLogger::LogWarning("mastery page: no general to show");
+        XLogger::LogError("武将数据为空----------------------->");
         return;
     }
     _gernalId = general->get_General_id();

@@ -2,6 +2,7 @@
 // refusals that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "protocol/BiographiesEvent.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
+#include "protocol/GenralMedalSkill.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
@@ -30,6 +32,8 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
+#include "protocol/QX8_GenralMedalRequest.h"
+#include "protocol/QX8_GenralMedalResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
@@ -473,6 +477,36 @@ Records Official(GeneralsWorld& world, const std::string& role, int8_t kind, int
     Records got;
     EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
     return got;
+}
+
+// The medal's top is the level that equals its next one: a locked medal (shown as level 0)
+// must not read as already at the top, and the skills name pictures of their own.
+TEST(GeneralsWorldMedal, OnlyTheTopLevelEqualsItsNextOne) {
+    GeneralsWorld world;
+    auto ask = [&world](int8_t kind) {
+        msg::QX8_GenralMedalRequest request(kind);
+        request.set_General_id(1001);
+        ParsedRequest parsed;
+        parsed.type = GeneralsWorld::kMedalRequest;
+        parsed.body = thrift::Serialize(request);
+        Records got;
+        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
+                                    [&got](const Records& r) { got = r; }));
+        return got;
+    };
+    for (int32_t step = -1; step <= GeneralsWorld::kMedalTop; ++step) {
+        SCOPED_TRACE(step);
+        auto got = ask(step < 0 ? GeneralsWorld::kMedalInfo : GeneralsWorld::kMedalUp);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first, GeneralsWorld::kMedalAnswer);
+        auto answer = Read<msg::QX8_GenralMedalResponse>(got[0]);
+        EXPECT_EQ(answer.get_MedalLevel(), step);
+        const int32_t shown = std::max(answer.get_MedalLevel(), 0);
+        EXPECT_EQ(answer.get_NextMedalLevel() == shown, step == GeneralsWorld::kMedalTop);
+        ASSERT_TRUE(answer.get_GenralMedalSkillList());
+        for (const auto& skill : *answer.get_GenralMedalSkillList())
+            EXPECT_GT(skill->get_Image(), 0);
+    }
 }
 
 TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) {
