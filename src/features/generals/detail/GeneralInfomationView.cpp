@@ -1,8 +1,11 @@
 #include "features/generals/detail/GeneralInfomationView.h"
 
 #include <algorithm>
+#include <functional>
+#include <typeindex>
 
 #include "app/AppSeams.h"
+#include "app/probes/QXMemoryMonitor.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/generals/biography/GeneralBiographyView.h"
@@ -82,10 +85,29 @@ void GeneralInfomationView::_OnStart() {
     if (auto table = RefData()) QXRefLayout::RepositionAll(*table, kButtonGrid, true, true);
     DiffAttributeMgr::Instance().Regist(this);
     listening_ = true;
+    QXSimpleSignals::Instance().Add(this, std::type_index(typeid(QXGCMemLevel)));
+    signalled_ = true;
     registerEvents();
 }
 
+void GeneralInfomationView::OnHandleSignal(const std::any& value) {
+    const auto* level = std::any_cast<QXGCMemLevel>(&value);
+    if (!level || *level != QXGCMemLevel::GC_Low || !IsInCache) return;
+    // The medal, skill-review and godhead pages (and the screen's own panel) stay.
+    for (int32_t key : {12, 13, 14, 15, 16, 17, 21}) {
+        auto it = loadedPages.find(key);
+        if (it == loadedPages.end()) continue;
+        if (auto* behaviour = dynamic_cast<engine::Behaviour*>(it->second.Get()))
+            engine::DestroyImmediate(engine::Ref<engine::Object>(&behaviour->gameObject()));
+        if (currentPage == it->second) currentPage = nullptr;
+        loadedPages.erase(it);
+    }
+}
+
 void GeneralInfomationView::_OnDestroy() {
+    if (signalled_ && QXSimpleSignals::HasInstance())
+        QXSimpleSignals::Instance().Remove(this, std::type_index(typeid(QXGCMemLevel)));
+    signalled_ = false;
     if (listening_) DiffAttributeMgr::Instance().Unregist(this);
     listening_ = false;
     shell::functions::NewTagMgr::Instance().SetExtraId(0);
@@ -280,13 +302,18 @@ void GeneralInfomationView::OnFunction(int32_t keyCode) {
     dicDiffAttribute.clear();
     const auto count = static_cast<int32_t>(_GeneralResponses.size());
     switch (keyCode) {
-        case kPrevious:
-            XLogger::Log("general detail: previous from " + std::to_string(currentIndex) + " of " +
-                         std::to_string(count));
+        case kPrevious: {
+            XLogger::Log("general detail: previous from index " + std::to_string(currentIndex));
+            std::string ids;
+            for (const auto& g : _GeneralResponses)
+                ids += (ids.empty() ? "" : ",") + (g ? std::to_string(g->get_General_id()) : "-");
+            XLogger::Log("general detail: list " + ids);
+            XLogger::Log("general detail: count " + std::to_string(count));
             currentIndex = currentIndex <= 0 ? count - 1 : currentIndex - 1;
             if (count > 0)
                 CurrentSelectGeneralInfo(_GeneralResponses[currentIndex], false, true, 0);
             return;
+        }
         case kNext:
             currentIndex = currentIndex >= count - 1 ? 0 : currentIndex + 1;
             if (count > 0)
@@ -431,6 +458,8 @@ void GeneralInfomationView::UpgradeGeneral_Frozen(int32_t value) {
         if (generalHalfItem) generalHalfItem->SetFrozen(value == 1);
         return;
     }
+    if (auto* equipment = dynamic_cast<QX8GeneralEquipmentPage*>(currentPage.Get()))
+        equipment->LockButton();
     if (currentGeneral) showQuality(kStarQualityTexture, currentGeneral);
     if (generalHalfItem) generalHalfItem->SetFrozen(false);
     if (currentGeneral && upgradeGeneralId == currentGeneral->get_General_id()) {
@@ -499,21 +528,47 @@ void GeneralInfomationView::AnimationTrainDelay() {
     GameEventManager::Instance().Dispatch(GameEventConst::ATTRIBUTE_TRAIN_DELAY_EVENT);
 }
 
+void GeneralInfomationView::restoreCardClick() {
+    if (!generalHalfItem) return;
+    engine::Ref<GeneralInfomationView> self(this);
+    generalHalfItem->SetClickEvent([self](QXGeneralCard& c) {
+        if (self) self->OnClickCard(c);
+    });
+}
+
 void GeneralInfomationView::OnClickCard(QXGeneralCard& card) {
     auto table = RefData();
     auto cardTable = card.RefData();
     if (!table || !cardTable) return;
+    // No second flip while one plays.
+    card.SetClickEvent(nullptr);
+    engine::Ref<GeneralInfomationView> self(this);
+    // A card without the flip's animation turns at once.
+    auto play = [&](int32_t animation, std::function<void()> done) {
+        if (!cardTable->Exist(animation)) {
+            done();
+            return;
+        }
+        Ext::StartAnimation(*cardTable, animation, false, true, Ext::OnFinish(std::move(done)));
+    };
     // The flip's two faces: the back hides the function buttons and the quality texture.
-    const bool front = Ext::GetVisiable(*cardTable, QXGeneralAbstractItem::kName2);
-    if (front) {
-        if (cardTable->Exist(kCardFlipForward)) Ext::StartAnimation(*cardTable, kCardFlipForward);
+    if (Ext::GetVisiable(*cardTable, QXGeneralAbstractItem::kName2)) {
         for (int32_t id : {kPotentialButton, kGeneralButton})
             if (table->Exist(id)) Ext::SetVisiable(*table, id, false);
-        if (table->Exist(kQualityTexture)) Ext::SetVisiable(*table, kQualityTexture, false);
+        play(kCardFlipForward, [self] {
+            if (!self) return;
+            self->restoreCardClick();
+            auto t = self->RefData();
+            if (t && t->Exist(kQualityTexture)) Ext::SetVisiable(*t, kQualityTexture, false);
+        });
     } else {
-        if (cardTable->Exist(kCardFlipBack)) Ext::StartAnimation(*cardTable, kCardFlipBack);
-        ButtonStateCheck();
-        if (table->Exist(kQualityTexture)) Ext::SetVisiable(*table, kQualityTexture, true);
+        play(kCardFlipBack, [self] {
+            if (!self) return;
+            self->restoreCardClick();
+            self->ButtonStateCheck();
+            auto t = self->RefData();
+            if (t && t->Exist(kQualityTexture)) Ext::SetVisiable(*t, kQualityTexture, true);
+        });
     }
 }
 

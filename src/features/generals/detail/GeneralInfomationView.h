@@ -3,6 +3,7 @@
 // the other. Previous and next walk the list the opener gave; the open page is handed each new
 // general. The page events freeze and release the card around a star upgrade and show the level a
 // local level-up simulation reached.
+#include <any>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "dispatch/StepTargets.h"
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "network/GameEventManager.h"
+#include "network/ResponseParseHelper.h"
 #include "state/embattle/DiffAttributeMgr.h"
 #include "state/generals/GeneralSeams.h"
 #include "ui/framework/GeneralStateService.h"
@@ -24,7 +26,8 @@ namespace qx::features::generals {
 class GeneralInfomationView : public QXSceneViewerNoneResponse,
                               public IGeneralInformationScreen,
                               public dispatch::IGeneralInfomationView,
-                              public IDiffAttributeListener {
+                              public IDiffAttributeListener,
+                              public ISignalReciever {
   public:
     static constexpr int32_t SceneId = 160002;
     static constexpr int32_t kBigCard = 100030001;
@@ -65,6 +68,8 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     void UpdateGeneralStar(dispatch::steps::StarRecord star) override;
     // IDiffAttributeListener
     void UpdateDiffAttribute(DiffAttribute& diff) override;
+    // Memory pressure: a cached screen lets go of the pages it can load again.
+    void OnHandleSignal(const std::any& value) override;
 
     void HandleGotoExtraEvent(int32_t extraId) override;
     void CurrentSelectGeneralInfo(const GeneralRecordPtr& general, bool getCurrentIndex,
@@ -96,6 +101,7 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     void openPage(int32_t keyCode, int32_t mount, int32_t componentId);
     void usePage(const engine::Ref<IGeneralPage>& page);
     void flushHeldHints();
+    void restoreCardClick();
     // The open page is the awakening page.
     bool awakenOpen() const;
     void registerEvents();
@@ -103,6 +109,7 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
 
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
     bool listening_ = false;
+    bool signalled_ = false;
     std::set<int32_t> loadingPages_;
 };
 

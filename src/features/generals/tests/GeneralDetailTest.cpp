@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/probes/QXMemoryMonitor.h"
 #include "data/ConstDict.h"
 #include "features/generals/biography/GeneralBiographyView.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
+#include "network/ResponseParseHelper.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerResponse.h"
 #include "state/player/PlayerAttribute.h"
@@ -213,6 +215,39 @@ TEST_F(GeneralDetailTest, ReleaseResetsEquipmentOnlyForTheUpgradedGeneral) {
     Dispatch(GameEventConst::General_Frozen, 2);
     EXPECT_EQ(resets, 1) << "once, then the mark is spent";
     GameEventManager::Instance().UnRegister(GameEventConst::General_ResetEquip, counter);
+}
+
+// Low on memory, a screen waiting in the cache lets go of the pages it loads again on their next
+// key; the medal, skill-review and godhead pages stay, and a screen on top keeps everything.
+TEST_F(GeneralDetailTest, UnderMemoryPressureTheCachedScreenLetsGoOfThePagesItLoadsAgain) {
+    loader->source = scenetest::BuiltTemplate;
+    Open(1001);
+    constexpr int32_t kFetters = 12, kMedals = 18;
+    for (int32_t key : {kFetters, kMedals}) {
+        screen->OnFunction(key);
+        Frames(4);
+        ASSERT_TRUE(screen->loadedPages.count(key)) << key;
+    }
+    auto fetters = screen->loadedPages[kFetters];
+    auto pressure = [](QXGCMemLevel level) {
+        QXSimpleSignals::Instance().SendValue(level);
+        Frames(2);
+    };
+    pressure(QXGCMemLevel::GC_Low);
+    EXPECT_TRUE(fetters) << "the screen on top keeps its pages";
+    screen->IsInCache = true;
+    pressure(QXGCMemLevel::GC);
+    EXPECT_TRUE(fetters) << "only the low level lets go";
+    pressure(QXGCMemLevel::GC_Low);
+    EXPECT_FALSE(fetters) << "destroyed";
+    EXPECT_FALSE(screen->loadedPages.count(kFetters));
+    EXPECT_TRUE(screen->loadedPages.count(kMedals) && screen->loadedPages[kMedals]);
+    screen->IsInCache = false;
+    const int asked = loader->Count(16000202);
+    screen->OnFunction(kFetters);
+    Frames(4);
+    EXPECT_EQ(loader->Count(16000202), asked + 1) << "the next press loads it again";
+    EXPECT_TRUE(screen->loadedPages.count(kFetters));
 }
 
 TEST_F(GeneralDetailTest, LeavingRemovesOnlyTheScreensOwnHandlers) {
