@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
@@ -15,6 +16,7 @@
 #include "ui/toolkit/QXEmptyItem.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -159,7 +161,17 @@ TEST_F(GodheadBagPanelTest, TheListWaitsForTypeAndKeyThenShowsThatSoldiersGodhea
     ASSERT_TRUE(panel);
     EXPECT_EQ(Panel::Instance(), panel);
     EXPECT_TRUE(askedFor.empty()) << "no type yet";
-    EXPECT_EQ(panel->menuItems.size(), 5u);
+    ASSERT_EQ(panel->menuItems.size(), 5u);
+    // Each menu button is captioned with its soldier type's label from map 10404.
+    const auto labels = ConstDict::Instance().GetStringDict(Panel::kMenuTexts);
+    ASSERT_TRUE(labels);
+    for (const auto& button : panel->menuItems) {
+        auto label = button->gameObject().GetComponentInChildren<widgets::Label>(true);
+        ASSERT_TRUE(label);
+        const auto it = labels->find(button->Index);
+        ASSERT_NE(it, labels->end());
+        EXPECT_EQ(label->text(), it->second);
+    }
     Panel::SetCurrentType(101);
     Frames(4);
     ASSERT_FALSE(askedFor.empty());
