@@ -55,13 +55,10 @@ std::vector<std::string> AttributeLines(const AttributeMap& map) {
     return out;
 }
 
-// A pop-up's group when its template has it; `then` at its end, or at once without it.
-void PlayOr(IQXRefData& table, int32_t group, std::function<void()> then) {
-    if (!table.ProbeEngineElement<nTweenGroup>(group)) {
-        if (then) then();
-        return;
-    }
-    Ext::StartAnimation(table, group, true, true, Ext::OnFinish(std::move(then)));
+// A pop-up's closing group is started and the pop-up goes at once, without waiting for it.
+void StartThenGo(IQXRefData& table, int32_t group, std::function<void()> then) {
+    if (table.ProbeEngineElement<nTweenGroup>(group)) Ext::StartAnimation(table, group, true, true);
+    if (then) then();
 }
 }  // namespace
 
@@ -258,7 +255,7 @@ void GeneralResignationItemPanel::OnClose() {
     if (closing_ || !table) return;
     closing_ = true;
     engine::Ref<GeneralResignationItemPanel> self(this);
-    PlayOr(*table, kClose, [self] {
+    StartThenGo(*table, kClose, [self] {
         if (!self) return;
         if (self->OnCloseCallBack) self->OnCloseCallBack();
         engine::Destroy(engine::Ref<engine::Object>(&self->gameObject()));
@@ -349,7 +346,7 @@ void GeneralResignationListPanel::OnClose() {
     if (closing_ || !table) return;
     closing_ = true;
     engine::Ref<GeneralResignationListPanel> self(this);
-    PlayOr(*table, kClose, [self] {
+    StartThenGo(*table, kClose, [self] {
         if (self) engine::Destroy(engine::Ref<engine::Object>(&self->gameObject()));
     });
 }
@@ -410,7 +407,7 @@ void GeneralResignationAllAttributePanel::OnClose() {
     if (closing_ || !table) return;
     closing_ = true;
     engine::Ref<GeneralResignationAllAttributePanel> self(this);
-    PlayOr(*table, kClose, [self] {
+    StartThenGo(*table, kClose, [self] {
         if (self) engine::Destroy(engine::Ref<engine::Object>(&self->gameObject()));
     });
 }
