@@ -9,6 +9,7 @@
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -88,6 +89,12 @@ void OpenGemSelection(EquipGemSelectView& view, GemIndexItem& socket, GemOperati
                 });
             target->Init(operation, list);
         });
+}
+
+void EquipSlotInlayPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    // Each showing of the tab's panel plays its opening.
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
 }
 
 void EquipSlotInlayPanel::_OnAwake() {

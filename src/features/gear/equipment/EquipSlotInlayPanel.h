@@ -32,6 +32,7 @@ class EquipSlotInlayPanel : public SupportWindowBackButtonView {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
     void _OnStart() override;
 };
 

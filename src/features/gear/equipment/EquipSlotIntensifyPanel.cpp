@@ -7,6 +7,7 @@
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
 #include "protocol/QX8_WuQiIntensifyResponse.h"
@@ -23,6 +24,12 @@ namespace {
 using Ext = QXRefDataExtension;
 constexpr int8_t kStrengthenRequest = 5;
 }  // namespace
+
+void EquipSlotIntensifyPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    // Each showing of the tab's panel plays its opening.
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
 
 void EquipSlotIntensifyPanel::_OnAwake() {
     QXRefBehaviour::_OnAwake();

@@ -35,6 +35,7 @@ class EquipSlotIntensifyPanel : public QXRefBehaviour {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
 };
 
 void RegisterEquipSlotIntensifyPanel();

@@ -4,6 +4,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -53,6 +54,12 @@ std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map) {
     for (const auto& [id, value] : map)
         line += Utils::GetAttributeName(id) + "+" + std::to_string(value) + "            ";
     return line;
+}
+
+void EquipSlotPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    // Each showing of the tab's panel plays its opening.
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
 }
 
 void EquipSlotPanel::_OnAwake() {

@@ -35,6 +35,7 @@ class EquipSlotPanel : public SupportWindowBackButtonView {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
 };
 
 // The slot's name (text map 100025 by slot index); empty when the map has none.

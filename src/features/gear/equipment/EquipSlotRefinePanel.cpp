@@ -7,6 +7,7 @@
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -80,6 +81,12 @@ std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slo
     }
     AttributeEntity::Sort(out);
     return out;
+}
+
+void EquipSlotRefinePanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    // Each showing of the tab's panel plays its opening.
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
 }
 
 void EquipSlotRefinePanel::_OnAwake() {

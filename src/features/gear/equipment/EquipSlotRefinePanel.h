@@ -46,6 +46,7 @@ class EquipSlotRefinePanel : public QXRefBehaviour {
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
 
   private:
     void showStars(int32_t first, int32_t level);

@@ -10,6 +10,9 @@
 
 namespace qx::features::gear {
 
+// The elements of a pop-up's own opening and closing animations.
+inline constexpr int32_t kPanelOpening = 1000, kPanelClosing = 1001;
+
 // Plays `opening`; a closing still running is called off first, so its end does not hide the
 // pop-up that has just opened again.
 inline void PlayOpening(IQXRefData& table, int32_t opening, int32_t closing) {

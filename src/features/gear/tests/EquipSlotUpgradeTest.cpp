@@ -242,6 +242,11 @@ TEST_F(EquipSlotUpgradeTest, TabsShowOnePanelAtATime) {
     View().OnIntensify();
     EXPECT_TRUE(View().esip->gameObject().activeSelf());
     EXPECT_FALSE(View().esrp->gameObject().activeSelf());
+    // Shown again, the panel plays its opening: it grows to its full size.
+    Frames(1);
+    EXPECT_LT(View().esip->transform().localScale().x, 1.0f);
+    Frames(10);
+    EXPECT_EQ(View().esip->transform().localScale(), engine::Vector3::one());
     // Each slot widget shows the parts of the strengthen tab: its level, no refine stars.
     EXPECT_TRUE(SlotShows(10, EquipSubItem::kLevel));
     EXPECT_FALSE(SlotShows(10, EquipSubItem::kStars));
