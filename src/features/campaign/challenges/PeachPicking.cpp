@@ -132,10 +132,9 @@ void WucaoView::Fill(const msg::PickPeachResponse& r) {
     auto table = RefData();
     if (!table) return;
     if (r.__isset.canEmbattle) canEmbattle = r.get_CanEmbattle();
-    BindAwards(kAwards, itemDatas1,
-               r.get_AwardList() ? *r.get_AwardList() : std::vector<PeachAwardPtr>{});
-    BindAwards(kNextAwards, itemDatas2,
-               r.get_NextAwardList() ? *r.get_NextAwardList() : std::vector<PeachAwardPtr>{});
+    // A list the record leaves out keeps the cells it showed.
+    if (r.get_AwardList()) BindAwards(kAwards, itemDatas1, *r.get_AwardList());
+    if (r.get_NextAwardList()) BindAwards(kNextAwards, itemDatas2, *r.get_NextAwardList());
     const bool first = r.get_FirstAwardList() && !r.get_FirstAwardList()->empty();
     Base::SetVisiable(*table, kFirstShown, first);
     if (first) BindAwards(kFirstAwards, itemDatas3, *r.get_FirstAwardList());

@@ -12,6 +12,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -154,6 +155,19 @@ TEST_F(PeachPickingTest, AFullRecordShowsThePointsTheSquadAndItsCount) {
     EXPECT_EQ(Ext::GetText(Table(), WucaoView::kSquadCount), "3");
     EXPECT_EQ(Squad(), QXUITriggerState::Normal);
     EXPECT_TRUE(Base::GetVisiable(Table(), WucaoView::kFilled));
+
+    // A full record without the award lists leaves the level's awards on show.
+    auto shown = [&] {
+        int32_t n = 0;
+        for (const auto& cell : view_->itemDatas1) n += cell && cell->gameObject().activeSelf();
+        return n;
+    };
+    ASSERT_EQ(shown(), 1);
+    auto bare = Answer(0, {Point(2), Point(2), Point(1), Point(0)});
+    bare.set_AwardList(nullptr);
+    bare.__isset.awardList = false;
+    Route(kPeachAnswer, bare);
+    EXPECT_EQ(shown(), 1);
 
     // An invitation shows both counts; with no general holding a point, go opens the panel.
     auto invited = Answer(2, {}, {{1, General(3, "Hare")}});
