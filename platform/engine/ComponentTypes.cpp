@@ -45,6 +45,7 @@ Registry Builtins() {
     add("Renderer", typeid(Renderer), &Make<Renderer>);
     add("OutlineHighlight", typeid(OutlineHighlight), &Make<OutlineHighlight>);
     add("BoxCollider3D", typeid(BoxCollider3D), &Make<BoxCollider3D>);
+    add("Rigidbody", typeid(Rigidbody), &Make<Rigidbody>);
     return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Rays against box colliders, for taps on 3D objects. No bodies and no forces: a box is an
-// oriented cuboid on its scene object (centre and size in the object's local space, so it turns
-// and scales with it), and a cast finds the nearest enabled box on an active object.
+// Rays against box colliders, for taps on 3D objects, and rigid bodies that forces lift off the
+// ground they stand on. A box is an oriented cuboid on its scene object (centre and size in the
+// object's local space, so it turns and scales with it), and a cast finds the nearest enabled box
+// on an active object.
 #include <limits>
 
 #include "engine/Behaviour.h"
@@ -26,6 +27,41 @@ class BoxCollider3D : public Behaviour {
     bool Intersect(const Ray& ray, float& distance) const;
 
     void VisitFields(FieldVisitor& visitor) override;
+};
+
+enum class ForceMode { Force, Impulse };
+
+// A body resting on flat ground: the height it stands at when it first steps is its floor.
+// Forces lift it, gravity brings it back down, and a force off its centre tips it, a tilt that a
+// spring of the ground straightens again. No collisions between bodies.
+class Rigidbody : public Behaviour {
+  public:
+    static constexpr float kGravity = 9.81f;
+
+    float mass = 1;
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vector3 velocity;
+    // Degrees a second about the world's x and z axes.
+    Vector3 angularVelocity;
+
+    // A plain force acts over one fixed step (its change of speed is force / mass times the
+    // step); an impulse changes the speed at once by force / mass.
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    // The same at a point of the body's local space: off the centre it also tips the body.
+    void AddForceAtPosition(Vector3 force, Vector3 localPoint, ForceMode mode = ForceMode::Force);
+    // Whether it stands on its floor, upright and still.
+    bool Resting() const;
+    // Its lean from upright: degrees about the world's x and z axes.
+    Vector3 Tilt() const;
+
+    void VisitFields(FieldVisitor& visitor) override;
+
+  private:
+    void FixedUpdate() override;
+
+    bool grounded_ = false;
+    float floor_ = 0;
 };
 
 struct RaycastHit {

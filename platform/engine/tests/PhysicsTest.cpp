@@ -1,6 +1,8 @@
-// Rays against box colliders: which box a cast finds, where, and what it passes over.
+// Rays against box colliders: which box a cast finds, where, and what it passes over; rigid
+// bodies lifted off their ground and tipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Loop.h"
 #include "engine/Physics.h"
 #include "engine/Transform.h"
 
@@ -126,3 +129,71 @@ TEST(Physics, TheCameraCastsThroughAScreenPoint) {
 }
 
 }  // namespace
+
+namespace {
+struct Body {
+    Ref<GameObject> go = GameObject::Create("Body");
+    Ref<engine::Rigidbody> rb = go->AddComponent<engine::Rigidbody>();
+    explicit Body(float y = 2) {
+        go->transform().set_position(Vector3(1, y, 3));
+        engine::Loop::Step(0.02f);  // it takes the ground it stands on
+    }
+    ~Body() { engine::DestroyImmediate(go); }
+    float Height() const { return go->transform().position().y; }
+    // The highest it rose over `seconds` of frames.
+    float Peak(float seconds) {
+        float top = Height();
+        for (float t = 0; t < seconds; t += 0.02f) {
+            engine::Loop::Step(0.02f);
+            top = std::max(top, Height());
+        }
+        return top;
+    }
+};
+}  // namespace
+
+// A lift off the ground comes back down to the same ground and rests there; a plain force acts
+// over one fixed step, an impulse at once.
+TEST(Rigidbody, ALiftFallsBackToItsGroundAndAForceActsOverOneStep) {
+    struct Case {
+        engine::ForceMode mode;
+        float force, mass, speed;
+    };
+    for (const Case& c :
+         {Case{engine::ForceMode::Impulse, 4, 2, 2}, Case{engine::ForceMode::Force, 100, 1, 2},
+          Case{engine::ForceMode::Force, 100, 4, 0.5f}}) {
+        SCOPED_TRACE(c.force / c.mass);
+        Body b;
+        b.rb->mass = c.mass;
+        b.rb->AddForce(Vector3(0, c.force, 0), c.mode);
+        EXPECT_NEAR(b.rb->velocity.y, c.speed, 1e-4f);
+        // Thrown up at v, it climbs v^2 / 2g.
+        EXPECT_NEAR(b.Peak(2) - 2, c.speed * c.speed / (2 * engine::Rigidbody::kGravity), 0.03f);
+        EXPECT_FLOAT_EQ(b.Height(), 2);
+        EXPECT_TRUE(b.rb->Resting());
+        EXPECT_FLOAT_EQ(b.go->transform().position().x, 1);
+    }
+}
+
+TEST(Rigidbody, AForceBesideTheCentreTipsTheBodyAndTheGroundStraightensIt) {
+    Body b;
+    b.rb->AddForceAtPosition(Vector3(0, 200, 0), Vector3(0.5f, 1, 0));
+    engine::Loop::StepFrames(5, 0.02f);
+    const Vector3 tipped = b.go->transform().rotation() * Vector3(0, 1, 0);
+    EXPECT_LT(tipped.y, 0.9999f) << "lifted on its right side, it leans";
+    engine::Loop::StepFrames(150, 0.02f);
+    const Vector3 up = b.go->transform().rotation() * Vector3(0, 1, 0);
+    EXPECT_NEAR(up.y, 1, 1e-4f);
+    EXPECT_TRUE(b.rb->Resting());
+}
+
+TEST(Rigidbody, AKinematicOrMasslessBodyOrANonFiniteForceMovesNothing) {
+    Body kinematic, massless, bad;
+    kinematic.rb->isKinematic = true;
+    massless.rb->mass = 0;
+    kinematic.rb->AddForce(Vector3(0, 100, 0), engine::ForceMode::Impulse);
+    massless.rb->AddForce(Vector3(0, 100, 0), engine::ForceMode::Impulse);
+    bad.rb->AddForceAtPosition(Vector3(0, std::numeric_limits<float>::infinity(), 0),
+                               Vector3(0, 1, 0));
+    for (Body* b : {&kinematic, &massless, &bad}) EXPECT_FLOAT_EQ(b->Peak(1), 2);
+}

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/StaticReset.h"
 #include "battle/engine/role/RoleMath.h"
 #include "battle/presentation/effects/QXFEffectLoads.h"
 #include "engine/Fields.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 
@@ -31,12 +31,6 @@ engine::Routine SlowDown(float delay, float scale, float duration) {
 }
 
 }  // namespace
-
-flyParticle::JoltHook& flyParticle::onJolt() {
-    static JoltHook hook;
-    static StaticResetRegistration reset([] { hook = nullptr; });
-    return hook;
-}
 
 void flyParticle::SetTargetObject(engine::Ref<engine::GameObject> targetGo) {
     QXFParticle::SetTargetObject(targetGo);
@@ -103,11 +97,17 @@ void flyParticle::SlowMotion() {
 engine::Routine flyParticle::HitRoutine() {
     hit_ = true;
     OnHitTarget();
-    if (target) {
-        const int tiltX = engine::Random::Range(-angel, angel);
-        const int tiltZ = engine::Random::Range(-angel, angel);
-        InvokeGuarded(onJolt(), target, Vector3(0, static_cast<float>(force), 0), tiltX, tiltZ);
-    }
+    if (target)
+        if (auto body = target->GetComponentInParent<engine::Rigidbody>();
+            body && body->mass < kFirmMass) {
+            body->AddForce(Vector3(0, static_cast<float>(force), 0));
+            const int tiltX = engine::Random::Range(-angel, angel);
+            const int tiltZ = engine::Random::Range(-angel, angel);
+            auto& t = body->transform();
+            t.set_rotation(
+                engine::Quaternion::Euler(static_cast<float>(tiltX), 0, static_cast<float>(tiltZ)) *
+                t.rotation());
+        }
     co_await engine::WaitForSeconds(kRemoveDelay);
     // Back to its pool when it came from one; otherwise the pool unit unloads it.
     PoolPush();

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/Callback.h"
 #include "battle/engine/effect/QXFParticle.h"
 #include "engine/Math.h"
 #include "engine/ParticleSystem.h"
@@ -39,10 +38,9 @@ class flyParticle : public QXFParticle {
     engine::Ref<engine::ParticleSystem> particle;
     std::optional<engine::Vector3> startPosition;
 
-    // The engine has no rigid bodies: the hit's jolt (upward force, whole-degree tilts about x
-    // and z) goes to this hook for whatever carries the target's body. Emptied by a statics reset.
-    using JoltHook = Callback<void(engine::Ref<engine::GameObject>, engine::Vector3, int, int)>;
-    static JoltHook& onJolt();
+    // The hit pushes the rigid body on the target or above it up and tilts it; a body this
+    // heavy or heavier stands firm.
+    static constexpr float kFirmMass = 10000;
 
     void SetTargetObject(engine::Ref<engine::GameObject> targetGo) override;
     // The launch speed that carries a projectile over `dis` at `shootingAngle` degrees under

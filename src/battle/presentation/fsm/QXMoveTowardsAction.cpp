@@ -19,14 +19,10 @@ std::function<void(const QXMoveTowardsAction::Jolt&)>& QXMoveTowardsAction::onJo
     return hook;
 }
 
-void QXMoveTowardsAction::Reset() {
-    MoveTowardsAction::Reset();
-    bodySize = engine::Vector3(1, 1, 1);
-}
+void QXMoveTowardsAction::Reset() { MoveTowardsAction::Reset(); }
 
 void QXMoveTowardsAction::VisitSettings(::fsm::SettingVisitor& v) {
     MoveTowardsAction::VisitSettings(v);
-    v.Field("bodySize", bodySize);
 }
 
 void QXMoveTowardsAction::OnUpdate() {
@@ -50,7 +46,7 @@ void QXMoveTowardsAction::OnUpdate() {
     // Started before the step: the finish event may leave the state, the jolt still comes.
     if (!shared_->pending) {
         shared_->pending = true;
-        machine().StartRoutine(JoltLater(shared_, mover, bodySize.Get()));
+        machine().StartRoutine(JoltLater(shared_, mover));
     }
     MoveTowardsAction::OnUpdate();
 }
@@ -65,18 +61,21 @@ void QXMoveTowardsAction::OnArrived() {
 }
 
 engine::Routine QXMoveTowardsAction::JoltLater(std::shared_ptr<Shared> shared,
-                                               ::fsm::SceneRef mover, engine::Vector3 size) {
+                                               ::fsm::SceneRef mover) {
     co_await engine::WaitForSeconds(engine::Random::Range(1.0f, 3.0f));
-    // The footprint is the box collider's on the mover or above it, when it has one.
-    if (mover)
-        if (auto box = mover->GetComponentInParent<engine::BoxCollider3D>()) size = box->size;
+    shared->pending = false;
+    if (!mover) co_return;
+    auto box = mover->GetComponentInParent<engine::BoxCollider3D>();
+    auto body = mover->GetComponentInParent<engine::Rigidbody>();
+    if (!box || !body) co_return;
+    const engine::Vector3 size = box->size;
     float px = engine::Random::Range(-0.5f * size.x, 0.5f * size.x);
     float pz = engine::Random::Range(-0.5f * size.z, 0.5f * size.z);
     float k = engine::Random::Range(0.3f, 0.5f);
-    shared->pending = false;
-    if (!mover) co_return;
     Jolt jolt{mover, engine::Vector3(px, 1, pz),
               k * (size.x * size.z / 70.0f) * shared->theSpeed * 0.5f};
+    body->AddForceAtPosition(engine::Vector3(0, jolt.force, 0), jolt.point,
+                             engine::ForceMode::Force);
     if (auto& hook = onJolt()) hook(jolt);
 }
 

@@ -11,24 +11,19 @@ namespace qx::battle {
 
 // "QXMoveTowards": the battle form of MoveTowards. The mover speeds up over the first half of
 // the way and slows down over the second, by random amounts, and while it moves it gets a random
-// upward jolt every one to three seconds of game time so that a vehicle rocks as it drives.
-// Every draw comes from engine::Random.
-//
-// The engine has no rigid bodies, so a jolt is not applied to a body: it is computed from
-// `bodySize` (the footprint a box collider would have) and handed to `onJolt`, where a body or
-// a visual rock can take it.
+// upward jolt every one to three seconds of game time so that a vehicle rocks as it drives: a
+// plain force on the rigid body on the mover or above it, at a point of its box collider's
+// footprint. A mover without both gets none. Every draw comes from engine::Random.
 class QXMoveTowardsAction : public ::fsm::MoveTowardsAction {
   public:
     struct Jolt {
         ::fsm::SceneRef mover;
-        engine::Vector3 point;  // world position the force acts at
+        engine::Vector3 point;  // in the body's own space
         float force = 0;        // upward, a plain force
     };
     static constexpr float kMinSpeed = 3.0f;
 
-    ::fsm::Setting<engine::Vector3> bodySize{engine::Vector3(1, 1, 1)};
-
-    // Where jolts go; emptied by a statics reset.
+    // Told of each jolt once the body has it (the battle's trace); emptied by a statics reset.
     static std::function<void(const Jolt&)>& onJolt();
 
     void Reset() override;
@@ -50,8 +45,7 @@ class QXMoveTowardsAction : public ::fsm::MoveTowardsAction {
         float theSpeed = 0;
         bool pending = false;
     };
-    static engine::Routine JoltLater(std::shared_ptr<Shared> shared, ::fsm::SceneRef mover,
-                                     engine::Vector3 size);
+    static engine::Routine JoltLater(std::shared_ptr<Shared> shared, ::fsm::SceneRef mover);
 
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     float startDis_ = 0;

@@ -6,6 +6,8 @@
 #include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "battle/presentation/effects/ShrapnelEffect.h"
 #include "battle/presentation/effects/flyParticle.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 
 namespace qx::battle::effecttest {
@@ -82,6 +84,44 @@ TEST_F(flyParticleTest, EachFlightModeHitsOnceAndGoes) {
         EXPECT_FALSE(go) << c.mode;
         EXPECT_EQ(raised.size(), 1u);
     }
+}
+
+// The hit pushes the target's body up and tilts it by whole degrees within the shot's angle; a
+// body of the firm mass, or a target without one, is not moved.
+TEST_F(flyParticleTest, TheHitPushesALightBodyAboveTheTargetAndTiltsIt) {
+    struct Case {
+        float mass;
+        bool pushed;
+    };
+    engine::Random::SetSource([] { return 0u; });
+    for (Case c : {Case{10, true}, Case{flyParticle::kFirmMass, false}}) {
+        SCOPED_TRACE(c.mass);
+        auto body = foe->gameObject().AddComponent<engine::Rigidbody>();
+        body->mass = c.mass;
+        body->useGravity = false;  // the push stays to be read
+        auto fly = Launch(0, 60);
+        fly->force = 30;
+        fly->angel = 15;
+        for (int i = 0; i < 300 && raised.empty(); ++i) Frames(1);
+        ASSERT_FALSE(raised.empty());
+        raised.clear();
+        const Vector3 up = foe->transform().rotation() * Vector3(0, 1, 0);
+        if (c.pushed) {
+            EXPECT_NEAR(body->velocity.y, 30 / c.mass * engine::Time::fixedDeltaTime(), 1e-4f);
+            // The lowest draws: -15 degrees about x and about z.
+            const float lean = std::cos(15 * 3.14159265f / 180);
+            EXPECT_NEAR(up.y, lean * lean, 1e-3f);
+        } else {
+            EXPECT_EQ(body->velocity.y, 0);
+            EXPECT_FLOAT_EQ(up.y, 1);
+        }
+        engine::DestroyImmediate(body);
+        foe->transform().set_rotation(Quaternion::identity());
+    }
+    engine::Random::SetSource(nullptr);
+    auto fly = Launch(0, 60);
+    for (int i = 0; i < 300 && raised.empty(); ++i) Frames(1);
+    EXPECT_EQ(raised.size(), 1u) << "a target without a body is hit all the same";
 }
 
 // A curve flight with its target 1.5 away strikes at its first step; the harm follows 0.2 s on.

@@ -22,6 +22,10 @@ class MoveTowardsActionTest : public ::testing::Test {
         RegisterMachineActions();
         engine::Random::InitState(11);
         tank = engine::GameObject::Create("Tank");
+        // The vehicle's body: the jolts' footprint and what they lift.
+        box = tank->AddComponent<engine::BoxCollider3D>();
+        box->size = Vector3(7, 1, 10);
+        body = tank->AddComponent<engine::Rigidbody>();
         QXMoveTowardsAction::onJolt() = [this](const QXMoveTowardsAction::Jolt& j) {
             jolts.push_back({engine::Time::time(), j.point, j.force, mover().theSpeed()});
         };
@@ -56,6 +60,8 @@ class MoveTowardsActionTest : public ::testing::Test {
         float speed;
     };
     engine::Ref<engine::GameObject> tank;
+    engine::Ref<engine::BoxCollider3D> box;
+    engine::Ref<engine::Rigidbody> body;
     engine::Ref<::fsm::Machine> machine;
     std::vector<Seen> jolts;
 };
@@ -118,7 +124,7 @@ TEST_F(MoveTowardsActionTest, JoltsComeEveryOneToThreeSecondsAndRepeatWithTheSee
         jolts.clear();
         engine::Random::InitState(seed);
         tank->transform().set_position(Vector3(0, 0, 0));
-        Make(Vector3(400, 0, 0), 10, R"(, "bodySize": [7, 1, 10])");
+        Make(Vector3(400, 0, 0), 10);
         Frames(120);
         engine::DestroyImmediate(machine);
         Frames(1);
@@ -148,7 +154,7 @@ TEST_F(MoveTowardsActionTest, JoltsComeEveryOneToThreeSecondsAndRepeatWithTheSee
 
 TEST_F(MoveTowardsActionTest, AJoltWithTheLowestDrawsActsAtTheBoxCorner) {
     engine::Random::SetSource([] { return 0u; });
-    Make(Vector3(400, 0, 0), 10, R"(, "bodySize": [7, 1, 10])");
+    Make(Vector3(400, 0, 0), 10);
     Frames(1);
     float entered = engine::Time::time();
     Frames(30);
@@ -160,19 +166,51 @@ TEST_F(MoveTowardsActionTest, AJoltWithTheLowestDrawsActsAtTheBoxCorner) {
     EXPECT_GT(jolts[0].force, 0.0f);
 }
 
-// A mover with a box collider above it (the vehicle's body) jolts over the box's footprint, not
-// the setting's.
-TEST_F(MoveTowardsActionTest, AJoltTakesItsFootprintFromTheBoxColliderAboveTheMover) {
+// A mover under its vehicle's body jolts over the body's box and lifts the body: the jolt at the
+// box's corner tips it about both axes.
+TEST_F(MoveTowardsActionTest, AJoltTakesItsFootprintFromTheBoxColliderAboveTheMoverAndTipsTheBody) {
     engine::Random::SetSource([] { return 0u; });
-    auto body = engine::GameObject::Create("Body");
-    body->AddComponent<engine::BoxCollider3D>()->size = Vector3(4, 1, 14);
-    tank->transform().SetParent(engine::Ref<engine::Transform>(&body->transform()), false);
-    Make(Vector3(400, 0, 0), 10, R"(, "bodySize": [7, 1, 10])");
-    Frames(31);
+    engine::DestroyImmediate(box);
+    engine::DestroyImmediate(body);
+    auto vehicle = engine::GameObject::Create("Body");
+    vehicle->AddComponent<engine::BoxCollider3D>()->size = Vector3(4, 1, 14);
+    auto lifted = vehicle->AddComponent<engine::Rigidbody>();
+    lifted->mass = 0.01f;
+    tank->transform().SetParent(engine::Ref<engine::Transform>(&vehicle->transform()), false);
+    Make(Vector3(400, 0, 0), 10);
+    bool tipped = false;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        const Vector3 up = vehicle->transform().rotation() * Vector3(0, 1, 0);
+        tipped = tipped || up.y < 0.99999f;
+    }
     ASSERT_GE(jolts.size(), 1u);
     EXPECT_EQ(jolts[0].point.x, -2.0f);
     EXPECT_EQ(jolts[0].point.z, -7.0f);
     EXPECT_FLOAT_EQ(jolts[0].force, 0.3f * (4 * 14 / 70.0f) * 0.5f * jolts[0].speed);
+    EXPECT_TRUE(tipped) << "the body took the force";
+    engine::DestroyImmediate(vehicle);
+}
+
+// Without both a box and a rigid body there is nothing to rock: the move goes on jolt-free.
+TEST_F(MoveTowardsActionTest, AMoverWithoutABoxOrARigidBodyGetsNoJolt) {
+    for (bool keepBox : {true, false}) {
+        SCOPED_TRACE(keepBox ? "no rigid body" : "no box");
+        jolts.clear();
+        tank->transform().set_position(Vector3(0, 0, 0));
+        if (keepBox) {
+            engine::DestroyImmediate(body);
+        } else {
+            engine::DestroyImmediate(box);
+            body = tank->AddComponent<engine::Rigidbody>();
+        }
+        Make(Vector3(400, 0, 0), 10);
+        Frames(120);
+        EXPECT_TRUE(jolts.empty());
+        EXPECT_GT(X(), 100) << "the move itself goes on";
+        engine::DestroyImmediate(machine);
+        Frames(1);
+    }
 }
 
 }  // namespace
