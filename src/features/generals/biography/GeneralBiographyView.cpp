@@ -14,6 +14,7 @@
 #include "framework/XLogger.h"
 #include "requests/BattleRequests.h"
 #include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXRefList.h"
@@ -167,8 +168,17 @@ void GeneralBiographyItem::Init(const BiographyEvent& e) {
     const auto text = [&](int32_t id, const std::optional<std::string>& v) {
         if (table->Exist(id)) Ext::SetText(*table, id, widgets::EscapeMarkup(v.value_or("")));
     };
-    if (table->Exist(kIcon))
-        Ext::SetTexture(*table, kIcon, e->get_Icon(), QXLResType::TextureRoleIcon);
+    if (table->Exist(kIcon)) {
+        // The general's icon, as every general icon is drawn: through the icon loader.
+        engine::Ref<GeneralBiographyItem> self(this);
+        const BiographyEvent shown = e;
+        QXGeneralIconLoader::LoadIconTexture(
+            e->get_Icon(), [self, shown](engine::Ref<engine::Texture2D> texture, bool error) {
+                if (!self || error || !texture || self->Response != shown) return;
+                if (auto t = self->RefData(); t && t->Exist(kIcon))
+                    Ext::SetTexture(*t, kIcon, texture);
+            });
+    }
     text(kName, e->get_EventName());
     text(kProgress, e->get_ProgressDesc());
     text(kDesc, e->get_EventDesc());
@@ -459,8 +469,11 @@ void GeneralBiographyView::LeftItemClick(GeneralBiographyItem& item) {
     selected_ = engine::Ref<GeneralBiographyItem>(&item);
     if (table->Exist(kPassName))
         Ext::SetText(*table, kPassName, widgets::EscapeMarkup(e->get_EventPassName().value_or("")));
-    if (table->Exist(kPortrait))
+    if (table->Exist(kPortrait)) {
+        // Hidden until an event is chosen: no empty frame before.
         Ext::SetTexture(*table, kPortrait, e->get_Icon(), QXLResType::TextureRoleHalfImage);
+        Ext::SetVisiable(*table, kPortrait, true);
+    }
     if (table->Exist(kRestrictions))
         Ext::SetText(*table, kRestrictions, widgets::EscapeMarkup(biography::Restrictions(*e)));
     RF::SendQX8_BiographiesEventRequest(kOpSubs, e->get_EventId());

@@ -3,6 +3,7 @@
 // and the screen closing with its last row.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals::test {
@@ -148,6 +150,30 @@ TEST_F(BiographyTexts, CountdownsRestrictionsAndDeadlines) {
     EXPECT_EQ(biography::SecondsLeft(100.0, 99.2), 1);
     EXPECT_EQ(biography::SecondsLeft(100.0, 100.0), 0);
     EXPECT_EQ(biography::SecondsLeft(100.0, 250.0), 0);
+}
+
+// Nothing shows an empty picture frame: the half portrait waits for a chosen event, and each
+// row background is a picture the content has.
+TEST_F(GeneralBiographyViewTest,
+       ThePortraitWaitsForAChoiceAndTheBackgroundsArePicturesOfTheContent) {
+    ASSERT_TRUE(view);
+    auto portrait = view->RefData()->GetEngineElementSceneObject(View::kPortrait);
+    ASSERT_TRUE(portrait);
+    EXPECT_FALSE(portrait->activeSelf()) << "no event chosen yet";
+    List({});
+    EXPECT_FALSE(portrait->activeSelf()) << "an empty list chooses nothing";
+    List({Event(1, 1)});
+    EXPECT_TRUE(portrait->activeSelf());
+    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
+    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    for (int32_t k = 0; k < 4; ++k) {
+        const int64_t id = View::kFirstBack + View::kBackStep * k;
+        EXPECT_TRUE(std::filesystem::exists(
+            abs /
+            (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase + id) +
+             ".bytes")))
+            << "background " << id;
+    }
 }
 
 TEST_F(GeneralBiographyViewTest, TheListPicksTheFirstInProgressWithItsRestrictionsAndBackgrounds) {
@@ -283,6 +309,13 @@ TEST_F(GeneralBiographyViewTest, SubEventsTakeTheirStatesAndClaimedOnesSlideAway
         EXPECT_EQ(Shown(rows[c.row], Right::kClaim), c.claim) << c.row;
         EXPECT_EQ(Trigger(rows[c.row]), c.trigger) << c.row;
     }
+    // A fight not open yet looks so: its caption greys.
+    const auto caption = [&](size_t row) {
+        auto go = rows[row]->RefData()->GetEngineElementSceneObject(Right::kChallenge);
+        auto label = go ? go->GetComponentInChildren<widgets::Label>(true) : nullptr;
+        return label ? label->color() : engine::Color::clear();
+    };
+    EXPECT_NE(caption(2), caption(0)) << "the locked fight's caption is grey";
 
     // The slide starts where the row stands and ends hidden; a claim naming both a sub and a
     // parent takes only the sub.
