@@ -89,7 +89,7 @@ void QX8GeneralInventoryItem::_OnInit() {
                 self->item6 = cell;
                 auto* slot = self->Item();
                 cell->SetMode(ItemData6::Mode::Package);
-                cell->AddInvisiable({kCellHiddenPart});
+                cell->AddInvisiable(false, {kCellHiddenPart});
                 cell->SetScale(kCellScale);
                 if (slot && slot->Data()) cell->SetResponse(slot->Data());
                 self->updateState();
@@ -129,7 +129,7 @@ void QX8GeneralInventoryItem::makeUpgradeCell() {
             if (!self || !cell) return;
             self->upgradeCell_ = cell;
             cell->SetMode(ItemData6::Mode::Package);
-            cell->AddInvisiable({kCellHiddenPart});
+            cell->AddInvisiable(false, {kCellHiddenPart});
             cell->SetScale(kCellScale);
         }));
 }

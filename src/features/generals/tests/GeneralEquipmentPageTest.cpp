@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
@@ -429,6 +430,18 @@ TEST_F(GeneralEquipmentPageTest, SlotStatesShowTheirTextsAndMarks) {
     ASSERT_TRUE(page->Slot(0)->Cell());
     EXPECT_FALSE(page->Slot(0)->Cell()->IsGray());
     EXPECT_TRUE(page->Slot(1)->Cell()->IsGray());
+    // A slot's cell keeps the bag look's hidden parts and hides part 6 as well: the weapon's
+    // description and the count bar would pile up under the slot.
+    const auto& packageParts = ConstDict::Instance().GetI32List(
+        ItemData6::ModeListBase + static_cast<int32_t>(ItemData6::Mode::Package));
+    ASSERT_TRUE(packageParts && !packageParts->empty());
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto cell = page->Slot(i)->Cell();
+        ASSERT_TRUE(cell);
+        for (int32_t part : *packageParts) EXPECT_FALSE(cell->IsVisiable(part)) << part;
+        EXPECT_FALSE(cell->IsVisiable(QX8GeneralInventoryItem::kCellHiddenPart));
+    }
 }
 
 }  // namespace
