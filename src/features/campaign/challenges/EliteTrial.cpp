@@ -972,12 +972,12 @@ void EliteTrialView::NodeStates(const std::vector<EliteNodePtr>& nodes) {
 }
 
 void EliteTrialView::StageSlide() {
-    const engine::Vector3 right{kMoveWidth, 0, 0}, zero = engine::Vector3::zero();
+    const engine::Vector3 right{-kMoveWidth, 0, 0}, zero = engine::Vector3::zero();
     for (const auto& o : {currentTf, nextTf, nextBg})
         if (o) o->transform().set_localPosition(right);
     Ref<EliteTrialView> self(this);
     MoveLocal(nextBg, right, zero, 0.5f);
-    MoveLocal(currentBg, zero, {-kMoveWidth, 0, 0}, 0.5f, [self] {
+    MoveLocal(currentBg, zero, {kMoveWidth, 0, 0}, 0.5f, [self] {
         if (!self || !self->currentBg) return;
         self->currentBg->transform().set_localPosition(engine::Vector3::zero());
         std::swap(self->currentBg, self->nextBg);

@@ -82,7 +82,8 @@ class EliteTrialView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonEli
     static constexpr int32_t kHolder = 9000, kTankRole = 9, kMenuViews = 20;
     static constexpr int32_t kAwardFormat = 7083, kNotOpenHint = 9026, kFinishedTip = 6171;
     static constexpr int32_t kActivityHall = 69011;
-    static constexpr float kMoveWidth = 1920;
+    // The slide's distance: the leaving layer goes this far, the coming one starts as far right.
+    static constexpr float kMoveWidth = -1920;
     static constexpr const char* kMapNodeKey = "EliteTrialViewKey";
     static constexpr const char* kLockUi = "LockUI";
     static constexpr const char* kShadowName = "tankShadow";
