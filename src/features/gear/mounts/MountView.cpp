@@ -354,8 +354,8 @@ void MountView1::_OnAwake() {
         if (auto table = RefData()) Ext::SetVisiable(*table, kAdvance, false);
     });
     if (auto table = RefData()) {
-        Ext::SetVisiable(*table, kAdvance, false);
-        Ext::SetVisiable(*table, kSkillTemplate, false);
+        for (int32_t id : {kAdvance, kSkillTemplate, kIcon, kNextIcon})
+            Ext::SetVisiable(*table, id, false);
     }
 }
 
@@ -476,6 +476,10 @@ void MountView1::FillData() {
     Ext::SetText(*table, kName, widgets::EscapeMarkup(response->get_Mounts_name().value_or("")));
     Ext::SetSpriteName(*table, kIcon, response->get_Icon());
     Ext::SetSpriteName(*table, kNextIcon, response->get_Next_image());
+    // Shown once they name a picture: before the first answer, and past the last mount, an
+    // empty square would stand where the mount is.
+    Ext::SetVisiable(*table, kIcon, response->get_Icon() != 0);
+    Ext::SetVisiable(*table, kNextIcon, response->get_Next_image() != 0);
     const float share = TrainShare(response->get_Exp(), response->get_Upgrade_exp());
     if (mountId != 0 && mountId != response->get_Mounts_id()) {
         // The mount advanced: the effect, the bar full, then the new mount's share.

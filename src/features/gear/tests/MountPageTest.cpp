@@ -96,6 +96,18 @@ TEST_F(MountPageTest, ShowsTheMountAndUpgradesOnceForItsCost) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->RefData(), MountView1::kBar), 0.5f);
     EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kMountCost);
     EXPECT_TRUE(warnings.empty());
+    // The icons show with the mount; the last mount has no next look, so no empty square.
+    auto& t = *page->RefData();
+    EXPECT_TRUE(Ext::GetVisiable(t, MountView1::kIcon));
+    EXPECT_TRUE(Ext::GetVisiable(t, MountView1::kNextIcon));
+    msg::QX8_MountsAllResponse last;
+    last.set_RespType(1);
+    last.set_MountsResponse(devserver::GearWorld::MountAt(3, 0, 1));
+    Answer(last, devserver::GearWorld::kMountResponse);
+    Frames(2);
+    EXPECT_EQ(Shown(*page)[0], "Dragon Charger");
+    EXPECT_TRUE(Ext::GetVisiable(t, MountView1::kIcon));
+    EXPECT_FALSE(Ext::GetVisiable(t, MountView1::kNextIcon));
 }
 
 TEST_F(MountPageTest, TheSkillTipUpgradesThePressedSkillUntilItsTopAndGoesWithTheCache) {
