@@ -340,7 +340,8 @@ void QXGeneralSkillPageComp::_OnDestroy() {
 void QXGeneralSkillPageComp::prepare(const engine::Ref<QX8GeneralSkillItem>& row, int32_t index,
                                      const std::shared_ptr<SkillRow>& skill) {
     if (!row) return;
-    row->mGeneral = General;
+    // Money and star first: the record's description and cost are read at the general's star.
+    row->SetGeneral(General);
     row->Index = index;
     row->SetQXThriftData(skill);
     row->ResetData();

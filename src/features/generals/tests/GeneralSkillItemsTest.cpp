@@ -233,11 +233,18 @@ TEST_F(GeneralSkillItemsTest, AHoldCountsLocallyAndTheReleaseSendsTheLevelsOnce)
 
 TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers) {
     Mirror({{.id = 1001}});
+    Push(1001, 28, 2);  // star 2
+    Money(4321);
     auto general = GeneralMgr::Instance().GetGeneralResponse(1001);
     auto page = OpenThreeSkillPage(general);
     Frames(4);
     ASSERT_EQ(page->items.size(), 3u);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(page->items[i]->Index, i + 1);
+    // Rows that arrive after the page was given its general still read its star and the money.
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(page->items[i]->Index, i + 1);
+        EXPECT_EQ(page->items[i]->generalStarLevel, 2);
+        EXPECT_EQ(page->items[i]->money, 4321);
+    }
     // A general of trait 0 misses every trait requirement: only the first row says so.
     auto requirement = [&](int i) {
         return QXRefDataExtension::GetText(*page->items[i]->RefData(), Row::kRequirement);
