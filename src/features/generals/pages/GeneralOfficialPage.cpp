@@ -15,6 +15,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXEmptyItem.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
@@ -159,6 +160,18 @@ void OfficialUpgradeTip::SetData(const std::shared_ptr<OfficialRecord>& data,
     auto table = RefData();
     if (!table) return;
     if (auto row = table->ProbeEngineElement<OfficialRankSkillItem>(kSkillRow)) row->SetData(data);
+}
+
+void OfficialUpgradeTip::SetPos(engine::Vector3 pos) {
+    auto table = RefData();
+    auto group = table && table->Exist(kAnim) ? table->ProbeEngineElement<nTweenGroup>(kAnim)
+                                              : engine::Ref<nTweenGroup>();
+    if (!group) return;
+    for (auto& step : group->tweens)
+        if (step.groupId == 1 && step.nStyle == nTweenStyle::Position) {
+            step.tweener.to = {pos.x, pos.y, pos.z, 0};
+            return;
+        }
 }
 
 void OfficialUpgradeTip::ShowBg() {

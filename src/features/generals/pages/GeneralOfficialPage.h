@@ -83,6 +83,8 @@ class OfficialUpgradeTip : public QXRefBehaviour {
     static constexpr int32_t kSkillRow = 1, kAnim = 2, kBg = 3;
     GeneralRecordPtr General;
     void SetData(const std::shared_ptr<OfficialRecord>& data, const GeneralRecordPtr& general);
+    // The first Position step of the leaving animation's stage 1 flies to `pos`.
+    void SetPos(engine::Vector3 pos);
     void ShowBg();
     void OnAnimFinish();
     void OnBack();

@@ -15,6 +15,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::generals::test {
@@ -207,11 +208,18 @@ TEST_F(GeneralOfficialPageTest, AnUpgradeRedrawsTheRankItNamesOrAnnouncesTheTop)
             EXPECT_EQ(page->AttrItem(3)->mData->get_State(), 0) << "other rows stay";
         }
         auto mount = page->RefData()->GetEngineElementTransform(Page::kTipMount);
-        bool noticed = false;
+        engine::Ref<OfficialUpgradeTip> notice;
         for (const auto& child : mount->children())
-            noticed = noticed ||
-                      static_cast<bool>(child->gameObject().GetComponent<OfficialUpgradeTip>());
-        EXPECT_EQ(noticed, c.notice);
+            if (auto tip = child->gameObject().GetComponent<OfficialUpgradeTip>()) notice = tip;
+        EXPECT_EQ(static_cast<bool>(notice), c.notice);
+        if (notice) {
+            // The notice flies to where its template's binding puts it.
+            notice->SetPos({12, -34, 0});
+            auto leave =
+                notice->RefData()->ProbeEngineElement<nTweenGroup>(OfficialUpgradeTip::kAnim);
+            ASSERT_TRUE(leave && !leave->tweens.empty());
+            EXPECT_EQ(leave->tweens[0].tweener.to, (TweenVector4{12, -34, 0, 0}));
+        }
         // The totals follow the upgrade answer.
         ASSERT_TRUE(page->OfficialRankData && page->OfficialRankData->get_Total_property());
         EXPECT_EQ(page->OfficialRankData->get_Total_property()->at(9), 999);
