@@ -361,7 +361,9 @@ void QXGeneralListView::OnFunction(int32_t key) {
                 anyNotOwn = true;
             }
         showHeader(anyNotOwn);
-        // Cards shown again settle over a few frames: lay out at the end of each of the next five.
+        // Cards shown again settle over a few frames: lay out at once (no frame shows them piled)
+        // and at the end of each of the next five.
+        relayoutAll();
         engine::Ref<QXGeneralListView> self(this);
         for (int32_t frame = 1; frame <= kAllRelayFrames; ++frame)
             StartRoutineWaitEndOfFrame(Action([self] {
