@@ -185,6 +185,26 @@ TEST_F(GeneralListViewTest, ARecruitedGeneralMovesUpAndANewlyVisibleOneGetsACard
     EXPECT_EQ(screen->notOwnGeneralList.size(), 1u) << "no second card";
 }
 
+// The tutorial's focus scrolls the panel towards the card (within its bounds) and says when it
+// arrives; a second focus asked before the first arrives is told too, and only once.
+TEST_F(GeneralListViewTest, TheTutorialsFocusTellsWhenThePanelArrives) {
+    OpenRoster();
+    auto target = screen->notOwnGeneralList[1003];
+    ASSERT_TRUE(target);
+    int finished = 0;
+    screen->OnFocus(
+        engine::Ref<engine::GameObject>(&target->gameObject()), [&] { ++finished; }, 0.5f);
+    screen->OnFocus(
+        engine::Ref<engine::GameObject>(&target->gameObject()), [&] { ++finished; }, 0.5f);
+    EXPECT_EQ(finished, 0) << "a spring takes its time";
+    Frames(120);
+    EXPECT_EQ(finished, 2);
+    screen->OnFocus(
+        engine::Ref<engine::GameObject>(&target->gameObject()), [&] { ++finished; }, 0.5f);
+    Frames(120);
+    EXPECT_EQ(finished, 3) << "each arrival tells only the focuses asked since the last";
+}
+
 // A prestige level floats its gains up over every recruited card in view, one line after the
 // other; the first level-up only brings the floating line in, and finished lines are reused.
 TEST_F(GeneralListViewTest, APrestigeLevelFloatsItsGainsOverTheRecruitedCardsInView) {
