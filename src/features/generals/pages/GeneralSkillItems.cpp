@@ -199,13 +199,23 @@ void QX8GeneralSkillItem::updateViewData(int32_t level) {
     if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(level));
 }
 
+void QX8GeneralSkillItem::stopHold() {
+    auto table = RefData();
+    if (!table) return;
+    // The hold lies over the button: in the row's table or in the button's own.
+    if (table->Exist(kLongPress)) return books::StopLongPress(table.Raw(), kLongPress);
+    auto button = table->Exist(kButton) ? table->GetEngineElementSceneObject(kButton) : nullptr;
+    auto own = button ? button->GetComponent<IQXRefData>() : nullptr;
+    if (own) books::StopLongPress(own.Raw(), kLongPress);
+}
+
 void QX8GeneralSkillItem::OnHandleLongPress(int32_t num) { tryUpgradeSkill(num); }
 
 void QX8GeneralSkillItem::tryUpgradeSkill(int32_t num) {
     if (!mGeneral) return;
     const int32_t cap = GeneralMgr::GetAttributeI32(*mGeneral, static_cast<int32_t>(A::level));
     if (upgradeLevel >= cap) {
-        books::StopLongPress(RefData().Raw(), kLongPress);
+        stopHold();
         DialogMgr::Instance().AddHint(Text(kAtLevelHint));
         return;
     }
@@ -213,7 +223,7 @@ void QX8GeneralSkillItem::tryUpgradeSkill(int32_t num) {
         PlayerMgr::Instance().GetAttributeI64(static_cast<int32_t>(PlayerAttribute::money));
     money = std::min(money, held);
     if (money < cost) {
-        books::StopLongPress(RefData().Raw(), kLongPress);
+        stopHold();
         return;
     }
     const int32_t star = generalStarLevel;
@@ -287,7 +297,7 @@ void QX8GeneralSkillItem::UpGradeSkillPlayEffect() {
 void QX8GeneralSkillItem::ResetInputState() {
     // A hold under way ends without sending: its levels were never asked for.
     totalLevel = 0;
-    books::StopLongPress(RefData().Raw(), kLongPress);
+    stopHold();
     if (QXThriftData()) SetSkillId(mSkillId);
 }
 

@@ -89,6 +89,8 @@ class QX8GeneralSkillItem : public QXRefThriftBehaviour<SkillRow> {
     void tryUpgradeSkill(int32_t num);
     void simulateUpgrade();
     void send(int32_t levels);
+    // Stops the button's long-press handler (element 11).
+    void stopHold();
 };
 
 class QX8GeneralSkillView : public AbstractDialogView {

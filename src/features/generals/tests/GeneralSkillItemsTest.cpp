@@ -15,6 +15,7 @@
 #include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -229,6 +230,18 @@ TEST_F(GeneralSkillItemsTest, AHoldCountsLocallyAndTheReleaseSendsTheLevelsOnce)
     EXPECT_EQ(hints, 1);
     capped->OnHandleRelease(1);
     EXPECT_TRUE(Levels().empty());
+
+    // Held for real over the button: the row stops the hold itself at the general's level.
+    auto button = capped->RefData()->GetEngineElementSceneObject(Row::kButton);
+    auto handler =
+        button ? button->GetComponentInChildren<QXUIEventLongPressHandler>(true) : nullptr;
+    ASSERT_TRUE(handler);
+    handler->OnHandlePress();
+    for (int i = 0; i < 120 && handler->IsActive(); ++i) Frames(1);
+    EXPECT_FALSE(handler->IsActive()) << "the row stopped the hold";
+    if (handler->IsActive()) handler->OnHandleRelease();
+    EXPECT_GE(hints, 2);
+    EXPECT_TRUE(Levels().empty());
 }
 
 TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers) {
@@ -252,6 +265,17 @@ TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers)
     EXPECT_FALSE(requirement(1).empty());
     EXPECT_NE(requirement(1), requirement(2)) << "the trait message shows once a list";
     EXPECT_EQ(requirement(2), qx::Format(T(22014), 3));
+    // The locked rows' buttons carry their caption (map 22002 entry 2) and look off.
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        auto button = page->items[i]->RefData()->GetEngineElementSceneObject(Row::kButton);
+        auto label = button ? button->GetComponentInChildren<widgets::Label>(true) : nullptr;
+        ASSERT_TRUE(label);
+        const auto* caption = ConstDict::Instance().GetStringDictValue(Row::kLabels, 2);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(label->text(), *caption);
+        EXPECT_LT(label->color().r, 0.9f) << "greyed";
+    }
     // The same general again builds nothing new; an answer updates the matching row.
     page->SetGeneral(general);
     Frames(2);
