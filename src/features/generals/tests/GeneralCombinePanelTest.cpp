@@ -208,6 +208,10 @@ TEST_F(GeneralCombinePanelTest, RowsSayWhatEachItemNeedsAndTheTriggersFollow) {
     Frames(2);
     EXPECT_EQ(Codes(), (std::vector<int32_t>{1, 1, 1, 1, 2, -1}));
     EXPECT_EQ(State(rows(), Rows::kWearAll), QXUITriggerState::Normal);
+    // The wearable row says so in the content's own words.
+    const std::string wear = ConstDict::Instance().Get(Row::kWearText);
+    EXPECT_FALSE(wear.empty());
+    EXPECT_EQ(Ext::GetText(*rows().generalEquipItems[4]->RefData(), Row::kAttribute), wear);
 
     // A wearable row wears its item; wear-all asks for every one.
     rows().generalEquipItems[4]->OnFunction(100);
