@@ -241,6 +241,7 @@ void RegisterSwapView() {
     engine::ComponentTypes::RegisterOnce<GeneralSwapView>("GeneralSwapView");
     engine::ComponentTypes::RegisterOnce<SwapGeneralItem>("SwapGeneralItem");
     QXTriggerDelegate::Register<GeneralSwapView>("OnFunction", &GeneralSwapView::OnFunction);
+    QXTriggerDelegate::Register<GeneralSwapView>("OnBack", &GeneralSwapView::OnBack);
     QXTriggerDelegate::Register<SwapGeneralItem>("OnFunction", &SwapGeneralItem::OnFunction);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Events.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals::test {
@@ -144,6 +145,16 @@ TEST_F(GeneralSwapViewTest, CandidatesComeQualifyingFirstAndOnlyThoseCanBeChosen
     EXPECT_EQ(sent[0]->get_SwapId(), 1005);
     Frames(3);
     EXPECT_FALSE(SceneMgr::Instance().Get(GeneralSwapView::SceneId)) << "the screen closes";
+}
+
+// The screen has a close of its own that a player can press.
+TEST_F(GeneralSwapViewTest, TheCloseLeavesTheScreen) {
+    ASSERT_TRUE(OpenSwap());
+    auto close = widgets::SimulatedInput::Click("#swap-close");
+    EXPECT_TRUE(close && close.blockedBy.empty()) << close.blockedBy;
+    Frames(4);
+    EXPECT_FALSE(SceneMgr::Instance().Get(GeneralSwapView::SceneId));
+    EXPECT_TRUE(SceneMgr::Instance().Get(GeneralInfomationView::SceneId)) << "back on the detail";
 }
 
 TEST_F(GeneralSwapViewTest, ANewCandidateListKeepsTheSelectionMark) {
