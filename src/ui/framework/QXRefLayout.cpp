@@ -103,7 +103,9 @@ Table& QXRefLayout::RepositionUIPanel(Table& data, int id, bool isSpring) {
     const Vector2 c = panel->clipOffset;
     const Vector3 p = panel->transform().localPosition();
     if (isSpring) {
-        widgets::SpringPanel::Begin(panel->gameObject(), Vector3(0, 0, 0), 10, false);
+        // Scrolling moves the position and the clip offset oppositely: their sum is the start.
+        widgets::SpringPanel::Begin(panel->gameObject(), Vector3(p.x + c.x, p.y + c.y, p.z), 10,
+                                    false);
         return data;
     }
     if (auto spring = widgets::SpringPanel::Running(panel->gameObject())) {

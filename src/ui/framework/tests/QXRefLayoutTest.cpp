@@ -147,6 +147,14 @@ TEST_F(LayoutTest, PanelsReturnToTheirStart) {
     L::RepositionUIPanel(*table_, 1, true);
     for (int i = 0; i < 100; ++i) engine::Loop::Step(0.05f);
     EXPECT_NEAR(panel->transform().localPosition().y, 0, 0.2);
+
+    // A panel placed below its parent's origin springs back to where it was placed, not to 0.
+    panel->transform().set_localPosition({0, -345, 0});
+    panel->clipOffset = {0, 300};
+    L::RepositionUIPanel(*table_, 1, true);
+    for (int i = 0; i < 100; ++i) engine::Loop::Step(0.05f);
+    EXPECT_NEAR(panel->transform().localPosition().y, -45, 0.2);
+    EXPECT_NEAR(panel->clipOffset.y, 0, 0.2);
 }
 
 TEST_F(LayoutTest, RepositionFindsTheOtherKindButCustomSortDoesNot) {
