@@ -728,11 +728,16 @@ void EliteTrialView::GenMiniNodes(int32_t mapId, const std::vector<EliteNodePtr>
 void EliteTrialView::ShowLayout(MiniMapLevelNode& layout, bool changedBg) {
     auto table = RefData();
     if (!table) return;
+    // The backdrops and the mini map stay hidden until a map's layout names their pictures (the
+    // screen's own back shows meanwhile).
     for (const auto& bg : {currentBg, nextBg})
-        if (bg)
+        if (bg) {
+            bg->SetActive(true);
             if (auto tex = bg->GetComponent<widgets::Texture>())
                 Ext::SetTexture(*table, tex, layout.BackGroundImgId, QXLResType::TextureUIImage,
                                 nullptr, 50);
+        }
+    Base::SetVisiable(*table, kMiniMap, true);
     Ext::SetTexture(*table, kMiniMap, layout.MiniMapImgId, QXLResType::TextureUIImage, nullptr, 50);
     if (changedBg) {
         SetAlphaOf(currentBg, 1);

@@ -250,7 +250,12 @@ class EliteTrialTest : public CampaignFixture {
 TEST_F(EliteTrialTest, TheMapsChooseTheFirstAndItsDetailsLayOutTheCurrentStage) {
     // The list request comes with whatever opens the screen.
     EXPECT_TRUE(EliteRequests().empty());
+    // Until a map is laid out its backdrops and mini map show no empty frames.
+    const int32_t pictures[] = {EliteTrialView::kBackground, EliteTrialView::kNextBackground,
+                                EliteTrialView::kMiniMap};
+    for (int32_t id : pictures) EXPECT_FALSE(Ext::GetVisiable(Table(), id)) << id;
     Fill();
+    for (int32_t id : pictures) EXPECT_TRUE(Ext::GetVisiable(Table(), id)) << id;
     EXPECT_EQ(EliteRequests(), (std::vector<std::vector<int32_t>>{{1, 11, 0}}));
     // The menu is laid out as the recycling list it is: the maps down from its start, in order,
     // and nothing asked of it as another kind of widget.
