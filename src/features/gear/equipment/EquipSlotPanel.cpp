@@ -84,6 +84,8 @@ void EquipSlotPanel::Init(EquipSubItem& item) {
     const auto& worn = slot->get_Wuqi();
     const auto* detail = worn ? worn->get_Detail().get() : nullptr;
     Ext::SetVisiable(*table, kFrame, detail != nullptr);
+    // An empty slot shows no piece: not the icon of the slot shown before.
+    Ext::SetVisiable(*table, kIcon, detail != nullptr);
     for (int32_t id : {kBase, kIntensify, kRefine}) Ext::SetText(*table, id, "");
     if (detail) {
         Ext::SetSpriteName(*table, kIcon, detail->get_IconID());

@@ -322,6 +322,7 @@ TEST_F(EquipPageTest, TheEquipTabShowsTheSelectedSlotAndTakesItsPieceOff) {
     Slot(11)->OnFunction();
     EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kName), "[ffffff]Bronze Helm");
     EXPECT_TRUE(Ext::GetVisiable(*panel, EquipSlotPanel::kFrame));
+    EXPECT_TRUE(Ext::GetVisiable(*panel, EquipSlotPanel::kIcon));
     EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kBase), "Defence+20            ");
     view.esp->OnFunction(EquipSlotPanel::kTakeOff);
     auto sent = EquipRequests();
@@ -331,6 +332,9 @@ TEST_F(EquipPageTest, TheEquipTabShowsTheSelectedSlotAndTakesItsPieceOff) {
     Serve(sent);
     EXPECT_EQ(SlotText(11, EquipSubItem::kName), "");
     EXPECT_TRUE(SlotShows(11, EquipSubItem::kCanEquip));
+    // The panel, redrawn for the emptied slot, keeps no icon of the piece taken off.
+    EXPECT_FALSE(Ext::GetVisiable(*panel, EquipSlotPanel::kIcon));
+    EXPECT_FALSE(Ext::GetVisiable(*panel, EquipSlotPanel::kFrame));
     EXPECT_TRUE(EquipBagManager::Instance().Find(5010)) << "back in the bag";
     // Change opens the choice for the selected slot.
     view.esp->OnFunction(EquipSlotPanel::kChange);
