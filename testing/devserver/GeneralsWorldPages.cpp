@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "protocol/ArtifactBuildInfo.h"
+#include "protocol/GeneralArtifactGroup.h"
 #include "protocol/GeneralArtifactInfo.h"
 #include "protocol/HexagramInfo.h"
 #include "protocol/QX8_ArtifactMakeRequest.h"
@@ -34,6 +36,7 @@ Godhead MakeGodhead(int32_t instance, int32_t slot) {
     d->set_Type(101);
     d->set_Trait(instance == 8801 ? 4 : 3);
     d->set_IconID(68800 + instance % 10);
+    d->set_ArmsName("Blade");
     d->set_RequiredLevel(1);
     d->set_IdentifyState(1);
     auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
@@ -43,6 +46,40 @@ Godhead MakeGodhead(int32_t instance, int32_t slot) {
     return e;
 }
 bool IsGodhead(int32_t instance) { return instance == 8801 || instance == 8802; }
+
+// The godhead screen's groups (type 0) and evaluation levels (type 5).
+constexpr int8_t kGodheadGroups = 0, kGodheadLevels = 5;
+constexpr int32_t kRecruitable[] = {1001, 1002, 1003};
+
+std::shared_ptr<msg::GeneralArtifactGroup> Group(const msg::QX8_GeneralResponse& general,
+                                                 const std::map<int32_t, int32_t>& worn) {
+    auto group = std::make_shared<msg::GeneralArtifactGroup>();
+    group->set_GroupId(general.get_General_id());
+    group->set_GroupName(general.get_Name());
+    auto names = std::make_shared<OrderedMap<int8_t, std::string>>();
+    for (const auto& [slot, instance] : worn)
+        names->insert(
+            {static_cast<int8_t>(slot), *MakeGodhead(instance, slot)->get_Detail()->get_Name()});
+    group->set_ArtifactMap(names);
+    group->set_SoldiersId(general.get_Soldiers_type());
+    return group;
+}
+
+msg::QX8_ArtifactMakeResponse Levels() {
+    msg::QX8_ArtifactMakeResponse answer(kGodheadLevels);
+    answer.set_Desc("Put a godhead into the slot from the bag, then evaluate it.");
+    auto info = std::make_shared<msg::ArtifactBuildInfo>();
+    info->set_Name("Blade");
+    info->set_Level(2);
+    info->set_Exp(30);
+    info->set_ExpMax(100);
+    info->set_LevelDesc("Level 2: blades are evaluated with better odds");
+    auto levels =
+        std::make_shared<OrderedMap<std::string, std::shared_ptr<msg::ArtifactBuildInfo>>>();
+    levels->insert({"Blade", info});
+    answer.set_ArtifactBuildInfoMap(levels);
+    return answer;
+}
 }  // namespace
 
 bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const Reply& reply) {
@@ -55,6 +92,24 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
             return true;
         }
         reply({{kGodheadAnswer, RecordBytes(msg::QX8_ArtifactMakeResponse(type))}});
+        return true;
+    }
+    if (captain && type == kGodheadLevels) {
+        reply({{kGodheadAnswer, RecordBytes(Levels())}});
+        return true;
+    }
+    if (captain && type == kGodheadGroups) {
+        std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> recruited;
+        for (int32_t id : kRecruitable)
+            if (auto general = General(id); general && general->get_State() == 0)
+                recruited.push_back(general);
+        std::lock_guard g(lock_);
+        auto groups = std::make_shared<std::vector<std::shared_ptr<msg::GeneralArtifactGroup>>>();
+        for (const auto& general : recruited)
+            groups->push_back(Group(*general, godheads_[general->get_General_id()]));
+        msg::QX8_ArtifactMakeResponse answer(type);
+        answer.set_ArtifactGroupList(groups);
+        reply({{kGodheadAnswer, RecordBytes(answer)}});
         return true;
     }
     const int32_t id = asked->get_General_id();
@@ -81,10 +136,16 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
     msg::QX8_ArtifactMakeResponse answer(type);
     auto info = std::make_shared<msg::GeneralArtifactInfo>();
     info->set_Name(general->get_Name());
+    info->set_Icon(general->get_Icon());
+    info->set_Fighting(general->get_General_fighting_capacity_long());
     auto list = std::make_shared<std::vector<Godhead>>();
     for (const auto& [s, instance] : worn) list->push_back(MakeGodhead(instance, s));
     info->set_ArtifactInfoList(list);
     answer.set_GeneralArtifactInfo(info);
+    // The general's group as the godhead screen lists it, with what it wears now.
+    answer.set_ArtifactGroupList(
+        std::make_shared<std::vector<std::shared_ptr<msg::GeneralArtifactGroup>>>(
+            1, Group(*general, worn)));
     reply({{kGodheadAnswer, RecordBytes(answer)}});
     return true;
 }

@@ -331,6 +331,12 @@ TEST_F(EquipBagScreenTest, DecomposingSendsThePicksAndTheResetClearsEverythingTh
 }
 
 TEST_F(EquipBagScreenTest, TheYieldLineSumsThePickedGodheadItems) {
+    // Only this test's godhead items: the world's own godheads leave the bag first.
+    std::vector<int32_t> world;
+    const auto godheads = EquipBagManager::Instance().GetAllTypeEquipData(101);
+    ASSERT_TRUE(godheads);
+    for (const auto& e : *godheads) world.push_back(e->get_Instance_id());
+    EquipBagManager::Instance().Remove(world);
     AddEntry(5701, 101, 2, 1, 40);
     AddEntry(5702, 101, 3, 1, 60);
     auto view = Open();
