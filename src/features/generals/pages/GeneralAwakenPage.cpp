@@ -373,21 +373,25 @@ void GeneralAwakenPanel::_OnInit() {
             isBreach = false;
             return;
         }
-        // The effect's picture shows only while it plays: an idle page has no empty frame.
+        // The effect's picture shows only while it plays and once it has arrived: an idle page
+        // has no empty frame.
         const int32_t effect = ConstDict::Instance().GetI32DictValue(kEffects, S, 0);
-        const bool playable = table->ProbeEngineElement<nTweenGroup>(kEffectTween) != nullptr;
-        if (table->Exist(kEffect)) {
-            if (effect != 0) Ext::SetTexture(*table, kEffect, effect, QXLResType::TextureUIImage);
-            Ext::SetVisiable(*table, kEffect, playable && effect != 0);
-        }
         engine::Ref<GeneralAwakenPanel> self(this);
-        if (!playable) return MoveToFocusItem();
+        if (table->Exist(kEffect)) Ext::SetVisiable(*table, kEffect, false);
+        if (!table->ProbeEngineElement<nTweenGroup>(kEffectTween)) return MoveToFocusItem();
         Ext::StartAnimation(*table, kEffectTween, true, true, Ext::OnFinish([self] {
             if (!self) return;
             if (auto t = self->RefData(); t && t->Exist(kEffect))
                 Ext::SetVisiable(*t, kEffect, false);
             self->MoveToFocusItem();
         }));
+        if (effect != 0 && table->Exist(kEffect))
+            Ext::SetTexture(*table, kEffect, effect, QXLResType::TextureUIImage,
+                            Ext::OnFinish([self] {
+                                auto t = self ? self->RefData() : nullptr;
+                                if (t && Ext::IsPlayingAnimation(*t, kEffectTween))
+                                    Ext::SetVisiable(*t, kEffect, true);
+                            }));
     }
 }
 
