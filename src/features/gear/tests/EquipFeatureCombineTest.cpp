@@ -206,7 +206,10 @@ TEST_F(EquipFeatureCombineTest, ASocketOpensTheSelectionAndTheChoiceInlays) {
     EXPECT_EQ(Ext::GetSpriteName(*panel->Section(1003), 2), "");
     Sent();
     panel->egsv->Hide();
+    Frames(1);
+    EXPECT_TRUE(panel->egsv->gameObject().activeSelf()) << "the selection's closing plays";
     Frames(10);
+    EXPECT_FALSE(panel->egsv->gameObject().activeSelf());
     ruby.OnFunction();
     Frames(2);
     ASSERT_TRUE(panel->egsv->gameObject().activeSelf());
