@@ -26,6 +26,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::generals {
 
@@ -212,7 +213,12 @@ void GodheadShowPanel::showInfo(const msg::QX8_ArtifactMakeResponse& answer) {
         }
         const int32_t part =
             currentSelectPart.value_or(ConstDict::Instance().GetI32(kDefaultPart, 0));
-        if (table->Exist(kPartToggle + part)) OnFunction(kPartBase + part);
+        if (table->Exist(kPartToggle + part)) {
+            // The part's toggle turns on as its press would, then the part shows.
+            auto toggle = table->ProbeEngineElement<widgets::Toggle>(kPartToggle + part);
+            if (toggle && !toggle->value()) toggle->Set(true);
+            OnFunction(kPartBase + part);
+        }
         return;
     }
     if (groups)
@@ -335,9 +341,10 @@ void GodheadShowPanel::showWorn(const std::shared_ptr<msg::QX8_WuQiBagResponse>&
         Ext::SetText(*table, kWornName, d ? d->get_Name().value_or("") : std::string());
         Ext::SetVisiable(*table, kWornName, d != nullptr);
     }
-    if (!d) return;
     // Only the latest load places its model.
     const uint64_t load = ++modelLoad_;
+    // A godhead without a model (id 0) shows its name only: there is no template 0 to load.
+    if (!d || d->get_ModelId() == 0) return;
     auto& dict = ConstDict::Instance();
     const std::string* text = dict.GetStringDictValue(kColours, d->get_Trait());
     if (!text || text->empty()) text = dict.GetStringDictValue(kColours, 0);

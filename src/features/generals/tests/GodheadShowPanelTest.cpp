@@ -21,6 +21,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -150,6 +151,10 @@ TEST_F(GodheadShowPanelTest, TheFirstShowChoosesTheFirstGroupAndShowsItsDefaultP
     EXPECT_FALSE(Shown(Page::kNothingWorn));
     EXPECT_EQ(State(Page::kTakeOffButton), QXUITriggerState::Normal);
     EXPECT_EQ(page->LastPartTween(), Page::kGeneralTween) << "the general's view, part 1";
+    // The part chosen shows as chosen: its toggle is on.
+    auto toggle = page->RefData()->ProbeEngineElement<widgets::Toggle>(Page::kPartToggle + 1);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->value());
 
     // An answer for a group no longer chosen changes nothing.
     Answer(Info(1, 2002, {}));
