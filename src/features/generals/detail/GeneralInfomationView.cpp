@@ -13,7 +13,9 @@
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
+#include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "network/GameCache.h"
 #include "protocol/GeneralStarResponse.h"
@@ -36,6 +38,7 @@ namespace {
 using Ext = QXRefDataExtension;
 namespace msg = com::tolvo::messages;
 constexpr float kRelayoutAgain = 2.0f;
+constexpr int32_t kPageLoadPriority = 50;
 const engine::Vector3 kHidePos{90000, 0, 0};
 // One key per handler this screen registers, so unregistering names exactly those.
 constexpr size_t kEventCount = 7;
@@ -378,19 +381,38 @@ void GeneralInfomationView::openPage(int32_t keyCode, int32_t mount, int32_t com
     auto table = RefData();
     if (!table || !table->Exist(mount)) return;
     // A second press while the page loads waits for that load instead of starting another.
-    if (!loadingPages_.insert(keyCode).second) return;
+    if (loadingPages_.count(keyCode)) return;
+    auto mountPoint = table->GetEngineElementTransform(mount);
+    if (!mountPoint) return;
+    loadingPages_.insert(keyCode);
     engine::Ref<GeneralInfomationView> self(this);
-    Ext::InstantiatePoolUnit<QXBaseBehaviour>(
-        *table, mount, componentId, QXLResType::TemplateUIComponent,
-        Callback<void(engine::Ref<QXBaseBehaviour>)>(
-            [self, keyCode](engine::Ref<QXBaseBehaviour> unit) {
-                if (!self || !unit) return;
+    // Made under its mount, so the page wakes inside the screen.
+    QXLoader::Load<engine::GameObject>(
+        componentId, QXLResType::TemplateUIComponent, engine::Vector3::zero(),
+        engine::Quaternion::identity(), mountPoint.Get(),
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, keyCode, mount](const engine::Ref<engine::GameObject>& go, bool error) {
+                if (!self) {
+                    if (go) engine::Destroy(engine::Ref<engine::Object>(go));
+                    return;
+                }
+                // A page that failed to load is asked for again on the next press.
                 self->loadingPages_.erase(keyCode);
-                auto page = unit->gameObject().GetComponent<IGeneralPage>();
+                if (error || !go) return;
+                auto t = self->RefData();
+                auto parent = t ? t->GetEngineElementTransform(mount) : nullptr;
+                if (!parent) {
+                    engine::Destroy(engine::Ref<engine::Object>(go));
+                    return;
+                }
+                TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
+                                            parent, true);
+                auto page = go->GetComponent<IGeneralPage>();
                 if (!page) return;
                 self->loadedPages[keyCode] = page;
                 self->usePage(page);
-            }));
+            }),
+        {}, kPageLoadPriority, true, false);
 }
 
 void GeneralInfomationView::ShowSelectPanel(int32_t triggerId) {

@@ -243,6 +243,13 @@ TEST_F(GeneralDetailTest, UnderMemoryPressureTheCachedScreenLetsGoOfThePagesItLo
     EXPECT_FALSE(screen->loadedPages.count(kFetters));
     EXPECT_TRUE(screen->loadedPages.count(kMedals) && screen->loadedPages[kMedals]);
     screen->IsInCache = false;
+    // A page that fails to load leaves the open page as it was and is asked for again.
+    const auto open = screen->currentPage;
+    loader->failing.insert(16000202);
+    screen->OnFunction(kFetters);
+    Frames(4);
+    EXPECT_EQ(screen->currentPage, open);
+    loader->failing.clear();
     const int asked = loader->Count(16000202);
     screen->OnFunction(kFetters);
     Frames(4);
