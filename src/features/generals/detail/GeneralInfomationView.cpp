@@ -490,7 +490,7 @@ void GeneralInfomationView::UpgradeGeneral_Frozen(int32_t value) {
     }
     if (auto table = RefData(); table && table->Exist(kStarEffect)) {
         Ext::SetVisiable(*table, kStarEffect, true);
-        Ext::StartAnimation(*table, kStarEffect);
+        Ext::StartAnimation(*table, kStarEffect, false, true);
     }
     if (!currentGeneral) return;
     engine::Ref<GeneralInfomationView> self(this);
