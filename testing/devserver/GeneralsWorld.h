@@ -83,7 +83,7 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr const char* kGodheadRefused = "That godhead cannot be used now.";
     // The hexagram board (request 211): 0 the board, 1 unlocks it; both for a recruited general.
     static constexpr int16_t kHexagramRequest = 211, kHexagramAnswer = 375;
-    static constexpr int8_t kHexagramBoard = 0, kHexagramUnlock = 1;
+    static constexpr int8_t kHexagramBoard = 0, kHexagramUnlock = 1, kHexagramTotals = 6;
     static constexpr const char* kHexagramRefused = "That hexagram operation is not open here.";
     // Awakening (request 188): 0 the state, 1 one step up (to level 20).
     static constexpr int16_t kAwakenRequest = 188, kAwakenAnswer = 352;

@@ -6,6 +6,7 @@
 #include "protocol/ArtifactBuildInfo.h"
 #include "protocol/GeneralArtifactGroup.h"
 #include "protocol/GeneralArtifactInfo.h"
+#include "protocol/HexagramAttributesAll.h"
 #include "protocol/HexagramInfo.h"
 #include "protocol/QX8_ArtifactMakeRequest.h"
 #include "protocol/QX8_ArtifactMakeResponse.h"
@@ -48,7 +49,8 @@ Godhead MakeGodhead(int32_t instance, int32_t slot) {
 bool IsGodhead(int32_t instance) { return instance == 8801 || instance == 8802; }
 
 // The godhead screen's groups (type 0) and evaluation levels (type 5).
-constexpr int8_t kGodheadGroups = 0, kGodheadLevels = 5;
+constexpr int8_t kGodheadGroups = 0, kGodheadLevels = 5, kGodheadEvalLook = 10,
+                 kGodheadBagLook = 19, kGodheadRecycle = 17;
 constexpr int32_t kRecruitable[] = {1001, 1002, 1003};
 
 std::shared_ptr<msg::GeneralArtifactGroup> Group(const msg::QX8_GeneralResponse& general,
@@ -96,6 +98,24 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
     }
     if (captain && type == kGodheadLevels) {
         reply({{kGodheadAnswer, RecordBytes(Levels())}});
+        return true;
+    }
+    // A godhead looked at from the screen's bag: what evaluating it costs and its odds.
+    if (captain && (type == kGodheadEvalLook || type == kGodheadBagLook)) {
+        msg::QX8_ArtifactMakeResponse answer(type);
+        auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        cost->set_Resource("Silver");
+        cost->set_Num(300);
+        cost->set_Icon(kMoneyIcon);
+        answer.set_ConsumeResource(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+        answer.set_BuildOddsStr("Odds: 80%");
+        reply({{kGodheadAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    if (captain && type == kGodheadRecycle && asked->get_InstanceIdList() &&
+        !asked->get_InstanceIdList()->empty()) {
+        reply({{kGodheadAnswer, RecordBytes(msg::QX8_ArtifactMakeResponse(type))}});
         return true;
     }
     if (captain && type == kGodheadGroups) {
@@ -159,13 +179,23 @@ bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const
     const int8_t type = asked->get_ReqType();
     bool& unlocked = hexagrams_[id];
     if (!general || general->get_State() != 0 ||
-        (type != kHexagramBoard && type != kHexagramUnlock) ||
-        (type == kHexagramUnlock && unlocked)) {
+        (type != kHexagramBoard && type != kHexagramUnlock && type != kHexagramTotals) ||
+        (type == kHexagramUnlock && unlocked) || (type == kHexagramTotals && !unlocked)) {
         reply({WarningRecord(kHexagramRefused)});
         return true;
     }
     if (type == kHexagramUnlock) unlocked = true;
     msg::QX8_GeneralHexagramResponse answer(type);
+    if (type == kHexagramTotals) {
+        // No hexagram is set: no attribute lines, and the harmony line names level 0.
+        auto totals = std::make_shared<msg::HexagramAttributesAll>();
+        totals->set_AttributeMap1(std::make_shared<OrderedMap<int8_t, int32_t>>());
+        totals->set_Desc(
+            "Board totals\nEight slots open\nHarmony level 0.\nSet hexagrams to raise it\n");
+        answer.set_AttributesAll(totals);
+        reply({{kHexagramAnswer, RecordBytes(answer)}});
+        return true;
+    }
     answer.set_State(unlocked ? 1 : 0);
     auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     cost->set_Resource("Silver");

@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "features/generals/pages/GeneralHexagramPage.h"
 #include "protocol/BiographiesEvent.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/GenralMedalSkill.h"
+#include "protocol/HexagramAttributesAll.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
@@ -22,6 +24,8 @@
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
+#include "protocol/QX8_GeneralHexagramRequest.h"
+#include "protocol/QX8_GeneralHexagramResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
@@ -477,6 +481,38 @@ Records Official(GeneralsWorld& world, const std::string& role, int8_t kind, int
     Records got;
     EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
     return got;
+}
+
+// The hexagram board's totals answer once the board is open; its text names the picture of
+// one digit.
+TEST(GeneralsWorldHexagram, TheTotalsOfAnOpenBoardNameTheirPicture) {
+    GeneralsWorld world;
+    auto ask = [&world](int8_t kind) {
+        msg::QX8_GeneralHexagramRequest request(kind);
+        request.set_GeneralId(1001);
+        ParsedRequest parsed;
+        parsed.type = GeneralsWorld::kHexagramRequest;
+        parsed.body = thrift::Serialize(request);
+        Records got;
+        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
+                                    [&got](const Records& r) { got = r; }));
+        return got;
+    };
+    auto locked = ask(GeneralsWorld::kHexagramTotals);
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_NE(locked[0].first, GeneralsWorld::kHexagramAnswer) << "a locked board has no totals";
+    ASSERT_EQ(ask(GeneralsWorld::kHexagramUnlock).size(), 1u);
+    auto got = ask(GeneralsWorld::kHexagramTotals);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].first, GeneralsWorld::kHexagramAnswer);
+    auto answer = Read<msg::QX8_GeneralHexagramResponse>(got[0]);
+    EXPECT_EQ(answer.get_RespType(), GeneralsWorld::kHexagramTotals);
+    ASSERT_TRUE(answer.get_AttributesAll());
+    namespace rules = features::generals::hexagram;
+    const auto digits =
+        rules::SpriteDigits(rules::SplitLines(answer.get_AttributesAll()->get_Desc().value_or("")));
+    ASSERT_EQ(digits.size(), 1u);
+    EXPECT_EQ(digits[0], 0);
 }
 
 // The medal's top is the level that equals its next one: a locked medal (shown as level 0)
