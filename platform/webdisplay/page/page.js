@@ -335,8 +335,12 @@
     d.images = ok;
     d.imagesFailed = failed;
     d.painted = stage.querySelectorAll(".w.art").length;
+    // A widget scaled to nothing (a bubble waiting for its news) has no pixels to paint.
     let named = 0;
-    for (const id of boxes.keys()) if (namesImage(nodes.get(id))) named++;
+    for (const [id, el] of boxes) {
+      const w = Math.round(parseFloat(el.style.width)), h = Math.round(parseFloat(el.style.height));
+      if (namesImage(nodes.get(id)) && w > 0 && h > 0) named++;
+    }
     d.named = named;
   }
 
