@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "protocol/QX8_LoongSoulTraitResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
@@ -48,6 +49,11 @@ void SelectFilterView::Init(const std::vector<TraitPtr>& choices,
                             const std::vector<int32_t>& selected) {
     auto table = RefData();
     if (!table) return;
+    if (closing_) {
+        // Opened again before the closing ended: the opening plays instead.
+        closing_ = false;
+        PlayOpening(*table, kPanelOpening, kPanelClosing);
+    }
     std::vector<TraitPtr> list;
     for (const auto& c : choices)
         if (c) list.push_back(c);
@@ -78,7 +84,20 @@ void SelectFilterView::OnFunction() {
     Hide();
 }
 
-void SelectFilterView::Hide() { gameObject().SetActive(false); }
+void SelectFilterView::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    closing_ = false;
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
+
+void SelectFilterView::Hide() {
+    closing_ = true;
+    PlayClosing(*this, kPanelClosing, [](SelectFilterView& v) {
+        if (!v.closing_) return;
+        v.closing_ = false;
+        v.gameObject().SetActive(false);
+    });
+}
 
 void RegisterSelectFilterView() {
     engine::ComponentTypes::RegisterOnce<FilterItem>("FilterItem");

@@ -45,7 +45,14 @@ class SelectFilterView : public QXRefBehaviour {
     // Binds the choices, then clicks every button whose mark disagrees with `selected`.
     void Init(const std::vector<TraitPtr>& choices, const std::vector<int32_t>& selected);
     void OnFunction();
+    // Plays the closing (1001), then hides the view; opened again meanwhile, it stays.
     void Hide();
+
+  protected:
+    void _OnEable() override;
+
+  private:
+    bool closing_ = false;
 };
 
 void RegisterSelectFilterView();

@@ -83,6 +83,7 @@ void NobilityView::_OnStart() {
     if (auto table = RefData()) {
         Ext::SetVisiable(*table, kPanel, false);
         Ext::SetVisiable(*table, kSalaryCell, false);
+        HidePictures(*table);
     }
     RequestFactory::Send_QX8_NobilityRequest(kInfo, 0);
 }

@@ -44,6 +44,7 @@ void NobilityView1::_OnAwake() {
     if (auto table = RefData()) {
         Ext::SetVisiable(*table, kUnused, false);
         Ext::SetVisiable(*table, kSalaryCell, false);
+        HidePictures(*table);
     }
 }
 
@@ -95,7 +96,9 @@ void NobilityColumns::FillNobilityData(const RankList& nobilityList, size_t v) {
     const auto& rank = *nobilityList[v];
     const int32_t base = v == 0 ? kCurrent : kNext;
     auto& cells = v == 0 ? currentSalarys : nextSalarys;
-    Ext::SetSpriteName(*table, base, screenForm_ ? rank.get_Badge_icon() : rank.get_Icon());
+    const int32_t picture = screenForm_ ? rank.get_Badge_icon() : rank.get_Icon();
+    Ext::SetSpriteName(*table, base, picture);
+    Ext::SetVisiable(*table, base, picture != 0);
     Ext::SetText(*table, base + 1, widgets::EscapeMarkup(rank.get_Name().value_or("")));
     if (const auto& awards = rank.get_AwardList()) {
         Resources items;
@@ -145,6 +148,11 @@ void NobilityColumns::FillNobilityData(const RankList& nobilityList, size_t v) {
                             if (auto t = ColumnsTable())
                                 Ext::SetSliderValue(*t, kBar, rounded, true, kBarSeconds);
                         }));
+}
+
+void NobilityColumns::HidePictures(IQXRefData& table) {
+    Ext::SetVisiable(table, kCurrent, false);
+    Ext::SetVisiable(table, kNext, false);
 }
 
 void NobilityColumns::FillConsumeData(const std::shared_ptr<Resources>& consumes) {

@@ -55,6 +55,9 @@ class NobilityColumns {
     virtual ~NobilityColumns() = default;
     virtual engine::Ref<IQXRefData> ColumnsTable() = 0;
     virtual std::weak_ptr<const void> ColumnsToken() const = 0;
+    // The rank pictures wait hidden for a rank naming them: no empty slot before the answer, and
+    // no next rank past the last one.
+    static void HidePictures(IQXRefData& table);
 
   private:
     bool screenForm_;

@@ -284,7 +284,18 @@ TEST_F(DragonSoulFeedTest, TheFilterViewMarksTheSelectedAndReportsEachToggle) {
     view->OnClose = [&] { closedWhileShown = view->gameObject().activeSelf(); };
     view->OnFunction();
     EXPECT_TRUE(closedWhileShown) << "told before it hides";
+    EXPECT_TRUE(view->gameObject().activeSelf()) << "the closing plays first";
+    Frames(30);
     EXPECT_FALSE(view->gameObject().activeSelf());
+
+    // Opened again while it closes, it stays open once the closing would have ended.
+    view->gameObject().SetActive(true);
+    Frames(30);
+    view->OnFunction();
+    Frames(1);
+    view->Init(choices, {3});
+    Frames(30);
+    EXPECT_TRUE(view->gameObject().activeSelf());
 }
 
 }  // namespace

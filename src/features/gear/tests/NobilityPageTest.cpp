@@ -112,6 +112,37 @@ TEST_F(NobilityPageTest, PromotesForItsCostAndTheBarRunsFullOnlyWhenTheRankChang
     EXPECT_TRUE(warnings.empty());
 }
 
+// The rank pictures wait hidden for a rank naming them: no empty slot while the page waits for
+// its answer, and no next rank beside the last one.
+TEST_F(NobilityPageTest, RankPicturesShowOnlyOnceARankNamesThem) {
+    auto pictures = [](NobilityView1& page) {
+        Lines out;
+        auto& t = *page.RefData();
+        for (int32_t id : {NobilityView1::kCurrent, NobilityView1::kNext})
+            out.push_back(Ext::GetVisiable(t, id) ? Ext::GetSpriteName(t, id) : "hidden");
+        return out;
+    };
+    auto page = OpenPage<NobilityView1>(kTab, kPage);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(pictures(*page), (Lines{"hidden", "hidden"})) << "before the answer";
+
+    // The last rank alone: no next rank to show.
+    auto last = std::make_shared<msg::QX8_NobilityResponse>();
+    last->set_Id(3);
+    last->set_Name("Count");
+    last->set_Icon(67003);
+    last->set_Max_exp(2);
+    msg::QX8_NobilityAllResponse answer;
+    answer.set_RespType(NobilityView1::kInfo);
+    answer.set_NobilityList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_NobilityResponse>>>(1, last));
+    Answer(answer, World::kNobilityResponse);
+    EXPECT_EQ(pictures(*page), (Lines{"67003", "hidden"}));
+
+    Asked(Serve(World::kNobilityRequest));
+    EXPECT_EQ(pictures(*page), (Lines{"67001", "67002"}));
+}
+
 TEST_F(NobilityPageTest, ShortMoneySendsNothingAndTheSalaryButtonFollowsItsState) {
     role = "poor";
     auto page = Open();

@@ -193,6 +193,8 @@ TEST_F(WarFlagPageTest, ABannerWithASkillOpensItsPanel) {
               "Rally: troops +5% in the first round.");
     panel->Hide();
     Frames(2);
+    EXPECT_EQ(mount->childCount(), 1u) << "the closing plays first";
+    Frames(10);
     EXPECT_EQ(mount->childCount(), 0u);
 }
 

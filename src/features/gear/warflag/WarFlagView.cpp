@@ -6,6 +6,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -98,10 +99,18 @@ void WarFlagItemDetailPanel::Init(WarFlagItem& item) {
     Ext::SetText(*table, kSkill, item.BannerResponse->get_Skill_desc().value_or(""));
 }
 
+void WarFlagItemDetailPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
+
 void WarFlagItemDetailPanel::Hide() {
-    // No closing tween is played: the panel goes at once.
-    gameObject().SetActive(false);
-    if (OnDestroy) InvokeGuarded(OnDestroy);
+    if (closing_) return;
+    closing_ = true;
+    PlayClosing(*this, kPanelClosing, [](WarFlagItemDetailPanel& panel) {
+        panel.gameObject().SetActive(false);
+        if (panel.OnDestroy) InvokeGuarded(panel.OnDestroy);
+    });
 }
 
 // ---- the page

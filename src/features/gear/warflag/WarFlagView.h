@@ -50,7 +50,14 @@ class WarFlagItemDetailPanel : public SupportWindowBackButtonView {
     Callback<void()> OnDestroy;
 
     void Init(WarFlagItem& item);
+    // Plays the closing (1001), then hides the panel and runs OnDestroy.
     void Hide();
+
+  protected:
+    void _OnEable() override;
+
+  private:
+    bool closing_ = false;
 };
 
 class WarFlagView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_BannerAllResponse> {
