@@ -303,6 +303,8 @@ std::string GeneralsWorld::prestigeAnswer() const {
         auto entry = std::make_shared<OrderedMap<int8_t, int32_t>>();
         (*entry)[1] = 100 + 20 * level;
         if (level >= 4) (*entry)[7] = 5 * (level - 3);
+        // The current entry names its level: the prestige tip reads it.
+        if (level == prestigeLevel_) (*entry)[50] = level;
         (*entry)[60] = level == prestigeLevel_ ? prestigePoints_ : 0;
         (*entry)[61] = PrestigeNeed(level);
         (*entry)[62] = 10 * level;

@@ -5,6 +5,7 @@
 #include "protocol/QX8_playerUpdateNotifyResponse.h"
 #include "protocol/session/SessionTexts.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -162,6 +163,7 @@ void CharaterUpgradeTip::_OnInit() {
 void RegisterPlayerTipComponents() {
     engine::ComponentTypes::Register<PlayerLevelUpView>("PlayerLevelUpView");
     engine::ComponentTypes::Register<PlayerPrestigeTip>("PlayerPrestigeTip");
+    QXTriggerDelegate::Register<PlayerPrestigeTip>("OnClose", &PlayerPrestigeTip::OnClose);
     engine::ComponentTypes::Register<CharaterUpgradeTip>("CharaterUpgradeTip");
 }
 

@@ -3,20 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/Format.h"
+#include "data/ConstDict.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_PlayerPrestigeRequest.h"
 #include "protocol/QX8_PlayerPrestigeResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/PlayerTip.h"
+#include "ui/framework/QXDialogItem.h"
 #include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::generals::test {
 namespace {
 
 using Entry = PlayerPrestigeManager::Entry;
+using Ext = QXRefDataExtension;
 
 class PlayerPrestigeTest : public GeneralsFixture {
   protected:
@@ -104,6 +111,30 @@ TEST_F(PlayerPrestigeTest, TheManagerFetchesOnceThenReportsGainsAndAsksToLevelUp
         std::make_shared<InputEventParam>(std::vector<std::any>{int32_t{7}}));
     EXPECT_EQ(upCodes, (std::vector<int32_t>{7}));
     EXPECT_FALSE(manager->Stored());
+}
+
+// The prestige tip that too few points open is a template of the content: it names the level
+// now and the next one, and lists the attributes of both.
+TEST_F(PlayerPrestigeTest, ThePrestigeTipIsAContentTemplateNamingBothLevels) {
+    loader->Add(DialogMgr::PrestigeComponentId,
+                uitest::ContentTemplate(DialogMgr::PrestigeComponentId));
+    auto go = loader->templates.at(DialogMgr::PrestigeComponentId)->Instantiate(&root->transform());
+    ASSERT_TRUE(go);
+    auto tip = go->GetComponentInChildren<PlayerPrestigeTip>(true);
+    ASSERT_TRUE(tip);
+    go->SetActive(true);
+    Frames(2);
+    auto levels = std::make_shared<OrderedMap<int32_t, std::shared_ptr<Entry>>>();
+    (*levels)[3] = std::make_shared<Entry>(Entry{{50, 3}, {1, 160}, {60, 25}, {61, 30}});
+    (*levels)[4] = std::make_shared<Entry>(Entry{{1, 180}, {61, 40}});
+    auto item = std::make_shared<QXDialogItem>();
+    item->extra = {PlayerPrestigeTip::PrestigeMap(levels)};
+    tip->SetData(item);
+    Frames(2);
+    const std::string format = ConstDict::Instance().Get(PlayerPrestigeTip::kLevelFormat);
+    EXPECT_EQ(Ext::GetText(*tip->RefData(), PlayerPrestigeTip::kCurrentLevel), Format(format, 3));
+    EXPECT_EQ(Ext::GetText(*tip->RefData(), PlayerPrestigeTip::kNextLevel), Format(format, 4));
+    ASSERT_FALSE(tip->attributeItems.empty());
 }
 
 TEST_F(PlayerPrestigeTest, StoppingTakesTheHandlersAwaySoARestartListensOnce) {
