@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
@@ -138,7 +139,8 @@ void ConcreteSoliderPanel::_OnAwake() {
 
 void ConcreteSoliderPanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
-    // The opening tween group is not played: the panel shows at once.
+    closing_ = false;
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
     QuikingState(false);
 }
 
@@ -151,6 +153,11 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
     auto table = RefData();
     if (!type || !table) return;
     button = type;
+    if (closing_) {
+        // Shown again before the closing ended: it stays.
+        closing_ = false;
+        PlayOpening(*table, kPanelOpening, kPanelClosing);
+    }
     Ext::SetText(*table, kTitle,
                  widgets::EscapeMarkup(type->get_Name().value_or("")) +
                      ConstDict::Instance().Get(kTitleText));
@@ -179,8 +186,13 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
         }
     soldierId = type->get_Soldiers_id();
     SortSoldier(soldierId);
-    // Laid out at once; the strip does not spring to centre the current level.
     QXRefLayout::Reposition(*table, kLevels, false);
+    for (auto& item : lvMapping)
+        if (item && item->gameObject().activeSelf() && item->Level == reached) {
+            QXRefLayout::MovePanelTo(*table, kLevelScroll, Ref<Transform>(&item->transform()), true,
+                                     nullptr, true, kStripSpring);
+            break;
+        }
     SetExtraId(soldierId);
 }
 
@@ -329,11 +341,15 @@ void ConcreteSoliderPanel::OnFunction(int32_t code) {
 
 void ConcreteSoliderPanel::Hide() {
     SetExtraId(0);
-    // No closing tween: the mark is parked and the panel goes at once.
-    if (auto table = RefData())
-        if (auto mark = table->GetEngineElementTransform(kMark))
-            TransformExtension::Default(mark, table->GetEngineElementTransform(kParking), true);
-    gameObject().SetActive(false);
+    closing_ = true;
+    PlayClosing(*this, kPanelClosing, [](ConcreteSoliderPanel& panel) {
+        if (!panel.closing_) return;
+        panel.closing_ = false;
+        if (auto table = panel.RefData())
+            if (auto mark = table->GetEngineElementTransform(kMark))
+                TransformExtension::Default(mark, table->GetEngineElementTransform(kParking), true);
+        panel.gameObject().SetActive(false);
+    });
 }
 
 // ---- the attribute panel
@@ -341,6 +357,11 @@ void ConcreteSoliderPanel::Hide() {
 void SoliderAttributePanel::Open(int32_t soldierType) {
     auto table = RefData();
     if (!table || !table->Exist(soldierType)) return;
+    if (closing_) {
+        // Shown again before the closing ended: it stays.
+        closing_ = false;
+        PlayOpening(*table, kPanelOpening, kPanelClosing);
+    }
     if (Ext::GetToggleValue(*table, soldierType)) {
         // Already on: no change event would ask again.
         toggled(soldierType);
@@ -413,7 +434,20 @@ void SoliderAttributePanel::Init(
     bind(kDescLines, alldescLabelItems, alldescStrList);
 }
 
-void SoliderAttributePanel::Hide() { gameObject().SetActive(false); }
+void SoliderAttributePanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    closing_ = false;
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
+
+void SoliderAttributePanel::Hide() {
+    closing_ = true;
+    PlayClosing(*this, kPanelClosing, [](SoliderAttributePanel& panel) {
+        if (!panel.closing_) return;
+        panel.closing_ = false;
+        panel.gameObject().SetActive(false);
+    });
+}
 
 // ---- a type button
 

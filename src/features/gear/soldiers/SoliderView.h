@@ -71,7 +71,7 @@ class ConcreteSoliderPanel : public SupportWindowBackButtonView {
     static constexpr int32_t kTitleText = 6022, kIconTemplate = 100020000, kTopCount = 3;
     // A bound on the level strip a server answer can ask for.
     static constexpr int32_t kMaxLevels = 100;
-    static constexpr float kGiveUpSeconds = 5.f, kIconScale = 0.8f;
+    static constexpr float kGiveUpSeconds = 5.f, kIconScale = 0.8f, kStripSpring = 6.f;
     static constexpr const char* kReset = "LocalResetButtonState";
     static constexpr int8_t kLevelItems = 1, kTrainOne = 2, kQuickTrain = 4;
 
@@ -95,6 +95,7 @@ class ConcreteSoliderPanel : public SupportWindowBackButtonView {
     void LocalResetButtonState();
     void PointDir(int32_t i);
     void OnFunction(int32_t code);
+    // Plays the closing (1001), then parks the level mark and hides the panel.
     void Hide();
     // The training item at element 1 to 10; none where the template has none.
     engine::Ref<SoldierItem> ItemAt(int32_t element);
@@ -105,6 +106,7 @@ class ConcreteSoliderPanel : public SupportWindowBackButtonView {
 
   private:
     void showNext();
+    bool closing_ = false;
 };
 
 // The attribute totals of one soldier type: toggles 1 to 5 pick it, 6 its name, the attribute
@@ -127,10 +129,15 @@ class SoliderAttributePanel : public SupportWindowBackButtonView {
     void OnCrossbowManToggle() { toggled(5); }
     void Init(const std::shared_ptr<com::tolvo::messages::QX8_PlayerSoldiersTrainAttResponse>& a);
     void ClearPanel();
+    // Plays the closing (1001), then hides the panel.
     void Hide();
+
+  protected:
+    void _OnEable() override;
 
   private:
     void toggled(int32_t soldierType);
+    bool closing_ = false;
 };
 
 // A soldier type's button on the page: element 1 its level.

@@ -252,6 +252,43 @@ TEST_F(SoldierPageTest, LowerLevelsShowTheirItemsWithoutTrainingButtons) {
     EXPECT_EQ(marks, (Lines{"reached", "-", "-"}));
 }
 
+// Both panels play their closing before they go, and a panel shown again meanwhile stays; the
+// training panel parks its level mark only once it is gone.
+TEST_F(SoldierPageTest, ThePanelsCloseAfterTheirClosingAndStayWhenShownAgain) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    auto panel = Tap(*page, 1);
+    ASSERT_TRUE(panel);
+    panel->OnFunction(100);
+    Frames(4);
+    Serve();
+    auto att = page->soliderAttribute;
+    ASSERT_TRUE(att);
+    auto mark = panel->RefData()->GetEngineElementTransform(ConcreteSoliderPanel::kMark);
+    auto parking = panel->RefData()->GetEngineElementTransform(ConcreteSoliderPanel::kParking);
+    ASSERT_TRUE(mark && parking);
+
+    att->Hide();
+    panel->Hide();
+    Frames(2);
+    EXPECT_TRUE(att->gameObject().activeSelf()) << "the closing plays first";
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+    EXPECT_NE(mark->parent(), parking);
+    Frames(12);
+    EXPECT_FALSE(att->gameObject().activeSelf());
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    EXPECT_EQ(mark->parent(), parking);
+
+    // Tapped again while closing: the type's panel stays open.
+    Tap(*page, 1);
+    Frames(12);
+    panel->Hide();
+    Frames(2);
+    Tap(*page, 1);
+    Frames(12);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+}
+
 TEST_F(SoldierPageTest, TheAttributePanelListsTheTotalsAndEveryDescriptionLine) {
     auto page = Open();
     ASSERT_TRUE(page);
