@@ -88,6 +88,69 @@ TEST_F(EquipLayoutTest, EachTabsSlotPanelLiesBelowTheSlotsAndBesideThePageButton
     }
 }
 
+// What a panel shows that runs out of its own back, and its texts lying on each other.
+std::vector<std::string> OwnFaults(engine::GameObject& panel) {
+    std::vector<std::string> faults;
+    auto back = panel.GetComponent<widgets::Widget>();
+    if (!back) return {"the panel has no back"};
+    auto [lo, hi] = back->LocalRect();
+    const auto box = layouttest::WorldBox(*back, lo, hi);
+    const auto parts = layouttest::ShownParts(panel);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto& p = parts[i];
+        if (p.go != &panel && !p.box.Inside(box))
+            faults.push_back(p.name + " " + p.box.Text() + " runs out of " + box.Text());
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            if (p.label && parts[j].label && p.box.Overlaps(parts[j].box))
+                faults.push_back(p.name + " " + p.box.Text() + " lies on " + parts[j].name + " " +
+                                 parts[j].box.Text());
+    }
+    return faults;
+}
+
+// The list of pieces, the attribute totals, the resonance information and the strengthen and
+// refine panels keep their rows inside themselves, no text on another.
+TEST_F(EquipLayoutTest, ThePopUpsAndSlotPanelsKeepTheirRowsInsideThem) {
+    ASSERT_TRUE(OpenEquipment());
+    Slot(10)->OnFunction();  // the empty weapon slot lists its pieces
+    Frames(10);
+    ASSERT_TRUE(Page()->equipListView);
+    EXPECT_EQ(OwnFaults(Page()->equipListView->gameObject()), std::vector<std::string>{});
+    Page()->equipListView->gameObject().SetActive(false);
+
+    Page()->OnFunction(EquipView1::kAttributesCode);
+    Frames(4);
+    Serve();
+    Frames(10);
+    ASSERT_TRUE(Page()->equipAttributeInfoView);
+    EXPECT_EQ(OwnFaults(Page()->equipAttributeInfoView->gameObject()), std::vector<std::string>{});
+    Page()->equipAttributeInfoView->gameObject().SetActive(false);
+
+    auto& view = *Page()->equipOperationView;
+    Page()->OnFunction(EquipView1::kResonanceCode);
+    Serve();
+    Frames(10);
+    auto resonance = View().GetEngineElementTransform(EquipOperationView::kResonatePanel);
+    ASSERT_TRUE(resonance);
+    // The gem grade (the top level, nothing next) and the strengthening grade (a next level).
+    EXPECT_EQ(OwnFaults(resonance->gameObject()), std::vector<std::string>{}) << "gems";
+    view.OnResonateIntensify();
+    Frames(2);
+    EXPECT_EQ(OwnFaults(resonance->gameObject()), std::vector<std::string>{}) << "strengthening";
+    view.Hide();
+    Frames(10);
+
+    view.PitchOn(view.slots[0]);
+    for (auto open : {&EquipOperationView::OnIntensify, &EquipOperationView::OnRefine}) {
+        (view.*open)();
+        Frames(12);
+        engine::GameObject* panel = open == &EquipOperationView::OnIntensify
+                                        ? &view.esip->gameObject()
+                                        : &view.esrp->gameObject();
+        EXPECT_EQ(OwnFaults(*panel), std::vector<std::string>{}) << panel->name();
+    }
+}
+
 TEST_F(EquipLayoutTest, TheCombinePanelLiesBesideTheSlotsAndTabsBelowTheFrame) {
     ASSERT_TRUE(OpenEquipment());
     auto& view = *Page()->equipOperationView;
