@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/PopTweens.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_NobilityAllResponse.h"
@@ -62,8 +63,31 @@ void NobilityListPanel::BindData(const Ref<SignetItem>& item, const BadgePtr& da
 
 void NobilityListPanel::ItemClick(SignetItem&) { Hide(); }
 
-// No closing tween group: the panel hides at once.
-void NobilityListPanel::Hide() { gameObject().SetActive(false); }
+void NobilityListPanel::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    closing_ = false;
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
+
+void NobilityListPanel::Show() {
+    if (!gameObject().activeSelf()) {
+        gameObject().SetActive(true);
+        return;
+    }
+    if (!closing_) return;
+    // Shown again before the closing ended: it stays.
+    closing_ = false;
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+}
+
+void NobilityListPanel::Hide() {
+    closing_ = true;
+    PlayClosing(*this, kPanelClosing, [](NobilityListPanel& panel) {
+        if (!panel.closing_) return;
+        panel.closing_ = false;
+        panel.gameObject().SetActive(false);
+    });
+}
 
 void NobilityListPanel::UpdateData(const BadgePtr& badge) {
     if (!badge) return;
@@ -86,6 +110,13 @@ void NobilityView::_OnStart() {
         HidePictures(*table);
     }
     RequestFactory::Send_QX8_NobilityRequest(kInfo, 0);
+}
+
+void NobilityView::showPanel(IQXRefData& table) {
+    if (auto panel = Panel())
+        panel->Show();
+    else
+        Ext::SetVisiable(table, kPanel, true);
 }
 
 void NobilityView::loadModel() {
@@ -144,17 +175,17 @@ void NobilityView::_OnInit() {
             SalaryState(data->get_AwardState());
             return;
         case kBadgeList:
-            Ext::SetVisiable(*table, kPanel, true);
+            showPanel(*table);
             if (const auto& badges = data->get_BadgeList())
                 if (auto panel = Panel()) panel->Init(*badges);
             return;
         case kBadgeAction:
-            Ext::SetVisiable(*table, kPanel, true);
+            showPanel(*table);
             if (auto panel = Panel()) panel->UpdateData(data->get_BadgeResponse());
             if (ranks) drawRanks();
             return;
         case kBadgeWorn:
-            Ext::SetVisiable(*table, kPanel, true);
+            showPanel(*table);
             if (const auto& badges = data->get_BadgeList())
                 if (auto panel = Panel())
                     for (const auto& b : *badges) panel->UpdateData(b);

@@ -24,11 +24,18 @@ class NobilityListPanel : public QXRefBehaviour {
     void Init(const std::vector<BadgePtr>& badgeList);
     void BindData(const engine::Ref<SignetItem>& item, const BadgePtr& data);
     void ItemClick(SignetItem& row);
+    // Shows the panel; one closing stays open instead.
+    void Show();
+    // Plays the closing (1001), then hides the panel.
     void Hide();
     void UpdateData(const BadgePtr& badge);
 
   protected:
     void _OnAwake() override;
+    void _OnEable() override;
+
+  private:
+    bool closing_ = false;
 };
 
 class NobilityView : public QXSceneViewer<com::tolvo::messages::QX8_NobilityAllResponse>,
@@ -58,6 +65,7 @@ class NobilityView : public QXSceneViewer<com::tolvo::messages::QX8_NobilityAllR
 
   private:
     void loadModel();
+    void showPanel(IQXRefData& table);
 };
 
 void RegisterNobilityScreen();

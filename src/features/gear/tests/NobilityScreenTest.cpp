@@ -126,12 +126,20 @@ TEST_F(NobilityScreenTest, TheBadgeListOpensUnlocksAndClosesWhenABadgeIsWorn) {
     EXPECT_EQ(Ext::GetText(*view->RefData(), 3), "Knight") << "a kind 4 without ranks keeps them";
 
     panel->signetItems[1]->OnFunction(101);
+    Frames(2);
+    EXPECT_TRUE(panel->gameObject().activeSelf()) << "the closing plays first";
+    Frames(12);
     EXPECT_FALSE(panel->gameObject().activeSelf()) << "wearing closes the panel";
     Asked(Serve(World::kNobilityRequest));
     EXPECT_EQ(asked.back(), "5:2");
     EXPECT_TRUE(panel->gameObject().activeSelf()) << "the answer shows it again";
     EXPECT_EQ(Rows(*panel), (Lines{"Iron Signet|101", "Silver Signet|100", "Gold Signet|101"}));
     EXPECT_TRUE(warnings.empty());
+    // An answer arriving while the panel closes shows it: it stays open.
+    panel->signetItems[0]->OnFunction(101);
+    Asked(Serve(World::kNobilityRequest));
+    Frames(12);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
 
     // Kinds the screen does not draw, and one without a record's lists, change nothing.
     const auto shown = Rows(*panel);
