@@ -71,6 +71,16 @@ void GodheadShowMenuItem::SetDefaultPart(int32_t v) {
         Ext::SetText(*table, kPartName, it->second);
 }
 
+void GodheadShowMenuItem::SetButtonState(bool isSelect) {
+    selected_ = isSelect;
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) toggle->Set(isSelect, false);
+}
+
+void GodheadShowMenuItem::OnToggleClick() {
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) toggle->Set(true, false);
+    OnFunction(0);
+}
+
 void GodheadShowMenuItem::OnFunction(int32_t) {
     if (OnClickItem) OnClickItem(*this);
 }

@@ -36,9 +36,11 @@ class GodheadShowMenuItem : public QXRefBehaviour {
 
     void Init(const GodheadGroupPtr& d);
     void SetDefaultPart(int32_t v);
-    void SetButtonState(bool isSelect) { selected_ = isSelect; }
+    // The selection look: the item's toggle on or off (no press).
+    void SetButtonState(bool isSelect);
     bool Selected() const { return selected_; }
-    void OnToggleClick() { OnFunction(0); }
+    // A press made in code: the toggle turns on, then the item's click runs.
+    void OnToggleClick();
     void OnFunction(int32_t code);
 
   private:

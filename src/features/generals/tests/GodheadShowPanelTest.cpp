@@ -151,6 +151,13 @@ TEST_F(GodheadShowPanelTest, TheFirstShowChoosesTheFirstGroupAndShowsItsDefaultP
     EXPECT_FALSE(Shown(Page::kNothingWorn));
     EXPECT_EQ(State(Page::kTakeOffButton), QXUITriggerState::Normal);
     EXPECT_EQ(page->LastPartTween(), Page::kGeneralTween) << "the general's view, part 1";
+    // The group chosen shows as chosen, the others not.
+    for (const auto& item : page->menuItems) {
+        if (!item || !item->Resp) continue;
+        auto chosen = item->gameObject().GetComponent<widgets::Toggle>();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->value(), item == page->currentSelectItem) << item->Resp->get_GroupId();
+    }
     // The part chosen shows as chosen: its toggle is on.
     auto toggle = page->RefData()->ProbeEngineElement<widgets::Toggle>(Page::kPartToggle + 1);
     ASSERT_TRUE(toggle);
