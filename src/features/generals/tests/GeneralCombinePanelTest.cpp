@@ -29,6 +29,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -202,12 +203,20 @@ TEST_F(GeneralCombinePanelTest, RowsSayWhatEachItemNeedsAndTheTriggersFollow) {
     EXPECT_TRUE(Shown(rows(), Rows::kWearAll));
     EXPECT_FALSE(Shown(rows(), Rows::kStarUp));
     EXPECT_EQ(State(rows(), Rows::kWearAll), QXUITriggerState::ShowButDisable);
+    // A disabled trigger greys its own caption (and nothing of the rows' table).
+    const auto caption = [&] {
+        auto go = rows().RefData()->GetEngineElementSceneObject(Rows::kWearAll);
+        auto label = go ? go->GetComponentInChildren<widgets::Label>(true) : nullptr;
+        return label ? label->color() : engine::Color::clear();
+    };
+    const auto greyed = caption();
 
     // The bag reaches the count: the short row becomes wearable, and so does wearing all.
     BagHolds(kMaterial, 3);
     Frames(2);
     EXPECT_EQ(Codes(), (std::vector<int32_t>{1, 1, 1, 1, 2, -1}));
     EXPECT_EQ(State(rows(), Rows::kWearAll), QXUITriggerState::Normal);
+    EXPECT_NE(caption(), greyed) << "the caption greys while wearing all is disabled";
     // The wearable row says so in the content's own words.
     const std::string wear = ConstDict::Instance().Get(Row::kWearText);
     EXPECT_FALSE(wear.empty());
