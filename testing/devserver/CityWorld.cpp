@@ -338,6 +338,7 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
             captain->set_City_index(1);
             captain->set_Level(42);
             captain->set_Online_state(1);
+            captain->set_Icon(kCaptainPortrait);
             auto users =
                 std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>(
                     std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>{captain});

@@ -46,6 +46,8 @@ class CityWorld final : public FeatureWorld {
     static constexpr int16_t kCrusadeRequest = 220, kCrusadeResponse = 480;
     static constexpr int16_t kSupremacyRequest = 178, kSupremacyResponse = 340;
     static constexpr int16_t kInfoRequest = 196, kInfoResponse = 354;
+    // The captain's portrait on the alliance's rows: the general his profile starts with.
+    static constexpr int32_t kCaptainPortrait = 10005;
     // The barbarians' next invasion and the bandits' stay, in seconds.
     static constexpr int32_t kInvasionSeconds = 3600, kBanditSeconds = 1800;
     // The captain's peach tree: its place, the experience a level takes, the fruit to pick.

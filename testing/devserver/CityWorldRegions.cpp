@@ -56,6 +56,7 @@ std::shared_ptr<msg::QX8_DungeonAllyUserResponse> Captain() {
     c->set_City_index(1);
     c->set_Level(42);
     c->set_Online_state(1);
+    c->set_Icon(CityWorld::kCaptainPortrait);
     return c;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -697,6 +698,38 @@ TEST(ArtBuild, NoPictureOfTheContentIsCaptionedWithItsOwnId) {
         for (const auto& picture : atlas.sprites)
             EXPECT_FALSE(ownId(picture))
                 << atlas.name << ": " << picture.name << " reads " << picture.label;
+}
+
+// The alliance's member rows and the supremacy ranking show each player's portrait as a role half
+// image: every portrait the dev world's players carry, and every general portrait the captain can
+// pick, is drawn in a bundle of its own, or those rows show an empty frame.
+TEST(ArtBuild, EveryPlayerPortraitOfTheCityRowsHasAHalfImage) {
+    const fs::path abs = fs::path(QX_BUILT_CONTENT_DIR) / "StreamingAssets" / "abs";
+    const fs::path source = QX_CONTENT_SOURCE_DIR;
+    const fs::path world = source.parent_path() / "testing" / "devserver" / "world";
+    std::set<int> portraits;
+    std::function<void(const json&)> collect = [&](const json& j) {
+        if (j.is_object()) {
+            if (j.contains("user_name") && j.contains("icon"))
+                portraits.insert(j["icon"].get<int>());
+            for (const auto& [key, value] : j.items()) collect(value);
+        } else if (j.is_array()) {
+            for (const auto& value : j) collect(value);
+        }
+    };
+    for (const char* file : {"city_alliance.json", "city_players.json", "city_supremacy.json"})
+        collect(json::parse(Read(world / file)));
+    EXPECT_GE(portraits.size(), 3u);
+    const json generals = json::parse(Read(source / "tables" / "GeneralInfoItemList.json"));
+    for (const auto& row : generals["rows"]) portraits.insert(row["generalId"].get<int>());
+    for (const int id : portraits) {
+        char name[32];
+        std::snprintf(name, sizeof name, "31%017d.bytes", id);
+        ASSERT_TRUE(fs::exists(abs / name)) << "no half image of portrait " << id;
+        const auto assets = bundles::ReadBundleIndex(Read(abs / name));
+        ASSERT_EQ(assets.size(), 1u) << id;
+        EXPECT_EQ(assets[0].kind, bundles::AssetKind::Texture) << id;
+    }
 }
 
 }  // namespace
