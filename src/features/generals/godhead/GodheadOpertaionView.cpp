@@ -24,6 +24,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -56,15 +57,16 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// The brackets are shown as they are, not read as a markup tag ("[Blade]" would be one).
 std::string Bracketed(const std::optional<std::string>& text) {
-    return "[" + text.value_or("") + "]";
+    return widgets::EscapeMarkup("[" + text.value_or("") + "]");
 }
 
 // The state text of a godhead; `needSet` asks for the record to carry the field at all.
 std::string StateText(const msg::QX8_WuQiDetailResponse& d, bool needSet) {
     if (needSet && !d.__isset.identifyState) return {};
-    if (d.get_IdentifyState() == 0) return "[" + Text(GodheadOpertaionView::kUnidentified) + "]";
-    if (d.get_IdentifyState() == 1) return "[" + Text(GodheadOpertaionView::kIdentified) + "]";
+    if (d.get_IdentifyState() == 0) return Bracketed(Text(GodheadOpertaionView::kUnidentified));
+    if (d.get_IdentifyState() == 1) return Bracketed(Text(GodheadOpertaionView::kIdentified));
     return {};
 }
 
@@ -198,7 +200,7 @@ void GodheadOpertaionView::SetItem(dispatch::steps::WuQiRecord data) {
     if (!d) return;
     _itemData = std::move(data);
     bindCell(_item, itemLoading_, kCell, _itemData);
-    text(kName, d->get_Name().value_or(""));
+    text(kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
     text(kArms, Bracketed(d->get_ArmsName()));
     text(kBodyPart, Bracketed(d->get_BodyPartStr()));
     text(kState, StateText(*d, true));
@@ -222,7 +224,7 @@ void GodheadOpertaionView::SetRecastItem(dispatch::steps::WuQiRecord data) {
     if (!d) return;
     recast_ = std::move(data);
     bindCell(_item1, item1Loading_, kCell2, recast_);
-    text(kName2, d->get_Name().value_or(""));
+    text(kName2, widgets::EscapeMarkup(d->get_Name().value_or("")));
     text(kArms2, Bracketed(d->get_ArmsName()));
     text(kState2, StateText(*d, false));
     text(kBodyPart2, Bracketed(d->get_BodyPartStr()));

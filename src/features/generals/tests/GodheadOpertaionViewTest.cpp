@@ -21,6 +21,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -179,8 +180,10 @@ TEST_F(GodheadOpertaionViewTest, AFreshScreenShowsOnlyTheSingleLayoutAndBindsAGo
     Frames(3);
     EXPECT_EQ(view->ItemData(), entry) << "an empty entry keeps the godhead bound";
     EXPECT_EQ(TextOf(View::kName), "Godhead 7");
-    EXPECT_EQ(TextOf(View::kArms), "[Blade]");
-    EXPECT_EQ(TextOf(View::kBodyPart), "[Head]");
+    // Bracketed texts show their brackets as they are, not as a markup tag.
+    EXPECT_EQ(TextOf(View::kArms), "[[Blade]");
+    EXPECT_EQ(widgets::StripMarkup(TextOf(View::kArms)), "[Blade]");
+    EXPECT_EQ(widgets::StripMarkup(TextOf(View::kBodyPart)), "[Head]");
     EXPECT_EQ(TextOf(View::kState), "") << "no identification state: no state text";
     EXPECT_TRUE(Shown(View::kBuildNode));
     EXPECT_EQ(TextOf(View::kBuildName), "Forged");
@@ -189,9 +192,9 @@ TEST_F(GodheadOpertaionViewTest, AFreshScreenShowsOnlyTheSingleLayoutAndBindsAGo
 
     // The second godhead counts a missing state as unidentified.
     view->SetRecastItem(Godhead(8, 2, std::nullopt));
-    EXPECT_EQ(TextOf(View::kState2), "[" + T(View::kUnidentified) + "]");
+    EXPECT_EQ(widgets::StripMarkup(TextOf(View::kState2)), "[" + T(View::kUnidentified) + "]");
     view->SetItem(Godhead(9, 2, int8_t{1}));
-    EXPECT_EQ(TextOf(View::kState), "[" + T(View::kIdentified) + "]");
+    EXPECT_EQ(widgets::StripMarkup(TextOf(View::kState)), "[" + T(View::kIdentified) + "]");
     EXPECT_FALSE(Shown(View::kBuildNode));
 }
 
