@@ -52,7 +52,7 @@ void SelectFilterView::Init(const std::vector<TraitPtr>& choices,
     if (closing_) {
         // Opened again before the closing ended: the opening plays instead.
         closing_ = false;
-        PlayOpening(*table, kPanelOpening, kPanelClosing);
+        PlayOpening(*table, kPanelOpening, kPanelClosing, true);
     }
     std::vector<TraitPtr> list;
     for (const auto& c : choices)
@@ -87,16 +87,19 @@ void SelectFilterView::OnFunction() {
 void SelectFilterView::_OnEable() {
     QXRefBehaviour::_OnEable();
     closing_ = false;
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
 }
 
 void SelectFilterView::Hide() {
     closing_ = true;
-    PlayClosing(*this, kPanelClosing, [](SelectFilterView& v) {
-        if (!v.closing_) return;
-        v.closing_ = false;
-        v.gameObject().SetActive(false);
-    });
+    PlayClosing(
+        *this, kPanelClosing,
+        [](SelectFilterView& v) {
+            if (!v.closing_) return;
+            v.closing_ = false;
+            v.gameObject().SetActive(false);
+        },
+        true);
 }
 
 void RegisterSelectFilterView() {

@@ -66,7 +66,7 @@ void NobilityListPanel::ItemClick(SignetItem&) { Hide(); }
 void NobilityListPanel::_OnEable() {
     QXRefBehaviour::_OnEable();
     closing_ = false;
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
 }
 
 void NobilityListPanel::Show() {
@@ -77,16 +77,19 @@ void NobilityListPanel::Show() {
     if (!closing_) return;
     // Shown again before the closing ended: it stays.
     closing_ = false;
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
 }
 
 void NobilityListPanel::Hide() {
     closing_ = true;
-    PlayClosing(*this, kPanelClosing, [](NobilityListPanel& panel) {
-        if (!panel.closing_) return;
-        panel.closing_ = false;
-        panel.gameObject().SetActive(false);
-    });
+    PlayClosing(
+        *this, kPanelClosing,
+        [](NobilityListPanel& panel) {
+            if (!panel.closing_) return;
+            panel.closing_ = false;
+            panel.gameObject().SetActive(false);
+        },
+        true);
 }
 
 void NobilityListPanel::UpdateData(const BadgePtr& badge) {

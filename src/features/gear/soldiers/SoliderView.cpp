@@ -140,7 +140,7 @@ void ConcreteSoliderPanel::_OnAwake() {
 void ConcreteSoliderPanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
     closing_ = false;
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
     QuikingState(false);
 }
 
@@ -156,7 +156,7 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
     if (closing_) {
         // Shown again before the closing ended: it stays.
         closing_ = false;
-        PlayOpening(*table, kPanelOpening, kPanelClosing);
+        PlayOpening(*table, kPanelOpening, kPanelClosing, true);
     }
     Ext::SetText(*table, kTitle,
                  widgets::EscapeMarkup(type->get_Name().value_or("")) +
@@ -357,11 +357,7 @@ void ConcreteSoliderPanel::Hide() {
 void SoliderAttributePanel::Open(int32_t soldierType) {
     auto table = RefData();
     if (!table || !table->Exist(soldierType)) return;
-    if (closing_) {
-        // Shown again before the closing ended: it stays.
-        closing_ = false;
-        PlayOpening(*table, kPanelOpening, kPanelClosing);
-    }
+    stayOpen(*table);
     if (Ext::GetToggleValue(*table, soldierType)) {
         // Already on: no change event would ask again.
         toggled(soldierType);
@@ -394,6 +390,7 @@ void SoliderAttributePanel::Init(
     const std::shared_ptr<msg::QX8_PlayerSoldiersTrainAttResponse>& a) {
     auto table = RefData();
     if (!a || !table) return;
+    stayOpen(*table);
     const std::string* name =
         ConstDict::Instance().GetStringDictValue(kNames, a->get_Soldiers_id());
     Ext::SetText(*table, kName, name ? *name : "");
@@ -437,7 +434,14 @@ void SoliderAttributePanel::Init(
 void SoliderAttributePanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
     closing_ = false;
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
+}
+
+void SoliderAttributePanel::stayOpen(IQXRefData& table) {
+    if (!closing_) return;
+    // Shown again before the closing ended: it stays.
+    closing_ = false;
+    PlayOpening(table, kPanelOpening, kPanelClosing, true);
 }
 
 void SoliderAttributePanel::Hide() {

@@ -137,6 +137,7 @@ class SoliderAttributePanel : public SupportWindowBackButtonView {
 
   private:
     void toggled(int32_t soldierType);
+    void stayOpen(IQXRefData& table);
     bool closing_ = false;
 };
 

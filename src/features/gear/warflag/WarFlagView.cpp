@@ -101,7 +101,7 @@ void WarFlagItemDetailPanel::Init(WarFlagItem& item) {
 
 void WarFlagItemDetailPanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
-    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing);
+    if (auto table = RefData()) PlayOpening(*table, kPanelOpening, kPanelClosing, true);
 }
 
 void WarFlagItemDetailPanel::Hide() {
@@ -174,6 +174,14 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
         // The banner was completed: the effect, the bar full, then the new banner's share.
         Ext::SetVisiable(*table, kEffect, true);
         CancelInvoke(kHideEffect);
+        if (table->ProbeEngineElement<nTweenGroup>(kEffect)) {
+            Ref<WarFlagView1> effectOwner(this);
+            Ext::StartAnimation(*table, kEffect, true, false, Ext::OnFinish(Token(), [effectOwner] {
+                if (auto t = effectOwner ? effectOwner->RefData() : nullptr)
+                    Ext::SetVisiable(*t, kEffect, false);
+            }));
+        }
+        // Hidden after the burst's length as well, should a burst left at its end not run again.
         Invoke(kHideEffect, kEffectSeconds);
         isUpLv = true;
         const float share = TrainShare(all->get_Exp(), maxExp);
