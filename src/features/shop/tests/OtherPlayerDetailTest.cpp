@@ -4,6 +4,7 @@
 // and the rows refilled by their real index as the wrapping list recycles them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "features/shop/player/OtherPlayerInfoView.h"
 #include "framework/MissingContent.h"
 #include "framework/QXBaseBehaviour.h"
+#include "framework/QXLoader.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
@@ -29,6 +31,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::shop::test {
@@ -59,6 +62,24 @@ class StandInStripRow : public QXRefBehaviour, public IGeneralStripRow {
     int starts = 0;
     Ref<engine::GameObject> fightText;
     std::vector<int32_t> shown;
+};
+
+// Passes every load on, noting the half-length pictures asked for.
+class AskedHalfImages final : public IQXL {
+  public:
+    explicit AskedHalfImages(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
+    Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                             engine::Vector3 position, engine::Quaternion rotation,
+                             engine::Transform* parent, Ref<engine::Object> user, OnLoaded onLoaded,
+                             int32_t prority, bool firstPool, bool isWorldSpace) override {
+        if (resType == QXLResType::TextureRoleHalfImage) asked.push_back(id);
+        return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
+                            std::move(onLoaded), prority, firstPool, isWorldSpace);
+    }
+    std::vector<int32_t> asked;
+
+  private:
+    std::shared_ptr<IQXL> inner_;
 };
 
 class OtherPlayerDetailTest : public shell::test::FeatureScreenFixture {
@@ -170,6 +191,9 @@ TEST_F(OtherPlayerDetailTest, DetailsOrChildrenAreAskedForAndShownInRowsOfThree)
             ASSERT_TRUE(row->fightText);
             EXPECT_FALSE(row->fightText->activeSelf()) << "the fight-power template stays hidden";
             EXPECT_EQ(row->shown, c.rows[i]);
+            // The row's cards draw each one's half-length picture from the record's icon.
+            for (const auto& g : view->generals->RowGenerals(i))
+                EXPECT_GT(g->get_Icon(), 0) << "general " << g->get_General_instance_id();
         }
         EXPECT_EQ(refusals, 0);
         Stack().ClearAll();
@@ -178,6 +202,12 @@ TEST_F(OtherPlayerDetailTest, DetailsOrChildrenAreAskedForAndShownInRowsOfThree)
 }
 
 TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) {
+    struct Restore {
+        std::shared_ptr<IQXL> was;
+        ~Restore() { QXLoader::Loader() = was; }
+    } restore{QXLoader::Loader()};
+    auto halfImages = std::make_shared<AskedHalfImages>(QXLoader::Loader());
+    QXLoader::Loader() = halfImages;
     auto view = OpenDetails(5150, 102);
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->character);
@@ -202,6 +232,16 @@ TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) 
     EXPECT_LT(shownAt[0], shownAt[1]);
     for (const auto& entry : MissingContent())
         EXPECT_EQ(entry.find("element #7 of"), std::string::npos) << entry;
+    // The portrait asks for the player's half-length picture; the rival flies no aircraft, so
+    // the aircraft's frame is not drawn empty.
+    auto portrait = parts.ProbeEngineElement<widgets::Texture>(8);
+    ASSERT_TRUE(portrait);
+    EXPECT_TRUE(portrait->gameObject().activeSelf());
+    EXPECT_NE(std::find(halfImages->asked.begin(), halfImages->asked.end(), 1002),
+              halfImages->asked.end());
+    auto plane = parts.GetEngineElementSceneObject(6);
+    ASSERT_TRUE(plane);
+    EXPECT_FALSE(plane->activeSelf());
 }
 
 TEST_F(OtherPlayerDetailTest,
