@@ -1,4 +1,5 @@
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,6 +58,12 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
+    // The tournaments' entrants and top players have profiles too.
+    shelves->FindPlayersThrough([](int32_t userId) -> std::optional<ShopWorld::OtherPlayer> {
+        const auto known = TournamentWorld::Known(userId);
+        if (!known) return std::nullopt;
+        return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
+    });
     worlds.push_back(std::move(boardTasks));
     worlds.push_back(std::move(activity));
     worlds.push_back(std::make_unique<HeirsWorld>());

@@ -55,7 +55,8 @@
 // friend, shop_profile_5150.json) or 5151 (shop_profile_5151.json), or the captain's own from
 // its name and portrait (569 kind 1); 0 answers the details of 5150 (seven generals, or for
 // generalType 1 two heirs) or 5151 (two generals) (ShopWorldDetails.cpp, shop_details_*.json,
-// 569 kind 0); other players and other sub-commands are refused with a warning.
+// 569 kind 0); other players and other sub-commands are refused with a warning. A player the
+// other worlds' screens name (FindPlayersThrough) has his profile too, as 5151's stands.
 // The recharge shop activity (request 124 for its quest type 6025301, ShopWorldDetails.cpp,
 // shop_recharge_activity.json): 0 answers its quests with the description and three days left
 // (440); 1 claims a claimable quest of it once (440 with the quest's id; the quest leaves the
@@ -173,6 +174,15 @@ class ShopWorld final : public FeatureWorld {
     using GoldPayer =
         std::function<std::pair<int16_t, std::string>(const std::string& role, int64_t gold)>;
     void PayGoldThrough(GoldPayer payer);
+    // The players other worlds' screens name, for their profiles (request 72 kind 1): their
+    // name, portrait, level and power; none for an id no world knows.
+    struct OtherPlayer {
+        std::string name;
+        int32_t portrait = 0, level = 0;
+        int64_t power = 0;
+    };
+    using PlayerFinder = std::function<std::optional<OtherPlayer>(int32_t userId)>;
+    void FindPlayersThrough(PlayerFinder finder);
     // The gold a recharge pack brings: ten a unit paid, and its bonus.
     static constexpr int32_t kGoldPerUnit = 10;
 
@@ -250,6 +260,7 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
     std::string captainName_;
     std::vector<std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>> profiles_;
+    PlayerFinder findPlayer_;
     int32_t captainIcon_ = kDefaultPortrait;
     // ShopWorldDetails.cpp: by user id and general type.
     std::map<std::pair<int32_t, int8_t>,

@@ -103,6 +103,11 @@ int64_t Power(const msg::CompareGeneralMsg& g) {
 }
 }  // namespace
 
+void ShopWorld::FindPlayersThrough(PlayerFinder finder) {
+    std::lock_guard g(lock_);
+    findPlayer_ = std::move(finder);
+}
+
 void ShopWorld::LoadProfiles() {
     compare_ = std::make_shared<msg::QX8_CompareResponse>();
     ReadWorldFile("shop_compare.json", *compare_);
@@ -275,6 +280,18 @@ bool ShopWorld::OnPlayerDetail(const ParsedRequest& request, const Reply& reply)
     }
     for (const auto& p : profiles_)
         if (p->get_User_id() == asked->get_User_id()) found = p;
+    if (!found && findPlayer_ && !profiles_.empty()) {
+        if (const auto other = findPlayer_(asked->get_User_id())) {
+            // Another server's player as the stranger's profile stands, with his own name.
+            found = std::make_shared<msg::QueryPlayerDetailResponse>(*profiles_.back());
+            found->set_User_id(asked->get_User_id());
+            found->set_UserName(other->name);
+            found->set_Icon(other->portrait);
+            found->set_Level(other->level);
+            found->set_Fighting(static_cast<int32_t>(other->power));
+            found->set_Fighting_long(other->power);
+        }
+    }
     if (!found) {
         g.unlock();
         reply({WarningRecord(kNoSuchPlayer)});

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,15 @@ class TournamentWorld final : public FeatureWorld {
         const char* progress;
     };
     static const std::vector<TopPlayer>& TopPlayers();
+
+    // A player the tournaments' screens name (a kings' fight or finals entrant, a top player)
+    // as his profile shows him; none for an id they do not name.
+    struct KnownPlayer {
+        std::string name;
+        int32_t portrait = 0, level = 0;
+        int64_t power = 0;
+    };
+    static std::optional<KnownPlayer> Known(int32_t userId);
 
     std::string Name() const override { return "tournament"; }
     std::vector<int16_t> RequestTypes() const override {

@@ -67,6 +67,26 @@ Player Base(int index) {
     return p;
 }
 
+}  // namespace
+
+std::optional<TournamentWorld::KnownPlayer> TournamentWorld::Known(int32_t userId) {
+    for (const auto& t : TopPlayers())
+        if (t.userId == userId && userId != LoginRoad::kUserId)
+            return KnownPlayer{t.name, t.portrait, 80, 900000};
+    // The entrants: the kings' fight's and the first war zone's ids, the second zone's 2000 on.
+    for (int zone = 0; zone <= kWarZones; zone += kWarZones)
+        for (int index = 1; index < kEntrants; ++index) {
+            if (UserOf(index) + 1000 * zone != userId) continue;
+            const auto base = Base(index);
+            const std::string prefix = zone ? "S" + std::to_string(zone) + "." : "";
+            return KnownPlayer{prefix + NameOf(index), base->get_User_icon(), 60 - index,
+                               100000 - 1000 * index};
+        }
+    return std::nullopt;
+}
+
+namespace {
+
 // Stage g's players: those who won every stage before it (the lower index wins each match).
 std::vector<int> StagePlayers(int g) {
     std::vector<int> out;

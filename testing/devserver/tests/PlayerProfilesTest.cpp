@@ -1,0 +1,92 @@
+// The profile a player's portrait opens (request 72 kind 1) answers every player the kings'
+// fight shows, by the name it shows him under; a player no screen names is still refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/EnterPlayerInfo.h"
+#include "protocol/KingsFightRequest.h"
+#include "protocol/KingsFightResponse.h"
+#include "protocol/QueryPlayerDetailRequest.h"
+#include "protocol/QueryPlayerDetailResponse.h"
+#include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/ShopWorld.h"
+#include "testing/devserver/TournamentWorld.h"
+#include "testing/devserver/WorldCalls.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+constexpr const char* kRole = "captain";
+
+class PlayerProfilesTest : public ::testing::Test {
+  protected:
+    // The world the login road hands a request type to: the first naming it.
+    FeatureWorld& WorldFor(int16_t type) {
+        for (auto& w : worlds_)
+            for (int16_t t : w->RequestTypes())
+                if (t == type) return *w;
+        ADD_FAILURE() << "no world serves " << type;
+        return *worlds_.front();
+    }
+    // user id -> name, of every player the kings' fight answer lists.
+    void Collect(const msg::KingsFightRequest& asked, std::map<int32_t, std::string>& shown) {
+        WorldRecords got;
+        ASSERT_TRUE(AskWorld(WorldFor(TournamentWorld::kKingsRequest), kRole,
+                             TournamentWorld::kKingsRequest, asked, got));
+        auto answer = FindRecord<msg::KingsFightResponse>(got, TournamentWorld::kKingsResponse);
+        ASSERT_TRUE(answer) << WarningText(got);
+        if (const auto& list = answer->get_EnterPlayerInfoList())
+            for (const auto& p : *list)
+                if (p && p->get_User_id() != LoginRoad::kUserId)
+                    shown[p->get_User_id()] = p->get_UserName().value_or("");
+    }
+    WorldRecords Profile(int32_t userId) {
+        msg::QueryPlayerDetailRequest asked(1);
+        asked.set_User_id(userId);
+        WorldRecords got;
+        EXPECT_TRUE(AskWorld(WorldFor(ShopWorld::kDetailRequest), kRole, ShopWorld::kDetailRequest,
+                             asked, got));
+        return got;
+    }
+
+    std::vector<std::unique_ptr<FeatureWorld>> worlds_ = MakeFeatureWorlds();
+};
+
+TEST_F(PlayerProfilesTest, EveryKingsFightPlayerHasTheProfileOfTheNameShown) {
+    std::map<int32_t, std::string> shown;
+    for (int32_t stage = 1; stage <= TournamentWorld::kKingsReached; ++stage) {
+        msg::KingsFightRequest players(1);
+        players.set_GroupId(stage);
+        Collect(players, shown);
+    }
+    // A match's details: its two players, with their generals.
+    msg::KingsFightRequest match(2);
+    match.set_Against_id(TournamentWorld::kFirstMatch + TournamentWorld::kKingsReached * 100);
+    Collect(match, shown);
+    ASSERT_GE(shown.size(), 12u);
+    for (const auto& [id, name] : shown) {
+        const auto got = Profile(id);
+        auto profile = FindRecord<msg::QueryPlayerDetailResponse>(got, ShopWorld::kDetailAnswer);
+        ASSERT_TRUE(profile) << id << " " << name << ": " << WarningText(got);
+        EXPECT_EQ(profile->get_User_id(), id);
+        EXPECT_EQ(profile->get_RespType(), 1);
+        EXPECT_EQ(profile->get_UserName().value_or(""), name);
+        EXPECT_GT(profile->get_Level(), 0) << name;
+    }
+}
+
+TEST_F(PlayerProfilesTest, APlayerNoScreenNamesIsRefused) {
+    const auto got = Profile(99999);
+    EXPECT_EQ(FindRecord<msg::QueryPlayerDetailResponse>(got, ShopWorld::kDetailAnswer), nullptr);
+    EXPECT_EQ(WarningText(got), "There is no such player.");
+}
+
+}  // namespace
+}  // namespace qx::devserver
