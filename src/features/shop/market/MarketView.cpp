@@ -396,11 +396,12 @@ void MarketView::ShowRefresh(const msg::QX8_ShopResponse& answer) {
     if (free < 1) {
         const auto& price = answer.get_RefreshResource();
         Ext::SetVisiable(*table, kRefresh, static_cast<bool>(price));
+        // Without a price nothing of the refresh shows, not an empty price cell.
+        Ext::SetVisiable(*table, kFreeLabel, false);
+        Ext::SetVisiable(*table, kRefreshPrice, static_cast<bool>(price));
         if (!price) return;
         if (auto trigger = table->ProbeEngineElement<QXUIEventTrigger>(kRefresh))
             trigger->SetButtonText(dict.Get(kPaidRefreshText));
-        Ext::SetVisiable(*table, kFreeLabel, false);
-        Ext::SetVisiable(*table, kRefreshPrice, true);
         if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice)) {
             // The price's name and count only: the have/need line would cover the name.
             cell->SetMode(ItemData6::Mode::Normal);

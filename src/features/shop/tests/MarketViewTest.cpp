@@ -238,6 +238,16 @@ TEST_F(MarketViewTest, EquipmentIsMarkedWhileAnOpenTechniquePartHoldsItsKind) {
 }
 
 TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
+    {
+        // Until the shown shop's answer names a price, no empty price cell stands by the control.
+        auto view = Open();
+        ASSERT_TRUE(view);
+        EXPECT_FALSE(Shown(*view, MarketView::kRefreshPrice));
+        Route(420, plain_);
+        EXPECT_FALSE(Shown(*view, MarketView::kRefreshPrice)) << "an answer for the tabs only";
+        Stack().ClearAll();
+        Frames();
+    }
     struct Case {
         int32_t free;
         bool price;
@@ -252,10 +262,8 @@ TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
         auto view = OpenOn(*answer);
         ASSERT_TRUE(view);
         EXPECT_EQ(Shown(*view, MarketView::kRefresh), c.control);
-        if (c.control) {
-            EXPECT_EQ(Shown(*view, MarketView::kFreeLabel), c.freeLabel);
-            EXPECT_EQ(Shown(*view, MarketView::kRefreshPrice), c.priceCell);
-        }
+        EXPECT_EQ(Shown(*view, MarketView::kFreeLabel), c.freeLabel);
+        EXPECT_EQ(Shown(*view, MarketView::kRefreshPrice), c.priceCell);
         if (c.priceCell) {
             // The price and its count: no have/need or needed-count line over them.
             auto cell = view->RefData()->ProbeEngineElement<ItemData6>(MarketView::kRefreshPrice);
