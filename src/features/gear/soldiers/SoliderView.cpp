@@ -29,6 +29,7 @@
 #include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/utils/PageDialog.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -187,8 +188,10 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
     soldierId = type->get_Soldiers_id();
     SortSoldier(soldierId);
     QXRefLayout::Reposition(*table, kLevels, false);
+    // A strip that is no clipping list (every level fits) has nothing to scroll.
     for (auto& item : lvMapping)
-        if (item && item->gameObject().activeSelf() && item->Level == reached) {
+        if (item && item->gameObject().activeSelf() && item->Level == reached &&
+            table->ProbeEngineElement<widgets::Panel>(kLevelScroll)) {
             QXRefLayout::MovePanelTo(*table, kLevelScroll, Ref<Transform>(&item->transform()), true,
                                      nullptr, true, kStripSpring);
             break;
