@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "protocol/QX8_GeneralSoulAllResponse.h"
 #include "protocol/QX8_GeneralSoulRequest.h"
@@ -13,6 +14,9 @@ namespace qx::devserver {
 namespace msg = com::tolvo::messages;
 
 namespace {
+// The scroll that feeds souls (an item picture of the content).
+constexpr int32_t kSoulScroll = 7207;
+
 std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> GoldCost(int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     r->set_Resource("Money");
@@ -103,6 +107,18 @@ bool ArmyWorld::onSoul(const std::string& role, const ParsedRequest& request, co
         case 5: {
             auto view = std::make_shared<msg::SoulFullView>();
             view->set_HaveDesc("Soul level " + std::to_string(held.level));
+            // What souls are for and what feeding them takes, as the consume panel lists them.
+            view->set_GeneralsSoulDesc(std::make_shared<std::vector<std::string>>(
+                std::vector<std::string>{"Feeding souls raises the soul level.",
+                                         "Each soul level opens the next soul skill."}));
+            auto scroll = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(0));
+            scroll->set_Resource("Scroll");
+            scroll->set_Resource_id(kSoulScroll);
+            scroll->set_Icon(kSoulScroll);
+            scroll->set_Num(1);
+            view->set_ItemList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{scroll}));
             answer.set_FullView(view);
             break;
         }

@@ -36,6 +36,7 @@
 #include "protocol/QX8_PlayerSoldiersTrainRequest.h"
 #include "protocol/QX8_PlayerSoldiersTrainResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
+#include "protocol/SoulFullView.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -633,6 +634,11 @@ TEST(ArmyWorldTest, SoulsRiseAndTheirSkillsGrowUpToTheSoulsLevel) {
     EXPECT_EQ(skillLevels(8), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}));
     auto view = ask(5, 0);
     ASSERT_TRUE(view && view->get_FullView());
+    // The consume panel explains souls and lists what feeding them takes.
+    ASSERT_TRUE(view->get_FullView()->get_GeneralsSoulDesc());
+    EXPECT_FALSE(view->get_FullView()->get_GeneralsSoulDesc()->empty());
+    ASSERT_TRUE(view->get_FullView()->get_ItemList());
+    EXPECT_FALSE(view->get_FullView()->get_ItemList()->empty());
     EXPECT_FALSE(ask(2, first + 99));
     EXPECT_FALSE(ask(4, 0));
     for (int k = 2; k < ArmyWorld::kSoulMaxLevel; ++k) EXPECT_TRUE(ask(1, 0));
