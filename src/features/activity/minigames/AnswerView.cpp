@@ -78,8 +78,16 @@ void AnswerView::_OnInit() {
     awaiting_ = false;
     if (answerTimeout_) answerTimeout_->Dispose();
 
-    if (r->__isset.back_image)
-        Ext::SetTexture(*t, kBack, r->get_Back_image(), QXLResType::TextureUIImage, nullptr, 50);
+    // The back stays hidden until its picture is there: an empty slot reads as a broken screen.
+    if (r->__isset.back_image) {
+        Ref<AnswerView> self(this);
+        Ext::SetTexture(
+            *t, kBack, r->get_Back_image(), QXLResType::TextureUIImage,
+            [self] {
+                if (self && self->RefData()) Ext::SetVisiable(*self->RefData(), kBack, true);
+            },
+            50);
+    }
     if (r->__isset.content) helpContent = r->get_Content().value_or(std::string());
     if (r->__isset.type_id) _typeId = r->get_Type_id();
     if (const auto& top = r->get_Top()) {

@@ -134,7 +134,16 @@ void TurnCardView::_OnInit() {
             _backgroundImg.reset();
         }
     }
-    if (r->__isset.back_image) Ext::SetTexture(*t, kBack, r->get_Back_image());
+    // The back stays hidden until its picture is there: an empty slot reads as a broken screen.
+    if (r->__isset.back_image) {
+        Ref<TurnCardView> self(this);
+        Ext::SetTexture(
+            *t, kBack, r->get_Back_image(), QXLResType::TextureUIImage,
+            [self] {
+                if (self && self->RefData()) Ext::SetVisiable(*self->RefData(), kBack, true);
+            },
+            50);
+    }
     if (r->__isset.content) _helpContent = r->get_Content().value_or(std::string());
     Ext::SetVisiable(*t, kHelp, !_helpContent.empty());
     if (r->__isset.duration) {

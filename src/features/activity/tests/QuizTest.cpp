@@ -7,6 +7,7 @@
 #include "features/activity/minigames/AnswerView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "features/activity/tests/TestRankRow.h"
+#include "features/activity/tests/TestUiImages.h"
 #include "protocol/QX8_ActivityQuestRequest.h"
 #include "protocol/QX8_ActivityQuestResponse.h"
 #include "protocol/activity/ActivityTexts.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RankingSeams.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -168,6 +170,32 @@ TEST_F(QuizTest, TheOpeningShowsTheFirstQuestionTheCountersAndTheRanking) {
     view->OnFunction(999);
     ASSERT_EQ(help->opened.size(), 1u);
     EXPECT_EQ(help->opened[0].rfind("Help: Answer every question", 0), 0u) << help->opened[0];
+}
+
+// The back is a UI image loaded at priority 50; until it is there (or when it fails) the slot is
+// hidden, not drawn empty.
+TEST_F(QuizTest, TheBackShowsOnlyOnceTheRecordsPictureIsThere) {
+    auto images = std::make_shared<TestUiImages>(QXLoader::Loader());
+    auto before = QXLoader::Loader();
+    QXLoader::Loader() = images;
+    view = Open<AnswerView>(AnswerView::SceneId);
+    ASSERT_TRUE(view);
+    auto back = T().GetEngineElement<widgets::Texture>(AnswerView::kBack);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(Shown(T(), AnswerView::kBack)) << "no empty back while the answer is awaited";
+    for (bool loads : {false, true}) {
+        images->asked.clear();
+        msg::QX8_ActivityQuestResponse r(0);
+        r.set_Back_image(1000);
+        Feed(r);
+        EXPECT_EQ(images->asked, (std::vector<std::pair<int32_t, int32_t>>{{1000, 50}}));
+        EXPECT_FALSE(Shown(T(), AnswerView::kBack)) << loads;
+        images->Deliver(!loads);
+        Frames(1);
+        EXPECT_EQ(Shown(T(), AnswerView::kBack), loads);
+        EXPECT_EQ(static_cast<bool>(back->mainTexture()), loads);
+    }
+    QXLoader::Loader() = before;
 }
 
 TEST_F(QuizTest, AQuestionIsTypedOutOneCharacterAtATime) {

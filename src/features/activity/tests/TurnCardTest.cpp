@@ -5,6 +5,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/activity/minigames/TurnCardView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "features/activity/tests/TestUiImages.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
@@ -18,6 +19,7 @@
 #include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -165,6 +167,32 @@ TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
     view->OnFunction(999);
     ASSERT_EQ(help->opened.size(), 1u);
     EXPECT_EQ(help->opened[0].rfind("Help: Turn the cards", 0), 0u) << help->opened[0];
+}
+
+// The back is a UI image loaded at priority 50; until it is there (or when it fails) the slot is
+// hidden, not drawn empty.
+TEST_F(TurnCardTest, TheBackShowsOnlyOnceTheRecordsPictureIsThere) {
+    auto images = std::make_shared<TestUiImages>(QXLoader::Loader());
+    auto before = QXLoader::Loader();
+    QXLoader::Loader() = images;
+    view = Open<TurnCardView>(TurnCardView::SceneId);
+    ASSERT_TRUE(view);
+    auto back = T().GetEngineElement<widgets::Texture>(TurnCardView::kBack);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(Shown(T(), TurnCardView::kBack)) << "no empty back while the deal is awaited";
+    for (bool loads : {false, true}) {
+        images->asked.clear();
+        msg::QX8_ActivityLinkupResponse r(0);
+        r.set_Back_image(1000);
+        Feed(r);
+        EXPECT_EQ(images->asked, (std::vector<std::pair<int32_t, int32_t>>{{1000, 50}}));
+        EXPECT_FALSE(Shown(T(), TurnCardView::kBack)) << loads;
+        images->Deliver(!loads);
+        Frames(1);
+        EXPECT_EQ(Shown(T(), TurnCardView::kBack), loads);
+        EXPECT_EQ(static_cast<bool>(back->mainTexture()), loads);
+    }
+    QXLoader::Loader() = before;
 }
 
 TEST_F(TurnCardTest, ATapLocksTheCardsUntilTheTurnedCardOrTheMatchComesBack) {
