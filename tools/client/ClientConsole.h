@@ -131,7 +131,8 @@ class ClientConsole {
     bool CrawlLeave(CrawlState& state, const std::string& home, const std::string& trail);
     void CrawlShot(CrawlState& state, const std::string& trail);
     // Settles, and while a request is still unanswered (a screen asks for its data as it opens)
-    // goes on settling for a few seconds of the real clock, so what is checked has its data.
+    // goes on settling for a few seconds of the real clock, so what is checked has its data;
+    // then until the screen stayed the same for a while (rows laid out a few frames late).
     void CrawlSettle();
 
     Hooks hooks_;
