@@ -16,6 +16,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXNavigation.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -147,6 +148,15 @@ void NobilityView::UINavigationComponent(UINavigation& navigation) {
     QXSceneViewer::UINavigationComponent(navigation);
     navigation.InitNavigationButton(kTabGroup, kActiveTab);
     navigation.Offset(0, kBarOffsetY, 0);
+    // The bar's buttons carry no caption of their own: each shows its function's name.
+    for (auto& item : navigation.menuItems) {
+        if (!item || !item->gameObject().activeSelf()) continue;
+        auto own = item->RefData();
+        const auto& function = item->QXThriftData();
+        if (own && function && own->Exist(kTabName))
+            Ext::SetText(*own, kTabName,
+                         widgets::EscapeMarkup(function->get_FuncName().value_or("")));
+    }
 }
 
 Ref<NobilityListPanel> NobilityView::Panel() {

@@ -44,7 +44,7 @@ class NobilityView : public QXSceneViewer<com::tolvo::messages::QX8_NobilityAllR
     // Ours: the screen's template and scene row, and its tab bar component.
     static constexpr int32_t SceneId = 97701, kTabBar = 97702;
     static constexpr int32_t kModelTemplate = 1000000, kPanel = 1;
-    static constexpr int32_t kTabGroup = 15, kActiveTab = 5;
+    static constexpr int32_t kTabGroup = 15, kActiveTab = 5, kTabName = 3;
     static constexpr float kBarOffsetY = 392.f;
     static constexpr int8_t kBadgeList = 3, kBadgeAction = 4, kBadgeWorn = 5;
 

@@ -74,6 +74,9 @@ TEST_F(NobilityScreenTest, OpensWithTheCharacterTabsAndDrawsTheRanksWithTheirBad
     for (const auto& item : bar->menuItems) {
         if (!item || !item->gameObject().activeSelf()) continue;
         ids.push_back(item->QXThriftData()->get_Id());
+        EXPECT_EQ(Ext::GetText(*item->RefData(), NobilityView::kTabName),
+                  item->QXThriftData()->get_FuncName().value_or("-"))
+            << "each tab captioned by its function";
         if (Ext::GetToggleValue(*item->RefData(), UINavigation::kToggle)) on.push_back(item->Index);
     }
     EXPECT_EQ(ids.size(), 10u) << "every function of group 15";
