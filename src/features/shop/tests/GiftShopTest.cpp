@@ -30,6 +30,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -129,6 +130,25 @@ TEST_F(GiftShopTest, TheShopShowsItsGiftsContentsAndTheCurrencies) {
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{3101, 3102, 3103, 3104, 3105}));
     ASSERT_TRUE(view->resourceTemplateContrl);
     EXPECT_EQ(view->resourceTemplateContrl->resourceTemplates.size(), 2u);
+    // The player's own currencies stand above the gift list, their counts not under its cells.
+    auto list = view->transform().Find("ListPanel");
+    ASSERT_TRUE(list);
+    auto panel = list->gameObject().GetComponent<widgets::Panel>();
+    ASSERT_TRUE(panel);
+    const float listTop =
+        list->TransformPoint({0, panel->clipCenter.y + panel->clipSize.y / 2, 0}).y;
+    int counts = 0;
+    for (const auto& cell : view->resourceTemplateContrl->resourceTemplates) {
+        ASSERT_TRUE(cell);
+        for (const auto& label : cell->gameObject().GetComponentsInChildren<widgets::Label>(true)) {
+            if (!label->gameObject().activeInHierarchy()) continue;
+            const float bottom =
+                label->transform().TransformPoint({0, -label->height() / 2.f, 0}).y;
+            EXPECT_GE(bottom, listTop) << label->gameObject().name();
+            ++counts;
+        }
+    }
+    EXPECT_GE(counts, 2);
 
     // Three contents under 301-303, each with its count at the same place on its cell.
     auto& first = *view->items[0];
