@@ -510,6 +510,8 @@ void ChildSaveAbilityItem::Init(const std::pair<SlotSkill, SlotSkill>& pair,
     auto t = RefData();
     if (!t) return;
     const auto& [before, after] = pair;
+    // A slot that held no ability has no picture to show: no empty frame in its place.
+    Ext::SetVisiable(*t, kOldIcon, before->get_Skill_icon() != 0);
     if (before->get_Skill_icon() != 0) Ext::SetTexture(*t, kOldIcon, before->get_Skill_icon());
     Ext::SetText(*t, kOldType, TypeText(before->get_Skill_type()));
     Ext::SetVisiable(*t, kNewIcon, after->get_Skill_icon() != 0);

@@ -212,6 +212,26 @@ TEST_F(StudyViewTest, LeavingWithChangesSavesThroughTheDialog) {
     EXPECT_FALSE(Stack().Get<ChildAbillityStudyView>(IChildStudyView::SceneId));
 }
 
+// A row shows the picture of each side that holds an ability; an empty side draws no frame.
+TEST_F(StudyViewTest, ASaveRowHidesTheOldIconOfASlotThatHeldNoAbility) {
+    OpenStudy();
+    ASSERT_TRUE(study);
+    Abilities(1, {Teach(77, 1, 1, 201), Teach(78, 2, 1)});
+    // 78 into the empty slot, and the learned 77 taken out of its own.
+    study->SelectionSkill(Row(78));
+    for (auto& slot : study->childSkillItems)
+        if (slot->Resp && slot->Resp->get_Skill_id() == 77) slot->OnFunction(0);
+    study->OnFunction(ChildAbillityStudyView::kLeaveCode);
+    auto dialog = Opened<ChildSaveAbilityView>(ChildSaveAbilityView::SceneId);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->childSaveAbilityItems.size(), 2u);
+    std::vector<bool> oldIcons;
+    for (auto& row : dialog->childSaveAbilityItems)
+        oldIcons.push_back(Shown(*row->RefData(), ChildSaveAbilityItem::kOldIcon));
+    // In slot order: slot 1 held 77 (its picture shows), slot 2 held nothing.
+    EXPECT_EQ(oldIcons, (std::vector<bool>{true, false}));
+}
+
 TEST_F(StudyViewTest, ChangedSlotsPairOnlyDifferingActivatedSlots) {
     const auto before = std::vector<SlotSkill>{Skill({5, true, 1}), Skill({0, false, 2}),
                                                Skill({6, true, 1}), Skill({0, true, 2})};
