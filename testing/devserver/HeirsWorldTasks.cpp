@@ -33,9 +33,8 @@ std::shared_ptr<msg::ActivityQuestMsgResponse> Task(const TaskShape& t, int8_t s
     auto q = std::make_shared<msg::ActivityQuestMsgResponse>(t.id, std::string(t.name));
     q->set_QuestDesc(std::string(t.desc));
     q->set_QuestState(state);
-    auto award = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    award->set_Resource(std::string("silver"));
-    award->set_Num(t.award);
+    // Silver with its icon, or the award's cell would show no picture.
+    auto award = HeirsResource("Silver", 1, t.award);
     q->set_ResourceList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{award}));
     return q;

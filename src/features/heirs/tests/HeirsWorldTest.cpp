@@ -481,8 +481,12 @@ TEST(HeirsWorldTest, TheBoardsTasksAnswerTheirTypeAndClaimsAndLeaveTheRestToTheH
     ASSERT_TRUE(list && list->get_ActivityQuestMsgList());
     EXPECT_EQ(list->get_QuestType(), 31);
     std::vector<std::pair<int32_t, int8_t>> states;
-    for (const auto& q : *list->get_ActivityQuestMsgList())
+    for (const auto& q : *list->get_ActivityQuestMsgList()) {
         states.emplace_back(q->get_QuestID(), q->get_QuestState());
+        // Each award names the silver's picture, which its cell shows.
+        ASSERT_TRUE(q->get_ResourceList() && q->get_ResourceList()->size() == 1u);
+        EXPECT_EQ(q->get_ResourceList()->front()->get_Icon(), 7217) << q->get_QuestID();
+    }
     EXPECT_EQ(states, (std::vector<std::pair<int32_t, int8_t>>{{3101, 2}, {3102, 1}, {3103, 4}}));
     struct Case {
         const char* what;
