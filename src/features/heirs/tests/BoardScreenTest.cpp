@@ -22,9 +22,11 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -257,6 +259,34 @@ TEST_F(BoardScreenTest, TheWholeBoardBuildsSitesLinesChestsBoxesAndThePiece) {
     for (int32_t a = 0; a < 4; ++a)
         sites += t.GetEngineElementTransform(Board::kSiteAnchor + a)->childCount();
     EXPECT_EQ(sites, 4u + 1u + 2u) << "four sites, one marker, two chests: no copies";
+}
+
+// The map lies below the score boxes: however far it is dragged or slid to keep the piece in
+// sight, no site, mark or name of it shows under a box or its threshold.
+TEST_F(BoardScreenTest, TheMapsWindowLiesClearOfTheScoreBoxes) {
+    auto view = OpenBoard();
+    ASSERT_TRUE(view);
+    // The piece on the lowest site: the map slides up to keep it in sight.
+    Send(Move(3), 60);
+    auto panel = view->RefData()->GetEngineElement<widgets::Panel>(Board::kBoard);
+    ASSERT_TRUE(panel);
+    const auto centre = panel->finalClipCenter();
+    const auto half = panel->clipSize * 0.5f;
+    const auto& t = panel->transform();
+    const auto lo = t.TransformPoint({centre.x - half.x, centre.y - half.y, 0});
+    const auto hi = t.TransformPoint({centre.x + half.x, centre.y + half.y, 0});
+    const layouttest::Box window{lo.x, lo.y, hi.x, hi.y};
+    std::vector<layouttest::Part> boxes;
+    for (int32_t anchor = Board::kScoreBoxAnchor; anchor < Board::kScoreBoxAnchor + 3; ++anchor) {
+        auto tr = view->RefData()->GetEngineElementTransform(anchor);
+        ASSERT_TRUE(tr);
+        for (const auto& part : layouttest::ShownParts(tr->gameObject())) boxes.push_back(part);
+    }
+    ASSERT_GE(boxes.size(), 3u);
+    for (const auto& box : boxes)
+        EXPECT_FALSE(window.Overlaps(box.box))
+            << "the map's window " << window.Text() << " reaches under " << box.name << " "
+            << box.box.Text();
 }
 
 TEST_F(BoardScreenTest, AHitPointMaximumOrLastThresholdOfZeroIsAnEmptyBar) {
