@@ -362,9 +362,13 @@ void LegendOfEmpireGradingView::_OnInit() {
 }
 
 void LegendOfEmpireGradingView::ShowBanner(int32_t type) {
-    if (auto table = RefData())
-        Ext::SetTexture(*table, kBanner, ConstDict::Instance().GetI32DictValue(kBanners, type, 0),
-                        QXLResType::TextureUIImage, nullptr, 50);
+    auto table = RefData();
+    if (!table) return;
+    // A ladder the map names no banner for shows none, not an empty frame.
+    const int32_t banner = ConstDict::Instance().GetI32DictValue(kBanners, type, 0);
+    Ext::SetVisiable(*table, kBanner, banner > 0);
+    if (banner > 0)
+        Ext::SetTexture(*table, kBanner, banner, QXLResType::TextureUIImage, nullptr, 50);
 }
 
 void LegendOfEmpireGradingView::SetGuides() {

@@ -136,10 +136,13 @@ TEST_F(LadderViewTest, TheLadderListBecomesTabsPaddedToFourAndChoosesTheLadderSh
         view = Open<View>(View::SceneId);
         ASSERT_TRUE(view);
         feed::DropRequests();
+        EXPECT_FALSE(Shown(T(), View::kBanner)) << "no ladder chosen: no empty banner frame";
         std::vector<std::string> names;
         for (int k = 0; k < c.names; ++k) names.push_back("Ladder " + std::to_string(k + 1));
         Route(kAnswer, List(names, c.shown));
         EXPECT_EQ(Shown(T(), View::kTabBar), c.bar);
+        // Ladders 0 to 2 have a banner of their own; the fourth none.
+        EXPECT_EQ(Shown(T(), View::kBanner), c.shown <= 2);
         int tabs = 0, blank = 0;
         for (auto& tab : view->pageBtns) {
             if (!tab || !tab->gameObject().activeSelf()) continue;
