@@ -236,6 +236,9 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
         if (!result || !result.blockedBy.empty()) {
             ++state.refused[result.blockedBy.empty() ? "not delivered" : result.blockedBy];
+            // Covered, the touch went to what covers it, as a finger's would: what that opened
+            // is closed again (the cover has its own turn), so the crawl stays where it was.
+            if (result) CrawlUndo(home);
             continue;
         }
         ++state.presses;
@@ -330,32 +333,28 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     return false;
 }
 
-void ClientConsole::CrawlSettle() {
-    // A screen may ask for its rows, or lay them out, a few frames after it opens: one quiet
-    // frame says nothing of it. The screen has filled once its dump stayed the same for a
-    // while; a change in that while has it settle again (a few rounds at most: a clock ticking
-    // on a screen changes its dump for good).
-    constexpr int kQuietFrames = 15, kRounds = 8;
-    for (int round = 0; round < kRounds; ++round) {
-        Settle(kSettleFrames, true);
-        if (NetMgr::HasInstance()) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            bool waited = false;
-            while (NetMgr::Instance().AwaitingAnswer() &&
-                   std::chrono::steady_clock::now() < until) {
-                if (hooks_.frame) hooks_.frame();
-                waited = true;
-            }
-            if (waited) Settle(kSettleFrames, true);
-        }
-        const std::string settled = widgets::DumpScreen();
-        int quiet = 0;
-        for (; quiet < kQuietFrames; ++quiet) {
-            if (hooks_.frame) hooks_.frame();
-            if (widgets::DumpScreen() != settled) break;
-        }
-        if (quiet == kQuietFrames) return;
+void ClientConsole::CrawlUndo(const std::string& home) {
+    CrawlSettle();
+    const auto was = StackOf(home);
+    for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
+        const auto is = StackOf(ScreensLine());
+        // The screen being crawled closed: the back key would close the one under it.
+        if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return;
+        Back();
+        CrawlSettle();
     }
+}
+
+void ClientConsole::CrawlSettle() {
+    Settle(kSettleFrames, true);
+    if (!NetMgr::HasInstance()) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool waited = false;
+    while (NetMgr::Instance().AwaitingAnswer() && std::chrono::steady_clock::now() < until) {
+        if (hooks_.frame) hooks_.frame();
+        waited = true;
+    }
+    if (waited) Settle(kSettleFrames, true);
 }
 
 namespace {
