@@ -80,9 +80,12 @@ std::shared_ptr<msg::PlayerLadderInfo> SeatInfo(int32_t rankingId, int32_t holde
 std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>> Generals() {
     auto out = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
     const int64_t hp[] = {0, 3000, 9000};
+    const int32_t kPortraits[] = {1001, 1002, 1003};
     for (int k = 0; k < 3; ++k) {
         auto g = std::make_shared<msg::QX8_GeneralResponse>(1000 + k, 1 + k,
                                                             "General " + std::to_string(k + 1));
+        // Each card shows the half-length picture of a general the art draws.
+        g->set_Icon(kPortraits[k]);
         auto attrs =
             std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>();
         for (auto [id, value] :

@@ -321,6 +321,12 @@ TEST_F(LadderPanelsTest, AWonFightShowsItsStarsCardsAndOneMessageAndCloseReplays
         if (card && card->gameObject().activeSelf())
             order.push_back(card->General()->get_General_id());
     EXPECT_EQ(order, (std::vector<int32_t>{1, 3, 2}));
+    // Each card's portrait is named by its general's record, never an empty frame.
+    for (auto& card : panel.gradingGeneralItems) {
+        if (card && card->gameObject().activeSelf()) {
+            EXPECT_GT(card->General()->get_Icon(), 0) << card->General()->get_General_id();
+        }
+    }
     // One message: the others grey and disabled, a second press sends nothing.
     panel.OnMessageClick(12);
     EXPECT_EQ(Serve(), (std::vector<Sent>{{kLadder, View::Message, 0}}));
