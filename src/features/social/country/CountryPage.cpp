@@ -252,8 +252,10 @@ void CountryViewer::updateClan(const ClanRecord& country) {
     const int32_t id = country->get_Clan_id();
     auto& consts = ConstDict::Instance();
     Ext::SetText(*t, kTitle, Format(Text(kTitleText), DictText(kNames, id)));
-    Ext::SetTexture(*t, kFlag, consts.GetI32DictValue(kFlags, id, 0), QXLResType::TextureUIImage,
-                    nullptr, 50);
+    // A country the map names no flag for shows none, not an empty frame.
+    const int32_t flag = consts.GetI32DictValue(kFlags, id, 0);
+    Ext::SetVisiable(*t, kFlag, flag > 0);
+    if (flag > 0) Ext::SetTexture(*t, kFlag, flag, QXLResType::TextureUIImage, nullptr, 50);
     Ext::SetSpriteName(*t, kBadge, consts.GetI32DictValue(kBadges, id, 0));
     Ext::SetText(*t, kMotto, DictText(kMottos, id));
     currentShowClan = id;

@@ -135,8 +135,10 @@ TEST_F(CountryPageTest, TheTabLoadsTheOwnCountryAndDrawsItsOfficers) {
     ASSERT_FALSE(clans.empty());
     EXPECT_EQ(clans.back()->get_ReqType(), 0);
     EXPECT_EQ(clans.back()->get_Clan_id(), 2);
-    Countries(Three());
     auto t = page->RefData();
+    EXPECT_FALSE(Ext::GetVisiable(*t, CountryViewer::kFlag)) << "no country yet: no empty flag";
+    Countries(Three());
+    EXPECT_TRUE(Ext::GetVisiable(*t, CountryViewer::kFlag));
     EXPECT_EQ(page->currentShowClan, 2);
     EXPECT_EQ(SlotName(*page, 10), "Bo");
     // Player names reach the label escaped.
