@@ -346,15 +346,31 @@ void ClientConsole::CrawlUndo(const std::string& home) {
 }
 
 void ClientConsole::CrawlSettle() {
-    Settle(kSettleFrames, true);
-    if (!NetMgr::HasInstance()) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    bool waited = false;
-    while (NetMgr::Instance().AwaitingAnswer() && std::chrono::steady_clock::now() < until) {
-        if (hooks_.frame) hooks_.frame();
-        waited = true;
+    // A screen may ask for its rows, or lay them out, a few frames after it opens: one quiet
+    // frame says nothing of it. The screen has filled once its dump stayed the same for a
+    // while; a change in that while has it settle again (a few rounds at most: a clock ticking
+    // on a screen changes its dump for good).
+    constexpr int kQuietFrames = 15, kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        Settle(kSettleFrames, true);
+        if (NetMgr::HasInstance()) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            bool waited = false;
+            while (NetMgr::Instance().AwaitingAnswer() &&
+                   std::chrono::steady_clock::now() < until) {
+                if (hooks_.frame) hooks_.frame();
+                waited = true;
+            }
+            if (waited) Settle(kSettleFrames, true);
+        }
+        const std::string settled = widgets::DumpScreen();
+        int quiet = 0;
+        for (; quiet < kQuietFrames; ++quiet) {
+            if (hooks_.frame) hooks_.frame();
+            if (widgets::DumpScreen() != settled) break;
+        }
+        if (quiet == kQuietFrames) return;
     }
-    if (waited) Settle(kSettleFrames, true);
 }
 
 namespace {
