@@ -7,11 +7,11 @@
 #include "features/activity/minigames/AnswerView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "features/activity/tests/TestRankRow.h"
-#include "features/activity/tests/TestUiImages.h"
 #include "protocol/QX8_ActivityQuestRequest.h"
 #include "protocol/QX8_ActivityQuestResponse.h"
 #include "protocol/activity/ActivityTexts.h"
 #include "requests/RequestFactory.h"
+#include "testing/screenhost/HeldImages.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RankingSeams.h"
 #include "widgets/Markup.h"
@@ -175,7 +175,8 @@ TEST_F(QuizTest, TheOpeningShowsTheFirstQuestionTheCountersAndTheRanking) {
 // The back is a UI image loaded at priority 50; until it is there (or when it fails) the slot is
 // hidden, not drawn empty.
 TEST_F(QuizTest, TheBackShowsOnlyOnceTheRecordsPictureIsThere) {
-    auto images = std::make_shared<TestUiImages>(QXLoader::Loader());
+    auto images = std::make_shared<::qx::testing::HeldImages>(QXLoader::Loader(),
+                                                              QXLResType::TextureUIImage, 256, 144);
     auto before = QXLoader::Loader();
     QXLoader::Loader() = images;
     view = Open<AnswerView>(AnswerView::SceneId);

@@ -5,13 +5,13 @@
 #include "engine/ComponentTypes.h"
 #include "features/activity/minigames/TurnCardView.h"
 #include "features/activity/tests/ActivityFixture.h"
-#include "features/activity/tests/TestUiImages.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/QX8_ActivityLinkupRequest.h"
 #include "protocol/QX8_ActivityLinkupResponse.h"
 #include "requests/RequestFactory.h"
+#include "testing/screenhost/HeldImages.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -172,7 +172,8 @@ TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
 // The back is a UI image loaded at priority 50; until it is there (or when it fails) the slot is
 // hidden, not drawn empty.
 TEST_F(TurnCardTest, TheBackShowsOnlyOnceTheRecordsPictureIsThere) {
-    auto images = std::make_shared<TestUiImages>(QXLoader::Loader());
+    auto images = std::make_shared<::qx::testing::HeldImages>(QXLoader::Loader(),
+                                                              QXLResType::TextureUIImage, 256, 144);
     auto before = QXLoader::Loader();
     QXLoader::Loader() = images;
     view = Open<TurnCardView>(TurnCardView::SceneId);

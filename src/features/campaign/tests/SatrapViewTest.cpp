@@ -13,6 +13,7 @@
 #include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "testing/screenhost/HeldImages.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -65,38 +66,6 @@ std::shared_ptr<msg::QX8_DungeonAllResponse> Region(int8_t state, int32_t satrap
     r->set_DungeonResponse(d);
     return r;
 }
-
-// The screen host's loader serves no images; this one holds each half-length image asked for
-// until the test delivers it (or fails it), and hands everything else on.
-class HalfImages final : public IQXL {
-  public:
-    explicit HalfImages(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
-    Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
-                             engine::Vector3 position, engine::Quaternion rotation,
-                             engine::Transform* parent, Ref<engine::Object> user, OnLoaded onLoaded,
-                             int32_t prority, bool firstPool, bool isWorldSpace) override {
-        if (type != typeid(engine::Texture2D) || resType != QXLResType::TextureRoleHalfImage)
-            return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
-                                std::move(onLoaded), prority, firstPool, isWorldSpace);
-        asked.push_back(id);
-        pending_.push_back(std::move(onLoaded));
-        return {};
-    }
-    void Deliver(bool error = false) {
-        auto due = std::move(pending_);
-        pending_.clear();
-        for (auto& done : due) {
-            auto texture = engine::Texture2D::Create(64, 96);
-            InvokeGuarded(done, error ? Ref<engine::Object>{} : Ref<engine::Object>(texture),
-                          error);
-        }
-    }
-    std::vector<int32_t> asked;
-
-  private:
-    std::shared_ptr<IQXL> inner_;
-    std::vector<IQXL::OnLoaded> pending_;
-};
 
 struct RecordingConditions final : IGuideConditions {
     std::vector<std::string> calls;
@@ -448,7 +417,8 @@ TEST_F(SatrapViewTest, ADriveOutPlaysItsEffectOnceAndALentGeneralAsksForTheOffer
 // The bubble speaks for the portrait: it waits for the half-length image, and an image that does
 // not load says nothing.
 TEST_F(SatrapViewTest, TheSatrapSpeaksOnlyOnceThePortraitHasLoaded) {
-    auto images = std::make_shared<HalfImages>(QXLoader::Loader());
+    auto images = std::make_shared<::qx::testing::HeldImages>(
+        QXLoader::Loader(), QXLResType::TextureRoleHalfImage, 64, 96);
     QXLoader::Loader() = images;
     Generals({{1001, "Vanguard", 3}});
     auto view = OpenSatrap();
@@ -463,7 +433,7 @@ TEST_F(SatrapViewTest, TheSatrapSpeaksOnlyOnceThePortraitHasLoaded) {
         images->asked.clear();
         Route(319, *Region(c.state, c.satrap));
         Frames(2);
-        EXPECT_EQ(images->asked, std::vector<int32_t>{c.satrap}) << int(c.state);
+        EXPECT_EQ(images->Ids(), std::vector<int32_t>{c.satrap}) << int(c.state);
         EXPECT_FALSE(Shown(*view, View::kBubble)) << int(c.state);
         images->Deliver(!c.loads);
         Frames(1);
