@@ -298,7 +298,16 @@ void GeneralInfomationView::showQuality(int32_t element, const GeneralRecordPtr&
     if (!table || !general || !table->Exist(element)) return;
     const int32_t texture =
         ConstDict::Instance().GetI32DictValue(kQualityTextures, general->get_Trait(), 0);
-    Ext::SetTexture(*table, element, texture, QXLResType::TextureUIImage, nullptr, 50);
+    // Hidden while its picture loads (and for good when it never comes), so no empty frame
+    // shows; shown once it has come, unless the card shows its back face.
+    Ext::SetVisiable(*table, element, false);
+    engine::Ref<GeneralInfomationView> self(this);
+    Ext::SetTexture(*table, element, texture, QXLResType::TextureUIImage,
+                    Ext::OnFinish([self, element] {
+                        if (!self || (element == kQualityTexture && self->backFace_)) return;
+                        if (auto t = self->RefData()) Ext::SetVisiable(*t, element, true);
+                    }),
+                    50);
 }
 
 void GeneralInfomationView::OnFunction(int32_t keyCode) {
@@ -580,6 +589,7 @@ void GeneralInfomationView::OnClickCard(QXGeneralCard& card) {
         play(kCardFlipForward, [self] {
             if (!self) return;
             self->restoreCardClick();
+            self->backFace_ = true;
             auto t = self->RefData();
             if (t && t->Exist(kQualityTexture)) Ext::SetVisiable(*t, kQualityTexture, false);
         });
@@ -588,6 +598,7 @@ void GeneralInfomationView::OnClickCard(QXGeneralCard& card) {
             if (!self) return;
             self->restoreCardClick();
             self->ButtonStateCheck();
+            self->backFace_ = false;
             auto t = self->RefData();
             if (t && t->Exist(kQualityTexture)) Ext::SetVisiable(*t, kQualityTexture, true);
         });

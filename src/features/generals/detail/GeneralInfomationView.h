@@ -109,6 +109,8 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
 
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
     bool listening_ = false;
+    // The card shows its back face, which hides the quality picture.
+    bool backFace_ = false;
     bool signalled_ = false;
     std::set<int32_t> loadingPages_;
 };
