@@ -273,8 +273,6 @@ TEST_F(GeneralAwakenPageTest, TheStepsEffectShowsItsStagesPictureOnlyWhileItPlay
     Show();
     Answer(State(0, 3, 3));
     EXPECT_FALSE(Shown(Page::kEffect)) << "no step yet";
-    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
-    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
     std::vector<int32_t> stagePictures;
     for (const int32_t level : {4, 9}) {
         SCOPED_TRACE(level);
@@ -289,11 +287,7 @@ TEST_F(GeneralAwakenPageTest, TheStepsEffectShowsItsStagesPictureOnlyWhileItPlay
         for (const auto& [id, kind] : loader->requests)
             if (kind == QXLResType::TextureUIImage) pictures.push_back(id);
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), expected), pictures.end());
-        EXPECT_TRUE(std::filesystem::exists(
-            abs / (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
-                                  expected) +
-                   ".bytes")))
-            << "picture " << expected;
+        EXPECT_TRUE(ContentHoldsUiImage(expected)) << "picture " << expected;
         stagePictures.push_back(expected);
         for (int i = 0; i < 200 && Ext::IsPlayingAnimation(*page->RefData(), Page::kEffectTween);
              ++i)

@@ -96,8 +96,6 @@ TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
 // none.
 TEST_F(GeneralDetailTest, EachQualityFramesTheCardWithAPictureOfTheContent) {
     Open(1001);
-    constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
-    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
     for (const int8_t trait : {0, 1, 2, 3, 4, 5, 6, 9}) {
         SCOPED_TRACE(static_cast<int>(trait));
         walk[1]->set_Trait(trait);
@@ -117,11 +115,7 @@ TEST_F(GeneralDetailTest, EachQualityFramesTheCardWithAPictureOfTheContent) {
         }
         ASSERT_GT(expected, 0) << "the content gives the quality a picture";
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), expected), pictures.end());
-        EXPECT_TRUE(std::filesystem::exists(
-            abs / (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase +
-                                  expected) +
-                   ".bytes")))
-            << "picture " << expected;
+        EXPECT_TRUE(ContentHoldsUiImage(expected)) << "picture " << expected;
     }
 }
 

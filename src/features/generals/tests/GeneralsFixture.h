@@ -14,6 +14,7 @@
 #include "engine/Loop.h"
 #include "features/generals/GeneralsAreas.h"
 #include "features/generals/detail/GeneralInfomationView.h"
+#include "framework/QXLoader.h"
 #include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
 #include "network/tests/TableFiles.h"
@@ -38,6 +39,13 @@
 namespace qx::features::generals::test {
 
 namespace msg = com::tolvo::messages;
+
+// Whether the built content carries UI image `id` as a bundle of its own.
+inline bool ContentHoldsUiImage(int32_t id) {
+    const auto abs = std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    return std::filesystem::exists(
+        abs / (std::to_string(QXLOp::GetResId(id, QXLResType::TextureUIImage)) + ".bytes"));
+}
 
 // A general as the server lists it: recruited (state 0) or not, visible or not.
 struct GeneralShape {
