@@ -165,8 +165,11 @@ void ChildBasicPanel::_OnInit() {
     if (r->get_RespType() == kBasicData) {
         answered_ = true;
         if (auto t = RefData())
-            if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kDefaultTrigger, false))
+            if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kDefaultTrigger, false)) {
+                // Chosen before, it stands disabled: the default press must still reach it.
+                trigger->SetState(QXUITriggerState::Normal);
                 trigger->HandleTriggers(true, false);
+            }
     } else if (used) {
         answered_ = true;
     }
@@ -182,7 +185,21 @@ void ChildBasicPanel::OnFunction(int32_t code) {
     } else if (code == kStarUpCode) {
         Ext::SetVisiable(*t, kCultivate, false);
         Ext::SetVisiable(*t, kStarUp, true);
+    } else {
+        return;
     }
+    markChosenTab(code);
+}
+
+void ChildBasicPanel::markChosenTab(int32_t code) {
+    auto t = RefData();
+    if (!t) return;
+    Ext::SetButtonState(
+        *t, kDefaultTrigger,
+        code == kCultivateCode ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+    Ext::SetButtonState(
+        *t, kStarUpTrigger,
+        code == kStarUpCode ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
 }
 
 void ChildBasicPanel::openStudy() {

@@ -45,7 +45,8 @@ class ChildBasicPanel : public QXRefThriftBehaviour<hmsg::QX8_ChildrenResponse>,
                         public IChildRightPanel {
   public:
     static constexpr int32_t TemplateId = 97311;
-    static constexpr int32_t kCultivate = 1, kStarUp = 2, kDefaultTrigger = 3, kEntryTween = 100;
+    static constexpr int32_t kCultivate = 1, kStarUp = 2, kDefaultTrigger = 3, kStarUpTrigger = 4,
+                             kEntryTween = 100;
     static constexpr int32_t kCultivateCode = 100, kStarUpCode = 101;
     static constexpr int32_t kStudyScreen = 60913;
 
@@ -67,6 +68,8 @@ class ChildBasicPanel : public QXRefThriftBehaviour<hmsg::QX8_ChildrenResponse>,
     void _OnInit() override;
 
   private:
+    // The sub-panel's tab on show stands greyed as the chosen one; the other is pressable.
+    void markChosenTab(int32_t code);
     GameEventHandler CardAnimationHandler();
     OutPtr OnCardAnimation(const InputPtr&);
     void openStudy();

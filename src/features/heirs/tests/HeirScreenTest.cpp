@@ -218,9 +218,18 @@ TEST_F(HeirScreenTest, TheBasicAnswerFillsTheCultivationPanelAndItsKeys) {
     cult->OnFunction(ChildCultivatePanel::kSendCode);
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kCultivate, 101}}));
 
+    // The tab of the sub-panel on show stands greyed as chosen; the other one takes presses.
+    auto tabState = [&bt](int32_t id) {
+        auto trigger = bt.GetEngineElement<QXUIEventTrigger>(id, false);
+        return trigger ? trigger->State() : QXUITriggerState::Hide;
+    };
+    EXPECT_EQ(tabState(ChildBasicPanel::kDefaultTrigger), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(tabState(ChildBasicPanel::kStarUpTrigger), QXUITriggerState::Normal);
     basic->OnFunction(ChildBasicPanel::kStarUpCode);
     EXPECT_FALSE(Shown(bt, ChildBasicPanel::kCultivate));
     EXPECT_TRUE(Shown(bt, ChildBasicPanel::kStarUp));
+    EXPECT_EQ(tabState(ChildBasicPanel::kDefaultTrigger), QXUITriggerState::Normal);
+    EXPECT_EQ(tabState(ChildBasicPanel::kStarUpTrigger), QXUITriggerState::ShowButDisable);
     // A later answer of another kind leaves the shown sub-panel.
     msg::QX8_ChildrenResponse later(kCultivate);
     later.set_Children_id(101);
@@ -232,6 +241,14 @@ TEST_F(HeirScreenTest, TheBasicAnswerFillsTheCultivationPanelAndItsKeys) {
     EXPECT_EQ(Text(ct, ChildCultivatePanel::kTitle), "Needs level 20");
     cult->OnFunction(ChildCultivatePanel::kSendCode);
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kCultivateBreak, 101}}));
+    // The next basic answer (another child, a new show) still presses the greyed default tab.
+    basic->OnFunction(ChildBasicPanel::kCultivateCode);
+    Answer(kChildrenResponse, Basics(101));
+    EXPECT_TRUE(Shown(bt, ChildBasicPanel::kCultivate));
+    basic->OnFunction(ChildBasicPanel::kStarUpCode);
+    Answer(kChildrenResponse, Basics(101));
+    EXPECT_TRUE(Shown(bt, ChildBasicPanel::kCultivate));
+    EXPECT_FALSE(Shown(bt, ChildBasicPanel::kStarUp));
 }
 
 TEST_F(HeirScreenTest, AnAnswerAboutAnotherChildLeavesThePanel) {
