@@ -47,7 +47,7 @@ std::shared_ptr<Entries> Spenders() {
 
 std::shared_ptr<Entries> RankTiers() {
     auto out = std::make_shared<Entries>();
-    const char* descs[] = {"Rank 1[gold#40#40]", "Ranks 2-3[gold#32#32]", "Ranks 4-10"};
+    const char* descs[] = {"Rank 1[7201#40#40]", "Ranks 2-3[7201#32#32]", "Ranks 4-10"};
     for (int i = 0; i < 3; ++i) {
         auto e = std::make_shared<msg::GoldConsumeRankInfo>();
         e->set_Desc(std::string(descs[i]));
@@ -68,7 +68,7 @@ std::string TournamentWorld::GoldEvent(const Role& r) const {
         auto e = std::make_shared<msg::GoldConsumeRankInfo>();
         e->set_Id(t.id);
         e->set_AwardId(t.awardId);
-        e->set_Desc("Spend " + std::to_string(t.maxNum) + "[gold#24#24]");
+        e->set_Desc("Spend " + std::to_string(t.maxNum) + "[7201#24#24]");
         e->set_Num(std::min(kGoldSpent, t.maxNum));
         e->set_MaxNum(t.maxNum);
         e->set_Award(Awards(t.maxNum / 5));

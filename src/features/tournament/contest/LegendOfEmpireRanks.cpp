@@ -13,6 +13,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/items/AwardReview.h"
@@ -195,6 +196,35 @@ void LegendOfEmpireRankView::Init(const std::shared_ptr<std::vector<Entry>>& lis
                                        : mine->get_AdvanceStr().value_or(std::string()));
     Ext::SetText(*t, kOwnLikes, std::to_string(mine->get_LikeNum()));
     if (mine->get_Type() == 3) BindServerList(3);
+    ShowFirstPage(mine->get_Type() == 3);
+}
+
+void LegendOfEmpireRankView::ShowFirstPage(bool ownServer) {
+    auto t = RefData();
+    if (!t) return;
+    for (int32_t code : {kZoneTab, kServerTab})
+        if (auto toggle = t->GetEngineElement<widgets::Toggle>(code, false);
+            toggle && toggle->value())
+            return;
+    if (!ownServer) {
+        if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kZoneTab, false))
+            trigger->HandleTriggers(true, false);
+        return;
+    }
+    // The own server's rows by advancement are bound already: its page shows them, and the
+    // tab's own first choice still binds them by points.
+    if (auto toggle = t->GetEngineElement<widgets::Toggle>(kServerTab, false))
+        toggle->Set(true, false);
+    ShowPage(false);
+}
+
+void LegendOfEmpireRankView::ShowPage(bool zone) {
+    auto t = RefData();
+    if (!t) return;
+    Ext::SetVisiable(*t, zone ? kServerPage : kZonePage, false);
+    Ext::SetVisiable(*t, zone ? kZonePage : kServerPage, true);
+    SetTitle(zone ? Format(ConstDict::Instance().Get(kZoneTitle), _zoneId)
+                  : ConstDict::Instance().Get(kServerTitle));
 }
 
 void LegendOfEmpireRankView::AdditionData(int32_t ranking, int8_t rounds, int32_t integral) {
@@ -230,10 +260,7 @@ void LegendOfEmpireRankView::OnFunction(int32_t code) {
     auto toggle = t->GetEngineElement<widgets::Toggle>(code, false);
     if (!toggle || !toggle->value()) return;
     const bool zone = code == kZoneTab;
-    Ext::SetVisiable(*t, zone ? kServerPage : kZonePage, false);
-    Ext::SetVisiable(*t, zone ? kZonePage : kServerPage, true);
-    SetTitle(zone ? Format(ConstDict::Instance().Get(kZoneTitle), _zoneId)
-                  : ConstDict::Instance().Get(kServerTitle));
+    ShowPage(zone);
     if (zone) {
         if (isInitWarRank || _warZoneRanking.empty()) return;
         QXRefList::UpdateWrapListRef<LegendOfEmpireRankItem, Entry>(

@@ -81,6 +81,10 @@ class LegendOfEmpireRankView : public QXSceneViewerNoneResponse {
 
   private:
     bool BindServerList(int32_t type);
+    // With no tab chosen yet, the ranking opens on the war zone's page (the own server's for a
+    // player ranked by advancement, whose rows are bound already).
+    void ShowFirstPage(bool ownServer);
+    void ShowPage(bool zone);
     void OnLiked(LegendOfEmpireRankItem& row);
     void Resort(int32_t list);
 };

@@ -239,6 +239,8 @@ void ExpenditureRankView::ShowAll(const msg::QX8_GoldConsumeRankResponse& record
     rankInfos = take(record.get_PlayerRankList());
     golds = take(record.get_AwardRankList());
     golds1 = take(record.get_PlayerAwardList());
+    hasGolds_ = record.get_AwardRankList() != nullptr;
+    hasGolds1_ = record.get_PlayerAwardList() != nullptr;
     if (record.get_PlayerRankList()) {
         QXRefList::UpdateWrapListRef<RankingItem, GoldEntry>(
             *this, kRanking, kRankTemplate, kRankViews, rankingItems, rankInfos,
@@ -328,9 +330,10 @@ void ExpenditureRankView::ShowTiers(const GoldEntries& list, int32_t type) {
 void ExpenditureRankView::OnFunction(int32_t code) {
     const auto& record = QXThriftData();
     if (!record) return;
-    if (code == kEventTiersCode && record->get_AwardRankList())
+    // The lists the last full answer brought: a claim's answer carries none of them.
+    if (code == kEventTiersCode && hasGolds_)
         ShowTiers(golds, ExpenditureRankItem::kEventTiers);
-    else if (code == kOwnAwardsCode && record->get_PlayerAwardList())
+    else if (code == kOwnAwardsCode && hasGolds1_)
         ShowTiers(golds1, ExpenditureRankItem::kOwnAwards);
 }
 

@@ -94,6 +94,7 @@ class ExpenditureRankView
     void Claimed(int32_t awardId);
     void ShowTiers(const GoldEntries& list, int32_t type);
     engine::Ref<RankingItem> ownRow_;
+    bool hasGolds_ = false, hasGolds1_ = false;
 };
 
 void RegisterExpenditureRankView();

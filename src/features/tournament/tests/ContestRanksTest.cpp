@@ -109,7 +109,13 @@ TEST_F(ContestRanksTest, TheListsSplitByTypeTheOwnLineShowsAndEachTabBindsItsRow
     EXPECT_EQ(Ext::GetText(T(*view), RankView::kOwnScore), "102");
     view->AdditionData(12, 3, 150);
     EXPECT_EQ(Ext::GetText(T(*view), RankView::kStanding), "Rank 12, round 3, 150 points");
-    // Nothing is bound before a tab is chosen (the player is of type 2).
+    // The ranking opens on the war zone's page with its rows; the own server's list waits for
+    // its tab (the player is of type 2).
+    EXPECT_TRUE(T(*view).GetEngineElement<widgets::Toggle>(RankView::kZoneTab)->value());
+    EXPECT_TRUE(T(*view).GetEngineElementSceneObject(RankView::kZonePage)->activeSelf());
+    EXPECT_FALSE(T(*view).GetEngineElementSceneObject(RankView::kServerPage)->activeSelf());
+    EXPECT_EQ(view->title, "War zone 3 ranking");
+    EXPECT_TRUE(view->isInitWarRank);
     EXPECT_TRUE(view->_localServerItems.empty());
     Tab(*view, RankView::kZoneTab);
     EXPECT_EQ(Column(view->_warZoneItems, 2),
@@ -134,6 +140,10 @@ TEST_F(ContestRanksTest, AnAdvancedPlayerSeesTheServerListAtOnceAndTheTabBindsIt
               (std::vector<std::string>{"Crimson Realm.Ahead", "[00FF00]Crimson Realm.Captain"}));
     EXPECT_EQ(Ext::GetText(T(*view), RankView::kOwnScore), "Last 16");
     EXPECT_FALSE(view->isInitLocalRank) << "the binding at the start is not the tab's";
+    // Its page is the one shown, with the tab marked chosen.
+    EXPECT_TRUE(T(*view).GetEngineElement<widgets::Toggle>(RankView::kServerTab)->value());
+    EXPECT_TRUE(T(*view).GetEngineElementSceneObject(RankView::kServerPage)->activeSelf());
+    EXPECT_FALSE(T(*view).GetEngineElementSceneObject(RankView::kZonePage)->activeSelf());
     Tab(*view, RankView::kServerTab);
     EXPECT_EQ(Column(view->_localServerItems, 2),
               (std::vector<std::string>{"Ahead", "[00FF00]Captain"}));

@@ -142,7 +142,7 @@ TEST_F(ExpenditureRankViewTest, TheEventShowsTheSpendersTheOwnRowTheTextsAndTheE
     // The data pressed the event's tab: its three tiers, described, without progress.
     auto tiers = ShownTiers();
     ASSERT_EQ(tiers.size(), 3u);
-    EXPECT_EQ(Pieces(*tiers[0]), (std::vector<std::string>{"Rank 1", "<gold 40>"}));
+    EXPECT_EQ(Pieces(*tiers[0]), (std::vector<std::string>{"Rank 1", "<7201 40>"}));
     EXPECT_EQ(Pieces(*tiers[2]), (std::vector<std::string>{"Ranks 4-10"}));
     EXPECT_FALSE(
         tiers[0]->RefData()->GetEngineElementTransform(Item::kOwnOnly)->gameObject().activeSelf());
@@ -175,7 +175,7 @@ TEST_F(ExpenditureRankViewTest, OwnTiersShowProgressAndAClaimedOneFliesOutAndLea
         EXPECT_TRUE(rt.GetEngineElementTransform(Item::kOwnOnly)->gameObject().activeSelf());
     }
     // The rows reused from the event's tiers take their own pieces.
-    EXPECT_EQ(Pieces(*tiers[0]), (std::vector<std::string>{"Spend 500", "<gold 24>"}));
+    EXPECT_EQ(Pieces(*tiers[0]), (std::vector<std::string>{"Spend 500", "<7201 24>"}));
 
     // Two claims answered at once: both rows fly out; the list re-lays after the second.
     const auto start = tiers[1]->transform().localPosition();
@@ -195,10 +195,16 @@ TEST_F(ExpenditureRankViewTest, OwnTiersShowProgressAndAClaimedOneFliesOutAndLea
     EXPECT_EQ(step->tweener.to.x, tiers[1]->stage2To.x + start.x);
     tiers[1]->ResetAnimationData();
     EXPECT_EQ(step->tweener.to, tiers[1]->stage2To);
+    // After the claims' answers the event's tiers still come back on their tab.
+    view->OnFunction(View::kEventTiersCode);
+    Frames(5);
+    ASSERT_EQ(ShownTiers().size(), 3u);
+    EXPECT_EQ(Pieces(*ShownTiers()[2]), (std::vector<std::string>{"Ranks 4-10"}));
     // Bound again, the claimed tiers are gone; the unreached one is refused by the world.
     view->OnFunction(View::kOwnAwardsCode);
     Frames(5);
     ASSERT_EQ(ShownTiers().size(), 1u);
+    EXPECT_EQ(Ext::GetText(*ShownTiers()[0]->RefData(), Item::kProgress), "1000/5000");
     ShownTiers()[0]->OnFunction();
     Serve(world);
     EXPECT_EQ(refusals, 1);
