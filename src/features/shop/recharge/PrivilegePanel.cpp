@@ -332,7 +332,12 @@ void PrivilegeCardView::_OnInit() {
     if (!price.empty()) {
         const auto cut = price.find('#');
         Ext::SetText(*table, kPrice, price.substr(0, cut));
-        if (cut != std::string::npos) Ext::SetText(*table, kSecondPrice, price.substr(cut + 1));
+        // The second part only: a third "#" part is not a price.
+        if (cut != std::string::npos) {
+            const auto end = price.find('#', cut + 1);
+            Ext::SetText(*table, kSecondPrice,
+                         price.substr(cut + 1, end == std::string::npos ? end : end - cut - 1));
+        }
         if (owned)
             for (int32_t id : {kPrice, kSecondPrice})
                 Ext::SetColor(*table, id, engine::Color(0.5f, 0.5f, 0.5f, 1.f));

@@ -246,9 +246,12 @@ TEST_F(PrivilegesTest, TheCardShowsItsLinesAndPriceAndPaysItsPrice) {
     Frames(2);
     EXPECT_EQ(TakeOrders(), (std::vector<Order>{{"30", "8101", "0"}}));
     card.set_State(1);
+    // Only the part after the first "#" is the second price.
+    card.set_PriceStr("40.00#80.00#note");
     Route(564, card, 4);
     EXPECT_EQ(buy->State(), QXUITriggerState::ShowButDisable);
     EXPECT_FLOAT_EQ(Ext::GetColor(*table, PrivilegeCardView::kPrice).r, 0.5f);
+    EXPECT_EQ(Ext::GetText(*table, PrivilegeCardView::kSecondPrice), "80.00");
     // Another kind changes nothing.
     msg::QX8_PrivilegeCardResponse other(4);
     Route(564, other, 4);
