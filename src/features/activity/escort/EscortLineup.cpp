@@ -70,10 +70,12 @@ void OneKeyLineup(EscortFormation& formation, std::vector<LineupGeneral> general
         int32_t held = 0;
         for (auto& [k, id] : *cells) held += id >= 1;
         int32_t free = std::max(0, EscortLineup::kShownMax - held);
-        for (auto& [k, id] : *cells) {
-            if (free <= 0 || next >= pool.size()) break;
-            if (id != 0) continue;
-            id = pool[next++].id;
+        // By slot number, not in the order the server listed the slots.
+        const auto slots = static_cast<int32_t>(cells->size());
+        for (int32_t i = 0; i < slots && free > 0 && next < pool.size(); ++i) {
+            auto at = cells->find(i);
+            if (at == cells->end() || at->second != 0) continue;
+            at->second = pool[next++].id;
             --free;
         }
     }

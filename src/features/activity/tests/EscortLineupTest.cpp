@@ -62,6 +62,20 @@ TEST(OneKeyLineupTest, TypedCellsFirstThenTopUpToFiveFromTheStrongest) {
     }
 }
 
+// A troop read from the server keeps its slots in the order they came (held ones first): the
+// top-up still fills the empty slots by number.
+TEST(OneKeyLineupTest, TheTopUpFillsEmptySlotsByNumberWhateverTheirOrder) {
+    EscortFormation f;
+    auto cells = std::make_shared<OrderedMap<int32_t, int32_t>>();
+    for (int32_t k : {4, 1, 0, 2, 3, 5}) (*cells)[k] = 0;
+    f[1] = cells;
+    // Soldier type 9 has no typed slot: both come in the top-up.
+    OneKeyLineup(f, {{91, 9, 500}, {92, 9, 400}});
+    EXPECT_EQ(cells->at(0), 91);
+    EXPECT_EQ(cells->at(1), 92);
+    EXPECT_EQ(cells->at(4), 0);
+}
+
 class EscortLineupTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override { return {}; }
