@@ -48,6 +48,19 @@ std::shared_ptr<msg::QX8_ResourceResponse> KindResource(const msg::RedPacketsInf
     return resource;
 }
 
+// The kind as the item detail dialog reads it: only what it shows.
+std::shared_ptr<msg::QX8_ResourceResponse> KindDetail(const msg::RedPacketsInfo& kind) {
+    auto resource = std::make_shared<msg::QX8_ResourceResponse>();
+    resource->set_Icon(kind.get_Icon());
+    resource->set_Resource(kind.get_Name().value_or(""));
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_Description(kind.get_Desc().value_or(""));
+    detail->set_IconID(kind.get_Icon());
+    detail->set_GoodsName(kind.get_Name().value_or(""));
+    resource->set_ItemDetail(detail);
+    return resource;
+}
+
 // A name a person can press in the prompt and the page.
 void NameWidget(engine::GameObject* go, const std::string& name) {
     if (!go) return;
@@ -134,7 +147,7 @@ void RedenvelopeItem::OnFunction() {
 
 void RedenvelopeItem::OnShowDetail() {
     if (!Response) return;
-    DialogMgr::Instance().SetItemData(KindResource(*Response), kDetailDialog, 0);
+    DialogMgr::Instance().SetItemData(KindDetail(*Response), kDetailDialog, 0);
 }
 
 // ---- RedenvelopePanel
@@ -217,6 +230,7 @@ void RedenvelopePanel::_OnInit() {
                         break;
                     }
             }
+            // A changed count moves its kind to its place in the order by count.
             if (auto t = RefData()) Ext::RepositionAll(*t, kKinds, true);
             break;
         case kOpenResult:

@@ -240,6 +240,17 @@ TEST_F(CountryPageTest, SwitchingStepsRoundTheThreeCountries) {
         // Another country shows neither the own block nor the ranking.
         EXPECT_EQ(Ext::GetVisiable(*page->RefData(), CountryViewer::kOwnBlock), c.shown == 1);
     }
+    // A card's press and the arrows leave the officers in full sight, not faded out by the
+    // switch's animation.
+    for (int32_t code : {2, 201, 3, 200, 1}) {
+        page->OnFunction(code);
+        Frames(60);
+        auto officers =
+            page->RefData()->ProbeEngineElement<widgets::Widget>(CountryViewer::kContent);
+        ASSERT_TRUE(officers);
+        EXPECT_TRUE(officers->gameObject().activeInHierarchy()) << code;
+        EXPECT_FLOAT_EQ(officers->finalAlpha(), 1.0f) << code;
+    }
     // Vacant slots of a country without officers.
     page->OnFunction(3);
     Frames(30);
