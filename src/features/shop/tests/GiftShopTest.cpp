@@ -3,6 +3,7 @@
 // leaving with their cells rebuilt for the gifts they get, and the consecutive-purchase screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -380,6 +381,59 @@ TEST_F(GiftShopTest, ExpiredGiftsLeaveAndTheRestRebindWithTheirOwnContents) {
         EXPECT_FALSE(cell->Counting() && cell->Response->get_Id() == 3105);
     ::qx::testing::StepSeconds(4.0);
     EXPECT_TRUE(Requests().empty());
+}
+
+// One to four contents stand side by side inside their gift's cell, their counts on them: none
+// hangs over the cell's edge into the next gift.
+TEST_F(GiftShopTest, EachGiftsContentsStayInsideItsCell) {
+    auto view = OpenShop();
+    ASSERT_TRUE(view);
+    const auto worldRect = [](const widgets::Widget& w) {
+        const auto [lo, hi] = w.LocalRect();
+        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
+                         w.transform().TransformPoint({hi.x, hi.y, 0}));
+    };
+    const auto contents = *Gift(0)->get_ResourceList();
+    for (size_t n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        auto shop = world_.DeepCopy();
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+        for (size_t i = 0; i < n; ++i) {
+            auto r = contents[i % contents.size()]->DeepCopy();
+            r->set_Num(static_cast<int32_t>(99990 + i));
+            list->push_back(r);
+        }
+        (*shop->get_GiftInfoList())[0]->set_ResourceList(list);
+        Route(*shop);
+        Frames(4);
+        auto& cell = *view->items[0];
+        ASSERT_EQ(cell.contentItems.size(), n);
+        ASSERT_EQ(cell.numberItems.size(), n);
+        auto back = cell.gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(back);
+        const auto [cellLo, cellHi] = worldRect(*back);
+        std::vector<std::pair<float, float>> spans;
+        const auto inside = [&](const widgets::Widget& w) {
+            const auto [lo, hi] = worldRect(w);
+            EXPECT_GE(lo.x, cellLo.x - 0.5f) << w.gameObject().name();
+            EXPECT_LE(hi.x, cellHi.x + 0.5f) << w.gameObject().name();
+        };
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            auto& content = *cell.contentItems[i];
+            for (const auto& w :
+                 content.gameObject().GetComponentsInChildren<widgets::Widget>(true))
+                if (w->gameObject().activeInHierarchy()) inside(*w);
+            inside(*cell.numberItems[i]);
+            auto icon = content.RefData()->ProbeEngineElement<widgets::Widget>(2);
+            ASSERT_TRUE(icon);
+            const auto [lo, hi] = worldRect(*icon);
+            spans.emplace_back(lo.x, hi.x);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first + 0.5f) << "contents overlap";
+    }
 }
 
 TEST_F(GiftShopTest, ACellShowsTheServersTextsWithTheirMarkup) {
