@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -560,12 +561,29 @@ void ClientConsole::Check() {
     // A widget halfway through its fade or move is gone or in place a moment later: the check
     // looks at the screen those leave. A screen that opens while the check settles starts its
     // fade then, so the wait runs again. Not longer: a walk's next steps count on the game's time.
+    // A press's answer can be a moment behind on a loaded machine: the screen it fills is
+    // checked once it came.
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < kSettleFrames && TweensPlaying(); ++i)
             if (hooks_.frame) hooks_.frame();
-        if (Settle() && !TweensPlaying()) break;
+        // Frames bounded too: a walk's next steps count on the game's time.
+        const bool waited = AwaitAnswer(kSettleFrames);
+        if (Settle() && !TweensPlaying() && !waited) break;
     }
     for (const auto& line : ScreenCheckLines()) Say(line);
+}
+
+bool ClientConsole::AwaitAnswer(int maxFrames) {
+    if (!NetMgr::HasInstance()) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int frames = 0;
+    // A request still in the queue has not been asked yet: it counts as unanswered too.
+    while (frames < maxFrames && (NetworkBusy() || NetMgr::Instance().AwaitingAnswer()) &&
+           std::chrono::steady_clock::now() < until) {
+        if (hooks_.frame) hooks_.frame();
+        ++frames;
+    }
+    return frames > 0;
 }
 
 void ClientConsole::DumpScene() {

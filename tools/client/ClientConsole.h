@@ -4,6 +4,7 @@
 // touches, with what they did printed. Errors are printed and the prompt goes on.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ class ClientConsole {
     // request or answer waits in the network queues), `maxFrames` at most; answers whether it
     // settled.
     bool Settle(int maxFrames = kSettleFrames, bool network = false);
+    // Frames while a request is queued or still unanswered (the server's answer is on its way),
+    // three seconds of the real clock and `maxFrames` at most; answers whether it waited.
+    bool AwaitAnswer(int maxFrames = std::numeric_limits<int>::max());
     // The screens of the stack, bottom to top, the top one marked.
     static std::string ScreensLine();
     // The screen dump of one screen of the stack (indented), none when it is not open.

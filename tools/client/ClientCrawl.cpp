@@ -353,16 +353,7 @@ void ClientConsole::CrawlSettle() {
     constexpr int kQuietFrames = 15, kRounds = 8;
     for (int round = 0; round < kRounds; ++round) {
         Settle(kSettleFrames, true);
-        if (NetMgr::HasInstance()) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            bool waited = false;
-            while (NetMgr::Instance().AwaitingAnswer() &&
-                   std::chrono::steady_clock::now() < until) {
-                if (hooks_.frame) hooks_.frame();
-                waited = true;
-            }
-            if (waited) Settle(kSettleFrames, true);
-        }
+        if (AwaitAnswer()) Settle(kSettleFrames, true);
         const std::string settled = widgets::DumpScreen();
         int quiet = 0;
         for (; quiet < kQuietFrames; ++quiet) {
