@@ -89,6 +89,10 @@ TEST_F(MainCityBoxesTest, WithoutNoticesToComeTheFeatureBoxStaysHiddenAndDeaf) {
     ASSERT_TRUE(notice);
     EXPECT_FALSE(X::GetVisiable(*notice->RefData(), QXMenuFeatureNotice::kBox));
     EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::Update_FeatureNotice), 0u);
+    // Nothing to press where the hidden box would stand: a touch there opens no empty dialog.
+    const auto colliders = notice->GetComponentsInChildren<widgets::BoxCollider>(true);
+    EXPECT_FALSE(colliders.empty());
+    for (const auto& c : colliders) EXPECT_FALSE(c->gameObject().activeInHierarchy());
 }
 
 TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialog) {
