@@ -3,6 +3,7 @@
 // levels' gifts.
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "protocol/CustomizeGiftInfo.h"
 #include "protocol/CustomizeGiftInfoAward.h"
@@ -143,6 +144,17 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
         auto out = freeBuy_->DeepCopy();
         out->set_RespType(kind);
         out->set_SelectedGiftShopId(freeBuyChosen_);
+        // The shelf's cells show the price text as it comes; only the chosen gift's panel
+        // formats it with the price, so the shelf gets it formatted.
+        if (freeBuyChosen_ == 0 && out->get_GiftInfoList())
+            for (const auto& each : *out->get_GiftInfoList())
+                if (each && each->get_UsePriceDesc()) {
+                    std::string text = *each->get_UsePriceDesc();
+                    for (auto at = text.find("{0}"); at != std::string::npos;
+                         at = text.find("{0}", at + 1))
+                        text.replace(at, 3, std::to_string(each->get_Price()));
+                    each->set_UsePriceDesc(text);
+                }
         const std::string bytes = RecordBytes(*out);
         g.unlock();
         reply({{kGiftAnswer, bytes}});

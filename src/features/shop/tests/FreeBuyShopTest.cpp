@@ -27,6 +27,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -153,6 +154,51 @@ TEST_F(FreeBuyShopTest, TheShelfBuildsRowsOfTheCapacityInEitherLayout) {
             EXPECT_FLOAT_EQ(at.y, -40.f);
         } else {
             EXPECT_FLOAT_EQ(at.x, before.x);
+        }
+        Stack().ClearAll();
+        Frames(2);
+    }
+}
+
+// In both layouts the gifts of a row stand side by side, none over its neighbour, within the
+// shelf's width, and the first row's tops show under the panel's top edge.
+TEST_F(FreeBuyShopTest, AShelfRowsCellsStandApartWithinTheShelf) {
+    const auto worldRect = [](const widgets::Widget& w) {
+        const auto [lo, hi] = w.LocalRect();
+        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
+                         w.transform().TransformPoint({hi.x, hi.y, 0}));
+    };
+    for (const auto& [kind, capacity] : {std::pair<int8_t, int32_t>{5, 3}, {20, 4}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto view = OpenView();
+        ASSERT_TRUE(view);
+        auto table = view->RefData();
+        table->SetValue(View::kSecondCapacity, QXRefValue(capacity));
+        Route(*Answer(kind, 10));
+        auto panelT = table->GetEngineElementTransform(View::kShelfPanel);
+        ASSERT_TRUE(panelT);
+        auto panel = panelT->gameObject().GetComponent<widgets::Panel>();
+        ASSERT_TRUE(panel);
+        const auto clipLo =
+            panelT->TransformPoint({panel->clipCenter.x - panel->clipSize.x / 2,
+                                    panel->clipCenter.y - panel->clipSize.y / 2, 0});
+        const auto clipHi =
+            panelT->TransformPoint({panel->clipCenter.x + panel->clipSize.x / 2,
+                                    panel->clipCenter.y + panel->clipSize.y / 2, 0});
+        ASSERT_FALSE(view->items.empty());
+        const auto& row = view->items.begin()->second;
+        ASSERT_TRUE(row);
+        ASSERT_GE(row->items.size(), 2u);
+        float lastRight = -1e9f;
+        for (const auto& cell : row->items) {
+            auto back = cell->gameObject().GetComponent<widgets::Widget>();
+            ASSERT_TRUE(back);
+            const auto [lo, hi] = worldRect(*back);
+            EXPECT_GE(lo.x, lastRight - 0.5f) << "cells overlap";
+            EXPECT_GE(lo.x, clipLo.x - 0.5f);
+            EXPECT_LE(hi.x, clipHi.x + 0.5f);
+            EXPECT_LE(hi.y, clipHi.y + 0.5f) << "the row's top is cut";
+            lastRight = hi.x;
         }
         Stack().ClearAll();
         Frames(2);

@@ -81,12 +81,15 @@ TEST_F(ShelvesWorldTest, TheFreeBuyShopChoosesAGiftAndBargainsOnce) {
     EXPECT_EQ(open->get_RespType(), 5);
     EXPECT_EQ(open->get_SelectedGiftShopId(), 0);
     EXPECT_EQ(open->get_GiftInfoList()->size(), 7u);
+    // The shelf's price texts are whole; the chosen gift's keeps the format its panel fills.
+    EXPECT_EQ((*open->get_GiftInfoList())[0]->get_UsePriceDesc().value_or(""), "100 gold");
     EXPECT_TRUE(Warned(Gift(4, 3302))) << "nothing chosen yet";
     auto chosen =
         devserver::FindRecord<msg::QX8_GiftShopResponse>(Gift(3, 3302), ShopWorld::kGiftAnswer);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->get_RespType(), 3);
     EXPECT_EQ(chosen->get_SelectedGiftShopId(), 3302);
+    EXPECT_EQ((*chosen->get_GiftInfoList())[1]->get_UsePriceDesc().value_or(""), "{0} gold");
     auto bargain =
         devserver::FindRecord<msg::QX8_GiftShopResponse>(Gift(4, 3302), ShopWorld::kGiftAnswer);
     ASSERT_TRUE(bargain);
