@@ -13,7 +13,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/items/AwardReview.h"
@@ -206,25 +205,35 @@ void LegendOfEmpireRankView::ShowFirstPage(bool ownServer) {
         if (auto toggle = t->GetEngineElement<widgets::Toggle>(code, false);
             toggle && toggle->value())
             return;
-    if (!ownServer) {
-        if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kZoneTab, false))
-            trigger->HandleTriggers(true, false);
-        return;
-    }
-    // The own server's rows by advancement are bound already: its page shows them, and the
-    // tab's own first choice still binds them by points.
-    if (auto toggle = t->GetEngineElement<widgets::Toggle>(kServerTab, false))
+    // The tab turns on as if chosen, but a title the opener gave stays; the own server's rows by
+    // advancement are bound already, and the tab's own first choice still binds them by points.
+    if (auto toggle =
+            t->GetEngineElement<widgets::Toggle>(ownServer ? kServerTab : kZoneTab, false))
         toggle->Set(true, false);
-    ShowPage(false);
+    ShowPage(!ownServer, title.empty());
+    if (!ownServer) BindZoneList();
 }
 
-void LegendOfEmpireRankView::ShowPage(bool zone) {
+void LegendOfEmpireRankView::ShowPage(bool zone, bool retitle) {
     auto t = RefData();
     if (!t) return;
     Ext::SetVisiable(*t, zone ? kServerPage : kZonePage, false);
     Ext::SetVisiable(*t, zone ? kZonePage : kServerPage, true);
-    SetTitle(zone ? Format(ConstDict::Instance().Get(kZoneTitle), _zoneId)
-                  : ConstDict::Instance().Get(kServerTitle));
+    if (retitle)
+        SetTitle(zone ? Format(ConstDict::Instance().Get(kZoneTitle), _zoneId)
+                      : ConstDict::Instance().Get(kServerTitle));
+}
+
+void LegendOfEmpireRankView::BindZoneList() {
+    if (isInitWarRank || _warZoneRanking.empty()) return;
+    QXRefList::UpdateWrapListRef<LegendOfEmpireRankItem, Entry>(
+        *this, kZoneList, kZoneRow, kRowViews, _warZoneItems, _warZoneRanking,
+        [](const Ref<LegendOfEmpireRankItem>& row, const Entry& e) {
+            if (row) row->Init(1, e);
+        });
+    CancelInvoke(kResortZone);
+    Invoke(kResortZone, kResortDelay);
+    isInitWarRank = true;
 }
 
 void LegendOfEmpireRankView::AdditionData(int32_t ranking, int8_t rounds, int32_t integral) {
@@ -260,17 +269,9 @@ void LegendOfEmpireRankView::OnFunction(int32_t code) {
     auto toggle = t->GetEngineElement<widgets::Toggle>(code, false);
     if (!toggle || !toggle->value()) return;
     const bool zone = code == kZoneTab;
-    ShowPage(zone);
+    ShowPage(zone, true);
     if (zone) {
-        if (isInitWarRank || _warZoneRanking.empty()) return;
-        QXRefList::UpdateWrapListRef<LegendOfEmpireRankItem, Entry>(
-            *this, kZoneList, kZoneRow, kRowViews, _warZoneItems, _warZoneRanking,
-            [](const Ref<LegendOfEmpireRankItem>& row, const Entry& e) {
-                if (row) row->Init(1, e);
-            });
-        CancelInvoke(kResortZone);
-        Invoke(kResortZone, kResortDelay);
-        isInitWarRank = true;
+        BindZoneList();
         return;
     }
     if (!isInitLocalRank && BindServerList(2)) isInitLocalRank = true;

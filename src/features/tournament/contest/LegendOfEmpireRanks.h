@@ -84,7 +84,8 @@ class LegendOfEmpireRankView : public QXSceneViewerNoneResponse {
     // With no tab chosen yet, the ranking opens on the war zone's page (the own server's for a
     // player ranked by advancement, whose rows are bound already).
     void ShowFirstPage(bool ownServer);
-    void ShowPage(bool zone);
+    void ShowPage(bool zone, bool retitle);
+    void BindZoneList();
     void OnLiked(LegendOfEmpireRankItem& row);
     void Resort(int32_t list);
 };

@@ -251,7 +251,9 @@ TEST_F(ContestFinalsTest, TheRankingOpensTheFinalsRankingWithItsTitle) {
         LegendOfEmpireRankView::kFinalsScreen,
         [](LegendOfEmpireRankView& v) { return !v._warZoneRanking.empty(); });
     ASSERT_TRUE(rank);
+    // It opens on the war zone's rows and keeps the finals' title.
     EXPECT_EQ(rank->title, "Finals ranking");
+    EXPECT_TRUE(rank->isInitWarRank);
     EXPECT_EQ(rank->_localServerRanking.size(), 3u);
 }
 
