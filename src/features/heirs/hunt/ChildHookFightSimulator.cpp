@@ -575,6 +575,9 @@ void ChildHookFightSimulator::OnBlood(const RolePtr& killed) {
             follow->target = target;
             follow->gameCamera = camera;
             follow->uiOffset = {0, rise, 0};
+            // Over its role from its first frame: a number made after this frame's placing
+            // would otherwise show once at the field's middle.
+            follow->UpdatePosition();
             w->SetData(value, "", nullptr, 0);
         }));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -25,7 +26,10 @@
 #include "features/heirs/tests/HeirsFixture.h"
 #include "features/heirs/tests/SkirmishStage.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "testing/devserver/HeirsWorld.h"
 #include "widgets/FollowTarget.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -335,6 +339,74 @@ TEST_F(SkirmishTest, EachSearchOfAPassSeesTheClaimsMadeBeforeItInThatPass) {
             EXPECT_TRUE(at.x == p.x && at.y == p.y && at.z == p.z);
         }
     }
+}
+
+// Where the field's numbers float and its loot starts, against the hunt screen's own texts, on
+// the usual screen and on a wide one: kills happen all over the field, so every number of a long
+// run stands over its role, clear of the captions and the task rows, and every loot icon starts
+// on the stage.
+TEST_F(SkirmishTest, NumbersAndLootStayInTheFieldClearOfTheScreensTexts) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        engine::Random::InitState(11);
+        StoreChildren({{8101, 1, 0}, {8102, 0, 0}});
+        devserver::HeirsWorld world;
+        auto view = OpenHunt();
+        ASSERT_TRUE(view);
+        Serve(world, "Captain");
+        auto sim = Sim(*view);
+        ASSERT_TRUE(sim);
+        std::vector<Loot> loot;
+        Record(*view, *sim, loot);
+        const auto& root = view->transform();
+        const auto& field = sim->transform();
+        const auto under = [](const engine::Transform& t, const engine::Transform& above) {
+            for (const engine::Transform* p = &t; p; p = p->parent().Get())
+                if (p == &above) return true;
+            return false;
+        };
+        const auto meet = [](const widgets::Bounds& a, const widgets::Bounds& b) {
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        };
+        int numbers = 0;
+        for (int step = 0; step < 120; ++step) {
+            Frames(5);
+            std::vector<std::pair<std::string, widgets::Bounds>> texts;
+            for (const auto& l : view->gameObject().GetComponentsInChildren<widgets::Label>(false))
+                if (l && !under(l->transform(), field) && !l->text().empty())
+                    texts.emplace_back(l->text(), widgets::CalculateRelativeWidgetBounds(root, *l));
+            for (const auto& b : BloodNumbers(*sim)) {
+                if (!b->gameObject().activeInHierarchy()) continue;
+                if (auto follow = b->gameObject().GetComponent<widgets::FollowTarget>()) {
+                    const Vector3 was = b->transform().position();
+                    follow->UpdatePosition();
+                    const Vector3 is = b->transform().position();
+                    EXPECT_TRUE(was.x == is.x && was.y == is.y)
+                        << "a number away from its role: " << was.x << "," << was.y;
+                }
+                for (const auto& l :
+                     b->gameObject().GetComponentsInChildren<widgets::Label>(false)) {
+                    if (!l || l->text().empty() || l->alpha() <= 0.01f) continue;
+                    const auto at = widgets::CalculateRelativeWidgetBounds(root, *l);
+                    ++numbers;
+                    for (const auto& [text, box] : texts)
+                        EXPECT_FALSE(meet(at, box)) << l->text() << " at " << at.center().x << ","
+                                                    << at.center().y << " over \"" << text << "\"";
+                }
+            }
+        }
+        EXPECT_GT(numbers, 0) << "the field fought";
+        ASSERT_FALSE(loot.empty());
+        for (const auto& l : loot) {
+            const Vector3 at = root.InverseTransformPoint(l.at);
+            EXPECT_LE(std::abs(at.x), 640 - 20) << at.x << "," << at.y << " off the stage";
+            EXPECT_LE(std::abs(at.y), 360 - 20) << at.x << "," << at.y << " off the stage";
+        }
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 }  // namespace
