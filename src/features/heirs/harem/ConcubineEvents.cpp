@@ -19,6 +19,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::heirs {
 
@@ -306,9 +307,28 @@ Ref<widgets::LayoutBase> ConcubineEventListView::Grid() {
     return t ? t->ProbeEngineElement<widgets::LayoutBase>(kGrid) : Ref<widgets::LayoutBase>{};
 }
 
+void ConcubineEventListView::glide() {
+    auto grid = Grid();
+    if (!grid) return;
+    // The grid places its slots at once; each moved slot is put back and springs to its place.
+    std::vector<std::pair<Ref<engine::Transform>, engine::Vector3>> was;
+    for (auto* slot : grid->GetChildList())
+        if (slot) was.emplace_back(Ref<engine::Transform>(slot), slot->localPosition());
+    grid->Reposition();
+    auto t = RefData();
+    const float strength =
+        t && t->IsThat<float>(kSpringSpeed) ? t->GetElement<float>(kSpringSpeed) : kDefaultSpring;
+    for (const auto& [slot, from] : was) {
+        const engine::Vector3 to = slot->localPosition();
+        if (to.x == from.x && to.y == from.y && to.z == from.z) continue;
+        slot->set_localPosition(from);
+        widgets::SpringPosition::Begin(slot->gameObject(), to, strength);
+    }
+}
+
 void ConcubineEventListView::endSorting() {
     if (auto grid = Grid()) {
-        grid->Reposition();
+        glide();
         grid->sorting = widgets::LayoutSorting::None;
         grid->onCustomSort = nullptr;
     }
@@ -318,8 +338,27 @@ void ConcubineEventListView::endSorting() {
 }
 
 void ConcubineEventListView::afterFade(Ref<ConcubineEventItem> card) {
-    // The cards take their sorted places first, then the slots are bound in that order.
-    if (auto grid = Grid()) grid->Reposition();
+    // The cards glide to their sorted places first, then the slots are bound in that order: the
+    // slots take the grid's order as their own, so each card keeps its event and the grid,
+    // sorting by sibling again afterwards, keeps them where they went.
+    glide();
+    if (auto grid = Grid()) {
+        std::vector<Ref<AnimationGlueItem>> ordered;
+        int sibling = 0;
+        for (auto* slot : grid->GetChildList()) {
+            auto glue = slot ? slot->gameObject().GetComponent<AnimationGlueItem>()
+                             : Ref<AnimationGlueItem>{};
+            if (!glue || std::find(animationGlueItems.begin(), animationGlueItems.end(), glue) ==
+                             animationGlueItems.end())
+                continue;
+            ordered.push_back(glue);
+            slot->SetSiblingIndex(sibling++);
+        }
+        for (const auto& glue : animationGlueItems)
+            if (std::find(ordered.begin(), ordered.end(), glue) == ordered.end())
+                ordered.push_back(glue);
+        animationGlueItems = std::move(ordered);
+    }
     if (card) card->SetItemAlpha(1.f);
     if (!Resp || !Resp->get_BelleEventList()) {
         endSorting();

@@ -92,7 +92,7 @@ class ConcubineEventListView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
     static constexpr int32_t SceneId = 60903;
     static constexpr int32_t kGrid = 1, kCardTemplate = 2, kHeart = 12, kSlotTemplate = 14,
                              kSpringSpeed = 100;
-    static constexpr float kFadeTime = 0.5f;
+    static constexpr float kFadeTime = 0.5f, kDefaultSpring = 8;
     static constexpr int kSettleFrames = 5;
 
     std::vector<engine::Ref<AnimationGlueItem>> animationGlueItems;
@@ -118,6 +118,8 @@ class ConcubineEventListView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
     void cardShown();
     void afterFade(engine::Ref<ConcubineEventItem> card);
     void endSorting();
+    // Lays the grid out again, its moved slots springing to their places (float 100's strength).
+    void glide();
     engine::Ref<widgets::LayoutBase> Grid();
     bool animating_ = false;
 };

@@ -88,6 +88,16 @@ void ConcubineChildsInteractionListView::_OnInit() {
             if (self) self->StoppedMoving();
         });
         hooked_ = Ref<engine::Object>(scroll);
+        // The scroll view tells when a drag ends only: its start is seen as the press turns on.
+        auto dragging = std::make_shared<bool>(false);
+        QXTickHelper::Repeat(
+            [self, scroll, dragging] {
+                if (!self || !scroll) return;
+                const bool now = scroll->isDragging();
+                if (now && !*dragging) self->DragStarted();
+                *dragging = now;
+            },
+            1, this, FramePoint::UpdatePass);
     }
     std::vector<ChildInfoRecord> kids;
     for (const auto& c : *r->get_ChildrenDataList())

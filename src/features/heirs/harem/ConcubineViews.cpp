@@ -884,6 +884,8 @@ void RegisterConcubines() {
                                                    &ConcubineUpLVItem::OnFunctionRelease);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("StopLongPress",
                                                    &ConcubineUpLVItem::StopLongPress);
+    QXTriggerDelegate::Register<ConcubineUpLVItem>("OnPressHanle",
+                                                   &ConcubineUpLVItem::OnPressHanle);
 }
 
 void ConcubineListView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {

@@ -273,7 +273,21 @@ TEST_F(ConcubineEventScreensTest, ClosingAfterAFinishFadesTheCardAndSortsItBehin
         list->RefData()->ProbeEngineElement<widgets::LayoutBase>(ConcubineEventListView::kGrid);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->sorting, widgets::LayoutSorting::Custom) << "the slots sort by their events";
-    Frames(40);
+    // Once faded the cards glide to their sorted places: the finished one passes between them.
+    const auto slotOf = [](const Ref<ConcubineEventItem>& c) { return c->transform().parent(); };
+    auto firstSlot = slotOf(first);
+    ASSERT_TRUE(firstSlot);
+    const float from = firstSlot->localPosition().x;
+    std::vector<float> xs;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        xs.push_back(slotOf(first)->localPosition().x);
+    }
+    const float to = xs.back();
+    EXPECT_NE(from, to) << "the finished card changed places";
+    EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [&](float x) {
+        return std::min(from, to) < x && x < std::max(from, to);
+    })) << "it glides there instead of jumping";
     EXPECT_FALSE(list->Animating());
     EXPECT_EQ(grid->sorting, widgets::LayoutSorting::None);
     std::vector<int32_t> placed;
@@ -372,6 +386,28 @@ TEST_F(ConcubineChildrenTest, SeveralChildrenSlideInAndTheNearestIsCentred) {
     int opaque = 0;
     for (const auto& c : view->childsInteractionItems) opaque += PortraitAlpha(c) == 1.f;
     EXPECT_EQ(opaque, 1) << "the centred card alone is opaque, the others stay dimmed";
+}
+
+TEST_F(ConcubineChildrenTest, ADragDimsTheCardsAndItsEndCentresTheNearest) {
+    auto view = OpenWith({Kid(1), Kid(2), Kid(3)});
+    ASSERT_TRUE(view);
+    Frames(40);
+    ASSERT_EQ(view->Snaps(), 1);
+    auto scroll = view->RefData()->ProbeEngineElement<widgets::ScrollView>(
+        ConcubineChildsInteractionListView::kScroll);
+    ASSERT_TRUE(scroll);
+    scroll->Press(true);
+    Frames(1);
+    for (const auto& c : view->childsInteractionItems)
+        EXPECT_FLOAT_EQ(PortraitAlpha(c), ConcubineChildsInteractionListView::kDimmed)
+            << "every card dims as the drag starts";
+    scroll->Drag({-200, 0});
+    scroll->Press(false);
+    Frames(2);
+    EXPECT_EQ(view->Snaps(), 2) << "the drag's end snaps";
+    int opaque = 0;
+    for (const auto& c : view->childsInteractionItems) opaque += PortraitAlpha(c) == 1.f;
+    EXPECT_EQ(opaque, 1);
 }
 
 TEST_F(ConcubineChildrenTest, CardsWithoutDataSkillsOrGotoStayAsTheTemplateHasThem) {
