@@ -20,6 +20,8 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -116,6 +118,28 @@ TEST_F(MailWriteTest, AMailGoesWithRecipientAndContentAndThePickedIdOnlyWhileThe
     EXPECT_TRUE(told);
     Frames(5);
     EXPECT_FALSE(Stack().Contain(EmailWriteView::SceneId));
+}
+
+// What a field holds is what the player reads in it: the recipient, the title and the text.
+TEST_F(MailWriteTest, EachFieldShowsWhatItHolds) {
+    Utils::OpenWriteEmaliView("Scout", 90002);
+    auto view = Opened<EmailWriteView>(EmailWriteView::SceneId);
+    ASSERT_TRUE(view);
+    view->SetTheme("Orders");
+    view->SetContent("Meet at the gate.");
+    auto t = view->RefData();
+    struct Case {
+        int32_t field;
+        std::string shown;
+    } cases[] = {{MailForm::kName, "Scout"},
+                 {MailForm::kTitle, "Orders"},
+                 {MailForm::kContent, "Meet at the gate."}};
+    for (const auto& c : cases) {
+        auto input = t->GetEngineElement<widgets::Input>(c.field, false);
+        ASSERT_TRUE(input) << c.field;
+        ASSERT_TRUE(input->label) << "field " << c.field << " has nothing to show its text in";
+        EXPECT_EQ(input->label->text(), c.shown) << c.field;
+    }
 }
 
 TEST_F(MailWriteTest, TheContactsScreenAsksForFriendsAndListsTheAnswer) {

@@ -19,6 +19,8 @@
 #include "protocol/ReceivePlayer.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/ObtainGuide.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -314,6 +316,13 @@ TEST_F(RedEnvelopeTest, EachStateOfAKindOpensItsOwnScreen) {
     Ext::SetInputValue(*et, EmitRedenvelopeView::kWish, "");
     emit->OnEditorText();
     EXPECT_EQ(Ext::GetInputValue(*et, EmitRedenvelopeView::kWish), wish);
+    // The player reads the count and the wish in their fields.
+    for (const auto& [field, shown] : std::vector<std::pair<int32_t, std::string>>{
+             {EmitRedenvelopeView::kCount, "2"}, {EmitRedenvelopeView::kWish, wish}}) {
+        auto input = et->GetEngineElement<widgets::Input>(field, false);
+        ASSERT_TRUE(input && input->label) << field;
+        EXPECT_EQ(input->label->text(), shown) << field;
+    }
     auto clan = Button(*view, 4);
     ASSERT_TRUE(clan && clan->toggle);
     clan->toggle->Set(true, true);
