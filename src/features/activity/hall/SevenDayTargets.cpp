@@ -1,6 +1,7 @@
 #include "features/activity/hall/SevenDayTargets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -337,12 +338,41 @@ void SevenDayTargetPanel::GetAward(const Ref<SevenDayTargetRighItem>& item) {
 void SevenDayTargetPanel::StartCollectAnimation(const Ref<SevenDayTargetRighItem>& item) {
     auto group = item ? item->gameObject().GetComponent<nTweenGroup>() : nullptr;
     if (!group) return;
-    ++playCount;
+    // A row claimed again while its animation runs restarts it: counted once, its steps first
+    // given back their own values.
+    if (item->restoreSteps)
+        item->restoreSteps();
+    else
+        ++playCount;
+    // The position steps are written about the row's place: they run from where the row stands
+    // now, and get their own values back afterwards so a row rebound to another quest starts
+    // afresh.
+    const auto p = item->transform().localPosition();
+    std::vector<std::pair<nTweener*, std::pair<TweenVector4, TweenVector4>>> kept;
+    for (int32_t stage : {1, 2})
+        for (auto* step : group->GetTweeners(stage, nTweenStyle::Position)) {
+            kept.push_back({step, {step->tweener.from, step->tweener.to}});
+            for (auto* v : {&step->tweener.from, &step->tweener.to}) {
+                v->x += p.x;
+                v->y += p.y;
+                v->z += p.z;
+            }
+        }
+    Ref<nTweenGroup> held = group;
+    item->restoreSteps = [held, kept] {
+        if (!held) return;
+        for (const auto& [step, values] : kept) {
+            step->tweener.from = values.first;
+            step->tweener.to = values.second;
+        }
+    };
     Ref<SevenDayTargetPanel> self(this);
     group->onFinished.clear();
     group->onFinished.push_back(widgets::EventDelegate(
         [self, item] {
-            if (!self || !item) return;
+            if (!item) return;
+            if (auto restore = std::exchange(item->restoreSteps, nullptr)) restore();
+            if (!self) return;
             item->transform().SetAsLastSibling();
             if (--self->playCount > 0) return;
             self->playCount = 0;
@@ -352,6 +382,7 @@ void SevenDayTargetPanel::StartCollectAnimation(const Ref<SevenDayTargetRighItem
             if (auto t = self->RefData()) Ext::RepositionAll(*t, kQuests, true);
         },
         true));
+    group->ResetToBegin();
     group->OnSafeStart(true, 1);
 }
 

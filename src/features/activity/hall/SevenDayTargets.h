@@ -64,6 +64,8 @@ class SevenDayTargetRighItem : public QXRefBehaviour {
     SevenQuest Response;
     // The quest's award grid, loaded once and rebuilt for later quests.
     engine::Ref<ResourceTemplateContrl> ctrl;
+    // Gives the claim animation's position steps their own values back; set while it runs.
+    std::function<void()> restoreSteps;
 
     void Init(const SevenQuest& quest);
     void OnFunction();

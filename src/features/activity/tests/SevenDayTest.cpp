@@ -15,6 +15,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Panel.h"
@@ -243,7 +244,7 @@ TEST_F(SevenDayTest, AClaimPlaysItsRowOutToTheEndAndPutsOutTheDaysDot) {
     EXPECT_TRUE(Shown(*Quest(209)->RefData(), SevenDayTargetRighItem::kClaimed));
     EXPECT_FALSE(Day(2)->RedDot());
     EXPECT_TRUE(Day(1)->RedDot());
-    Frames(10);
+    Frames(20);
     EXPECT_EQ(panel->playCount, 0);
     EXPECT_EQ(Quests(), (std::vector<int32_t>{207, 205, 209}));
     // A claim of a quest not held changes nothing.
@@ -256,6 +257,38 @@ TEST_F(SevenDayTest, AClaimPlaysItsRowOutToTheEndAndPutsOutTheDaysDot) {
     FeatureScreenFixture::Route(devserver::ActivityWorld::kSevenResponse, r);
     EXPECT_EQ(Quests(), (std::vector<int32_t>{207, 205, 209}));
     EXPECT_EQ(panel->playCount, 0);
+}
+
+TEST_F(SevenDayTest, TheClaimAnimationRunsAboutTheRowsOwnPlace) {
+    OpenTargets();
+    // The second row of day 2 claimed (as a server may report it): it slides out and back where
+    // it stands, not from the list's top.
+    auto row = Quest(207);
+    ASSERT_TRUE(row);
+    const auto place = row->transform().localPosition();
+    ASSERT_NE(place.y, 0.f);
+    auto group = row->gameObject().GetComponent<nTweenGroup>();
+    ASSERT_TRUE(group);
+    const auto steps = group->GetTweeners(1, nTweenStyle::Position);
+    ASSERT_EQ(steps.size(), 1u);
+    const TweenVector4 from = steps[0]->tweener.from, to = steps[0]->tweener.to;
+    msg::QX8_SevenTargetResponse r;
+    r.set_RespType(1);
+    auto done = std::make_shared<msg::QX8_SevenTargetMsgResponse>(*row->Response);
+    done->set_QuestState(3);
+    r.set_QX8_SevenTargetMsgResponse(done);
+    FeatureScreenFixture::Route(devserver::ActivityWorld::kSevenResponse, r);
+    EXPECT_EQ(panel->playCount, 1);
+    Frames(4);
+    EXPECT_FLOAT_EQ(row->transform().localPosition().y, place.y);
+    EXPECT_GT(row->transform().localPosition().x, place.x + from.x);
+    EXPECT_LE(row->transform().localPosition().x, place.x + to.x);
+    Frames(20);
+    EXPECT_EQ(panel->playCount, 0);
+    EXPECT_EQ(Quests().back(), 207);
+    // The steps have their own values back, for a later claim from another place.
+    EXPECT_EQ(steps[0]->tweener.from, from);
+    EXPECT_EQ(steps[0]->tweener.to, to);
 }
 
 TEST_F(SevenDayTest, AGotoMessageGivesTheTitleAndANotifyIdOnlyWhenOneReads) {
