@@ -20,6 +20,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/TweenKinds.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::heirs {
 
@@ -394,11 +395,14 @@ void ChildHookView::OnFunction(int32_t code) {
 void ChildHookView::OnDropItem(engine::Vector3 start) {
     auto t = RefData();
     if (!t || !boxNode) return;
-    const float r = Utils::GetRandF(0.05f, 0.15f);
+    // The scatter is a share of half the screen's height (elsewhere the UI's world unit); here
+    // the UI's unit is a pixel of the layout.
+    const float unit = widgets::UIRoot::activeHeight() / 2;
+    const float r = Utils::GetRandF(0.05f, 0.15f) * unit;
     const float angle = Utils::GetRandF(0.f, 6.2831853f);
     const float reach = std::sqrt(Utils::GetRandF(0.f, 1.f));
     engine::Vector3 offset{r * reach * std::cos(angle), r * reach * std::sin(angle), 0.f};
-    if (std::sqrt(offset.x * offset.x + offset.y * offset.y) <= 1e-5f) offset = {};
+    if (std::sqrt(offset.x * offset.x + offset.y * offset.y) <= 1e-5f * unit) offset = {};
     auto sprites = ConstDict::Instance().GetI32List(kLootSprites);
     const int32_t sprite = Utils::GetRand(sprites.get());
     Ref<engine::GameObject> icon;

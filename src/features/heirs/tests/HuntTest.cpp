@@ -261,6 +261,24 @@ TEST_F(HuntScreenTest, LootEasesIntoTheBoxAndItsIconIsReused) {
     EXPECT_TRUE(view->lootPool.empty());
 }
 
+TEST_F(HuntScreenTest, LootStartsScatteredAroundTheFighter) {
+    auto view = OpenHunt(Leader(7, 3600, 20000), {});
+    ASSERT_TRUE(view && view->boxNode);
+    const engine::Vector3 start{-100.f, -150.f, view->boxNode->position().z};
+    auto parent = view->RefData()->GetEngineElementTransform(ChildHookView::kLootParent);
+    ASSERT_TRUE(parent);
+    std::vector<float> gaps;
+    for (int i = 0; i < 12; ++i) {
+        view->OnDropItem(start);
+        const auto p = parent->GetChild(parent->childCount() - 1)->position();
+        gaps.push_back(std::hypot(p.x - start.x, p.y - start.y));
+    }
+    // A twentieth to three twentieths of the screen's half height (360) about the fighter.
+    for (float g : gaps) EXPECT_LE(g, 0.15f * 360 + 0.01f);
+    EXPECT_GT(*std::max_element(gaps.begin(), gaps.end()), 0.05f * 360)
+        << "the icons start apart, not on one point";
+}
+
 TEST_F(HuntScreenTest, TheHangUpTimeStopsAtItsLimitAndAZeroLimitIsAnEmptyBox) {
     for (int32_t all : {14402, 0}) {
         auto view = OpenHunt(Leader(7, 14400, all), {});
