@@ -354,6 +354,8 @@ void RegisterRedenvelopes() {
                                                         &RedenvelopeChannelItem::OnFunction);
     QXTriggerDelegate::Register<RedenvelopeItem>("OnFunction", &RedenvelopeItem::OnFunction);
     QXTriggerDelegate::Register<RedenvelopeItem>("OnShowDetail", &RedenvelopeItem::OnShowDetail);
+    // The panel's own close button.
+    QXTriggerDelegate::Register<RedenvelopePanel>("Close", &RedenvelopePanel::Close);
     RegisterRedenvelopeDialogs();
 }
 

@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 
 namespace qx::features::social::test {
@@ -185,7 +186,9 @@ TEST_F(RedEnvelopeTest, TheChannelPicksTheTabAndTheKindsShowLargestCountFirst) {
     ASSERT_TRUE(panel->allRedPachets);
     EXPECT_EQ((*panel->allRedPachets)[3]->get_BuyStr(), "5#left");
 
-    panel->Close();
+    // The panel's own close button closes it.
+    const auto touch = widgets::SimulatedInput::Click("#envelopes-close");
+    EXPECT_TRUE(touch) << touch.blockedBy;
     Frames(2);
     EXPECT_FALSE(panel->IsShow);
     EXPECT_TRUE(Ext::GetVisiable(*panel->RefData(), RedenvelopePanel::kFrame))
