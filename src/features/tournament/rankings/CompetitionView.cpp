@@ -51,6 +51,7 @@ void CompetitionMenuItem::Init(const std::shared_ptr<msg::RaceRankingType>& type
     Response = type;
     auto table = RefData();
     if (!table || !type) return;
+    gameObject().set_name("Race" + std::to_string(type->get_Race_type()));
     Ext::SetText(*table, kName, type->get_Name().value_or(std::string()));
     Ext::SetVisiable(*table, kClosedMark, Closed());
 }
