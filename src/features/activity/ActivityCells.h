@@ -33,4 +33,21 @@ inline void BindItemCells(IQXRefDataBehaviour& owner, int32_t parent,
         }));
 }
 
+// The same with the cell's parts `hidden` (its mode left Normal).
+inline void BindItemCellsHiding(IQXRefDataBehaviour& owner, int32_t parent,
+                                std::vector<engine::Ref<ItemData6>>& cells,
+                                const std::vector<CellResource>& resources,
+                                std::vector<int32_t> hidden) {
+    using Ext = QXRefDataExtension;
+    Ext::UpdateListPoolUnitRef<ItemData6, CellResource>(
+        owner, parent, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, resources,
+        Ext::SetMethod<ItemData6, CellResource>([hidden](const engine::Ref<ItemData6>& cell,
+                                                         const CellResource& r) {
+            if (!cell) return;
+            cell->AddInvisiable(true, hidden);
+            cell->SetResponse(r);
+            cell->SetClickEvent(ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
+        }));
+}
+
 }  // namespace qx::features::activity

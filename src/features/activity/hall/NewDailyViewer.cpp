@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Time.h"
 #include "features/activity/ActivityCells.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/session/SessionTexts.h"
@@ -324,8 +325,8 @@ void NewDailyViewer::SortDaily() {
     Ext::UpdateListRef<DialyViewItem, Activity>(
         *this, kDailyGrid, kDailyRow, dialys, rows,
         Ext::SetMethod<DialyViewItem, Activity>(
-            [](const Ref<DialyViewItem>& row, const Activity& a) {
-                if (row) row->SetQXThriftData(a);
+            [self](const Ref<DialyViewItem>& row, const Activity& a) {
+                if (self) self->BindActivity(row, a);
             }));
     if (auto t = RefData()) {
         Ext::RepositionAll(*t, kDailyGrid, true, false);
@@ -345,9 +346,8 @@ void NewDailyViewer::createDialyList() {
         Ext::UpdateListRef<DialyViewItem, Activity>(
             *this, kDailyGrid, kDailyRow, dialys, *list,
             Ext::SetMethod<DialyViewItem, Activity>(
-                [](const Ref<DialyViewItem>& row, const Activity& a) {
-                    if (!row) return;
-                    row->SetQXThriftData(a);
+                [self](const Ref<DialyViewItem>& row, const Activity& a) {
+                    if (self) self->BindActivity(row, a);
                 }));
     }
     bool sorted = false;
@@ -412,11 +412,12 @@ void NewDailyViewer::createTaskList() {
     std::stable_sort(
         quests.begin(), quests.end(),
         [](const QuestResponsePtr& a, const QuestResponsePtr& b) { return QuestOrder()(*a, *b); });
+    Ref<NewDailyViewer> self(this);
     Ext::UpdateListRef<TaskListItem, QuestResponsePtr>(
         *this, kQuestTable, kQuestRow, tasks, quests,
         Ext::SetMethod<TaskListItem, QuestResponsePtr>(
-            [](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
-                if (row) row->SetQXThriftData(q);
+            [self](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
+                if (self) self->BindQuest(row, q, 0);
             }));
     Ext::RepositionAll(*t, kQuestTable, true, false);
     if (auto scroll = t->GetEngineElement<widgets::ScrollView>(kQuestScroll, false))
@@ -459,11 +460,12 @@ void NewDailyViewer::processTaskUpdateAction(const TaskUpdateAction& action) {
             std::vector<QuestResponsePtr> one{action.item};
             // A new row: a hidden spare is reused, else a copy of the row template.
             std::vector<Ref<TaskListItem>> added;
+            Ref<NewDailyViewer> self(this);
             Ext::UpdateListRef<TaskListItem, QuestResponsePtr>(
                 *this, kQuestTable, kQuestRow, added, one,
                 Ext::SetMethod<TaskListItem, QuestResponsePtr>(
-                    [](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
-                        if (row) row->SetQXThriftData(q);
+                    [self](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
+                        if (self) self->BindQuest(row, q, self->delyTime);
                     }));
             for (auto& a : added) tasks.push_back(a);
             Ext::RepositionAll(*t, kQuestTable, true, false);
@@ -479,6 +481,7 @@ void NewDailyViewer::processTaskUpdateAction(const TaskUpdateAction& action) {
                 // Removed rows go rather than pile up hidden.
                 if (row) engine::Destroy(Ref<engine::Object>(&row->gameObject()));
                 if (!self) return;
+                self->SuspendClamp(kQuestScroll, self->delyTime, true);
                 if (auto table = self->RefData())
                     Ext::RepositionAll(*table, kQuestTable, true, false);
                 self->Next();
@@ -490,6 +493,48 @@ void NewDailyViewer::processTaskUpdateAction(const TaskUpdateAction& action) {
             break;
     }
     Next();
+}
+
+void NewDailyViewer::BindActivity(const Ref<DialyViewItem>& row, const Activity& a) {
+    if (!row) return;
+    Ref<NewDailyViewer> self(this);
+    row->OnTapButton = [self](DialyViewItem&) {
+        if (self) self->SuspendClamp(kDailyScroll, self->delyTime, false);
+    };
+    row->SetQXThriftData(a);
+}
+
+void NewDailyViewer::BindQuest(const Ref<TaskListItem>& row, const QuestResponsePtr& q,
+                               float clampSeconds) {
+    if (!row) return;
+    Ref<NewDailyViewer> self(this);
+    const bool stopSpring = clampSeconds > 0;
+    row->OnGetAward = [self, clampSeconds, stopSpring](TaskListItem&) {
+        if (self) self->SuspendClamp(kQuestScroll, clampSeconds, stopSpring);
+    };
+    row->SetQXThriftData(q);
+}
+
+void NewDailyViewer::SuspendClamp(int32_t scroll, float seconds, bool stopSpring) {
+    auto t = RefData();
+    auto view = t ? t->GetEngineElement<widgets::ScrollView>(scroll, false) : nullptr;
+    if (!view) return;
+    if (stopSpring)
+        if (auto spring = widgets::SpringPanel::Running(view->gameObject()))
+            engine::DestroyImmediate(Ref<engine::Object>(spring.Get()));
+    // A view suspended before is clamped again first.
+    if (currentScrollView && currentScrollView != view)
+        currentScrollView->restrictWithinPanel = true;
+    currentScrollView = view;
+    view->restrictWithinPanel = false;
+    // Never 0, which means nothing is pending.
+    resetTime = std::max(engine::Time::time() + seconds, 1e-6f);
+}
+
+void NewDailyViewer::LateUpdate() {
+    if (resetTime <= 0 || engine::Time::time() < resetTime) return;
+    if (currentScrollView) currentScrollView->restrictWithinPanel = true;
+    resetTime = 0;
 }
 
 void RegisterNewDailyViewer() {

@@ -20,6 +20,10 @@ namespace qx {
 class ItemData6;
 }
 
+namespace widgets {
+class ScrollView;
+}  // namespace widgets
+
 namespace qx::features::activity {
 
 // The daily list's order: claimable first, then open, then done; by id within each.
@@ -103,6 +107,11 @@ class NewDailyViewer : public QXSceneViewer<com::tolvo::messages::ActiveDegreeRe
     std::vector<engine::Ref<DailyAwardBoxItem>> dialyAwards;
     std::deque<TaskUpdateAction> updateQueue;
     bool isUpdateTask = false;
+    // The scroll view whose clamping to its panel is off while rows come and go, back on at the
+    // end of the frame that reaches `resetTime` (0: nothing pending).
+    engine::Ref<widgets::ScrollView> currentScrollView;
+    float delyTime = 0.5f;
+    float resetTime = 0;
 
     void OnSwitch(int32_t index);
     void OnFunction(int32_t keyCode);
@@ -119,8 +128,16 @@ class NewDailyViewer : public QXSceneViewer<com::tolvo::messages::ActiveDegreeRe
     void _OnDestroy() override;
     void _OnInit() override;
     void HandleGotoExtraEvent(int32_t extraId) override;
+    void LateUpdate() override;
 
   private:
+    // Clamping of scroll view `scroll` off for `seconds` (0: to the end of this frame); its spring
+    // stopped first when `stopSpring`.
+    void SuspendClamp(int32_t scroll, float seconds, bool stopSpring);
+    void BindActivity(const engine::Ref<DialyViewItem>& row,
+                      const std::shared_ptr<com::tolvo::messages::ActiveMsgResponse>& a);
+    void BindQuest(const engine::Ref<TaskListItem>& row, const QuestResponsePtr& q,
+                   float clampSeconds);
     void createDialyList();
     void createTaskList();
     void callUpdateTaskList();

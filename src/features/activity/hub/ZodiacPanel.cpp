@@ -77,9 +77,9 @@ void OperationalActivityCollectItem::Init(const Goods& goods) {
     const auto& res = goods->get_Resource();
     if (auto go = t->GetEngineElementSceneObject(kCell))
         go->set_name("ZodiacGoods" + std::to_string(goods->get_Id()));
-    BindItemCells(*this, kCell, itemData,
-                  res ? std::vector<Resource>{res} : std::vector<Resource>{},
-                  ItemData6::Mode::Simple);
+    BindItemCellsHiding(*this, kCell, itemData,
+                        res ? std::vector<Resource>{res} : std::vector<Resource>{},
+                        {3, 4, 5, 6, 7, 8, 9, 11, 15, 16});
     std::string name;
     if (res && res->get_ItemDetail()) name = res->get_ItemDetail()->get_GoodsName().value_or("");
     Ext::SetText(*t, kName, name);

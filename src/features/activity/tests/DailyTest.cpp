@@ -10,6 +10,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -131,12 +132,19 @@ TEST_F(DailyTest, ClaimingAnActivityReordersItAndAddsToTheDegree) {
     OpenDaily();
     auto& row = *view->dialys.front()->RefData();
     ASSERT_EQ(view->dialys.front()->QXThriftData()->get_Active_id(), 2);
+    auto scroll = view->RefData()->GetEngineElement<widgets::ScrollView>(View::kDailyScroll, false);
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(scroll->restrictWithinPanel);
     PressTrigger(row, DialyViewItem::kButton);
+    // While the rows move the list is not pulled back into its panel; half a second later it is.
+    EXPECT_FALSE(scroll->restrictWithinPanel);
     auto sent = Serve();
     ASSERT_EQ(sent.size(), 1u);
     Frames(5);
     EXPECT_EQ(ShownActivities(), (std::vector<int32_t>{3, 1, 2}));
     EXPECT_EQ(Ext::GetText(*view->RefData(), View::kDegree), "60");
+    Frames(15);
+    EXPECT_TRUE(scroll->restrictWithinPanel);
 }
 
 TEST_F(DailyTest, TheQuestTabFollowsTheStoreAndRemovalsNeverStall) {
