@@ -203,6 +203,9 @@ void RegisterRedenvelopeDialogs() {
     engine::ComponentTypes::RegisterOnce<RedenvelopeRankingView>("RedenvelopeRankingView");
     engine::ComponentTypes::RegisterOnce<EmitRedenvelopeView>("EmitRedenvelopeView");
     QXTriggerDelegate::Register<BuyRedenvelopeView>("OnFunction", &BuyRedenvelopeView::OnFunction);
+    // The close buttons of the buying and sending screens.
+    QXTriggerDelegate::Register<BuyRedenvelopeView>("OnClose", &BuyRedenvelopeView::OnClose);
+    QXTriggerDelegate::Register<EmitRedenvelopeView>("OnClose", &EmitRedenvelopeView::OnClose);
     QXTriggerDelegate::Register<OpenRedenvelopeView>("OnFunction",
                                                      &OpenRedenvelopeView::OnFunction);
     QXTriggerDelegate::Register<OpenRedenvelopeView>("OnClose", &OpenRedenvelopeView::OnClose);

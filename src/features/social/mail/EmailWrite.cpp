@@ -548,6 +548,7 @@ void RegisterMailWriting() {
     QXTriggerDelegate::Register<EmailContactsView>("OnClose", &EmailContactsView::OnClose);
     engine::ComponentTypes::RegisterOnce<ContactsItem>("ContactsItem");
     QXTriggerDelegate::Register<EmailWriteView>("OnFunction", &EmailWriteView::OnFunction);
+    QXTriggerDelegate::Register<EmailWriteView>("OnClose", &EmailWriteView::OnClose);
     QXTriggerDelegate::Register<EmailContactsView>("OnFunction", &EmailContactsView::OnFunction);
     QXTriggerDelegate::Register<ContactsItem>("OnFunction", &ContactsItem::OnFunction);
     QXTriggerDelegate::Register<ContactsItem>("OnFunction1", &ContactsItem::OnFunction1);

@@ -21,6 +21,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 
 namespace qx::features::social::test {
@@ -140,6 +141,12 @@ TEST_F(MailWriteTest, EachFieldShowsWhatItHolds) {
         ASSERT_TRUE(input->label) << "field " << c.field << " has nothing to show its text in";
         EXPECT_EQ(input->label->text(), c.shown) << c.field;
     }
+    // Its close button closes it, sending nothing.
+    const auto close = widgets::SimulatedInput::Click("#mail-write-close");
+    EXPECT_TRUE(close) << close.blockedBy;
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(EmailWriteView::SceneId));
+    EXPECT_TRUE(SentOf<msg::ShortMsgRequest>().empty());
 }
 
 TEST_F(MailWriteTest, TheContactsScreenAsksForFriendsAndListsTheAnswer) {

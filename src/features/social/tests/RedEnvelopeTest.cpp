@@ -285,8 +285,11 @@ TEST_F(RedEnvelopeTest, EachStateOfAKindOpensItsOwnScreen) {
     EXPECT_EQ(buy->price1, 6);
     EXPECT_EQ(buy->goodId1, 8001);
     EXPECT_EQ(buy->price2, -1);
-    buy->OnBack();
+    // Its own close button closes it.
+    const auto close = widgets::SimulatedInput::Click("#envelope-buy-close");
+    EXPECT_TRUE(close) << close.blockedBy;
     Frames(5);
+    EXPECT_FALSE(Stack().Contain(60012));
 
     // To send: the count within its bounds, the template's wish for an empty one, the channel
     // selected when it goes.
