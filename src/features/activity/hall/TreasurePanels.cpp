@@ -10,6 +10,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -173,7 +174,7 @@ void TreasureLuckyAwardItem::Init(const LuckyQuest& quest) {
     Response = quest;
     auto t = RefData();
     if (!t || !quest) return;
-    Ext::SetSpriteName(*t, kIcon, quest->get_Image());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, quest->get_Image());
     Ext::SetText(*t, kUser, widgets::EscapeMarkup(quest->get_UserName().value_or(std::string())));
     Ext::SetText(*t, kQuest, quest->get_QuestName().value_or(std::string()));
     Ext::SetText(*t, kDesc, quest->get_Desc().value_or(std::string()));

@@ -17,6 +17,7 @@
 #include "protocol/QX8_TreasureResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralMgr.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
@@ -26,6 +27,7 @@
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -160,6 +162,7 @@ class TreasureTest : public ActivityFixture {
     }
     void TearDown() override {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        QXGeneralIconLoader::Release();
         ActivityFixture::TearDown();
     }
 
@@ -638,6 +641,9 @@ TEST_F(TreasureTest, AClaimedTargetSlidesToTheEndAndOnlyClaimableRowsSend) {
 }
 
 TEST_F(TreasureTest, TheLogShowsTheWinnersAndItsQuestsClaimOnce) {
+    // A quest row's icon is the general icon its image names, from the general-icon atlas.
+    auto icons = engine::GameObject::Create("Icons")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 10001, icons);
     OpenBoard();
     SkipOff();
     view->OnFunction(101);
@@ -661,6 +667,10 @@ TEST_F(TreasureTest, TheLogShowsTheWinnersAndItsQuestsClaimOnce) {
     auto& first = *log.treasureLuckyAwards[0];
     EXPECT_EQ(Ext::GetText(*first.RefData(), TreasureLuckyAwardItem::kUser), "Lady [[FF0000]Qiu")
         << "a player's name is shown as written";
+    auto icon = first.RefData()->GetEngineElement<widgets::Sprite>(TreasureLuckyAwardItem::kIcon);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->ownAtlas(), icons);
+    EXPECT_EQ(icon->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
     // The claimed quest's button is hidden: a press does nothing.
     log.treasureLuckyAwards[2]->OnFunction(1);
     EXPECT_TRUE(feed::TakeRequests().empty());
