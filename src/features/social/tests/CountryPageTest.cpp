@@ -18,6 +18,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -315,6 +316,13 @@ TEST_F(CountryPageTest, OnlyTheKingPublishesTheNotice) {
         EXPECT_EQ(t->GetEngineElement<QXUIEventTrigger>(CountryAnnouncementViewer::kButton, false)
                       ->State(),
                   king ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+        // Drawn disabled, the button reads greyed: its caption takes the grey.
+        auto publish = t->GetEngineElementSceneObject(CountryAnnouncementViewer::kButton);
+        ASSERT_TRUE(publish);
+        auto caption = publish->GetComponentInChildren<widgets::Label>(true);
+        ASSERT_TRUE(caption);
+        const bool grey = caption->color().r < 0.7f && caption->color().g < 0.7f;
+        EXPECT_EQ(grey, !king) << "caption colour " << caption->color().r;
         editor->set_value("March at dawn");
         feed::DropRequests();
         editor->OnSubmit();
