@@ -170,7 +170,7 @@ TEST_F(CustomGiftShopTest, TheShelfShowsEveryGiftsSlotsAndOnlyFilledGiftsTakeThe
     }
     EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*view->customizationShopItems[0]->RefData(),
                                                 CustomizationShopItem::kName)),
-              "Captain's [custom] pack");
+              "Captain's custom pack");
 }
 
 TEST_F(CustomGiftShopTest, ASlotsChoicesOpenThePanelOnACopyMarkedAtThatSlot) {

@@ -3,6 +3,7 @@
 // cell off and leaving its group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -96,6 +98,62 @@ TEST_F(ValueGiftShopTest, TheMenuShowsEveryGroupAndTheFirstIsChosen) {
     Route(*bare);
     EXPECT_EQ(view->costEffectiveGiftShopMenuItems.size(), 3u);
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{3221}));
+}
+
+// Each group's gifts stand apart inside the gift panel, beside the menu, with their contents
+// inside their own cell.
+TEST_F(ValueGiftShopTest, TheGiftsStandApartInsideThePanelWithTheirContents) {
+    auto view = OpenShop();
+    ASSERT_TRUE(view);
+    const auto worldRect = [](const widgets::Widget& w) {
+        const auto [lo, hi] = w.LocalRect();
+        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
+                         w.transform().TransformPoint({hi.x, hi.y, 0}));
+    };
+    auto& table = *view->RefData();
+    auto panelT = table.GetEngineElementTransform(View::kPanel);
+    ASSERT_TRUE(panelT);
+    auto panel = panelT->gameObject().GetComponent<widgets::Panel>();
+    ASSERT_TRUE(panel);
+    const auto clipLo = panelT->TransformPoint({panel->clipCenter.x - panel->clipSize.x / 2,
+                                                panel->clipCenter.y - panel->clipSize.y / 2, 0});
+    const auto clipHi = panelT->TransformPoint({panel->clipCenter.x + panel->clipSize.x / 2,
+                                                panel->clipCenter.y + panel->clipSize.y / 2, 0});
+    float menuRight = -1e9f;
+    for (const auto& e : view->costEffectiveGiftShopMenuItems)
+        if (auto w = e->gameObject().GetComponent<widgets::Widget>())
+            menuRight = std::max(menuRight, worldRect(*w).second.x);
+    for (size_t group = 0; group < 3; ++group) {
+        SCOPED_TRACE(group);
+        Press(*view, group);
+        std::vector<std::pair<engine::Vector3, engine::Vector3>> cells;
+        for (const auto& cell : view->costEffectiveGiftShopItems) {
+            if (!cell->gameObject().activeSelf()) continue;
+            auto back = cell->gameObject().GetComponent<widgets::Widget>();
+            ASSERT_TRUE(back);
+            const auto [lo, hi] = worldRect(*back);
+            EXPECT_GE(lo.x, std::max(clipLo.x, menuRight) - 0.5f) << cell->gameObject().name();
+            EXPECT_LE(hi.x, clipHi.x + 0.5f);
+            EXPECT_LE(hi.y, clipHi.y + 0.5f);
+            for (const auto& [a, b] : cells)
+                EXPECT_TRUE(hi.x <= a.x + 0.5f || lo.x >= b.x - 0.5f || hi.y <= a.y + 0.5f ||
+                            lo.y >= b.y - 0.5f)
+                    << "cells overlap";
+            cells.emplace_back(lo, hi);
+            for (const auto& content : cell->itemData)
+                for (const auto& w :
+                     content->gameObject().GetComponentsInChildren<widgets::Widget>(true)) {
+                    if (!w->gameObject().activeInHierarchy()) continue;
+                    if (auto label = w->gameObject().GetComponent<widgets::Label>();
+                        label && label->text().empty())
+                        continue;
+                    const auto [clo, chi] = worldRect(*w);
+                    EXPECT_GE(clo.x, lo.x - 0.5f) << w->gameObject().name();
+                    EXPECT_LE(chi.x, hi.x + 0.5f) << w->gameObject().name();
+                }
+        }
+        EXPECT_FALSE(cells.empty());
+    }
 }
 
 TEST_F(ValueGiftShopTest, EveryBuyButtonPaysItsGiftAndOnlyBuyableOnesTakePresses) {
