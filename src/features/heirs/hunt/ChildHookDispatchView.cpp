@@ -16,6 +16,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 
@@ -35,8 +36,13 @@ ResourceRecords ChildHookDispatchView::ItemConditionList;
 
 // ---- child item
 
+void ChildHookChildItem::takeTaps(bool on) {
+    if (auto body = gameObject().GetComponent<widgets::BoxCollider>()) body->set_enabled(on);
+}
+
 void ChildHookChildItem::Init(const GeneralRecord& c) {
     child = c;
+    takeTaps(static_cast<bool>(c));
     if (IconItem) {
         IconItem->SetGeneral(c, false);
         return;
@@ -71,6 +77,7 @@ void ChildHookChildItem::ResetData() {
         if (auto* unit = dynamic_cast<IPoolUnit*>(IconItem.Get())) unit->PoolPush();
     IconItem = nullptr;
     child = nullptr;
+    takeTaps(false);
 }
 
 void ChildHookChildItem::OnClick() {
@@ -167,6 +174,9 @@ void ChildHookDispatchView::Init(const std::shared_ptr<TaskList>& tasks, bool is
                                                               nullptr);
             };
             row->Init(task);
+            // A name a walk can press.
+            if (task)
+                row->gameObject().set_name("dispatch-task-" + std::to_string(task->get_Task_id()));
         },
         nullptr, nullptr, true);
     if (!isFinish) return;

@@ -38,6 +38,8 @@ class ChildHookChildItem : public QXRefBehaviour {
     void OnClick();
 
   private:
+    // An empty item is a place, not a button: it takes taps only while it holds a child.
+    void takeTaps(bool on);
     bool loading_ = false;
 };
 

@@ -496,6 +496,13 @@ TEST_F(HuntDispatchTest, TheListSortsInPlaceAndADetailFillsTheGrids) {
     EXPECT_EQ(std::vector<int32_t>(candidates.begin(), candidates.begin() + 4),
               (std::vector<int32_t>{8101, 0, 8102, 0}))
         << "an unknown id leaves its item empty";
+    // Only an item holding a child is a button; an empty one is a place to fill.
+    for (const auto* items : {&dispatch->childHookChildItems, &dispatch->childHookChildItems1})
+        for (const auto& item : *items) {
+            auto box = item->gameObject().GetComponent<widgets::BoxCollider>();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->enabled(), !item->Empty());
+        }
 }
 
 // A hunt row's body opens the dispatch screen; there the rows act through their buttons only, so
