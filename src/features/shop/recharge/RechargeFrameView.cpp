@@ -19,6 +19,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::shop {
 
@@ -26,6 +27,8 @@ namespace {
 namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using engine::Ref;
+
+constexpr int kCentre = static_cast<int>(widgets::Pivot::Center);
 
 void Buy(const RechargeInfoPtr& info) {
     if (info) PayManager::Recharge(info->get_Price(), info->get_Id(), 0);
@@ -145,7 +148,11 @@ void WelfareCardView::Init(const RechargeInfoPtr& info) {
         AwardGridLoader::LoadAwards(
             table->GetEngineElementTransform(mount),
             AwardGridLoader::OnLoaded(Token(), [awards](const Ref<ResourceTemplateContrl>& g) {
-                if (g) g->Build(awards);
+                if (!g) return;
+                // Centred on its mount, cells and grid alike.
+                g->StyleCellAlignment(kCentre);
+                g->StylePivot(kCentre);
+                g->Build(awards);
             }));
     };
     grid(kOneAwards, info->get_OneResource());

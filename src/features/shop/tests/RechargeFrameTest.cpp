@@ -23,8 +23,10 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
@@ -186,6 +188,18 @@ TEST_F(RechargeFrameTest, EveryBuyControlHandsItsPackToThePayment) {
     auto card = Stack().Get<WelfareCardView>(WelfareCardView::SceneId);
     ASSERT_TRUE(card);
     EXPECT_EQ(Ext::GetText(*card->RefData(), WelfareCardView::kOneDesc), "At once: 300 gold");
+    // Both award grids stand centred on their mounts.
+    for (int32_t mount : {WelfareCardView::kOneAwards, WelfareCardView::kTwoAwards}) {
+        auto at = card->RefData()->GetEngineElementTransform(mount);
+        ASSERT_TRUE(at) << mount;
+        auto grid = at->gameObject().GetComponentInChildren<ResourceTemplateContrl>(true);
+        ASSERT_TRUE(grid) << mount;
+        auto table =
+            grid->RefData()->GetEngineElement<widgets::Table>(ResourceTemplateContrl::ListElement);
+        ASSERT_TRUE(table) << mount;
+        EXPECT_EQ(table->pivot, widgets::Pivot::Center) << mount;
+        EXPECT_EQ(table->cellAlignment, widgets::Pivot::Center) << mount;
+    }
     card->OnFunction();
     Frames(4);
     EXPECT_EQ(Orders(), (std::vector<Order>{{"25", "7101", "0"}}));
