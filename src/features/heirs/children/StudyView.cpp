@@ -180,13 +180,16 @@ void ChildMasterCardItem::Init(const ChildRecord& master) {
     if (isLoading_) return;
     isLoading_ = true;
     const float scale = t->Exist(kScale) ? t->GetElement<float>(kScale) : 1.f;
+    // The half-length card has no scale node of its own: its mount takes the scale, so the pooled
+    // card goes back to the pool at its own size.
+    if (auto mount = t->GetEngineElementTransform(kMount))
+        mount->set_localScale(engine::Vector3(scale, scale, 1));
     Ext::InstantiatePoolUnit<QXGeneralCard>(
         *t, kMount, kCardTemplate, QXLResType::TemplateUIComponent,
-        Callback<void(Ref<QXGeneralCard>)>(Token(), [this, bind, scale](Ref<QXGeneralCard> c) {
+        Callback<void(Ref<QXGeneralCard>)>(Token(), [this, bind](Ref<QXGeneralCard> c) {
             isLoading_ = false;
             if (!c) return;
             card_ = c;
-            c->SetScale(scale);
             bind();
         }));
 }

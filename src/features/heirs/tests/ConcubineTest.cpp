@@ -23,6 +23,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -188,14 +189,18 @@ TEST_F(ConcubineScreensTest, AMergeReachesTheCardAndTheOpenConsortScreen) {
     EXPECT_EQ(screen->LastAttbrite(), "Attack +8%");
     ASSERT_EQ(screen->_progressList.size(), 5u);
     EXPECT_FLOAT_EQ(screen->_progressList[2]->value(), 0.5f);
-    // Each heart and its fill take the row's size: a full fill covers its heart, a half one half.
-    const auto fillWidth = [&](size_t i) {
-        const auto& fill = screen->_progressList[i]->foreground;
-        return fill ? fill->width() : -1;
+    // Each heart and its fill take the row's size; the fill is a heart filled to its share over
+    // the dark outline: a full one whole, a half one half, an empty one not at all.
+    const auto fillShare = [&](size_t i) {
+        const auto* fill =
+            dynamic_cast<const widgets::Sprite*>(screen->_progressList[i]->foreground.Get());
+        return fill && fill->width() == 50 && fill->type() == widgets::SpriteType::Filled
+                   ? fill->fillAmount()
+                   : -1.f;
     };
-    EXPECT_EQ(fillWidth(0), 50);
-    EXPECT_EQ(fillWidth(2), 25);
-    EXPECT_LE(fillWidth(4), 2) << "an empty heart: no fill (a widget keeps 2 at least)";
+    EXPECT_FLOAT_EQ(fillShare(0), 1.f);
+    EXPECT_FLOAT_EQ(fillShare(2), 0.5f);
+    EXPECT_FLOAT_EQ(fillShare(4), 0.f);
     EXPECT_EQ(screen->_progressList[0]->gameObject().GetComponent<widgets::Widget>()->width(), 50);
 }
 

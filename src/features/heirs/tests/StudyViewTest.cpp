@@ -12,6 +12,7 @@
 #include "ui/toolkit/ObtainGuide.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -95,6 +96,30 @@ TEST_F(StudyViewTest, TheLearnedFromMasterComesFirstAndIsAskedForOnce) {
     study->ClickCardRequset(study->childMasterCardItems[1]->Resp);
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kMasterAbilities, 201, 2}}));
     EXPECT_EQ(study->_selectItem, study->childMasterCardItems[1]);
+}
+
+// The half-length cards stand at the template's scale, each within its own slot of the list, not
+// over its neighbour.
+TEST_F(StudyViewTest, MasterCardsFitTheirSlotsAtTheTemplatesScale) {
+    // A card the half-length card's size.
+    loader->Add(ChildMasterCardItem::kCardTemplate,
+                R"({"name": "MasterCard", "components": [
+                    {"type": "Widget", "fields": {"width": 180, "height": 260}},
+                    {"type": "RecordingChildCard", "fields": {}}]})");
+    OpenStudy();
+    ASSERT_TRUE(study);
+    Frames(5);
+    ASSERT_FALSE(study->childMasterCardItems.empty());
+    for (const auto& item : study->childMasterCardItems) {
+        auto card = item->gameObject().GetComponentInChildren<QXGeneralCard>(true);
+        ASSERT_TRUE(card);
+        auto* cardWidget = card->gameObject().GetComponent<widgets::Widget>().Get();
+        auto* slotWidget = item->gameObject().GetComponent<widgets::Widget>().Get();
+        ASSERT_TRUE(cardWidget && slotWidget);
+        const float k = card->transform().lossyScale().x / item->transform().lossyScale().x;
+        EXPECT_FLOAT_EQ(k, item->RefData()->GetElement<float>(ChildMasterCardItem::kScale));
+        EXPECT_LE(cardWidget->width() * k, static_cast<float>(slotWidget->width()));
+    }
 }
 
 // A filter rebuilds the master cards; the list shows them from its first card, not from where it
