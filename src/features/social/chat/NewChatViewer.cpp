@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -14,6 +15,7 @@
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/privatechat/SecretChatPanel.h"
 #include "framework/QXLoader.h"
+#include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
@@ -29,7 +31,11 @@
 #include "ui/toolkit/QXUIBackgroundCounters.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/EventDelegate.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx::features::social {
 
@@ -121,6 +127,7 @@ void NewChatItem::SetFriendResponse(std::shared_ptr<msg::FriendResponse> f) {
     Ext::SetVisiable(*table, kSystem, false);
     Ext::SetVisiable(*table, kPortrait, true);
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, p.get_Icon(), 0, false);
+    ShowTitles(p.get_TitleMap());
     if (table->Exist(kUnread)) {
         Ext::SetVisiable(*table, kUnread, p.get_Unread() > 0);
         Ext::SetText(*table, kUnread, std::to_string(p.get_Unread()));
@@ -151,11 +158,32 @@ void NewChatItem::Init() {
     Ext::SetVisiable(*table, kPortrait, !system);
     if (!system)
         QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_Icon(), 0, false);
+    ShowTitles(r.get_TitleMap());
     if (r.get_Msg_type() == kGotoMessage) {
         const bool unused = r.get_Msg_state() == kUnusedState;
         Ext::SetSpriteName(*table, kStateSprite, unused ? kUnusedSprite : kUsedSprite);
         Ext::SetText(*table, kStateText,
                      ConstDict::Instance().Get(unused ? kUnusedText : kUsedText));
+    }
+}
+
+void NewChatItem::ShowTitles(const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles) {
+    auto table = RefData();
+    if (!table) return;
+    // Rows without title places show none.
+    for (const int32_t id : {kTitle1, kTitle2})
+        if (table->Exist(id)) Ext::SetSpriteName(*table, id, 0);
+    if (table->Exist(kTitle2))
+        if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(kTitle2, true))
+            anim->set_enabled(false);
+    if (!titles) return;
+    for (const auto& [element, sprite] : *titles) {
+        if (!table->Exist(element)) continue;
+        Ext::SetSpriteName(*table, element, sprite);
+        if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(element, true)) {
+            anim->set_namePrefix(std::to_string(sprite));
+            anim->set_enabled(true);
+        }
     }
 }
 
@@ -273,6 +301,7 @@ void NewChatViewer::VisitFields(engine::FieldVisitor& v) {
     v.Field("templateChannel", templateChannel);
     v.Field("input", input);
     v.Field("btnToggles", btnToggles);
+    v.Field("tweenOfffset", tweenOfffset);
 }
 
 void NewChatViewer::_OnAwake() {
@@ -534,7 +563,36 @@ void NewChatViewer::addChatItem(const ChatRecord& response) {
 }
 
 void NewChatViewer::ChannelItemGenerateFinish() {
-    if (auto table = RefData()) Ext::Reposition(*table, ShownTable(), false, true, true);
+    auto table = RefData();
+    if (!table || !table->ProbeEngineElement<engine::Transform>(ShownTable())) return;
+    Ext::Reposition(*table, ShownTable(), false, true, true);
+    // Once the rows have settled: back to the top, then down to the newest when they overflow.
+    engine::Ref<NewChatViewer> self(this);
+    const int32_t shown = ShownTable();
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [self, shown] {
+                                                   if (self) self->ScrollToNewest(shown);
+                                               }),
+                          kSettleFrames, FramePoint::EndOfFrame, this);
+}
+
+void NewChatViewer::ScrollToNewest(int32_t shown) {
+    auto table = RefData();
+    auto rows = table ? table->ProbeEngineElement<engine::Transform>(shown)
+                      : engine::Ref<engine::Transform>();
+    if (!rows) return;
+    auto scroll = rows->gameObject().GetComponentInParent<widgets::ScrollView>();
+    auto panel = scroll ? scroll->panel() : engine::Ref<widgets::Panel>();
+    if (!scroll || !panel) return;
+    scroll->ResetPosition();
+    if (rows->childCount() == 0) return;
+    auto& last = *rows->GetChild(rows->childCount() - 1);
+    const auto own = widgets::CalculateRelativeWidgetBounds(last, last);
+    if (std::fabs(last.localPosition().y) + own.size().y * 0.5f <= panel->clipSize.y) return;
+    // The content's bottom meets the clip region's.
+    const auto b = scroll->bounds();
+    const engine::Vector2 c = panel->finalClipCenter();
+    scroll->MoveRelative({0, c.y - panel->clipSize.y * 0.5f - b.min.y, 0});
 }
 
 void NewChatViewer::OnSubmit() {
@@ -606,7 +664,15 @@ void NewChatViewer::openEmoji() {
     emoji->Open();
 }
 
-void NewChatViewer::Back() { BackFinish(); }
+void NewChatViewer::Back() {
+    if (!tweenOfffset) {
+        BackFinish();
+        return;
+    }
+    tweenOfffset->SetOnFinished(
+        widgets::EventDelegate(engine::Ref<engine::Behaviour>(this), "BackFinish", true));
+    tweenOfffset->PlayReverse();
+}
 
 void NewChatViewer::DeletUserChannelItem(ChannelItem& item) {
     if (!item.friendResponse) return;
@@ -693,6 +759,7 @@ void RegisterChatScreen() {
     QXTriggerDelegate::Register<NewChatViewer>("Back", &NewChatViewer::Back);
     QXTriggerDelegate::Register<NewChatViewer>("OnSubmit", &NewChatViewer::OnSubmit);
     widgets::EventDelegate::Register<NewChatViewer>("OnSubmit", &NewChatViewer::OnSubmit);
+    widgets::EventDelegate::Register<NewChatViewer>("BackFinish", &NewChatViewer::BackFinish);
     QXTriggerDelegate::Register<ChannelItem>("OnDelet", &ChannelItem::OnDelet);
     QXTriggerDelegate::Register<NewChatItem>("ClickUText", &NewChatItem::ClickUText);
     QXTriggerDelegate::Register<NewChatItem>("OnFunction", &NewChatItem::OnFunction);

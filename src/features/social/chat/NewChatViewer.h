@@ -17,6 +17,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Tween.h"
 
 namespace qx::features::social {
 
@@ -60,7 +61,7 @@ class NewChatItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kText = 1, kTag = 2, kName = 3, kPortrait = 4, kSystem = 5,
                              kStateSprite = 6, kStateText = 7, kTime = 8, kLink = 9, kOffice = 10,
-                             kUnread = 222;
+                             kUnread = 222, kTitle1 = 401, kTitle2 = 402;
     static constexpr int32_t kAgoFormat = 7020, kLinkLevel = 8014, kLinkLevelHint = 8015,
                              kUnusedText = 6132, kUsedText = 6133;
     static constexpr int32_t kUnusedSprite = 31010230, kUsedSprite = 31010210;
@@ -83,6 +84,10 @@ class NewChatItem : public QXRefBehaviour {
     void _OnFunction(int32_t code);
 
     static bool IsSystem(int32_t userId) { return userId == 0 || userId == -999; }
+
+  private:
+    // Titles 401 and 402 cleared, then the elements the map names given their title sprites.
+    void ShowTitles(const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles);
 };
 
 class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListener {
@@ -98,6 +103,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     static constexpr int32_t kLevelAttribute = 3, kEnvelopeAttribute = 170;
     static constexpr int8_t kFriendChannel = 6;
     static constexpr int16_t kFriendsRequest = 73;
+    // End-of-frame points the rows take to settle before the list scrolls.
+    static constexpr int kSettleFrames = 4;
 
     // Class-wide: the channels, their names, and the position to select on opening.
     static std::vector<std::string>& channelName();
@@ -114,6 +121,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<engine::GameObject> templateChannel;
     engine::Ref<widgets::Input> input;
     std::vector<engine::Ref<widgets::Toggle>> btnToggles;
+    // Played backwards by Back; the screen goes when it ends (at once without one).
+    engine::Ref<widgets::Tweener> tweenOfffset;
 
     void OnSubmit();
     void OnFunction(int32_t keyEvent);
@@ -157,6 +166,9 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     void clear();
     void addChatItem(const ChatRecord& response);
     void ChannelItemGenerateFinish();
+    // The shown table's scroll view back at its start, then at its end when the newest row lies
+    // beyond the clip region.
+    void ScrollToNewest(int32_t shownTable);
     void watchEnvelopeCount();
     void openEmoji();
     // The board of the alliance channel's map, loaded under element 21 on first need.

@@ -17,7 +17,11 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/EmojiPanel.h"
 #include "ui/toolkit/EmojiProvider.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -194,6 +198,97 @@ TEST_F(ChatScreenTest, SendsWhatTheRulesAllowAndHintsAtTheRest) {
             EXPECT_EQ(hints, Texts{ConstDict::Instance().Get(c.hint)}) << c.what;
             EXPECT_EQ(view->input->value(), c.text) << c.what;
         }
+    }
+}
+
+// Where a row lies against the clip region of the scroll view holding the rows: above it,
+// inside it or below it.
+enum class Place { Above, Inside, Below };
+Place PlaceOf(NewChatItem& row) {
+    auto scroll = row.gameObject().GetComponentInParent<widgets::ScrollView>();
+    auto panel = scroll ? scroll->panel() : engine::Ref<widgets::Panel>();
+    if (!panel) return Place::Below;
+    auto widget = row.gameObject().GetComponent<widgets::Widget>();
+    const auto b = widgets::CalculateRelativeWidgetBounds(panel->transform(), *widget);
+    const auto c = panel->finalClipCenter();
+    const float top = c.y + panel->clipSize.y * 0.5f, bottom = c.y - panel->clipSize.y * 0.5f;
+    if (b.max.y > top + 0.5f) return Place::Above;
+    if (b.min.y < bottom - 0.5f) return Place::Below;
+    return Place::Inside;
+}
+
+// How far below the clip region's top a row's top lies.
+float TopGap(NewChatItem& row) {
+    auto scroll = row.gameObject().GetComponentInParent<widgets::ScrollView>();
+    auto panel = scroll ? scroll->panel() : engine::Ref<widgets::Panel>();
+    if (!panel) return -1;
+    auto widget = row.gameObject().GetComponent<widgets::Widget>();
+    const auto b = widgets::CalculateRelativeWidgetBounds(panel->transform(), *widget);
+    return panel->finalClipCenter().y + panel->clipSize.y * 0.5f - b.max.y;
+}
+
+// The rows lie in a clipped list: a channel holding more than it shows opens and stays on its
+// newest line (before, new lines ran on below the input, out of sight), a short one at its start.
+TEST_F(ChatScreenTest, ALongChannelShowsItsNewestLineAndAShortOneItsFirst) {
+    Push({{1, 1, "first"}, {2, 1, "second"}});
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    Frames(NewChatViewer::kSettleFrames + 1);
+    auto rows = view->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(PlaceOf(*rows.front()), Place::Inside);
+    EXPECT_EQ(PlaceOf(*rows.back()), Place::Inside);
+    EXPECT_NEAR(TopGap(*rows.front()), 0, 1) << "a short list starts at the top";
+
+    std::vector<LineShape> more;
+    for (int64_t id = 3; id <= 14; ++id) more.push_back({id, 1, "line " + std::to_string(id)});
+    Push(more);
+    Frames(NewChatViewer::kSettleFrames + 1);
+    rows = view->Rows();
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(PlaceOf(*rows.back()), Place::Inside) << "the newest line is in sight";
+    EXPECT_EQ(PlaceOf(*rows.front()), Place::Above) << "the oldest scrolled out at the top";
+
+    // Another channel with one line starts at its top again.
+    Push({{15, 4, "clan"}});
+    auto clan = Button(*view, 4);
+    ASSERT_TRUE(clan && clan->toggle);
+    clan->toggle->Set(true, true);
+    Frames(NewChatViewer::kSettleFrames + 1);
+    rows = view->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(TopGap(*rows.front()), 0, 1);
+}
+
+// Back plays the screen's tween backwards and closes once it has run; a screen without one closes
+// at once.
+TEST_F(ChatScreenTest, BackClosesAfterItsTweenHasRunBackwards) {
+    for (const bool tweened : {true, false}) {
+        auto view = OpenChat();
+        ASSERT_TRUE(view);
+        engine::Ref<widgets::TweenScale> tween;
+        if (tweened) {
+            tween = view->gameObject().AddComponent<widgets::TweenScale>();
+            tween->from = engine::Vector3(0.9f, 0.9f, 1);
+            tween->to = engine::Vector3(1, 1, 1);
+            tween->duration = 0.5f;
+            // The screen came in with it.
+            tween->PlayForward();
+            ::qx::testing::StepUntil([&] { return !tween->enabled(); }, 60, scenetest::kFrame);
+            view->tweenOfffset = tween;
+        }
+        view->Back();
+        Frames(3);
+        EXPECT_EQ(Stack().Contain(NewChatViewer::SceneId), tweened)
+            << (tweened ? "open while its tween runs" : "closed at once");
+        if (tweened) {
+            EXPECT_LT(view->transform().localScale().x, 1.f) << "the tween plays backwards";
+            ::qx::testing::StepUntil([&] { return !Stack().Contain(NewChatViewer::SceneId); }, 60,
+                                     scenetest::kFrame);
+            EXPECT_FALSE(Stack().Contain(NewChatViewer::SceneId)) << "closed when it ends";
+        }
+        Stack().ClearAll();
+        Frames();
     }
 }
 
