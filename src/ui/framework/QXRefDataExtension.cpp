@@ -103,8 +103,12 @@ Table& QXRefDataExtension::TweenChildren(Table& data, int id, nTweenStyle style,
         const float delay = static_cast<float>(i) * delayAddition;
         switch (style) {
             case nTweenStyle::Position: {
-                auto tween = go.GetOrAddComponent<widgets::TweenPosition>();
-                const engine::Vector3 p = child.localPosition();
+                auto sliding = go.GetComponent<widgets::TweenPosition>();
+                // A child still sliding in belongs where its slide ends: taken from where it is,
+                // a second entry before the first ended would leave it short of its place.
+                const engine::Vector3 p =
+                    sliding && sliding->enabled() ? sliding->to : child.localPosition();
+                auto tween = sliding ? sliding : go.AddComponent<widgets::TweenPosition>();
                 const engine::Vector3 start = p + offset.value_or(engine::Vector3(0, -2000, 0));
                 child.set_localPosition(start);
                 tween->from = start;

@@ -122,7 +122,9 @@ void GeneralOneVsView::_OnInit() {
             *table, kList, kTemplate, items, *r->get_FightAgainstList(),
             [](const Ref<GeneralOneVsItem>& item, const DuelPtr& d) { item->SetQXThriftData(d); });
         if (first) {
-            QXRefLayout::RepositionAll(*table, kList, true, false);
+            // Laid out now, not next frame: the staircase and the entry slide start from the
+            // places the layout gives.
+            QXRefLayout::Reposition(*table, kList, false, true);
             const auto step = table->IsThat<engine::Vector3>(kStep)
                                   ? table->GetElement<engine::Vector3>(kStep)
                                   : engine::Vector3::zero();
@@ -446,6 +448,9 @@ void RegisterOneVsOne() {
         "OnFunction", &GeneralOneVsStrategyListView::OnFunction);
     QXTriggerDelegate::Register<GeneralOneVsStrategyItem>("OnFunction",
                                                           &GeneralOneVsStrategyItem::OnFunction);
+    // The duel list and a duel's stages close by their own cross, not only by the back key.
+    QXTriggerDelegate::Register<GeneralOneVsView>("OnBack", &GeneralOneVsView::OnBack);
+    QXTriggerDelegate::Register<GeneralOneVsChildView>("OnBack", &GeneralOneVsChildView::OnBack);
 }
 
 }  // namespace qx::features::campaign

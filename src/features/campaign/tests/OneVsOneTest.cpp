@@ -106,6 +106,12 @@ TEST_F(OneVsOneTest, TheListShowsRefreshesAndAnUnusableGeneralsDuel) {
     EXPECT_EQ(Ext::GetText(*view->items[0]->RefData(), 3), "Ready to duel");
     EXPECT_EQ(Ext::GetText(*view->items[1]->RefData(), 2), "0");
     EXPECT_EQ(Ext::GetText(*view->items[1]->RefData(), 3), "Not available");
+    // The rows come in from below and stand, once their tweens ran, a step apart on the list.
+    Frames(60);
+    const float y0 = view->items[0]->transform().localPosition().y;
+    EXPECT_GT(y0, -130.f);
+    EXPECT_LT(y0, 0.f);
+    EXPECT_LT(view->items[1]->transform().localPosition().y, y0 - 100.f);
     // The staircase comes once: a second list keeps the rows where they are.
     const auto y = view->items[1]->transform().localPosition();
     Route(kDuelAnswer, r);

@@ -453,8 +453,14 @@ TEST_F(SettersTest, ChildrenEnterOneAfterAnother) {
         EXPECT_FLOAT_EQ(tween->delay, 0.1f * static_cast<float>(i));
         EXPECT_FLOAT_EQ(tween->duration, 0.2f);
     }
+    // Played again before the first slide ended (a second answer in the same moment): the rows
+    // still come to rest in their places, not where the first slide had taken them.
+    engine::Loop::Step(0.05f);
+    X::TweenChildren(*table_, 1, nTweenStyle::Position);
     for (int i = 0; i < 20; ++i) engine::Loop::Step(0.05f);
-    EXPECT_EQ(rows[2]->transform().localPosition(), engine::Vector3(0, -100, 0));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[i]->transform().localPosition(),
+                  engine::Vector3(0, -50.0f * static_cast<float>(i), 0));
 
     auto fade = Child(2, "fade");
     auto cell = GameObject::Create("cell");
