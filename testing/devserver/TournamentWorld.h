@@ -80,6 +80,10 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int32_t kFinalsFirst = 3, kFinalsReached = 4, kWarZones = 2,
                              kFinalsCountdown = 7200;
     static constexpr int64_t kFightIdBase = 880000;
+    // 210 sub-operation 8 replays a fight both stages name (a report's round, a finals match
+    // decided or under way): the fight itself comes by the battle's road, the answer (374 kind
+    // 8) carries nothing to show; another fight id is refused.
+    static constexpr int8_t kContestReplay = 8;
     // The contest's preliminaries, for a role sent there (EnterPreliminaries): three rows of five
     // against one opponent at a time, four opponents in turn, five fights; 210 sub-operations 2
     // (saves the rows), 3 (swaps rows n and n + 1), 4 (fights: the captain beats every other
@@ -160,6 +164,7 @@ class TournamentWorld final : public FeatureWorld {
         int32_t prelimLeft = kPreliminaryFights, prelimScore = 100, prelimRank = 20,
                 prelimOpponent = 0;
         std::vector<int32_t> prelimStates;
+        std::vector<int64_t> contestReplays;
         std::map<int32_t, std::map<int32_t, int32_t>> prelimRows;
         std::set<int32_t> goldClaimed;
         LadderRecord ladder;
@@ -199,6 +204,8 @@ class TournamentWorld final : public FeatureWorld {
     void EnterPreliminaries(const std::string& role);
     static std::map<int32_t, std::map<int32_t, int32_t>> PreliminaryStart();
     std::map<int32_t, std::map<int32_t, int32_t>> FinalsFormations(const std::string& role);
+    // The fights the role asked to replay (210 sub-operation 8), in order.
+    std::vector<int64_t> ContestReplays(const std::string& role);
 };
 
 }  // namespace qx::devserver

@@ -141,6 +141,8 @@ std::shared_ptr<PlayerList> MatchPlayers(const std::map<int32_t, int32_t>& suppo
         const int index = side == 0 ? first : second;
         auto p = BracketPlayer(supported, reached, g, pair, index, side == 0);
         p->set_Cabinet(std::string(side == 0 ? "Grand Marshal" : "Minister of War"));
+        // What a support of this player earns when he wins: the row under his support button.
+        p->set_Award(Awards(3));
         auto generals = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
         for (int k = 0; k < 3; ++k) {
             auto general = std::make_shared<msg::QX8_GeneralResponse>(
@@ -371,6 +373,11 @@ void TournamentWorld::EnterFinals(const std::string& role) {
     roles_[role].finals = true;
 }
 
+std::vector<int64_t> TournamentWorld::ContestReplays(const std::string& role) {
+    std::lock_guard g(lock_);
+    return roles_[role].contestReplays;
+}
+
 std::map<int32_t, std::map<int32_t, int32_t>> TournamentWorld::FinalsFormations(
     const std::string& role) {
     std::lock_guard g(lock_);
@@ -486,6 +493,15 @@ bool TournamentWorld::OnFinals(const msg::QX8_CrossServiceFightRequest& asked, R
             }
             f->set_GeneralFormation(map);
             return answer(kFinalsSave, f, 0);
+        }
+        case kContestReplay: {
+            // A match's fight, as its details name it: decided or under way.
+            const auto m = FindMatch(asked.get_Against_id());
+            if (m.first < 0 || m.zone < 1 || m.zone > kWarZones || m.stage > kFinalsReached ||
+                asked.get_Fight_id() != kFightIdBase + asked.get_Against_id())
+                return refuse(kNoMatch);
+            r.contestReplays.push_back(asked.get_Fight_id());
+            return answer(kContestReplay, nullptr, 0);
         }
         case kPrelimRanking: {
             auto bytes = ContestRanking(r, kFinalsStage);

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kNoFights = "No fights are left in the preliminaries.";
 constexpr const char* kNoSuchRows = "Those formations cannot be swapped.";
 constexpr const char* kNotInPreliminaries = "That part of the contest is not open now.";
+constexpr const char* kNoSuchFight = "There is no such fight to watch.";
 
 struct Opponent {
     int32_t user;
@@ -243,6 +244,18 @@ bool TournamentWorld::OnPreliminaries(const msg::QX8_CrossServiceFightRequest& a
         }
         case kPrelimRanking:
             return send(ContestRanking(r, kPreliminariesStage));
+        case kContestReplay: {
+            // A round of a fight fought: its report names it kFightIdBase + 100 x fight + row.
+            const int64_t k = asked.get_Fight_id() - kFightIdBase;
+            const int64_t fight = k / 100, row = k % 100;
+            if (k < 0 || fight >= static_cast<int64_t>(r.prelimStates.size()) || row < 1 ||
+                row > kPreliminaryRows)
+                return refuse(kNoSuchFight);
+            r.contestReplays.push_back(asked.get_Fight_id());
+            msg::QX8_CrossServiceFightResponse a(kContestReplay);
+            a.set_ShowType(kPreliminariesStage);
+            return send(RecordBytes(a));
+        }
         default:
             return refuse(kNotInPreliminaries);
     }

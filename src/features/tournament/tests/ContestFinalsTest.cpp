@@ -185,15 +185,19 @@ TEST_F(ContestFinalsTest, AMatchOpensItsDetailsWithTheFightAndSupportReachesTheP
     EXPECT_EQ(Kinds(served), std::vector<int32_t>{View::Support});
     EXPECT_EQ(cell->p1->get_IsBet(), 2);
     EXPECT_EQ(details->vsItems[1]->Response->get_IsBet(), 0);
-    // The report button asks for the fight the details came with.
+    // The report button asks for the fight the details came with, which the world plays.
+    refusals = 0;
     details->OnFunction(BattleKingVsDetailView::kPickCode);
-    auto sent = feed::TakeRequests();
+    auto sent = FeatureScreenFixture::Serve(world, devserver::LoginRoad::kCaptainRole);
     ASSERT_EQ(sent.size(), 1u);
     auto r = std::dynamic_pointer_cast<msg::QX8_CrossServiceFightRequest>(sent[0]->request);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_ReqType(), View::Report);
     EXPECT_EQ(r->get_Fight_id(), view->_reponse->get_FightId());
     EXPECT_EQ(r->get_Against_id(), cell->p1->get_Against_id());
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(world.ContestReplays(devserver::LoginRoad::kCaptainRole),
+              std::vector<int64_t>{view->_reponse->get_FightId()});
 
     // The awards and notes open their screen.
     served.clear();

@@ -237,13 +237,23 @@ TEST_F(ContestRanksTest, TheDevWorldsReportsAndRankingOpenFromThePreliminaries) 
     feed::DropRequests();
     reports->items[0]->OnFunction(4);
     EXPECT_TRUE(Requests().empty()) << "no fourth round";
+    // The round's fight goes out and the world plays it; a fight never fought is refused.
+    refusals = 0;
     reports->items[0]->OnFunction(2);
-    const auto sent = feed::TakeRequests();
+    const auto sent = FeatureScreenFixture::Serve(world, devserver::LoginRoad::kCaptainRole);
     ASSERT_EQ(sent.size(), 1u);
     auto replay = std::dynamic_pointer_cast<msg::QX8_CrossServiceFightRequest>(sent[0]->request);
     ASSERT_TRUE(replay);
     EXPECT_EQ(replay->get_ReqType(), LegendOfEmpireRecordItem::kReplayOp);
     EXPECT_EQ(replay->get_Fight_id(), devserver::TournamentWorld::kFightIdBase + 2);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(world.ContestReplays(devserver::LoginRoad::kCaptainRole),
+              std::vector<int64_t>{devserver::TournamentWorld::kFightIdBase + 2});
+    RequestFactory::SendQX8_CrossServiceFightRequest(
+        LegendOfEmpireRecordItem::kReplayOp, nullptr, 0, 0,
+        devserver::TournamentWorld::kFightIdBase + 102, 0, 0, 0, 0);
+    Serve(world);
+    EXPECT_EQ(refusals, 1);
     Stack().ClearAll();
     Frames(3);
 
