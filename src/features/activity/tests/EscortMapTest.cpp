@@ -7,12 +7,15 @@
 #include "app/QXUserInfo.h"
 #include "engine/GameObject.h"
 #include "features/activity/escort/EscortCtrl.h"
+#include "features/activity/escort/EscortLineup.h"
 #include "features/activity/escort/EscortMapView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/QXServices.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "shell/tests/LentChat.h"
 #include "testing/devserver/WorldCalls.h"
+#include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -225,6 +228,26 @@ TEST_F(EscortMapTest, TheWorldTakesAnArrivedConvoyOffTheMap) {
     ASSERT_TRUE(after);
     EXPECT_EQ(users(*after), (std::vector<int32_t>{91001, 91002}));
     EXPECT_EQ(after->get_EscortState(), 3);
+}
+
+// The map has its line-up button (key 5): the troops are set there before the first escort.
+TEST_F(EscortMapTest, TheLineUpButtonOpensTheEditor) {
+    struct Opener final : IMultiEmbattleEditorOpener {
+        std::vector<int32_t> opened;
+        void Open(int32_t screenId, std::function<void(IMultiEmbattleEditor&)>) override {
+            opened.push_back(screenId);
+        }
+    };
+    auto opener = std::make_shared<Opener>();
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(opener);
+    OpenMap();
+    Ref<QXUIEventTrigger> button;
+    for (const auto& t : engine::FindObjectsOfType<QXUIEventTrigger>())
+        if (t && t->gameObject().name() == "EscortLineup") button = t;
+    ASSERT_TRUE(button) << "the map shows a line-up button";
+    button->_onClick();
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(nullptr);
+    EXPECT_EQ(opener->opened, std::vector<int32_t>{EscortLineup::ScreenId});
 }
 
 TEST_F(EscortMapTest, BothSwitchesOpenAsStored) {
