@@ -267,12 +267,13 @@ void BattleKingView::OnFunction(int32_t code) {
 // ---- formations
 
 std::vector<Group> BattleKingView::OfferedStages() const {
-    std::vector<Group> offered;
+    // The buttons of the set-up shown (a shorter later set-up leaves pooled ones hidden).
+    std::vector<Group> shown;
+    for (const auto& b : buttons)
+        if (b && b->gameObject().activeSelf() && b->Response) shown.push_back(b->Response);
     // Neither the first stage (all entrants) nor the last (the champion) has a formation.
-    for (size_t k = 1; k + 1 < buttons.size(); ++k)
-        if (buttons[k] && buttons[k]->gameObject().activeSelf() && buttons[k]->Response)
-            offered.push_back(buttons[k]->Response);
-    return offered;
+    if (shown.size() < 3) return {};
+    return std::vector<Group>(shown.begin() + 1, shown.end() - 1);
 }
 
 void BattleKingView::OpenEditor() {

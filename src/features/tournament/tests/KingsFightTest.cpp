@@ -13,6 +13,7 @@
 #include "features/tournament/tests/TournamentFixture.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
+#include "protocol/AdvanceGroup.h"
 #include "protocol/EnterPlayerInfo.h"
 #include "protocol/KingsFightRequest.h"
 #include "protocol/KingsFightResponse.h"
@@ -414,6 +415,31 @@ TEST_F(KingsFormationTest, TheEditorOffersStagesTwoToSixAndLocksThoseBegun) {
     EXPECT_EQ(kept.at(3).at(2), 4242);
     // The answer's formations are the screen's now.
     EXPECT_EQ(view->generalFormation.at(3)->at(1), 1002);
+}
+
+// A later set-up of fewer stages leaves pooled buttons hidden: the editor offers the stages
+// between that set-up's first and last, not the hidden buttons' neighbours.
+TEST_F(KingsFormationTest, AShorterSetUpOffersOnlyTheStagesBetweenItsFirstAndLast) {
+    OpenKings();
+    msg::KingsFightResponse setUp(View::SetUp);
+    auto groups = std::make_shared<std::vector<std::shared_ptr<msg::AdvanceGroup>>>();
+    for (int32_t g = 1; g <= 5; ++g) {
+        auto group = std::make_shared<msg::AdvanceGroup>();
+        group->set_GroupId(g);
+        group->set_GroupName("Round " + std::to_string(g));
+        groups->push_back(group);
+    }
+    setUp.set_AdvanceGroupList(groups);
+    setUp.set_GroupPropress(2);
+    Route(TournamentWorld::kKingsResponse, setUp);
+    view->OnFunction(View::Formation);
+    ASSERT_TRUE(opener->editor);
+    std::vector<std::string> names;
+    for (auto& team : opener->editor->teams) names.push_back(Ext::GetText(*team->RefData(), 1));
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Round 2", "Round 3", "Round 4"}));
+    EXPECT_NE(names[3], "Round 5") << "the last stage has no formation";
 }
 
 }  // namespace
