@@ -63,6 +63,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals, FeatureWorld* quests)
     LoadProfiles();
     LoadDetails();
     LoadPayments();
+    LoadChest();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -95,6 +96,8 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kPlayerUpdateRequest) return OnPlayerUpdate(role, request, reply);
     if (request.type == kDetailRequest) return OnPlayerDetail(request, reply);
     if (request.type == kActivityQuestRequest) return OnRechargeActivity(role, request, reply);
+    if (request.type == kChestRequest) return OnChest(role, request, reply);
+    if (request.type == kGrowthRequest) return OnGrowth(request, reply);
     return OnBag(role, request, reply);
 }
 

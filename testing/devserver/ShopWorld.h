@@ -71,6 +71,15 @@
 // first-recharge offer made claimable (566 kind 1, state 1), a pack's gold into the purse (ten a
 // unit and its bonus, or a card's gold at once; the gold now held as 38) and last the player told
 // "Your payment of N came through: G gold." (27), all on the role's game connection.
+// The treasure chest (request 237, ShopWorldChest.cpp, shop_chest.json; the captain's chests and
+// keys are in shop_bag.json): 0 answers the chest (561 kind 0), 1 opens a count of chests for a
+// key each (310 for the chests and the keys, 307 for each drop, then 561 kind 1 with the drops and
+// the progress; the chest that fills the progress wins the grand prize, which comes first among
+// the drops and is named in richState, and the progress starts again). The general growth shop
+// (request 221, shop_growth.json): 0 answers the shop (385 kind 0), 1 takes a pack not paid with
+// money once (385 kind 1 with its id; the pack leaves the shop). Another chest, a count beyond the
+// chests or keys held, an unknown or taken pack, and any other sub-command are refused with a
+// warning.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,12 +99,14 @@ class QueryPlayerDetailResponse;
 class QueryPlayerDetailRequest;
 class ActivityQuestResponse;
 class QX8_CustomizeGiftResponse;
+class QX8_GenralAwardResponse;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
 class QX8_RechargeVipAllResponse;
 class QX8_PlayerBagResponse;
 class QX8_ResourceResponse;
 class QX8_ShopResponse;
+class QX8_TreasureChestResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -122,6 +133,8 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int32_t kRenameCard = 1063, kDefaultPortrait = 10005;
     static constexpr int16_t kDetailRequest = 72, kDetailAnswer = 569;
     static constexpr int16_t kActivityQuestRequest = 124;
+    static constexpr int16_t kChestRequest = 237, kChestAnswer = 561;
+    static constexpr int16_t kGrowthRequest = 221, kGrowthAnswer = 385;
     static constexpr int32_t kRechargeActivityQuests = 6025301;
     static constexpr int32_t kFreeBuyShop = 2, kValueGiftShop = 3;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
@@ -138,7 +151,8 @@ class ShopWorld final : public FeatureWorld {
                 kCustomGiftRequest, kFirstChargeRequest,
                 kFundRequest,       kRechargeGeneralsRequest,
                 kCompareRequest,    kPlayerUpdateRequest,
-                kDetailRequest,     kActivityQuestRequest};
+                kDetailRequest,     kActivityQuestRequest,
+                kChestRequest,      kGrowthRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -233,6 +247,10 @@ class ShopWorld final : public FeatureWorld {
     std::string ValueShopRecord();
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
+    // ShopWorldChest.cpp: requests 237 and 221.
+    void LoadChest();
+    bool OnChest(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnGrowth(const ParsedRequest& request, const Reply& reply);
     // ShopWorldForge.cpp: request 184.
     bool OnPackage(const std::string& role, const ParsedRequest& request, const Reply& reply);
     std::shared_ptr<com::tolvo::messages::QX8_BagResponse> Into(
@@ -267,6 +285,10 @@ class ShopWorld final : public FeatureWorld {
              std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>>
         details_;
     std::shared_ptr<com::tolvo::messages::ActivityQuestResponse> rechargeActivity_;
+    // ShopWorldChest.cpp
+    std::shared_ptr<com::tolvo::messages::QX8_TreasureChestResponse> chest_;
+    int32_t chestOpenings_ = 0;
+    std::shared_ptr<com::tolvo::messages::QX8_GenralAwardResponse> growth_;
 };
 
 }  // namespace qx::devserver

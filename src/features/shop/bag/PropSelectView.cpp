@@ -61,7 +61,7 @@ void PropSelectItem::Init(const PackageRewardPtr& reward) {
             cell = table->GetEngineElement<ItemData6>(kCell);
             if (cell) {
                 cell->SetMode(ItemData6::Mode::Normal);
-                cell->AddInvisiable(std::vector<int32_t>{1});
+                cell->AddInvisiable(false, {1});
                 cell->SetClickEvent(
                     ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
                 cell->SetScale(1);

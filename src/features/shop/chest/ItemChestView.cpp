@@ -89,10 +89,13 @@ void ChestItem::Init(const ChestResourcePtr& record) {
             _prizeItem->SetMode(ItemData6::Mode::Simple);
             _prizeItem->SetClickEvent(
                 ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
-            _prizeItem->AddInvisiable(std::vector<int32_t>{kExtraTag});
         }
     }
-    if (_prizeItem) _prizeItem->SetResponse(record);
+    if (_prizeItem) {
+        _prizeItem->SetResponse(record);
+        // The row names the extra text itself (label 4); the cell's own tag would cover it.
+        _prizeItem->ShowExpandStrTag(false);
+    }
     Ext::SetText(*table, kName, record->get_Resource().value_or(""));
     Ext::SetText(*table, kNum, std::to_string(record->get_Num()));
     Ext::SetText(*table, kExpand, record->get_ExpandStr().value_or(""));

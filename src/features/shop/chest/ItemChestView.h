@@ -41,7 +41,6 @@ float Progress(int32_t current, int32_t total);
 class ChestItem : public QXRefBehaviour {
   public:
     enum Element : int32_t { kCell = 1, kName = 2, kNum = 3, kExpand = 4 };
-    static constexpr int32_t kExtraTag = 13;
     engine::Ref<ItemData6> _prizeItem;
     void Init(const ChestResourcePtr& record);
 };

@@ -114,6 +114,7 @@ class ChestViewTest : public shell::test::FeatureScreenFixture {
         a.set_RichItem(Res(30001, 1, "Golden [horse]"));
         auto rows =
             std::make_shared<ChestResourceList>(ChestResourceList{Res(20101, 2), Res(20103, 5)});
+        for (auto& row : *rows) row->set_ExpandStr("Common");
         a.set_ChestList(rows);
         a.set_Consume_responseList(
             std::make_shared<ChestResourceList>(ChestResourceList{Res(20199, 1)}));
@@ -140,6 +141,14 @@ TEST_F(ChestViewTest, TheAnswerShowsTheChestItsContentsAndTheProgress) {
     EXPECT_EQ(view->needNum, 30);
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(table, ItemChestView::kPrizeBar), 0.4f);
     EXPECT_EQ(view->_chestItems.size(), 2u);
+    // A row's cell is in the simple look and hides its extra-text tag: its description,
+    // have/need line and tag do not lie over the row's own texts.
+    for (const auto& row : view->_chestItems) {
+        ASSERT_TRUE(row && row->_prizeItem);
+        for (int32_t part : {4, 5, 8}) EXPECT_FALSE(row->_prizeItem->IsVisiable(part)) << part;
+        auto tag = row->_prizeItem->RefData()->GetEngineElementSceneObject(40);
+        EXPECT_TRUE(!tag || !tag->activeSelf());
+    }
     EXPECT_EQ(Ext::GetText(table, ItemChestView::kChosen), "1");
     // The chest's own text, not the war drum's under 7106.
     EXPECT_EQ(

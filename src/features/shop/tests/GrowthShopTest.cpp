@@ -15,6 +15,7 @@
 #include "shell/tests/FeatureScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/FeatureWorld.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
@@ -68,7 +69,7 @@ class GrowthShopTest : public shell::test::FeatureScreenFixture {
     }
     static msg::QX8_GenralAwardResponse Bought(int32_t id) {
         msg::QX8_GenralAwardResponse r(1);
-        r.set_Genral_id(1203);
+        r.set_Genral_id(1001);
         r.set_Id(id);
         return r;
     }
@@ -88,7 +89,7 @@ TEST_F(GrowthShopTest, TheShopOpensOnItsFirstTabWithThePortraitOrTheBanner) {
     ASSERT_TRUE(view);
     EXPECT_EQ(ShownTabs(*view), (std::vector<std::string>{"Training*", "Arms"}));
     EXPECT_EQ(ShownPacks(*view), (std::vector<int32_t>{4101, 4102}));
-    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kTitle), "Growth packs for Guan");
+    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kTitle), "Growth packs for the Vanguard");
     EXPECT_TRUE(Shown(*view, View::kPortrait));
     EXPECT_FALSE(Shown(*view, View::kBanner));
     // The speech line was hidden and fades in with its tween.
@@ -98,6 +99,12 @@ TEST_F(GrowthShopTest, TheShopOpensOnItsFirstTabWithThePortraitOrTheBanner) {
     auto& pack = *view->shopItems[1];
     ASSERT_TRUE(pack._contrl);
     EXPECT_EQ(pack._contrl->resourceTemplates.size(), 2u);
+    // The buy button is captioned with the pack's price.
+    auto buy = pack.RefData()->GetEngineElementSceneObject(GeneralGrowthShopItem::kBuy);
+    ASSERT_TRUE(buy);
+    auto caption = buy->GetComponent<QXRefData>();
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(Ext::GetText(*caption, QXUIEventTrigger::kLabel), "500 gold");
 
     auto withBanner = world_.DeepCopy();
     withBanner->set_Image(97133);

@@ -141,6 +141,9 @@ TEST_F(PackageChoiceTest, TheRewardsShowAndChoosingOneSendsTheOpening) {
     EXPECT_EQ(Ext::GetText(*view->items[0]->RefData(), PropSelectItem::kName), "Reward [20101]");
     // A foot-mark reward is named from the dictionaries: 502 is key 2's.
     EXPECT_EQ(Ext::GetText(*view->items[2]->RefData(), PropSelectItem::kName), "Ember trail");
+    // An item reward's cell has the normal look and hides its own name besides.
+    ASSERT_TRUE(view->items[0]->cell);
+    for (int32_t part : {1, 5, 8}) EXPECT_FALSE(view->items[0]->cell->IsVisiable(part)) << part;
     EXPECT_EQ(Count(*view), "1");
     // Without a choice: the message, nothing sent.
     view->OnFunction(103);

@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/GenralAwardGroup.h"
+#include "protocol/GenralAwardInfo.h"
 #include "protocol/QX8_BagResponse.h"
+#include "protocol/QX8_GenralAwardRequest.h"
+#include "protocol/QX8_GenralAwardResponse.h"
 #include "protocol/QX8_OpenPackageRequest.h"
 #include "protocol/QX8_OpenPackageResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
@@ -14,6 +18,8 @@
 #include "protocol/QX8_ShopInfoResponse.h"
 #include "protocol/QX8_ShopRequest.h"
 #include "protocol/QX8_ShopResponse.h"
+#include "protocol/QX8_TreasureChestRequest.h"
+#include "protocol/QX8_TreasureChestResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
@@ -107,6 +113,91 @@ TEST(ShopWorldTest, OpeningPackagesTakesThemAndGivesTheChosenReward) {
         EXPECT_EQ(added->get_BagResponse()->get_ItemId(), 20103);
         EXPECT_EQ(added->get_BagResponse()->get_Nums(), 10);
     }
+}
+
+// The captain's treasure chests (611, five) open for a key each (612, ten): every opening
+// takes both, gives a drop a chest into the bag, and the chest that fills the progress (7 of 10
+// at first) wins the prize, named first among the drops; what is not held is refused.
+TEST(ShopWorldTest, ChestsOpenForAKeyEachAndTheTenthOfTheProgressWinsThePrize) {
+    devserver::GeneralsWorld generals;
+    ShopWorld world(&generals);
+    const auto ask = [&world](int8_t kind, int32_t num, int32_t chest = 26002) {
+        msg::QX8_TreasureChestRequest r(kind);
+        r.set_Good_id(chest);
+        r.set_Num(num);
+        devserver::WorldRecords got;
+        EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
+                                        ShopWorld::kChestRequest, r, got));
+        return got;
+    };
+    const auto warned = [](const devserver::WorldRecords& got) {
+        return devserver::RecordTypes(got) == std::vector<int16_t>{27};
+    };
+    auto shown =
+        devserver::FindRecord<msg::QX8_TreasureChestResponse>(ask(0, 0), ShopWorld::kChestAnswer);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->get_RespType(), 0);
+    EXPECT_EQ(shown->get_Good_id(), 26002);
+    EXPECT_EQ(shown->get_RichNum(), 7);
+    ASSERT_TRUE(shown->get_ChestList() && shown->get_Consume_responseList());
+    EXPECT_EQ(shown->get_ChestList()->size(), 3u);
+
+    auto got = ask(1, 2);
+    auto opened =
+        devserver::FindRecord<msg::QX8_TreasureChestResponse>(got, ShopWorld::kChestAnswer);
+    ASSERT_TRUE(opened && opened->get_OpenChestResponseList());
+    EXPECT_EQ(opened->get_RespType(), 1);
+    EXPECT_EQ(opened->get_RichNum(), 9);
+    EXPECT_FALSE(opened->__isset.richState);
+    EXPECT_EQ(opened->get_OpenChestResponseList()->size(), 2u);
+    EXPECT_EQ(world.Counts()[611], 3);
+    EXPECT_EQ(world.Counts()[612], 8);
+
+    got = ask(1, 3);
+    opened = devserver::FindRecord<msg::QX8_TreasureChestResponse>(got, ShopWorld::kChestAnswer);
+    ASSERT_TRUE(opened && opened->get_OpenChestResponseList());
+    EXPECT_EQ(opened->get_RichState(), 61001);
+    EXPECT_EQ(opened->get_RichNum(), 2);
+    EXPECT_EQ((*opened->get_OpenChestResponseList())[0]->get_Resource_id(), 61001);
+    EXPECT_EQ(world.Counts().count(611), 0u) << "the last chests are gone";
+    EXPECT_EQ(world.Counts()[612], 5);
+
+    for (const auto& refused : {ask(1, 1), ask(0, 0, 27001), ask(2, 1)})
+        EXPECT_TRUE(warned(refused));
+}
+
+// The general growth shop: 0 answers its packs; 1 takes a pack not paid with money once, and
+// the shop answers without it afterwards.
+TEST(ShopWorldTest, TheGrowthShopGivesAPackNotPaidWithMoneyOnce) {
+    devserver::GeneralsWorld generals;
+    ShopWorld world(&generals);
+    const auto ask = [&world](int8_t kind, int32_t id, int32_t general = 1001) {
+        msg::QX8_GenralAwardRequest r(kind);
+        r.set_Genral_id(general);
+        r.set_Id(id);
+        devserver::WorldRecords got;
+        EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
+                                        ShopWorld::kGrowthRequest, r, got));
+        return devserver::FindRecord<msg::QX8_GenralAwardResponse>(got, ShopWorld::kGrowthAnswer);
+    };
+    const auto packs = [](const msg::QX8_GenralAwardResponse& shop) {
+        size_t n = 0;
+        for (const auto& g : *shop.get_GenralAwardGroupList())
+            n += g->get_GenralAwardInfoList()->size();
+        return n;
+    };
+    auto shop = ask(0, 0);
+    ASSERT_TRUE(shop && shop->get_GenralAwardGroupList());
+    EXPECT_EQ(packs(*shop), 3u);
+    auto bought = ask(1, 4102);
+    ASSERT_TRUE(bought);
+    EXPECT_EQ(bought->get_RespType(), 1);
+    EXPECT_EQ(bought->get_Id(), 4102);
+    for (int32_t refused : {4102, 4101, 9999}) EXPECT_FALSE(ask(1, refused)) << refused;
+    EXPECT_FALSE(ask(1, 4201, 1)) << "another general's";
+    shop = ask(0, 0);
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(packs(*shop), 2u);
 }
 
 }  // namespace
