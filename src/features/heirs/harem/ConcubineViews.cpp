@@ -81,6 +81,13 @@ void BindHearts(IQXRefDataBehaviour& owner, int32_t parent, int32_t heart,
                     w->set_width(size);
                     w->set_height(size);
                 }
+                // The heart's outline behind the fill takes the size too.
+                for (const auto& back :
+                     s->gameObject().GetComponentsInChildren<widgets::Sprite>(true))
+                    if (back && back.Get() != s->foreground.Get()) {
+                        back->set_width(size);
+                        back->set_height(size);
+                    }
                 if (auto& fill = s->foreground) {
                     auto* sprite = dynamic_cast<widgets::Sprite*>(fill.Get());
                     const bool filled = sprite && sprite->type() == widgets::SpriteType::Filled;
@@ -164,6 +171,8 @@ void ConcubineListItem::OpenConcubineView(bool isToggle) {
         ConcubineView::SceneId, SceneMgr::OnLoadedFn([self, isToggle](Ref<IQXSceneViewer> v) {
             auto* screen = v ? dynamic_cast<ConcubineView*>(v.Get()) : nullptr;
             if (!screen || !self) return;
+            if (auto t = self->RefData())
+                screen->SetHeartElement(t->ProbeEngineElement<widgets::Slider>(kHeart));
             screen->OnNext = self->OnNext;
             screen->OnPrev = self->OnPrev;
             screen->Init(self->Resp);
@@ -322,6 +331,11 @@ void ConcubineAttributeView::_OnInit() {
 }
 
 // ---- concubine screen
+
+void ConcubineView::SetHeartElement(const Ref<widgets::Slider>& slider) {
+    auto t = RefData();
+    if (t && slider && !t->Exist(kHeart)) t->SetElement(kHeart, slider);
+}
 
 void ConcubineView::Init(const BelleRecord& d) {
     _current = d;

@@ -139,6 +139,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     engine::Ref<engine::GameObject> childInfo;
 
     void Init(const BelleRecord& d);
+    // The list card's heart template, taken only when this screen's own template has none.
+    void SetHeartElement(const engine::Ref<widgets::Slider>& slider);
     void UpdateData();
     void OnFunction(int32_t code);
     // The opening: 801 while stepping, 800 after the list's scroll; the talk line follows.

@@ -201,6 +201,9 @@ TEST_F(ConcubineScreensTest, AMergeReachesTheCardAndTheOpenConsortScreen) {
     EXPECT_FLOAT_EQ(fillShare(0), 1.f);
     EXPECT_FLOAT_EQ(fillShare(2), 0.5f);
     EXPECT_FLOAT_EQ(fillShare(4), 0.f);
+    for (const auto& back :
+         screen->_progressList[4]->gameObject().GetComponentsInChildren<widgets::Sprite>(true))
+        EXPECT_EQ(back->width(), 50) << "the outline behind the fill takes the row's size too";
     EXPECT_EQ(screen->_progressList[0]->gameObject().GetComponent<widgets::Widget>()->width(), 50);
 }
 
