@@ -336,6 +336,21 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
     cairo_push_group(cr);
     DrawArt(cr, image, n, to, m);
     cairo_pattern_t* art = cairo_pop_group(cr);
+    if (n.gray) {
+        // The greyed look: the art's lightness kept, its colour taken out.
+        cairo_push_group(cr);
+        cairo_set_source(cr, art);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+        SetColor(cr, 0.5, 0.5, 0.5, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source(cr, art);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(art);
+        art = cairo_pop_group(cr);
+    }
     if (n.r < 1 || n.g < 1 || n.b < 1) {
         cairo_push_group(cr);
         cairo_set_source(cr, art);

@@ -342,6 +342,7 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
     n.r = w.color().r;
     n.g = w.color().g;
     n.b = w.color().b;
+    n.gray = w.drawnGray();
     n.alpha = alpha;
     n.depth = w.depth();
     if (panel) n.panelDepth = panel->depth;
@@ -759,6 +760,7 @@ void WriteNode(Writer& w, const ViewNode& n) {
         w.Key("fillDir").String(FillName(n.fillDirection));
     }
     if (box && n.fontSize > 0) w.Key("font").Rounded(static_cast<float>(n.fontSize) * n.textScale);
+    if (box && n.gray) w.Key("gray").Bool(true);
     w.Key("id").Int(n.id);
     if (box && !n.image.empty()) w.Key("img").String(n.image);
     w.Key("indent").Int(n.indent);

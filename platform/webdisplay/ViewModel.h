@@ -35,6 +35,7 @@ struct ViewNode {
     float turn = 0, turnWidth = 0, turnHeight = 0;
     float pivotX = 0.5f, pivotY = 0.5f;    // (0,0) bottom left .. (1,1) top right
     float r = 1, g = 1, b = 1, alpha = 1;  // the colour and the final alpha
+    bool gray = false;                     // its art drawn without colour (a greyed look)
     // The depth of the camera that draws its layer (the last of those whose culling mask holds
     // it; 0 when none does): each screen has its own camera, drawn in camera depth order.
     float cameraDepth = 0;

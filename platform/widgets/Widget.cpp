@@ -29,6 +29,12 @@ void Widget::set_applyGradient(bool on) {
     MarkAsChanged();
 }
 
+void Widget::set_drawnGray(bool on) {
+    if (on == drawnGray_) return;
+    drawnGray_ = on;
+    MarkAsChanged();
+}
+
 void Widget::set_gradientTop(engine::Color c) {
     if (c == gradientTop_) return;
     gradientTop_ = c;

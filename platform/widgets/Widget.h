@@ -43,6 +43,9 @@ class Widget : public engine::Behaviour {
     // A vertical colour gradient over labels and sprites (state only: nothing is drawn).
     bool applyGradient() const { return applyGradient_; }
     void set_applyGradient(bool on);
+    // Drawn without colour (its material's grey amount, set by the looks that switch materials).
+    bool drawnGray() const { return drawnGray_; }
+    void set_drawnGray(bool on);
     const engine::Color& gradientTop() const { return gradientTop_; }
     void set_gradientTop(engine::Color c);
     const engine::Color& gradientBottom() const { return gradientBottom_; }
@@ -106,6 +109,7 @@ class Widget : public engine::Behaviour {
     engine::Color color_ = engine::Color::white();
     engine::Color defaultColor_ = engine::Color::white();
     bool applyGradient_ = false;
+    bool drawnGray_ = false;
     engine::Color gradientTop_ = engine::Color::white();
     engine::Color gradientBottom_ = {0.7f, 0.7f, 0.7f, 1};
     int width_ = 100;

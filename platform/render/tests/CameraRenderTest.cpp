@@ -287,6 +287,12 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
     photo2->set_width(40);
     photo2->set_height(40);
     photo2->set_mainTexture(jpeg);
+    // Pixels 130..170 x 130..170: the same picture greyed (a locked or spent thing).
+    auto greyed = Child("Greyed", root, {-50, -50, 0})->AddComponent<widgets::Texture>();
+    greyed->set_width(40);
+    greyed->set_height(40);
+    greyed->set_mainTexture(jpeg);
+    greyed->set_drawnGray(true);
 
     const Image image = Draw(1 << kUI, {0.5f, 0.5f, 0.5f, 1});
     struct Case {
@@ -303,6 +309,7 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
         {270, 50, 128, 128, 128, "filled: the rest is the background, tinted or not"},
         {350, 50, 0, 0, 255, "a texture shows the part its rectangle names"},
         {50, 150, 200, 100, 0, "a JPEG texture"},
+        {150, 150, 119, 119, 119, "greyed: its lightness without its colour"},
     };
     for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
 }

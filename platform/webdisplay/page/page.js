@@ -164,7 +164,10 @@
     if (node.kind === "Texture") paintTexture(a, img, node, w, h);
     else paintSprite(a, img, node, w, h);
     const ctx = canvas.getContext("2d");
+    // The greyed look: the art's lightness kept, its colour taken out.
+    if (node.gray) ctx.filter = "grayscale(1)";
     ctx.drawImage(art, 0, 0);
+    ctx.filter = "none";
     if (node.color === "#ffffff") return;
     ctx.globalCompositeOperation = "multiply";
     ctx.fillStyle = node.color;

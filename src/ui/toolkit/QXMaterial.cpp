@@ -8,6 +8,7 @@
 #include "engine/Fields.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXTriggerSeams.h"
+#include "utility/QXShaderHandler.h"
 #include "utility/QXWidgetUtils.h"
 
 namespace qx {
@@ -47,9 +48,14 @@ Ref<Material> QXWidgetLooks::SpriteMaterial(const widgets::Sprite& sprite) {
     return AtlasMaterial(sprite.atlas().Get());
 }
 
+bool QXWidgetLooks::DrawsGray(const Ref<Material>& m) {
+    return m && m->GetFloat(QXWidgetUtils::ShaderPropertyGrayAmount) >= 0.5f;
+}
+
 void QXWidgetLooks::SetSpriteMaterial(widgets::Sprite& sprite, const Ref<Material>& m) {
     if (SpriteMaterial(sprite) == m) return;
     MakeSlot(sprite)->material = m;
+    sprite.set_drawnGray(DrawsGray(m));
     sprite.MarkAsChanged();
 }
 
@@ -103,12 +109,16 @@ namespace {
 void ApplyTextureLook(widgets::Texture& widget, const QXWidgetUtils::TextureLook& look) {
     if (!look.changed) return;
     MakeSlot(widget)->material = look.material;
+    widget.set_drawnGray(QXWidgetLooks::DrawsGray(look.material));
     widget.MarkAsChanged();
 }
 
+// A texture widget without a shader of its own draws with the plain UI shader: greyed before its
+// picture has come, it is made its grey material from that one and shows grey once it has.
 Ref<engine::Shader> ShaderOf(const widgets::Texture& widget) {
     auto slot = SlotOf(widget);
-    return slot ? slot->shader : Ref<engine::Shader>();
+    if (slot && slot->shader) return slot->shader;
+    return utility::ShaderHandler::FindShader(utility::ShaderHandler::ShaderNames[0]);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class QXWidgetMaterial : public engine::Behaviour {
 
 class QXWidgetLooks {
   public:
+    // Whether a widget drawing with the material shows without colour.
+    static bool DrawsGray(const engine::Ref<engine::Material>& m);
     // The atlas's sprite material, or none.
     static engine::Ref<engine::Material> AtlasMaterial(const widgets::Atlas* atlas);
     // What the sprite draws with: its own material, else its atlas's.

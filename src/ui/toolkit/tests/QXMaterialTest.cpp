@@ -52,8 +52,10 @@ TEST_F(LooksFixture, GreyAndBackReturnToTheAtlasMaterialWithoutNewCopies) {
     ASSERT_NE(grey, atlasMaterial);
     EXPECT_EQ(grey->GetFloat(kGray), 1);
     EXPECT_GT(sprite->changeCount(), changes);
+    EXPECT_TRUE(sprite->drawnGray());  // what the screen draws: without colour
     QXWidgetLooks::SetSpriteGray(sprite, false);
     EXPECT_EQ(Of(sprite), atlasMaterial);
+    EXPECT_FALSE(sprite->drawnGray());
     auto other = MakeSprite("Other");
     QXWidgetLooks::SetSpriteGray(other, true);
     EXPECT_EQ(Of(other), grey);  // the same copy
@@ -132,6 +134,18 @@ TEST_F(LooksFixture, TextureLooks) {
     EXPECT_EQ(QXWidgetLooks::WidgetMaterial(*b)->GetFloat(kShiny), 1);
     EXPECT_EQ(b->changeCount(), before);
     QXWidgetLooks::SetTextureGray(Ref<widgets::Texture>(), true);
+
+    // Greyed before its picture loaded and with no shader set: the plain UI shader's grey
+    // material, which the picture then draws with.
+    auto c = GameObject::Create("C")->AddComponent<widgets::Texture>();
+    QXWidgetLooks::SetTextureGray(c, true);
+    auto grey = QXWidgetLooks::WidgetMaterial(*c);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->shader(), shader);
+    EXPECT_EQ(grey->GetFloat(kGray), 1);
+    EXPECT_TRUE(c->drawnGray());
+    c->set_mainTexture(engine::Texture2D::Create(4, 4));
+    EXPECT_EQ(QXWidgetLooks::WidgetMaterial(*c), grey);
 }
 
 TEST_F(LooksFixture, LabelGreyTurnsTheGradientOffAndBack) {
