@@ -23,6 +23,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/SkeletonFigure.h"
 
@@ -121,8 +123,11 @@ class PackageChoiceTest : public shell::test::FeatureScreenFixture {
                 out.push_back(f);
         return out;
     }
+    // The count as the player sees it: the field's own label.
     static std::string Count(PropSelectView& view) {
-        return Ext::GetInputValue(*view.RefData(), PropSelectView::kCount);
+        auto field = view.RefData()->ProbeEngineElement<widgets::Input>(PropSelectView::kCount);
+        EXPECT_TRUE(field && field->label);
+        return field && field->label ? field->label->text() : std::string();
     }
     static Ref<engine::Transform> MarkerParent(PropSelectView& view) {
         return view.RefData()

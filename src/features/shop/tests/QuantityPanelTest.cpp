@@ -13,6 +13,8 @@
 #include "testing/EngineSteps.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -53,8 +55,11 @@ class QuantityPanelTest : public shell::test::FeatureScreenFixture {
         panel->BuyCallBack = [this](int32_t n) { bought = n; };
         return panel;
     }
+    // The number as the player sees it: the field's own label.
     static std::string Field(ShopInputPanel& panel) {
-        return Ext::GetInputValue(*panel.RefData(), ShopInputPanel::kNumber);
+        auto field = panel.RefData()->ProbeEngineElement<widgets::Input>(ShopInputPanel::kNumber);
+        EXPECT_TRUE(field && field->label);
+        return field && field->label ? field->label->text() : std::string();
     }
     static void Type(ShopInputPanel& panel, const std::string& text) {
         Ext::SetInputValue(*panel.RefData(), ShopInputPanel::kNumber, text);
