@@ -209,6 +209,14 @@ TEST_F(RankingViewTest, TheWorshipPanelOpensForLeadersNotYetWorshippedAndCountsO
     };
     EXPECT_EQ(button(*item), QXUITriggerState::Normal);
     EXPECT_EQ(button(*view->worshipView->wItems[1]), QXUITriggerState::ShowButDisable);
+    // A leader worshipped already reads so: the button's caption takes the grey.
+    auto greyed = [](WorshipItem& w) {
+        auto tr = w.RefData()->GetEngineElementTransform(WorshipItem::kButton);
+        auto caption = tr->gameObject().GetComponentInChildren<widgets::Label>(true);
+        return caption && caption->color().r < 0.7f && caption->color().g < 0.7f;
+    };
+    EXPECT_FALSE(greyed(*item));
+    EXPECT_TRUE(greyed(*view->worshipView->wItems[1]));
     EXPECT_EQ(Ext::GetText(*item->RefData(), WorshipItem::kCount),
               "\xEF\xBC\x88"
               "10\xEF\xBC\x89");
