@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "features/activity/hall/SevenDayTargets.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "framework/QXServices.h"
@@ -18,8 +19,11 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "utility/QXShaderHandler.h"
+#include "utility/QXWidgetUtils.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -72,6 +76,11 @@ class SevenDayTest : public ActivityFixture {
     }
     void SetUp() override {
         ActivityFixture::SetUp();
+        // The UI shaders the running client registers, which the grey looks are made from.
+        for (const char* name : utility::ShaderHandler::ShaderNames)
+            engine::Shader::Register(name,
+                                     {{utility::QXWidgetUtils::ShaderPropertyGrayAmount, 0.0f},
+                                      {utility::QXWidgetUtils::ShaderPropertyEnableShinny, 0.0f}});
         looks = std::make_shared<GreyArt>();
         QXServices::Instance().Regist<IWidgetLooks>(looks);
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
@@ -154,6 +163,13 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
         bool dot;
     } rows[] = {{1, true}, {2, true}, {3, false}, {5, false}, {7, false}};
     for (const auto& r : rows) EXPECT_EQ(Day(r.day)->RedDot(), r.dot) << r.day;
+    // Days after today are drawn grey, their icon with their texts.
+    for (int32_t day : {1, 2, 3, 7}) {
+        auto icon = Day(day)->RefData()->GetEngineElement<widgets::Texture>(
+            SevenDayTargetLeftItem::kIcon, false);
+        ASSERT_TRUE(icon) << day;
+        EXPECT_EQ(icon->drawnGray(), day > 2) << day;
+    }
     EXPECT_EQ(Quests(), (std::vector<int32_t>{209, 207, 205}));
     auto& under = *Quest(207)->RefData();
     EXPECT_TRUE(Shown(under, SevenDayTargetRighItem::kClaim));
