@@ -236,6 +236,9 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
         if (!result || !result.blockedBy.empty()) {
             ++state.refused[result.blockedBy.empty() ? "not delivered" : result.blockedBy];
+            // A button something else lies over is one a person cannot press: named, to mend.
+            if (result.blockedBy.rfind("covered by ", 0) == 0)
+                Say("crawl: " + screen + " | " + b.path + " | " + result.blockedBy);
             // Covered, the touch went to what covers it, as a finger's would: what that opened
             // is closed again (the cover has its own turn), so the crawl stays where it was.
             if (result) CrawlUndo(home);
