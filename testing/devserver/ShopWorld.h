@@ -24,7 +24,8 @@
 // Gift shops (request 194, ShopWorldGifts.cpp): 0 answers the shop of shop_gifts.json (565, open);
 // 1 buys and 3 or 8 claims a gift of the shop that is not paid with money (565 update: the gift's
 // new state 4 and the gold left); 2 of a gift whose countdown ran out answers it expired
-// (downTime 0). A gift paid with money, one already taken or unknown, and any other sub-command
+// (downTime 0). 0 for shop 4 answers the same gifts as the consecutive-purchase shop (565 kind 6,
+// "Seven days"). A gift paid with money, one already taken or unknown, and any other sub-command
 // are refused with a warning.
 // Shelves (ShopWorldShelves.cpp). The free-buy shop (request 194 for shop 2, shop_free_buy.json):
 // 0 answers it (565 kind 5, the shelf), 3 chooses a gift (565 kind 3), 4 bargains once for the
@@ -136,7 +137,7 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kChestRequest = 237, kChestAnswer = 561;
     static constexpr int16_t kGrowthRequest = 221, kGrowthAnswer = 385;
     static constexpr int32_t kRechargeActivityQuests = 6025301;
-    static constexpr int32_t kFreeBuyShop = 2, kValueGiftShop = 3;
+    static constexpr int32_t kFreeBuyShop = 2, kValueGiftShop = 3, kRowGiftShop = 4;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;

@@ -21,6 +21,9 @@ constexpr const char* kNotExpired = "That gift is still on offer.";
 constexpr const char* kTooPoor = "You do not have enough gold.";
 constexpr int8_t kOpen = 0, kBuy = 1, kExpired = 2, kClaim = 3, kClaimFree = 8;
 constexpr int8_t kTakenState = 4;
+constexpr int8_t kRowOpen = 6;
+constexpr const char* kRowName = "Seven days";
+constexpr const char* kRowDesc = "A gift for every day you come back in a row.";
 // A gift bought with gold costs this many gold.
 constexpr int32_t kGoldPrice = 200;
 }  // namespace
@@ -41,6 +44,18 @@ bool ShopWorld::OnGifts(const ParsedRequest& request, const Reply& reply) {
     if (kind == kOpen && asked->get_GiftShopId() == kValueGiftShop) {
         g.unlock();
         reply({{kGiftAnswer, ValueShopRecord()}});
+        return true;
+    }
+    if (kind == kOpen && asked->get_GiftShopId() == kRowGiftShop) {
+        // The consecutive-purchase screen's opening: the gift shop's gifts, one a day in a row.
+        auto row = gifts_->DeepCopy();
+        row->set_RespType(kRowOpen);
+        row->set_GiftShopId(kRowGiftShop);
+        row->set_Name(std::string(kRowName));
+        row->set_Desc(std::string(kRowDesc));
+        const std::string bytes = RecordBytes(*row);
+        g.unlock();
+        reply({{kGiftAnswer, bytes}});
         return true;
     }
     if (kind == kOpen) {

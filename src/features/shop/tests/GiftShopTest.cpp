@@ -16,6 +16,7 @@
 #include "protocol/GiftInfo.h"
 #include "protocol/QX8_GiftShopRequest.h"
 #include "protocol/QX8_GiftShopResponse.h"
+#include "requests/RequestFactory.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/FeatureWorld.h"
@@ -533,6 +534,24 @@ TEST_F(GiftShopTest, TheDevWorldSellsAGiftForGoldAndTheShopFollows) {
     EXPECT_EQ(world.GiftState(3101), 1);
 }
 
+// The dev world's shop 4 opens the consecutive-purchase screen: its gifts in the slots, its name
+// and description.
+TEST_F(GiftShopTest, TheDevWorldOpensTheConsecutiveShop) {
+    devserver::GeneralsWorld generals;
+    devserver::ShopWorld world(&generals);
+    auto view = Open<ContinuityBuyShopView>(ContinuityBuyShopView::SceneId);
+    ASSERT_TRUE(view);
+    feed::DropRequests();
+    RequestFactory::SendQX8_GiftShopRequest(0, devserver::ShopWorld::kRowGiftShop, 0, 0, 0, 0);
+    Serve(world, devserver::LoginRoad::kCaptainRole);
+    Frames(4);
+    EXPECT_EQ(view->giftShopId, devserver::ShopWorld::kRowGiftShop);
+    ASSERT_EQ(view->items.size(), 5u);
+    EXPECT_EQ(Ext::GetText(*view->RefData(), ContinuityBuyShopView::kTitle), "Seven days");
+    EXPECT_FALSE(Ext::GetText(*view->RefData(), ContinuityBuyShopView::kDesc).empty());
+    EXPECT_EQ(refusals, 0);
+}
+
 TEST_F(GiftShopTest, TheConsecutiveScreenFillsSevenSlotsUnderOneCountdown) {
     auto view = Open<ContinuityBuyShopView>(ContinuityBuyShopView::SceneId);
     ASSERT_TRUE(view);
@@ -560,6 +579,20 @@ TEST_F(GiftShopTest, TheConsecutiveScreenFillsSevenSlotsUnderOneCountdown) {
         EXPECT_EQ(view->items[i]->gameObject().name().rfind(i == 6 ? "LastCell" : "GiftCell", 0),
                   0u)
             << view->items[i]->gameObject().name();
+    }
+    // The seven slots stand apart: no gift lies over another.
+    std::vector<std::pair<engine::Vector3, engine::Vector3>> rects;
+    for (const auto& cell : view->items) {
+        auto back = cell->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(back);
+        const auto [lo, hi] = back->LocalRect();
+        const auto a = back->transform().TransformPoint({lo.x, lo.y, 0});
+        const auto b = back->transform().TransformPoint({hi.x, hi.y, 0});
+        for (const auto& [c, d] : rects)
+            EXPECT_TRUE(b.x <= c.x + 0.5f || a.x >= d.x - 0.5f || b.y <= c.y + 0.5f ||
+                        a.y >= d.y - 0.5f)
+                << cell->gameObject().name() << " lies over another gift";
+        rects.emplace_back(a, b);
     }
     std::vector<std::string> shown{
         Ext::GetText(*view->RefData(), ContinuityBuyShopView::kCountdown)};
