@@ -354,8 +354,12 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
             }
             // Joining is for a role without a chosen country, moving for one with another.
             const bool allowed = r.get_ReqType() == kJoin ? now == 0 || given : now != 0;
-            if (!known(id) || !allowed || now == id) {
-                reply({WarningRecord(kNoCountry)});
+            const char* refusal = !known(id)  ? kNoCountry
+                                  : now == id ? kInCountry
+                                  : !allowed  ? (now == 0 ? kNoCountryToLeave : kHasCountry)
+                                              : nullptr;
+            if (refusal) {
+                reply({WarningRecord(refusal)});
                 return true;
             }
             {

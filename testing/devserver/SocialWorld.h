@@ -130,6 +130,10 @@ class SocialWorld final : public FeatureWorld {
     // The captain and the recruit enter in the country the clan war pushes them (attribute 31).
     static constexpr int32_t kEnteredCountry = 1;
     static constexpr const char* kNoCountry = "There is no such country.";
+    // Why a join or a move is refused, as a player reads it.
+    static constexpr const char* kInCountry = "You are in that country already.";
+    static constexpr const char* kHasCountry = "You have chosen a country: move to change it.";
+    static constexpr const char* kNoCountryToLeave = "Choose a country first.";
     static constexpr const char* kNoRight = "You cannot change that office.";
     static constexpr const char* kNoVote = "You cannot vote so.";
     static constexpr const char* kStanding = "You stand in this election already.";

@@ -476,17 +476,20 @@ TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
     struct Step {
         int8_t kind;
         int32_t id;
-        bool ok;
+        const char* refusal;  // null: taken
         int32_t after;
     };
-    for (const auto& s : std::vector<Step>{{7, 2, false, 0},
-                                           {1, 9, false, 0},
-                                           {1, 2, true, 2},
-                                           {1, 3, false, 2},
-                                           {7, 2, false, 2},
-                                           {7, 3, true, 3}}) {
-        EXPECT_EQ(clan(s.kind, s.id), s.ok) << int(s.kind) << " " << s.id;
-        EXPECT_EQ(c.country, s.ok ? s.after : -1);
+    for (const auto& s : std::vector<Step>{{7, 2, SocialWorld::kNoCountryToLeave, 0},
+                                           {1, 9, SocialWorld::kNoCountry, 0},
+                                           {1, 2, nullptr, 2},
+                                           {1, 3, SocialWorld::kHasCountry, 2},
+                                           {7, 2, SocialWorld::kInCountry, 2},
+                                           {7, 3, nullptr, 3}}) {
+        EXPECT_EQ(clan(s.kind, s.id), !s.refusal) << int(s.kind) << " " << s.id;
+        if (s.refusal) {
+            EXPECT_EQ(c.warnings, std::vector<std::string>{s.refusal});
+        }
+        EXPECT_EQ(c.country, s.refusal ? -1 : s.after);
         EXPECT_EQ(world.CountryOf("player"), s.after);
     }
     EXPECT_FALSE(clan(3, 2, "Not ours"));
@@ -517,6 +520,7 @@ TEST(SocialWorldTest, TheCaptainEntersInHisGivenCountryAndMayChooseAnotherOnce) 
     EXPECT_TRUE(c.pages.empty()) << "the country choice asks with no country";
     EXPECT_EQ(c.countries.size(), 3u);
     EXPECT_FALSE(clan(1, SocialWorld::kEnteredCountry)) << "already his";
+    EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kInCountry});
     EXPECT_TRUE(clan(1, 2));
     EXPECT_EQ(world.CountryOf(LoginRoad::kCaptainRole), 2);
     EXPECT_FALSE(clan(1, 3)) << "a chosen country is left only by moving";
