@@ -128,7 +128,11 @@ std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t child, int32_t star) {
         {Gain(child, 1, 100 * star), Gain(child, 2, 60 * star)}));
     a->set_NextAttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
         {Gain(child, 1, 100 * next), Gain(child, 2, 60 * next)}));
-    a->set_ItemConditionList(ListOf<msg::QX8_ResourceResponse>({}));
+    // A star costs silver, as cultivating does; the highest star names no cost.
+    a->set_ItemConditionList(ListOf<msg::QX8_ResourceResponse>(
+        star < next ? std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{Cost(
+                          "Silver", kSilverId, 500 * next)}
+                    : std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{}));
     std::vector<std::shared_ptr<msg::StudySkill>> special;
     for (const auto& [id, at, name] :
          {std::tuple{9501, 3, "Born leader"}, std::tuple{9502, 5, "Heir's pride"}}) {
