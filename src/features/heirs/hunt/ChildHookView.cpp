@@ -134,6 +134,8 @@ void ChildHookDispatchItem::OnFunction(int32_t code) {
 
 void ChildHookView::_OnAwake() {
     QXSceneViewer::_OnAwake();
+    // The leader's backdrop shows once it is named; until then the template's plain back does.
+    if (auto t = RefData()) Ext::SetVisiable(*t, kBackground, false);
     SendBandit(kBanditOpen, 0);
 }
 
@@ -220,8 +222,10 @@ void ChildHookView::showLeader() {
         hangUpTick();
     }
     Ext::SetText(*t, kDescription, l.get_Additive_description().value_or(""));
-    if (l.__isset.back_icon)
+    if (l.__isset.back_icon) {
         Ext::SetTexture(*t, kBackground, l.get_Back_icon(), QXLResType::TextureUIImage);
+        Ext::SetVisiable(*t, kBackground, true);
+    }
 }
 
 void ChildHookView::buildAwards() {

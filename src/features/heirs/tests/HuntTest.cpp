@@ -261,6 +261,24 @@ TEST_F(HuntScreenTest, LootEasesIntoTheBoxAndItsIconIsReused) {
     EXPECT_TRUE(view->lootPool.empty());
 }
 
+TEST_F(HuntScreenTest, TheBackdropShowsOnceALeaderNamesIt) {
+    auto view = Open<ChildHookView>(ChildHookView::SceneId);
+    ASSERT_TRUE(view);
+    auto& t = *view->RefData();
+    EXPECT_FALSE(Shown(t, ChildHookView::kBackground)) << "no empty picture before the answer";
+    auto bare = Leader(7, 0, 100);
+    auto r = Answer(kBanditOpen);
+    r.set_ChildrenKillBandit(bare);
+    Send(r);
+    EXPECT_FALSE(Shown(t, ChildHookView::kBackground)) << "a leader without a backdrop";
+    auto named = Answer(kBanditOpen);
+    auto with = std::make_shared<msg::ChildrenKillBandit>(7);
+    with->set_Back_icon(97310);
+    named.set_ChildrenKillBandit(with);
+    Send(named);
+    EXPECT_TRUE(Shown(t, ChildHookView::kBackground));
+}
+
 TEST_F(HuntScreenTest, LootStartsScatteredAroundTheFighter) {
     auto view = OpenHunt(Leader(7, 3600, 20000), {});
     ASSERT_TRUE(view && view->boxNode);
