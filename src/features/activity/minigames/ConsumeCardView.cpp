@@ -89,6 +89,11 @@ void ConsumeCardItem::NeedPlayCardTween(bool on) {
     auto t = RefData();
     if (!t) return;
     Ext::SetVisiable(*t, kHighlight, on);
+    // The highlight pulses while it is on.
+    if (on)
+        Ext::StartTween(*t, kHighlight, true, true);
+    else
+        Ext::StopTween(*t, kHighlight);
 }
 
 bool ConsumeCardItem::Highlighted() {

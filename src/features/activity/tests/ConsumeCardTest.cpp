@@ -9,6 +9,7 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -142,6 +143,13 @@ TEST_F(ConsumeCardTest, ThePassDecidesWhichCardsAreHighlighted) {
         EXPECT_EQ(view->consumeCardItems.size(), 3u) << "a new set replaces the old one";
         EXPECT_EQ(view->consumeCardItems.front()->_uItemId, 1);
         EXPECT_EQ(Highlighted(), c.lit) << int(c.special);
+        // A lit card's highlight pulses; an unlit one's stands still.
+        for (auto& card : view->consumeCardItems) {
+            auto pulse = card->RefData()->GetEngineElement<widgets::TweenAlpha>(
+                ConsumeCardItem::kHighlight, false);
+            ASSERT_TRUE(pulse);
+            EXPECT_EQ(pulse->enabled(), card->Highlighted()) << card->Info->Degree;
+        }
         auto tr = T().GetEngineElementTransform(ConsumeCardView::kBuy);
         EXPECT_EQ(Ext::GetText(*tr->gameObject().GetComponent<IQXRefData>(), 2), c.button);
     }
