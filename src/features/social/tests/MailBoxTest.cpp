@@ -30,6 +30,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/WrapList.h"
 
@@ -212,6 +213,16 @@ TEST_F(MailBoxTest, TheCitysMailButtonOpensTheBoxWithItsFirstPagesRequest) {
     auto tab = view->RefData()->GetEngineElement<widgets::Toggle>(EmailView::kFirstTab, false);
     ASSERT_TRUE(tab);
     EXPECT_TRUE(tab->value());
+    // ... and reads so: its chosen mark shows, the other pages' tabs show none.
+    ASSERT_TRUE(tab->activeSprite) << "the tab has no chosen mark";
+    EXPECT_FLOAT_EQ(tab->activeSprite->alpha(), 1.f);
+    for (const char* other : {"#mail-page-2", "#mail-page-4"}) {
+        auto go = widgets::SimulatedInput::Find(other);
+        ASSERT_TRUE(go) << other;
+        auto toggle = go->GetComponent<widgets::Toggle>();
+        ASSERT_TRUE(toggle && toggle->activeSprite) << other;
+        EXPECT_FLOAT_EQ(toggle->activeSprite->alpha(), 0.f) << other;
+    }
 }
 
 TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpening) {
