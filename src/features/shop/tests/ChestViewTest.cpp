@@ -25,6 +25,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/toolkit/ObtainGuide.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -140,6 +141,15 @@ TEST_F(ChestViewTest, TheAnswerShowsTheChestItsContentsAndTheProgress) {
     EXPECT_EQ(Ext::GetText(table, ItemChestView::kOwned), "3");
     EXPECT_EQ(view->needNum, 30);
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(table, ItemChestView::kPrizeBar), 0.4f);
+    // The bar shows it: its fill covers that share of the bar's back.
+    ::qx::testing::StepSeconds(0.5);
+    {
+        auto bar = table.ProbeEngineElement<widgets::Slider>(ItemChestView::kPrizeBar);
+        ASSERT_TRUE(bar && bar->foreground);
+        auto back = bar->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(bar->foreground->width(), 0.4f * back->width(), 1.f);
+    }
     EXPECT_EQ(view->_chestItems.size(), 2u);
     // A row's cell is in the simple look and hides its extra-text tag: its description,
     // have/need line and tag do not lie over the row's own texts.
