@@ -589,8 +589,10 @@ bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetR
         int32_t id;
         const char* name;
         int64_t power;
+        int64_t fighting;
     };
-    static constexpr Candidate kPeople[] = {{kRangerId, "Ranger", 640}, {kArcherId, "Archer", 520}};
+    static constexpr Candidate kPeople[] = {{kRangerId, "Ranger", 640, 7400},
+                                            {kArcherId, "Archer", 520, 6900}};
     auto inOffice = [&](int32_t id) {
         return offices && std::any_of(offices->begin(), offices->end(),
                                       [&](const auto& o) { return o && holder(*o) == id; });
@@ -601,6 +603,7 @@ bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetR
         p->set_User_id(c.id);
         p->set_User_name(c.name);
         p->set_EfficacyNum(c.power);
+        p->set_Max_fighting_capacity(c.fighting);
         return p;
     };
     msg::QX8_ClanCabinetResponse answer(kind);
