@@ -112,10 +112,13 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
             lines.emplace_back();
         }
     }
-    const double size = (n.fontSize > 0 ? n.fontSize : 20) * m.sy;
-    const double step = ((n.fontSize > 0 ? n.fontSize : 20) + n.spacingY) * m.sy;
+    // A label its parents scale draws its text that much larger or smaller, as the page does.
+    const double scale = n.textScale > 0 ? n.textScale : 1;
+    const double size = (n.fontSize > 0 ? n.fontSize : 20) * scale * m.sy;
+    const double spacing = n.spacingY * scale * m.sy;
+    const double step = size + spacing;
     const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
-    const double block = static_cast<double>(lines.size()) * step - n.spacingY * m.sy;
+    const double block = static_cast<double>(lines.size()) * step - spacing;
     double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
     for (auto& runs : lines) {
         double width = 0;

@@ -417,6 +417,27 @@ TEST_F(CameraRenderTest, AMarkIsReadOffTheArtsPixels) {
     EXPECT_EQ(marked, expected);
 }
 
+TEST_F(CameraRenderTest, AScaledLabelDrawsItsTextScaledAsItsBox) {
+    // A name in a cell shown at half size: its letters are half as tall, not drawn at full
+    // size over its neighbours.
+    auto holder = Child("Cell", root, {0, 0, 0});
+    auto label = Child("Name", holder, {0, 0, 0})->AddComponent<widgets::Label>();
+    label->set_width(300);
+    label->set_height(100);
+    label->set_fontSize(60);
+    label->set_text("[ff0000]HH[-]");
+    holder->transform().set_localScale({0.5f, 0.5f, 1});
+    const Image image = Draw();
+    int top = 400, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image.At(x, y).r > 128) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top);
+    const int tall = bottom - top + 1;
+    EXPECT_GE(tall, 15);  // about 0.7 of 30
+    EXPECT_LE(tall, 26);  // full size would be about 42
+}
+
 TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSide) {
     struct Case {
         widgets::Pivot pivot;
