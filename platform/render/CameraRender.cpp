@@ -339,13 +339,13 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
     cairo_push_group(cr);
     DrawArt(cr, image, n, to, m);
     cairo_pattern_t* art = cairo_pop_group(cr);
-    if (n.gray) {
-        // The greyed look: the art's lightness kept, its colour taken out.
+    // The art blended with a colour by `op`, then cut back to the art's own shape.
+    auto blend = [&](cairo_operator_t op, double r, double g, double b) {
         cairo_push_group(cr);
         cairo_set_source(cr, art);
         cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
-        SetColor(cr, 0.5, 0.5, 0.5, 1);
+        cairo_set_operator(cr, op);
+        SetColor(cr, r, g, b, 1);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
         cairo_set_source(cr, art);
@@ -353,21 +353,10 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_pattern_destroy(art);
         art = cairo_pop_group(cr);
-    }
-    if (n.r < 1 || n.g < 1 || n.b < 1) {
-        cairo_push_group(cr);
-        cairo_set_source(cr, art);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-        SetColor(cr, n.r, n.g, n.b, 1);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source(cr, art);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_pattern_destroy(art);
-        art = cairo_pop_group(cr);
-    }
+    };
+    // The greyed look: the art's lightness kept, its colour taken out.
+    if (n.gray) blend(CAIRO_OPERATOR_HSL_SATURATION, 0.5, 0.5, 0.5);
+    if (n.r < 1 || n.g < 1 || n.b < 1) blend(CAIRO_OPERATOR_MULTIPLY, n.r, n.g, n.b);
     cairo_set_source(cr, art);
     cairo_paint_with_alpha(cr, Channel(n.alpha));
     cairo_pattern_destroy(art);
