@@ -347,6 +347,32 @@ TEST_F(BagViewTest, SellAllSellsWhatIsStillHeldAndSellableOnTheClock) {
     EXPECT_EQ(view->SellQueueSize(), 0u);
 }
 
+// A second press while a sale runs takes a fresh list for the running sale: each stack is
+// asked for once, not once a press.
+TEST_F(BagViewTest, SellAllPressedTwiceSellsEachStackOnce) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetPackageType(PlayerPackageViewer::All);
+    Frames(4);
+    feed::DropRequests();
+    Press(view->gameObject(), "BagSellAll");
+    Frames(10);
+    Press(view->gameObject(), "BagSellAll");
+    std::vector<Sale> sent;
+    const double start = engine::Time::unscaledTimeAsDouble();
+    while (engine::Time::unscaledTimeAsDouble() - start < 4.0) {
+        engine::Loop::Step(scenetest::kFrame);
+        for (const auto& sale : BagRequests()) sent.push_back(sale);
+    }
+    std::vector<int32_t> stacks;
+    for (const auto& sale : sent) stacks.push_back(sale.instance);
+    std::sort(stacks.begin(), stacks.end());
+    EXPECT_EQ(std::adjacent_find(stacks.begin(), stacks.end()), stacks.end())
+        << "a stack was asked for twice";
+    EXPECT_FALSE(stacks.empty());
+}
+
 TEST_F(BagViewTest, SellAllHiddenMidSaleSellsAgainOnceShown) {
     Fill(kBag);
     auto view = Open();
