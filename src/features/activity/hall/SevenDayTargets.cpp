@@ -347,25 +347,7 @@ void SevenDayTargetPanel::StartCollectAnimation(const Ref<SevenDayTargetRighItem
     // The position steps are written about the row's place: they run from where the row stands
     // now, and get their own values back afterwards so a row rebound to another quest starts
     // afresh.
-    const auto p = item->transform().localPosition();
-    std::vector<std::pair<nTweener*, std::pair<TweenVector4, TweenVector4>>> kept;
-    for (int32_t stage : {1, 2})
-        for (auto* step : group->GetTweeners(stage, nTweenStyle::Position)) {
-            kept.push_back({step, {step->tweener.from, step->tweener.to}});
-            for (auto* v : {&step->tweener.from, &step->tweener.to}) {
-                v->x += p.x;
-                v->y += p.y;
-                v->z += p.z;
-            }
-        }
-    Ref<nTweenGroup> held = group;
-    item->restoreSteps = [held, kept] {
-        if (!held) return;
-        for (const auto& [step, values] : kept) {
-            step->tweener.from = values.first;
-            step->tweener.to = values.second;
-        }
-    };
+    item->restoreSteps = group->ShiftPositionSteps({1, 2}, item->transform().localPosition());
     Ref<SevenDayTargetPanel> self(this);
     group->onFinished.clear();
     group->onFinished.push_back(widgets::EventDelegate(

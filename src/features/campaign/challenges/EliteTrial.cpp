@@ -509,25 +509,8 @@ void EliteTrialView::AnimationFinishItem() {
     if (item) {
         if (auto table = item->RefData())
             if (auto group = table->ProbeEngineElement<nTweenGroup>(EliteTrialMenuItem::kLeave)) {
-                const auto p = item->transform().localPosition();
-                std::vector<std::pair<nTweener*, std::pair<TweenVector4, TweenVector4>>> kept;
-                for (int32_t stage : {1, 2})
-                    if (auto* step = group->GetTweener(stage, nTweenStyle::Position)) {
-                        kept.push_back({step, {step->tweener.from, step->tweener.to}});
-                        for (auto* v : {&step->tweener.from, &step->tweener.to}) {
-                            v->x += p.x;
-                            v->y += p.y;
-                            v->z += p.z;
-                        }
-                    }
-                Ref<nTweenGroup> held = group;
-                nTweenGroup::StartAnimation(group, true, true, [held, kept] {
-                    if (!held) return;
-                    for (const auto& [step, values] : kept) {
-                        step->tweener.from = values.first;
-                        step->tweener.to = values.second;
-                    }
-                });
+                auto restore = group->ShiftPositionSteps({1, 2}, item->transform().localPosition());
+                nTweenGroup::StartAnimation(group, true, true, std::move(restore));
             }
         if (item->Resp) {
             const int32_t id = item->Resp->get_Map_id();

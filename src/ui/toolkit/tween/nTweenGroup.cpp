@@ -549,6 +549,28 @@ std::vector<nTweener*> nTweenGroup::GetTweeners(int32_t stage, nTweenStyle kind)
     return out;
 }
 
+std::function<void()> nTweenGroup::ShiftPositionSteps(std::initializer_list<int32_t> stages,
+                                                      engine::Vector3 by) {
+    std::vector<std::pair<nTweener*, std::pair<TweenVector4, TweenVector4>>> kept;
+    for (int32_t stage : stages)
+        for (auto* step : GetTweeners(stage, nTweenStyle::Position)) {
+            kept.push_back({step, {step->tweener.from, step->tweener.to}});
+            for (auto* v : {&step->tweener.from, &step->tweener.to}) {
+                v->x += by.x;
+                v->y += by.y;
+                v->z += by.z;
+            }
+        }
+    engine::Ref<nTweenGroup> held(this);
+    return [held, kept] {
+        if (!held) return;
+        for (const auto& [step, values] : kept) {
+            step->tweener.from = values.first;
+            step->tweener.to = values.second;
+        }
+    };
+}
+
 bool nTweenGroup::IsValid(const nTweener& step) const {
     switch (step.nStyle) {
         case S::CameraOrthoSize:

@@ -5,6 +5,8 @@
 // registry.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,10 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
     nTweener* GetTweener(int32_t groupId, nTweenStyle kind);
     nTweener* GetTweener(int32_t selfId);
     std::vector<nTweener*> GetTweeners(int32_t groupId, nTweenStyle kind);
+    // Moves the position steps of those stages by `by` (steps written about a row's own place,
+    // played where the row stands) and answers what gives them their own values back.
+    std::function<void()> ShiftPositionSteps(std::initializer_list<int32_t> stages,
+                                             engine::Vector3 by);
     bool IsValid(const nTweener& step) const;
     // Started and not finished.
     bool IsPlaying() const { return mStarted && !mFinished; }
