@@ -163,8 +163,11 @@ void CountryContributeView::_OnInit() {
             return row && row->get_User_id() == QXUserInfo::GameUserId();
         });
         if (own != rows.end() && t->Exist(kOwnRow))
-            if (auto view = t->GetEngineElement<CountryContributeRankItem>(kOwnRow, false))
+            if (auto view = t->GetEngineElement<CountryContributeRankItem>(kOwnRow, false)) {
+                // Hidden in the template until the player has a row to show in it.
+                view->gameObject().SetActive(true);
                 view->Init(*own);
+            }
         Ext::SetVisiable(*t, kWrap, true);
         const int n = static_cast<int>(rows.size());
         if (auto wrap = t->GetEngineElement<widgets::WrapList>(kWrap, false)) {

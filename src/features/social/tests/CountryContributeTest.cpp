@@ -93,6 +93,8 @@ TEST_F(CountryContributeTest, OnlyTheAskedPageIsTakenAndItsRankingFillsTheWrapLi
     Top(other, 3);
     Parse(203, other);
     EXPECT_EQ(Shown(), 0);
+    // No own row yet: the own view waits hidden, never an empty row.
+    EXPECT_FALSE(Ext::GetVisiable(*t, Tab::kOwnRow));
 
     struct Case {
         int rows;
@@ -117,6 +119,7 @@ TEST_F(CountryContributeTest, OnlyTheAskedPageIsTakenAndItsRankingFillsTheWrapLi
     EXPECT_EQ(Ext::GetText(*t, Tab::kOwnTitle), "T1");
     auto own = t->GetEngineElement<CountryContributeRankItem>(Tab::kOwnRow, false);
     EXPECT_EQ(Ext::GetText(*own->RefData(), CountryContributeRankItem::kName), "U1");
+    EXPECT_TRUE(Ext::GetVisiable(*t, Tab::kOwnRow));
     // Rows 11 and 12 come in through the wrap list as it scrolls.
     auto r = Page(11);
     Top(r, 12);
