@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,5 +49,14 @@ std::string WorldFile(const std::string& name);
 void ReadWorldFile(const std::string& name, thrift::Record& record);
 // A warning (response 27, type 0) with the text, as a server refuses what it does not do.
 std::pair<int16_t, std::string> WarningRecord(const std::string& text);
+// A handler's refusal while it holds its world's lock: the lock goes before the warning does,
+// and the handler answers that it took the request.
+inline auto RefuseUnlocking(std::unique_lock<std::mutex>& held, const Reply& reply) {
+    return [&held, &reply](const char* text) {
+        held.unlock();
+        reply({WarningRecord(text)});
+        return true;
+    };
+}
 
 }  // namespace qx::devserver

@@ -43,11 +43,7 @@ bool ShopWorld::OnChest(const std::string& role, const ParsedRequest& request, c
     auto asked = ReadRequest<msg::QX8_TreasureChestRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     if (role != LoginRoad::kCaptainRole || asked->get_Good_id() != chest_->get_Good_id())
         return refuse(kNoSuchChest);
     if (asked->get_ReqType() == 0) {
@@ -143,11 +139,7 @@ bool ShopWorld::OnGrowth(const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GenralAwardRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     if (asked->get_ReqType() == 0) {
         const std::string bytes = RecordBytes(*growth_);
         g.unlock();

@@ -64,11 +64,7 @@ bool ShopWorld::OnGifts(const ParsedRequest& request, const Reply& reply) {
         reply({{kGiftAnswer, bytes}});
         return true;
     }
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     if (kind != kBuy && kind != kExpired && kind != kClaim && kind != kClaimFree)
         return refuse(kNotServedHere);
     std::shared_ptr<msg::GiftInfo> gift;

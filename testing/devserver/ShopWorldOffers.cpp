@@ -78,11 +78,7 @@ std::optional<std::pair<int16_t, std::string>> ShopWorld::FirstPayment() {
 
 bool ShopWorld::OnOffers(const ParsedRequest& request, const Reply& reply) {
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const auto send = [&](int16_t type, const thrift::Record& out) {
         const std::string bytes = RecordBytes(out);
         g.unlock();

@@ -88,11 +88,7 @@ bool ShopWorld::OnVipGift(const std::string& role, const ParsedRequest& request,
     const int8_t kind = asked ? asked->get_ReqType() : int8_t{0};
     if (kind != kVipSpecial && kind != kVipFree) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const int32_t level = asked->get_VipLvl();
     const auto vip = VipOf(role);
     const auto& open = vip->get_OpenMap();
@@ -135,11 +131,7 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GiftShopRequest>(request);
     if (!asked || asked->get_GiftShopId() != kFreeBuyShop) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const auto answer = [&](int8_t kind) {
         auto out = freeBuy_->DeepCopy();
         out->set_RespType(kind);
@@ -189,11 +181,7 @@ bool ShopWorld::OnCustomGifts(const ParsedRequest& request, const Reply& reply) 
     auto asked = ReadRequest<msg::QX8_CustomizeGiftRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const auto send = [&](const msg::QX8_CustomizeGiftResponse& out) {
         const std::string bytes = RecordBytes(out);
         g.unlock();
@@ -246,11 +234,7 @@ bool ShopWorld::OnGroceries(const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GroceriesShopRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);
-    const auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const auto send = [&](const msg::QX8_GroceriesShopResponse& out) {
         const std::string bytes = RecordBytes(out);
         g.unlock();
