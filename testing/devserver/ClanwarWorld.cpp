@@ -132,6 +132,8 @@ std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const
     t->set_AddTime(instance);
     // The enter-game answer's tank models: 4 for the attackers, 5 for the defenders.
     t->set_Soldier_image(attacker ? 4 : 5);
+    // The general leading it, whose icon its plate shows.
+    t->set_Icon(attacker ? 1001 : 1003);
     return t;
 }
 
