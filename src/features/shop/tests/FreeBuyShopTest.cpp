@@ -12,6 +12,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/FreeBuyShopView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/WidgetRects.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/GiftInfo.h"
@@ -163,11 +164,6 @@ TEST_F(FreeBuyShopTest, TheShelfBuildsRowsOfTheCapacityInEitherLayout) {
 // In both layouts the gifts of a row stand side by side, none over its neighbour, within the
 // shelf's width, and the first row's tops show under the panel's top edge.
 TEST_F(FreeBuyShopTest, AShelfRowsCellsStandApartWithinTheShelf) {
-    const auto worldRect = [](const widgets::Widget& w) {
-        const auto [lo, hi] = w.LocalRect();
-        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
-                         w.transform().TransformPoint({hi.x, hi.y, 0}));
-    };
     for (const auto& [kind, capacity] : {std::pair<int8_t, int32_t>{5, 3}, {20, 4}}) {
         SCOPED_TRACE(static_cast<int>(kind));
         auto view = OpenView();
@@ -193,7 +189,7 @@ TEST_F(FreeBuyShopTest, AShelfRowsCellsStandApartWithinTheShelf) {
         for (const auto& cell : row->items) {
             auto back = cell->gameObject().GetComponent<widgets::Widget>();
             ASSERT_TRUE(back);
-            const auto [lo, hi] = worldRect(*back);
+            const auto [lo, hi] = WorldRect(*back);
             EXPECT_GE(lo.x, lastRight - 0.5f) << "cells overlap";
             EXPECT_GE(lo.x, clipLo.x - 0.5f);
             EXPECT_LE(hi.x, clipHi.x + 0.5f);

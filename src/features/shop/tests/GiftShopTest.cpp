@@ -13,6 +13,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/GiftShopView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/WidgetRects.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/QX8_GiftShopRequest.h"
 #include "protocol/QX8_GiftShopResponse.h"
@@ -389,11 +390,6 @@ TEST_F(GiftShopTest, ExpiredGiftsLeaveAndTheRestRebindWithTheirOwnContents) {
 TEST_F(GiftShopTest, EachGiftsContentsStayInsideItsCell) {
     auto view = OpenShop();
     ASSERT_TRUE(view);
-    const auto worldRect = [](const widgets::Widget& w) {
-        const auto [lo, hi] = w.LocalRect();
-        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
-                         w.transform().TransformPoint({hi.x, hi.y, 0}));
-    };
     const auto contents = *Gift(0)->get_ResourceList();
     for (size_t n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
@@ -412,10 +408,10 @@ TEST_F(GiftShopTest, EachGiftsContentsStayInsideItsCell) {
         ASSERT_EQ(cell.numberItems.size(), n);
         auto back = cell.gameObject().GetComponent<widgets::Widget>();
         ASSERT_TRUE(back);
-        const auto [cellLo, cellHi] = worldRect(*back);
+        const auto [cellLo, cellHi] = WorldRect(*back);
         std::vector<std::pair<float, float>> spans;
         const auto inside = [&](const widgets::Widget& w) {
-            const auto [lo, hi] = worldRect(w);
+            const auto [lo, hi] = WorldRect(w);
             EXPECT_GE(lo.x, cellLo.x - 0.5f) << w.gameObject().name();
             EXPECT_LE(hi.x, cellHi.x + 0.5f) << w.gameObject().name();
         };
@@ -428,7 +424,7 @@ TEST_F(GiftShopTest, EachGiftsContentsStayInsideItsCell) {
             inside(*cell.numberItems[i]);
             auto icon = content.RefData()->ProbeEngineElement<widgets::Widget>(2);
             ASSERT_TRUE(icon);
-            const auto [lo, hi] = worldRect(*icon);
+            const auto [lo, hi] = WorldRect(*icon);
             spans.emplace_back(lo.x, hi.x);
         }
         std::sort(spans.begin(), spans.end());

@@ -12,6 +12,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/CostEffectiveGiftShopView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/WidgetRects.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/GiftShopGroup.h"
 #include "protocol/QX8_GiftShopResponse.h"
@@ -105,11 +106,6 @@ TEST_F(ValueGiftShopTest, TheMenuShowsEveryGroupAndTheFirstIsChosen) {
 TEST_F(ValueGiftShopTest, TheGiftsStandApartInsideThePanelWithTheirContents) {
     auto view = OpenShop();
     ASSERT_TRUE(view);
-    const auto worldRect = [](const widgets::Widget& w) {
-        const auto [lo, hi] = w.LocalRect();
-        return std::pair(w.transform().TransformPoint({lo.x, lo.y, 0}),
-                         w.transform().TransformPoint({hi.x, hi.y, 0}));
-    };
     auto& table = *view->RefData();
     auto panelT = table.GetEngineElementTransform(View::kPanel);
     ASSERT_TRUE(panelT);
@@ -122,7 +118,7 @@ TEST_F(ValueGiftShopTest, TheGiftsStandApartInsideThePanelWithTheirContents) {
     float menuRight = -1e9f;
     for (const auto& e : view->costEffectiveGiftShopMenuItems)
         if (auto w = e->gameObject().GetComponent<widgets::Widget>())
-            menuRight = std::max(menuRight, worldRect(*w).second.x);
+            menuRight = std::max(menuRight, WorldRect(*w).second.x);
     for (size_t group = 0; group < 3; ++group) {
         SCOPED_TRACE(group);
         Press(*view, group);
@@ -131,7 +127,7 @@ TEST_F(ValueGiftShopTest, TheGiftsStandApartInsideThePanelWithTheirContents) {
             if (!cell->gameObject().activeSelf()) continue;
             auto back = cell->gameObject().GetComponent<widgets::Widget>();
             ASSERT_TRUE(back);
-            const auto [lo, hi] = worldRect(*back);
+            const auto [lo, hi] = WorldRect(*back);
             EXPECT_GE(lo.x, std::max(clipLo.x, menuRight) - 0.5f) << cell->gameObject().name();
             EXPECT_LE(hi.x, clipHi.x + 0.5f);
             EXPECT_LE(hi.y, clipHi.y + 0.5f);
@@ -147,7 +143,7 @@ TEST_F(ValueGiftShopTest, TheGiftsStandApartInsideThePanelWithTheirContents) {
                     if (auto label = w->gameObject().GetComponent<widgets::Label>();
                         label && label->text().empty())
                         continue;
-                    const auto [clo, chi] = worldRect(*w);
+                    const auto [clo, chi] = WorldRect(*w);
                     EXPECT_GE(clo.x, lo.x - 0.5f) << w->gameObject().name();
                     EXPECT_LE(chi.x, hi.x + 0.5f) << w->gameObject().name();
                 }
