@@ -223,11 +223,7 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
                               std::unique_lock<std::mutex>& g, const Reply& reply) {
     auto asked = ReadRequest<msg::KingsFightRequest>(request);
     if (!asked) return false;
-    auto refuse = [&](const char* why) {
-        g.unlock();
-        reply({WarningRecord(why)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     auto answer = [&](const msg::KingsFightResponse& a) {
         auto bytes = RecordBytes(a);
         g.unlock();
@@ -413,11 +409,7 @@ bool TournamentWorld::OnFinals(const msg::QX8_CrossServiceFightRequest& asked, R
         reply({{kContestResponse, bytes}});
         return true;
     };
-    auto refuse = [&](const char* why) {
-        g.unlock();
-        reply({WarningRecord(why)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     auto f = std::make_shared<msg::FinalsInfo>();
     switch (asked.get_ReqType()) {
         case kFinalsStep: {

@@ -132,11 +132,7 @@ bool TournamentWorld::OnLadder(const ParsedRequest& request, Role& r,
                         layer > 1 && id % 3 == 0 ? 0 : 93000 + 100 * ladder + id;
         r.seats[0][kCaptainLayer][L.rankingId] = LoginRoad::kUserId;
     }
-    auto refuse = [&](const char* text) {
-        g.unlock();
-        reply({WarningRecord(text)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     const int8_t op = asked->get_ReqType();
     const int32_t ladder = asked->get_LadderType();
     msg::QX8_CrossServiceLadderResponse a(op);

@@ -176,11 +176,7 @@ bool TournamentWorld::OnPreliminaries(const msg::QX8_CrossServiceFightRequest& a
         reply({{kContestResponse, std::move(bytes)}});
         return true;
     };
-    auto refuse = [&](const char* why) {
-        g.unlock();
-        reply({WarningRecord(why)});
-        return true;
-    };
+    const auto refuse = RefuseUnlocking(g, reply);
     switch (asked.get_ReqType()) {
         case kPrelimSave: {
             if (const auto& edited = asked.get_GenrealMap())
