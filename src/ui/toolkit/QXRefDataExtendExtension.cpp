@@ -2,6 +2,7 @@
 
 #include "ui/framework/QXGeneralIcon.h"
 #include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx {
 
@@ -18,6 +19,26 @@ IQXRefData& QXRefDataExtendExtension::SetGeneralSpriteIcon(Table& data, int id, 
                                                            int32_t type, bool grey) {
     if (auto sprite = data.GetEngineElement<widgets::Sprite>(id, false))
         QXGeneralIconLoader::Load(sprite, icon, type, grey);
+    return data;
+}
+
+QXRefDataExtendExtension::Table& QXRefDataExtendExtension::SetTitles(
+    Table& data, const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles) {
+    using Ext = QXRefDataExtension;
+    for (int32_t id : {kTitle1, kTitle2})
+        if (data.Exist(id)) Ext::SetSpriteName(data, id, 0);
+    if (data.Exist(kTitle2))
+        if (auto anim = data.GetEngineElement<widgets::SpriteAnimation>(kTitle2, true))
+            anim->set_enabled(false);
+    if (!titles) return data;
+    for (const auto& [element, sprite] : *titles) {
+        if (!data.Exist(element)) continue;
+        Ext::SetSpriteName(data, element, sprite);
+        if (auto anim = data.GetEngineElement<widgets::SpriteAnimation>(element, true)) {
+            anim->set_namePrefix(std::to_string(sprite));
+            anim->set_enabled(true);
+        }
+    }
     return data;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Element-table helpers that reach the constant dictionary: labels filled from constant texts.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/Format.h"
+#include "base/OrderedMap.h"
 #include "data/ConstDict.h"
 #include "engine/GameObject.h"
 #include "framework/IQXRefData.h"
@@ -24,6 +26,12 @@ class QXRefDataExtendExtension {
     // The sprite at id shows the general's icon through the general icon loader.
     static Table& SetGeneralSpriteIcon(Table& data, int id, int32_t icon, int32_t type = 0,
                                        bool grey = false);
+    // A player's titles: the title sprites 401 and 402 cleared and the second's frames stopped,
+    // then each entry's element (of those the table has) shows its sprite and plays the frames
+    // named after it.
+    static constexpr int32_t kTitle1 = 401, kTitle2 = 402;
+    static Table& SetTitles(Table& data,
+                            const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles);
     // The constant text is the format; without a label nothing is formatted, so a malformed
     // constant cannot throw for a view that lacks the element.
     template <class... Args>

@@ -35,7 +35,6 @@
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
-#include "widgets/SpriteAnimation.h"
 
 namespace qx::features::social {
 
@@ -168,23 +167,8 @@ void NewChatItem::Init() {
 }
 
 void NewChatItem::ShowTitles(const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles) {
-    auto table = RefData();
-    if (!table) return;
     // Rows without title places show none.
-    for (const int32_t id : {kTitle1, kTitle2})
-        if (table->Exist(id)) Ext::SetSpriteName(*table, id, 0);
-    if (table->Exist(kTitle2))
-        if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(kTitle2, true))
-            anim->set_enabled(false);
-    if (!titles) return;
-    for (const auto& [element, sprite] : *titles) {
-        if (!table->Exist(element)) continue;
-        Ext::SetSpriteName(*table, element, sprite);
-        if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(element, true)) {
-            anim->set_namePrefix(std::to_string(sprite));
-            anim->set_enabled(true);
-        }
-    }
+    if (auto table = RefData()) QXRefDataExtendExtension::SetTitles(*table, titles);
 }
 
 void NewChatItem::ClickUText() {

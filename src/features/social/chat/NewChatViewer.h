@@ -61,7 +61,7 @@ class NewChatItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kText = 1, kTag = 2, kName = 3, kPortrait = 4, kSystem = 5,
                              kStateSprite = 6, kStateText = 7, kTime = 8, kLink = 9, kOffice = 10,
-                             kUnread = 222, kTitle1 = 401, kTitle2 = 402;
+                             kUnread = 222;
     static constexpr int32_t kAgoFormat = 7020, kLinkLevel = 8014, kLinkLevelHint = 8015,
                              kUnusedText = 6132, kUsedText = 6133;
     static constexpr int32_t kUnusedSprite = 31010230, kUsedSprite = 31010210;

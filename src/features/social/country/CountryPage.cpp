@@ -31,7 +31,6 @@
 #include "widgets/Controls.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
-#include "widgets/SpriteAnimation.h"
 
 namespace qx::features::social {
 
@@ -60,25 +59,6 @@ void Play(IQXRefData& t, int32_t id, const engine::Object& owner, std::function<
         return;
     }
     Ext::StartAnimation(t, id, false, true, Ext::OnFinish(owner.Token(), std::move(then)));
-}
-
-// Titles: both title sprites cleared and the second's frames stopped, then each entry's
-// element shows its sprite and plays the frames named after it.
-void DrawTitles(IQXRefData& t, const std::shared_ptr<OrderedMap<int32_t, int32_t>>& titles) {
-    for (int32_t id : {CountryPlayer::kTitle1, CountryPlayer::kTitle2})
-        if (t.Exist(id)) Ext::SetSpriteName(t, id, 0);
-    if (t.Exist(CountryPlayer::kTitle2))
-        if (auto anim = t.GetEngineElement<widgets::SpriteAnimation>(CountryPlayer::kTitle2, true))
-            anim->set_enabled(false);
-    if (!titles) return;
-    for (const auto& [element, sprite] : *titles) {
-        if (!t.Exist(element)) continue;
-        Ext::SetSpriteName(t, element, sprite);
-        if (auto anim = t.GetEngineElement<widgets::SpriteAnimation>(element, true)) {
-            anim->set_namePrefix(std::to_string(sprite));
-            anim->set_enabled(true);
-        }
-    }
 }
 
 void SetInputEnabled(IQXRefData& t, int32_t id, bool enabled) {
@@ -461,7 +441,7 @@ void CountryPlayer::SetResponse(OfficerRecord officer) {
     }
     if (t->Exist(kMount))
         Ext::SetTexture(*t, kMount, o->get_Mounts_image(), QXLResType::TextureUIImage, nullptr, 50);
-    DrawTitles(*t, o->get_TitleMap());
+    QXRefDataExtendExtension::SetTitles(*t, o->get_TitleMap());
 }
 
 void CountryPlayer::OnFunction(int32_t code) {
@@ -486,7 +466,7 @@ void CountryOfficeAreanItem::_OnInit() {
     Ext::SetText(*t, kPower, Utils::GetValString(r->get_FightNum_long(), 99999));
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, r->get_Icon(), 0, false);
     Ext::SetText(*t, kRank, std::to_string(r->get_Clan_ranking_id()));
-    DrawTitles(*t, r->get_TitleMap());
+    QXRefDataExtendExtension::SetTitles(*t, r->get_TitleMap());
     Ext::SetText(*t, kName, widgets::EscapeMarkup(r->get_PlayerName().value_or("")));
 }
 

@@ -53,7 +53,7 @@ class CountryPlayer : public QXRefBehaviour {
     // The power figure sits at 13: the template format numbers elements from 1.
     static constexpr int32_t kPower = 13, kName = 1, kVacantMark = 3, kChallenge = 7,
                              kCandidate = 9, kChallengeNum = 12, kMount = 6, kShown = 53,
-                             kCard = 100, kTitle1 = 401, kTitle2 = 402;
+                             kCard = 100;
     static constexpr int32_t kPowerAttribute = 152;
     static constexpr int32_t kNoChallenge = 6100, kChallengeText = 7047, kVacant = 6101,
                              kVacantHint = 6118, kSelfChallenge = 50028;

@@ -25,7 +25,6 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
-#include "widgets/SpriteAnimation.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::tournament {
@@ -104,18 +103,7 @@ void rankrow::ShowChange(IQXRefData& table, int32_t contrast, const ChangeLook& 
 void RankingItem::ShowTitles() {
     auto table = RefData();
     if (!table || !Response) return;
-    Ext::SetSpriteName(*table, kTitle1, 0);
-    Ext::SetSpriteName(*table, kTitle2, 0);
-    if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(kTitle2, true))
-        anim->set_enabled(false);
-    if (!Response->get_TitleMap()) return;
-    for (const auto& [element, sprite] : *Response->get_TitleMap()) {
-        Ext::SetSpriteName(*table, element, sprite);
-        if (auto anim = table->GetEngineElement<widgets::SpriteAnimation>(element, true)) {
-            anim->set_namePrefix(std::to_string(sprite));
-            anim->set_enabled(true);
-        }
-    }
+    QXRefDataExtendExtension::SetTitles(*table, Response->get_TitleMap());
 }
 
 void RankingItem::Init(const TopPlayerPtr& entry) {
