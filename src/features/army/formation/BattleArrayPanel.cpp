@@ -5,6 +5,7 @@
 
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
+#include "battle/presentation/hud/QXFightView.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Time.h"
@@ -112,6 +113,8 @@ void QX8BattleArrayPanel1::Apply(const FormationPanelSetup& setup) {
 
 void QX8BattleArrayPanel1::SetEmbattleType(int32_t type) {
     embattleType = type;
+    // The fight that follows reads which formation it was set up from.
+    battle::presentation::hud::QXFightView::SetCurrentEmbattleType(type);
     auto table = RefData();
     if (table) {
         const bool defence = EmbattleMgr::Instance().IsDefenseEmbattle(type);

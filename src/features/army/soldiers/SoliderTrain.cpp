@@ -391,7 +391,7 @@ void SoliderTrainDialog::OnClickUpgrade() {
 }
 
 void SoliderTrainDialog::OnClickQuickUpgrade() {
-    if (!Data || Data->get_Level() == kTopLevel || IsQuickUpdating) return;
+    if (!Data || Data->get_Level() == kTopLevel) return;
     Send(SoliderTrainPage::kQuick, Data->get_Soldiers_id(), 0);
 }
 

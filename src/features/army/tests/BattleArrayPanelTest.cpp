@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/engine/role/QXFAIRole.h"
+#include "battle/presentation/hud/QXFightView.h"
 #include "battle/presentation/units/TankAni.h"
 #include "features/army/formation/EmbattleConditionView.h"
 #include "features/army/tests/ArmyFixture.h"
@@ -382,7 +383,10 @@ TEST_F(BattleArrayPanelTest, FightSavesSendsAndClosesBackSavesAnAttack) {
     Player(10, 3);
     Mirror({{1}, {2}, {3}});
     Saved(EmbattleType::PVE, {});
+    battle::presentation::hud::QXFightView::SetCurrentEmbattleType(0);
     OpenPve(Pve());
+    // The fight that follows knows which formation it was set up from.
+    EXPECT_EQ(battle::presentation::hud::QXFightView::CurrentEmbattleType(), EmbattleType::PVE);
     SentOf<msg::NewPlayerEmbattleRequest>();
     for (int32_t id : {1, 2, 3}) Tap(id);
     panel->OnFunction(1);
