@@ -138,6 +138,8 @@ void MergeNode(json& base, const json& over, const std::string& file, const std:
 json ExpandPieces(const json& node, const PieceUse& use, const std::string& where, int depth) {
     if (!node.is_object()) Fail(use.file, where, "a node is an object");
     json out = node;
+    // shown is every node's default, written nowhere (a piece's parameter may set it)
+    if (out.contains("active") && out["active"] == true) out.erase("active");
     if (node.contains("piece")) {
         if (depth > kMaxPieceDepth) Fail(use.file, where, "pieces use each other in a circle");
         const json& ref = node["piece"];
@@ -698,8 +700,15 @@ bool Bind(const json& p, const json& n, json& binds, json& over, bool top) {
     for (auto it = p.begin(); it != p.end(); ++it) {
         const std::string& key = it.key();
         if (top && key == "params") continue;
-        if (!n.contains(key)) return false;
         const json& pv = it.value();
+        if (!n.contains(key)) {
+            // a node without "active" is shown: a shown-or-not parameter binds to true
+            if (key != "active" || !IsPlaceholder(pv)) return false;
+            const std::string name = pv.get<std::string>().substr(1);
+            if (binds.contains(name) && binds[name] != true) return false;
+            binds[name] = true;
+            continue;
+        }
         const json& nv = n[key];
         if (IsPlaceholder(pv)) {
             const std::string name = pv.get<std::string>().substr(1);
@@ -756,6 +765,8 @@ bool Bind(const json& p, const json& n, json& binds, json& over, bool top) {
 
 json Converter::UsePiece(const json& node) {
     json best = node;
+    // the node's children are compact already: a piece that holds pieces compares whole
+    const json whole = ExpandPieces(node, PieceUse{pieces_, file_}, NameOf(node), 0);
     std::size_t bestSize = node.dump().size();
     for (const auto& [name, piece] : pieces_) {
         json binds = json::object();
@@ -787,7 +798,7 @@ json Converter::UsePiece(const json& node) {
         if (size >= bestSize) continue;
         try {
             const json expanded = ExpandPieces(use, PieceUse{pieces_, file_}, NameOf(node), 0);
-            if (SameNode(expanded, node) && SameOrder(expanded, node)) {
+            if (SameNode(expanded, whole) && SameOrder(expanded, whole)) {
                 best = use;
                 bestSize = size;
             }

@@ -126,6 +126,20 @@ TEST_F(TemplateSourceTest, TheConverterUsesAPieceOnlyWhereItGivesTheNodeExactly)
               std::vector<std::string>{});
 }
 
+TEST_F(TemplateSourceTest, APieceHoldingAPieceAndAShownParameterConvertsBackToItsUses) {
+    pieces["row"] = json::parse(R"({"params": {"tag": false}, "components": {"Widget": {}},
+        "children": [{"name": "Tag", "active": "$tag", "components": {"Widget": {}}},
+                     {"piece": "button", "name": "Go", "with": {"text": "Go"}}]})");
+    const json source = json::parse(R"({"name": "Root", "children": [
+        {"piece": "row", "name": "Plain"},
+        {"piece": "row", "name": "Tagged", "with": {"tag": true}}]})");
+    const json engineForm = Expand(source.dump());
+    // shown is the default, so the tagged row's tag carries no "active" at all
+    EXPECT_FALSE(engineForm["children"][1]["children"][0].contains("active"));
+    EXPECT_EQ(engineForm["children"][0]["children"][0]["active"], false);
+    EXPECT_EQ(CompactTemplate(engineForm, pieces, defaults, "t.json"), source);
+}
+
 TEST_F(TemplateSourceTest, FaultsNameTheFileTheNodeAndTheField) {
     struct Case {
         const char* name;

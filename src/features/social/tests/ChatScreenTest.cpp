@@ -17,10 +17,13 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/EmojiPanel.h"
 #include "ui/toolkit/EmojiProvider.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::features::social::test {
@@ -309,6 +312,40 @@ TEST_F(ChatScreenTest, PlayersTextShowsLiterallyAndChangesRedrawTheirRow) {
     dispatch::AllRoutes().at(131)(*decoded.front());
     EXPECT_EQ(RowTexts(*view), Texts{"fixed"});
     EXPECT_EQ(view->Rows().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, ASendersTitlesShowOnTheRowAndARedrawWithoutThemClearsThem) {
+    Push({{1, 1, "titled", 7}, {2, 1, "own", kOwnId}});
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    auto rows = view->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    using Titles = OrderedMap<int32_t, int32_t>;
+    for (const auto& row : rows) {
+        auto& t = *row->RefData();
+        auto sprite = [&](int32_t id) {
+            auto s = t.GetEngineElement<widgets::Sprite>(id, false);
+            return s ? s->spriteName() : std::string("no element");
+        };
+        auto animated = [&] {
+            auto a = t.GetEngineElement<widgets::SpriteAnimation>(QXRefDataExtendExtension::kTitle2,
+                                                                  true);
+            return a && a->enabled();
+        };
+        auto titles = std::make_shared<Titles>();
+        (*titles)[QXRefDataExtendExtension::kTitle1] = 31010130;
+        (*titles)[QXRefDataExtendExtension::kTitle2] = 31010230;
+        row->response->set_TitleMap(titles);
+        row->Init();
+        EXPECT_EQ(sprite(QXRefDataExtendExtension::kTitle1), "31010130");
+        EXPECT_EQ(sprite(QXRefDataExtendExtension::kTitle2), "31010230");
+        EXPECT_TRUE(animated());
+        row->response->set_TitleMap(std::make_shared<Titles>());
+        row->Init();
+        EXPECT_EQ(sprite(QXRefDataExtendExtension::kTitle1), "0");
+        EXPECT_EQ(sprite(QXRefDataExtendExtension::kTitle2), "0");
+        EXPECT_FALSE(animated());
+    }
 }
 
 TEST_F(ChatScreenTest, LinksRunAsPlayerContentAboveTheirLevelAndMarkTheMessageUsed) {
