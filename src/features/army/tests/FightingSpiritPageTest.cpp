@@ -211,6 +211,9 @@ TEST_F(FightingSpiritPageTest, ASoulFillsTitleAttributesCostsAndEightSlots) {
     // Sex 0 shows the second variant, through either entry.
     EXPECT_FALSE(Shown(*page, Page::kMale));
     EXPECT_TRUE(Shown(*page, Page::kFemale));
+    page->SetGeneralData(general);
+    EXPECT_FALSE(Shown(*page, Page::kMale));
+    EXPECT_TRUE(Shown(*page, Page::kFemale));
     // Nine skills: the ninth has no slot.
     Feed(Soul(Page::Load, 1, 3, 9));
     ASSERT_EQ(page->spiritSkills.size(), 8u);

@@ -79,7 +79,7 @@ void CharacterView::_OnForceground(bool topViewerIsfullScreen) {
 }
 
 void CharacterView::relayoutTabs() {
-    if (auto table = RefData()) QXRefLayout::Reposition(*table, kItemParent, false);
+    if (auto table = RefData()) QXRefLayout::RepositionAll(*table, kItemParent, true, true);
 }
 
 void CharacterView::HandleGotoExtraEvent(int32_t extraId) {
