@@ -800,7 +800,7 @@ bool DungeonCityBuildingItem::MenuShown() const {
 
 void DungeonCityBuildingItem::OnFunction() {
     const auto& r = QXThriftData();
-    if (!r || state == kBlocked) return;
+    if (!r) return;
     if (r->get_Build_type() == kTree) {
         if (!IsSelf) return;
         if (FlagShown())

@@ -309,6 +309,25 @@ TEST_F(BuildingItemTest, TapsClearCollectOrRemoveADisaster) {
     EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
 }
 
+// A site the barbarians broke or besiege still takes its tap: the owner's menu opens over it
+// (the siege and broken displays are buttons of their own).
+TEST_F(BuildingItemTest, ABrokenOrBesiegedSiteStillOpensItsMenu) {
+    auto broken = Build({kPlayer, 2, 1, 2});
+    broken->set_State(10);
+    auto item = Set(10002, broken);
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->state, Item::kBlocked);
+    item->OnFunction();
+    EXPECT_TRUE(item->MenuShown());
+    EXPECT_EQ(item->MenuEntries(), (std::vector<int32_t>{Item::kInformation, Item::kUpgrade}));
+    item->HideMenu();
+    item = Set(10002, Build({kPlayer, 2, 1, 2}));
+    item->SetBuildingState(Item::kBlocked);
+    item->OnFunction();
+    EXPECT_TRUE(item->MenuShown());
+    EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
+}
+
 std::shared_ptr<msg::QX8_BuildFunctionResponse> TreeAnswer(int8_t kind, int32_t build, int32_t type,
                                                            int32_t stock) {
     auto r = std::make_shared<msg::QX8_BuildFunctionResponse>(kind);
