@@ -230,7 +230,7 @@ TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
     EXPECT_FALSE(Shown(T(), TreasureView::kCost1));
     EXPECT_EQ(view->allLogs->size(), 2u);
     // The countdown's first tick is at once and each second lowers it.
-    EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "2 h0 s");
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "2h0s");
     Frames(31);
     EXPECT_EQ(view->residueTime, 7198);
 

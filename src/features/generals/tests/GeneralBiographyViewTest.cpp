@@ -123,12 +123,12 @@ class BiographyTexts : public GeneralsFixture {};
 TEST_F(BiographyTexts, CountdownsRestrictionsAndDeadlines) {
     // Below a day and a second the clock form; from there text 7003's days and the rest.
     for (auto [s, text] :
-         std::vector<std::pair<int64_t, std::string>>{{90061, "1 d01:01:01"},
-                                                      {90060, "1 d01:01:00"},
-                                                      {86401, "1 d00:01"},
+         std::vector<std::pair<int64_t, std::string>>{{90061, "1d01:01:01"},
+                                                      {90060, "1d01:01:00"},
+                                                      {86401, "1d00:01"},
                                                       {3600, Utils::GetTimeHHMMSS(3600, false, 1)},
                                                       {59, Utils::GetTimeHHMMSS(59, false, 1)},
-                                                      {3 * 86400 + 3600, "3 d01:00:00"},
+                                                      {3 * 86400 + 3600, "3d01:00:00"},
                                                       {-5, Utils::GetTimeHHMMSS(0, false, 1)}})
         EXPECT_EQ(biography::Countdown(s), text) << s;
 
@@ -367,14 +367,14 @@ TEST_F(GeneralBiographyViewTest, RemovedParentsHandTheChoiceOnAndTheLastClosesTh
         return Ext::GetText(*r->RefData(), Left::kCountdown);
     };
     EXPECT_EQ(countdown(row), biography::Countdown(2));
-    EXPECT_EQ(countdown(day), "1 d01:01:01");
+    EXPECT_EQ(countdown(day), "1d01:01:01");
     EXPECT_EQ(countdown(view->biographyItems[1]), "") << "no time set";
 
     // Ticks count the deadline down, not themselves: a second tick at once takes nothing more.
     Frames(static_cast<int>(1.05f / scenetest::kFrame) + 1);
     day->TimeTick();
     day->TimeTick();
-    EXPECT_EQ(countdown(day), "1 d01:01:00");
+    EXPECT_EQ(countdown(day), "1d01:01:00");
     EXPECT_EQ(day->Response->get_Times(), 90060) << "the record itself counts down";
     // Within a tick of its deadline the first row goes, and the choice moves to the next.
     Frames(static_cast<int>(2.1f / scenetest::kFrame));

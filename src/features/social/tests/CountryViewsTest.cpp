@@ -93,7 +93,7 @@ TEST_F(CountryViewsTest, TheNoticeShowsItsAgeAndSendsEachNewTextOnce) {
         const char* shown;
     };
     for (const auto& c : std::vector<Age>{
-             {90000, "Posted 1 min ago"}, {7200000, "Posted 2 h ago"}, {0, "Posted 1 s ago"}}) {
+             {90000, "Posted 1m ago"}, {7200000, "Posted 2h ago"}, {0, "Posted 1s ago"}}) {
         // The clan war raises the update with the notice and its time.
         GameEventManager::Instance().Dispatch(
             GameEventConst::ClanFight_Update_Notice,

@@ -149,7 +149,7 @@ TEST_F(MainCityButtonsTest, ACountDownShowsEachSecondAndTellsTheServerOnceAtTheE
         std::vector<std::string> shown;  // element 5 at 0 s, 1 s, 2 s
     };
     for (const auto& c : std::vector<Case>{{3, {"00:03", "00:02", "00:01"}},
-                                           {90000, {"1 d", "1 d", "1 d"}},
+                                           {90000, {"1d", "1d", "1d"}},
                                            {3661, {"01:01:01", "01:01:00", "01:00:59"}}}) {
         SCOPED_TRACE(c.seconds);
         auto e = Entry(9000 + c.seconds % 1000, 24);
