@@ -99,6 +99,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void SetMultipleCityComponent(engine::Ref<QXRefBehaviour> component) {
         _multipleCityComponent2 = std::move(component);
     }
+    engine::Ref<QXRefBehaviour> MultipleCityComponent() const { return _multipleCityComponent2; }
     void HelpButtonAdjustPosition();
     // The change effect of the counter at that element, cloned under its element anchor.
     void ListenUpperLimit(int counter, int anchor);

@@ -151,6 +151,8 @@ void FamousGeneralIEnemytem::_OnInit() {
             Ext::SetVisiable(*table, kMarker, false);
             break;
         case 1:
+            if (auto marker = table->GetEngineElementTransform(kMarker))
+                TransformExtension::Default(marker, Ref<engine::Transform>(&transform()), false);
             Ext::SetVisiable(*table, kBeaten, false);
             Ext::SetVisiable(*table, kMarker, true);
             break;
@@ -411,6 +413,7 @@ void FamousGeneralItem::_OnInit() {
         for (int32_t id : {kButton, kStars, kBoxes, kDone}) Ext::SetVisiable(*table, id, false);
     }
     if (detailView) detailView->SetQXThriftData(record);
+    AwardBoxListDrawingHisAward();
 }
 
 void FamousGeneralItem::setButtonState(int32_t state) {
@@ -450,8 +453,7 @@ void FamousGeneralItem::OpenInfo(int32_t times, int32_t dungeonId, int32_t gotoF
     auto view = panel ? panel->gameObject().GetComponent<FamousGeneralDetailView>()
                       : Ref<FamousGeneralDetailView>{};
     if (!view) return;
-    panel->set_localPosition({0, 0, 0});
-    panel->set_localScale({1, 1, 1});
+    TransformExtension::Default(panel, Ref<engine::Transform>(&transform()), true);
     detailView = view;
     view->Parent = Ref<FamousGeneralItem>(this);
     view->times = times;
@@ -524,7 +526,6 @@ void FamousGeneralView::_OnInit() {
             if (item && item->QXThriftData() &&
                 item->QXThriftData()->get_General_id() == changed->get_General_id()) {
                 item->SetQXThriftData(changed);
-                item->AwardBoxListDrawingHisAward();
             }
     }
 }

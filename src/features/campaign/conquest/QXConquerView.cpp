@@ -448,9 +448,10 @@ void QXConquerView::LoadSingleCityComponent(int32_t dungeonId) {
     if (_loading) return;
     _loading = true;
     Ref<QXConquerView> self(this);
+    Ref<shell::mainui::QXMainUI> owner(hud);
     QXLoader::Load<engine::GameObject>(
         ISingleCityPanel::TemplateId, QXLResType::TemplateUIComponent,
-        QXLoader::OnLoaded<engine::GameObject>([self, parent, dungeonId](
+        QXLoader::OnLoaded<engine::GameObject>([self, owner, parent, dungeonId](
                                                    const Ref<engine::GameObject>& obj, bool error) {
             if (!obj) return;
             if (!self || !parent || error) {
@@ -462,8 +463,29 @@ void QXConquerView::LoadSingleCityComponent(int32_t dungeonId) {
                 if (auto* panel = dynamic_cast<ISingleCityPanel*>(b.Get())) {
                     self->singleCityComponent_ = b;
                     panel->Init(dungeonId);
-                    return;
+                    break;
                 }
+            if (owner && !owner->MultipleCityComponent()) LoadRegionButtons(owner, parent);
+        }),
+        {}, kLoadPriority);
+}
+
+// The region buttons' component waits hidden under the same mount for the first multi-city
+// region, and the HUD knows it from the start.
+void QXConquerView::LoadRegionButtons(const Ref<shell::mainui::QXMainUI>& hud,
+                                      const Ref<engine::Transform>& parent) {
+    QXLoader::Load<engine::GameObject>(
+        kRegionButtonsTemplate, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>([hud, parent](const Ref<engine::GameObject>& obj,
+                                                             bool error) {
+            if (!obj) return;
+            if (!hud || !parent || error || hud->MultipleCityComponent()) {
+                engine::Destroy(Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), parent, true);
+            hud->SetMultipleCityComponent(obj->GetComponent<QXRefBehaviour>());
+            obj->SetActive(false);
         }),
         {}, kLoadPriority);
 }

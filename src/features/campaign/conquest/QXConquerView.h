@@ -18,6 +18,9 @@
 namespace qx {
 class nTweenGroup;
 }
+namespace qx::shell::mainui {
+class QXMainUI;
+}
 
 namespace qx::features::campaign {
 
@@ -74,7 +77,7 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kHints = 20405, kGotos = 20406, kConditions = 20407;
     static constexpr int32_t kConditionFormat = 20409, kConditionColours = 20410;
     static constexpr float kBorder = 0.3f, kTapStrength = 12, kSpringDelay = 0.2f;
-    static constexpr int32_t kLoadPriority = 50;
+    static constexpr int32_t kLoadPriority = 50, kRegionButtonsTemplate = 6801002;
 
     int32_t CurrentDungeonId() const { return currentDungeonId; }
     int32_t RealDungeonId() const { return realDungeonId; }
@@ -110,6 +113,8 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     static void ChangeReturnIcon();
     engine::Ref<QXConquerItem> MarkerAt(int32_t regionId);
     void FinishMove();
+    static void LoadRegionButtons(const engine::Ref<shell::mainui::QXMainUI>& hud,
+                                  const engine::Ref<engine::Transform>& parent);
 
     int32_t currentDungeonId = -1;
     int32_t realDungeonId = 0;
