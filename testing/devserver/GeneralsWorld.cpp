@@ -13,6 +13,9 @@
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/PlayerWeaponResponse.h"
 #include "protocol/QX8_BagResponse.h"
+#include "protocol/QX8_GeneralAdvanceAllResponse.h"
+#include "protocol/QX8_GeneralAdvanceInfoResponse.h"
+#include "protocol/QX8_GeneralAdvanceRequest.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralGrowthLineRequest.h"
@@ -168,6 +171,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onAwaken(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kBiographyRequest)
         return onBiography(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kAdvanceRequest)
+        return onAdvance(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -821,6 +826,75 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
     }
     answer.set_GenralMedalSkillList(skills);
     reply({{kMedalAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralAdvanceRequest>(request);
+    if (!asked) return false;
+    auto general = captain ? General(asked->get_General_id()) : nullptr;
+    std::lock_guard g(lock_);
+    auto info = general ? general->get_GeneralAdvanceInfoResponse() : nullptr;
+    if (!info || general->get_State() != 0 || asked->get_ReqType() != kAdvanceUp ||
+        info->get_Advance_level() >= kAdvanceTop) {
+        reply({WarningRecord(kAdvanceRefused)});
+        return true;
+    }
+    auto held = [this](int32_t item) {
+        int32_t n = 0;
+        if (captainBag_->get_PlayerBag())
+            for (const auto& stack : *captainBag_->get_PlayerBag())
+                if (stack && stack->get_ItemId() == item) n += stack->get_Nums();
+        return n;
+    };
+    const auto& costs = info->get_ItemConditionList();
+    if (costs)
+        for (const auto& cost : *costs)
+            if (cost && held(cost->get_Resource_id()) < cost->get_Num()) {
+                reply({WarningRecord(kAdvanceShort)});
+                return true;
+            }
+    // The costs leave the stacks in bag order, each stack's new count pushed.
+    std::vector<std::pair<int16_t, std::string>> frames;
+    if (costs && captainBag_->get_PlayerBag())
+        for (const auto& cost : *costs) {
+            int32_t owed = cost ? cost->get_Num() : 0;
+            for (const auto& stack : *captainBag_->get_PlayerBag()) {
+                if (owed == 0) break;
+                if (!stack || stack->get_ItemId() != cost->get_Resource_id() ||
+                    stack->get_Nums() == 0)
+                    continue;
+                const int32_t take = std::min(owed, stack->get_Nums());
+                stack->set_Nums(stack->get_Nums() - take);
+                owed -= take;
+                msg::QX8_PlayerBagItemUpdateResponse count;
+                count.set_Instance_id(stack->get_InstanceID());
+                count.set_Index(stack->get_Index());
+                count.set_Nums(stack->get_Nums());
+                frames.push_back({kStackCount, RecordBytes(count)});
+            }
+        }
+    // One level and one star up; the next values are a tenth above the new ones.
+    const int32_t level = info->get_Advance_level() + 1;
+    const bool top = level >= kAdvanceTop;
+    const auto bonus = [](int32_t l) { return "Attack +" + std::to_string(2 * l) + "%"; };
+    info->set_Advance_level(level);
+    info->set_Trait(info->get_Trait() + 1);
+    info->set_Next_trait(top ? 0 : info->get_Trait() + 1);
+    info->set_Special_addStr(bonus(level));
+    info->set_NextSpecial_addStr(bonus(std::min(level + 1, kAdvanceTop)));
+    info->set_PhysicsAttack(info->get_Next_physicsAttack());
+    info->set_PhysicsDefense(info->get_Next_physicsDefense());
+    info->set_AddHp(info->get_Next_addHp());
+    info->set_Fighting_long(info->get_Next_fighting_long());
+    info->set_Next_physicsAttack(info->get_PhysicsAttack() * 1.1);
+    info->set_Next_physicsDefense(info->get_PhysicsDefense() * 1.1);
+    info->set_Next_addHp(info->get_AddHp() * 1.1);
+    info->set_Next_fighting_long(info->get_Fighting_long() * 11 / 10);
+    msg::QX8_GeneralAdvanceAllResponse answer(kAdvanceUp);
+    answer.set_GeneralAdvance(std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>(*info));
+    frames.push_back({kAdvanceAnswer, RecordBytes(answer)});
+    reply(frames);
     return true;
 }
 

@@ -77,6 +77,8 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr const char* kMedalRefused = "That medal cannot be raised now.";
     // A general's godheads (request 226): 1 the two slots, 15 takes one off, 21 looks one up,
     // 14 wears one of the world's spare godheads (world-held, the bag is the gear world's).
+    // The evaluation page: 6 evaluates the bag's unidentified 8803, 11 re-evaluates the
+    // identified 8802, 12 and 13 keep the new or the old identification.
     static constexpr int16_t kGodheadRequest = 226, kGodheadAnswer = 391;
     static constexpr int8_t kGodheadSlots = 1, kGodheadWear = 14, kGodheadTakeOff = 15,
                             kGodheadLook = 21;
@@ -97,16 +99,23 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int16_t kBiographyRequest = 182, kBiographyAnswer = 500;
     static constexpr int8_t kBioClaim = 1, kBioSubs = 2, kBioFight = 3, kBioList = 0;
     static constexpr const char* kBiographyRefused = "That biography event is not open now.";
+    // The advance (request 152, kind 1): one level up to 5 for a recruited general whose costs
+    // the captain's bag holds; the items leave the bag and the answer 313 brings the new state.
+    static constexpr int16_t kAdvanceRequest = 152, kAdvanceAnswer = 313;
+    static constexpr int8_t kAdvanceUp = 1;
+    static constexpr int32_t kAdvanceTop = 5;
+    static constexpr const char* kAdvanceRefused = "That general cannot advance now.";
+    static constexpr const char* kAdvanceShort = "Not enough materials to advance.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest,  kBagRequest,     kSwapRequest,     kPrestigeRequest,
-                kWeaponRequest,   kFetterRequest,  kSkillRequest,    kOfficialRequest,
-                kGrowthRequest,   kMasteryRequest, kMedalRequest,    kGodheadRequest,
-                kHexagramRequest, kAwakenRequest,  kBiographyRequest};
+        return {kGeneralRequest,  kBagRequest,     kSwapRequest,      kPrestigeRequest,
+                kWeaponRequest,   kFetterRequest,  kSkillRequest,     kOfficialRequest,
+                kGrowthRequest,   kMasteryRequest, kMedalRequest,     kGodheadRequest,
+                kHexagramRequest, kAwakenRequest,  kBiographyRequest, kAdvanceRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -149,6 +158,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onHexagram(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onAwaken(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onBiography(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onAdvance(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.

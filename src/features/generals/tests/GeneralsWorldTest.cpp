@@ -19,8 +19,13 @@
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/PlayerWeaponResponse.h"
+#include "protocol/QX8_ArtifactMakeRequest.h"
+#include "protocol/QX8_ArtifactMakeResponse.h"
 #include "protocol/QX8_BiographiesEventRequest.h"
 #include "protocol/QX8_BiographiesEventResponse.h"
+#include "protocol/QX8_GeneralAdvanceAllResponse.h"
+#include "protocol/QX8_GeneralAdvanceInfoResponse.h"
+#include "protocol/QX8_GeneralAdvanceRequest.h"
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
@@ -39,6 +44,9 @@
 #include "protocol/QX8_GenralMedalRequest.h"
 #include "protocol/QX8_GenralMedalResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "protocol/WeaponBagResponse.h"
@@ -103,16 +111,18 @@ T Read(const std::pair<int16_t, std::string>& record) {
 
 TEST(GeneralsWorld, TheCaptainListsTheDressedThreeAndOthersTheEntryList) {
     GeneralsWorld world;
-    for (const auto& [role, firstLevel, lastState] :
-         {std::tuple{std::string(LoginRoad::kCaptainRole), 12, GeneralsWorld::kSoulComplete},
-          std::tuple{std::string("Player"), 12, 0}}) {
+    // The captain's last general still collects its soul (state 1), so his roster has a card
+    // that opens the screen of a general not recruited.
+    for (const auto& [role, count, firstLevel, lastState] :
+         {std::tuple{std::string(LoginRoad::kCaptainRole), size_t{4}, 12, 1},
+          std::tuple{std::string("Player"), size_t{3}, 12, 0}}) {
         SCOPED_TRACE(role);
         auto got = Ask(world, role, GeneralsWorld::kList, 0);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].first, 305);
         auto list = Read<msg::QX8_GeneralListResponse>(got[0]);
         ASSERT_TRUE(list.get_GeneralList());
-        ASSERT_EQ(list.get_GeneralList()->size(), 3u) << "the entry's count";
+        ASSERT_EQ(list.get_GeneralList()->size(), count) << "the entry's count";
         EXPECT_EQ(list.get_GeneralList()->front()->get_Level(), firstLevel);
         EXPECT_EQ(list.get_GeneralList()->back()->get_State(), lastState);
     }
@@ -237,7 +247,9 @@ TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGene
     for (const auto& info : *list.get_GeneralSwapInfoList())
         seen.emplace_back(info->get_GeneralId(), info->get_Desc().value_or(""));
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, std::string>>{
-                        {1002, ""}, {1003, GeneralsWorld::kNotRecruitedReason}}));
+                        {1002, ""},
+                        {1003, GeneralsWorld::kNotRecruitedReason},
+                        {1004, GeneralsWorld::kNotRecruitedReason}}));
 
     // Refusals change nothing: another role, a general not recruited on either side, itself.
     const std::vector<std::tuple<std::string, int32_t, int32_t>> refused = {
@@ -515,6 +527,59 @@ TEST(GeneralsWorldHexagram, TheTotalsOfAnOpenBoardNameTheirPicture) {
     EXPECT_EQ(digits[0], 0);
 }
 
+// The evaluation page's operations: an unidentified godhead is evaluated, an identified one
+// evaluated again into a comparison with its cost; a godhead that does not fit, or another
+// role, is refused.
+TEST(GeneralsWorldGodhead, EvaluationsAnswerWithTheNewIdentificationOnlyWhereTheyFit) {
+    GeneralsWorld world;
+    auto ask = [&world](int8_t kind, int32_t instance,
+                        const std::string& role = LoginRoad::kCaptainRole) {
+        msg::QX8_ArtifactMakeRequest request(kind);
+        request.set_InstanceId(instance);
+        request.set_UserId(1);
+        ParsedRequest parsed;
+        parsed.type = GeneralsWorld::kGodheadRequest;
+        parsed.body = thrift::Serialize(request);
+        Records got;
+        EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+        return got;
+    };
+    struct Case {
+        int8_t kind;
+        int32_t instance;
+        bool answered, result, cost, kept;
+    };
+    for (const auto& c : std::vector<Case>{{6, 8803, true, true, false, false},
+                                           {6, 8802, false, false, false, false},
+                                           {11, 8802, true, true, true, false},
+                                           {11, 8803, false, false, false, false},
+                                           {12, 8802, true, false, false, false},
+                                           {13, 8802, true, false, false, true},
+                                           {13, 4242, false, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.instance));
+        auto got = ask(c.kind, c.instance);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first == GeneralsWorld::kGodheadAnswer, c.answered);
+        if (!c.answered) continue;
+        auto answer = Read<msg::QX8_ArtifactMakeResponse>(got[0]);
+        EXPECT_EQ(answer.get_RespType(), c.kind);
+        const auto& result = answer.get_IdentifyResource();
+        ASSERT_EQ(result != nullptr, c.result);
+        if (result) {
+            EXPECT_EQ(result->get_Instance_id(), c.instance);
+            ASSERT_TRUE(result->get_Detail());
+            EXPECT_EQ(result->get_Detail()->get_IdentifyState(), 1);
+            EXPECT_FALSE(result->get_Detail()->get_IdentifyName().value_or("").empty());
+        }
+        const auto& cost = answer.get_ConsumeResource();
+        EXPECT_EQ(cost && !cost->empty(), c.cost);
+        EXPECT_EQ(answer.get_OrgResource() != nullptr, c.kept);
+    }
+    auto other = ask(6, 8803, "Scout");
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other[0].first, GeneralsWorld::kGodheadAnswer);
+}
+
 // The medal's top is the level that equals its next one: a locked medal (shown as level 0)
 // must not read as already at the top, and the skills name pictures of their own.
 TEST(GeneralsWorldMedal, OnlyTheTopLevelEqualsItsNextOne) {
@@ -691,6 +756,65 @@ TEST(GeneralsWorldBiography, FightsAreWonAndClaimedUntilTheirStoryWaitsForItsOwn
     EXPECT_EQ(ask(W::kBioList, 0).parents, V{"2:2"});
     EXPECT_EQ(ask(W::kBioClaim, 2).eventId, 2);
     EXPECT_EQ(ask(W::kBioList, 0).parents, V{});
+}
+
+// The advance takes its costs from the captain's bag, one level at a time up to the top; what
+// the bag cannot pay, another role's ask and a general without an advance change nothing.
+TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
+    GeneralsWorld world;
+    using W = GeneralsWorld;
+    auto ask = [&world](const std::string& role, int8_t kind, int32_t general) {
+        msg::QX8_GeneralAdvanceRequest request(kind);
+        request.set_General_id(general);
+        request.set_IsUse(0);
+        ParsedRequest parsed;
+        parsed.type = W::kAdvanceRequest;
+        parsed.body = thrift::Serialize(request);
+        Records got;
+        EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+        return got;
+    };
+    struct Step {
+        const char* name;
+        std::string role;
+        int8_t kind;
+        int32_t general;
+        int32_t level;           // the advance level answered; 0 for a refusal
+        int32_t banners, helms;  // the captain's stock after
+    };
+    const std::string captain = LoginRoad::kCaptainRole;
+    // Vanguard stands at level 1 and each step costs 4 banners and 2 helms of 12 and 8.
+    const std::vector<Step> steps = {
+        {"another role", "Somebody", W::kAdvanceUp, 1001, 0, 12, 8},
+        {"an unknown kind", captain, 0, 1001, 0, 12, 8},
+        {"a general without an advance", captain, W::kAdvanceUp, 1002, 0, 12, 8},
+        {"the first advance", captain, W::kAdvanceUp, 1001, 2, 8, 6},
+        {"the second", captain, W::kAdvanceUp, 1001, 3, 4, 4},
+        {"the third", captain, W::kAdvanceUp, 1001, 4, 0, 2},
+        {"no banner left", captain, W::kAdvanceUp, 1001, 0, 0, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        auto got = ask(step.role, step.kind, step.general);
+        EXPECT_EQ(world.Books(20002), step.banners);
+        EXPECT_EQ(world.Books(20001), step.helms);
+        if (step.level == 0) {
+            EXPECT_TRUE(IsWarning(got));
+            continue;
+        }
+        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(got.back().first, W::kAdvanceAnswer);
+        auto answer = Read<msg::QX8_GeneralAdvanceAllResponse>(got.back());
+        EXPECT_EQ(answer.get_RespType(), W::kAdvanceUp);
+        const auto& advance = answer.get_GeneralAdvance();
+        ASSERT_TRUE(advance);
+        EXPECT_EQ(advance->get_General_id(), 1001);
+        EXPECT_EQ(advance->get_Advance_level(), step.level);
+        EXPECT_EQ(advance->get_Next_trait(), advance->get_Trait() + 1);
+        // The general the entry lists carries the same state, so a screen opened later agrees.
+        EXPECT_EQ(world.General(1001)->get_GeneralAdvanceInfoResponse()->get_Advance_level(),
+                  step.level);
+    }
 }
 
 }  // namespace
