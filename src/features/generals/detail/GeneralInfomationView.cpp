@@ -12,6 +12,7 @@
 #include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
+#include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
@@ -236,9 +237,11 @@ void GeneralInfomationView::HandleGotoExtraEvent(int32_t extraId) {
 void GeneralInfomationView::bindCard(const GeneralRecordPtr& general) {
     generalHalfItem->SetFrozen(false);
     generalHalfItem->SetGeneral(general, true);
+    // Reset to its start, the flip shows the front face again.
     if (auto cardTable = generalHalfItem->RefData())
         if (cardTable->Exist(kCardFlipForward))
             Ext::StopAnimation(*cardTable, kCardFlipForward, true);
+    backFace_ = false;
     engine::Ref<GeneralInfomationView> self(this);
     generalHalfItem->SetClickEvent([self](QXGeneralCard& c) {
         if (self) self->OnClickCard(c);
@@ -454,6 +457,11 @@ void GeneralInfomationView::switchBasePage(int32_t keyCode) {
             Ext::SetPosition(*table, id, id == keyCode ? engine::Vector3{0, 0, 0} : kHidePos);
     auto behaviour = table->ProbeEngineElement<QXBaseBehaviour>(keyCode);
     auto page = behaviour.As<IGeneralPage>();
+    // The star page is a component of its own, loaded under its base element when first chosen.
+    if (!page && keyCode == kStarPage) {
+        openPage(keyCode, keyCode, QXGeneralUpgradeStarPageComp::TemplateId);
+        return;
+    }
     if (!page) return;
     currentPage = page;
     if (currentGeneral) page->SetGeneral(currentGeneral);

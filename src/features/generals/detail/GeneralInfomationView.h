@@ -38,6 +38,8 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kDefaultTab = 20, kExtraTab = 21;
     static constexpr int32_t kFirstPanel = 11, kLastPanel = 19;
     static constexpr int32_t kFirstBasePage = 111, kLastBasePage = 114;
+    // The base page of the star (advance) page, loaded on its first choice.
+    static constexpr int32_t kStarPage = 114;
     static constexpr int32_t kCardFlipForward = 32, kCardFlipBack = 33;
     // Keys.
     static constexpr int32_t kPrevious = 1, kNext = 2, kCombine = 11, kBiography = 22, kSwap = 500;

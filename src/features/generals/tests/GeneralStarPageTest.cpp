@@ -9,6 +9,7 @@
 
 #include "data/ConstDict.h"
 #include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
@@ -269,6 +270,44 @@ TEST_F(GeneralStarPageTest, LeavingRemovesOnlyThePagesOwnCostHandler) {
                                           std::make_shared<InputEventParam>());
     EXPECT_EQ(heard, 1);
     GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_GENERAL_UP_STAR_COST, other);
+}
+
+// The detail screen's star tab loads the page under its base element once and hands it the
+// shown general, then the next one; another base tab parks it and the star tab brings it back.
+TEST_F(GeneralStarPageTest, TheDetailScreensStarTabLoadsThePageOnceOnTheShownGeneral) {
+    auto a = General({1001});
+    a->set_GeneralAdvanceInfoResponse(Advance(1001, 3, 4, 10));
+    auto b = General({1002});
+    b->set_GeneralAdvanceInfoResponse(Advance(1002, 5, 6, 10));
+    auto list = std::make_shared<GeneralMgr::RecordList>();
+    list->push_back(a);
+    list->push_back(b);
+    GeneralMgr::Instance().Init(list);
+    auto screen = OpenDetailOn(1001);
+    ASSERT_TRUE(screen);
+    auto shown = PressTab<Page>(*screen, GeneralInfomationView::kStarPage);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GeneralId(), 1001);
+    EXPECT_EQ(shown->cacheStarLevel, 3);
+    auto table = screen->RefData();
+    auto mount = table->GetEngineElementTransform(GeneralInfomationView::kStarPage);
+    ASSERT_TRUE(mount);
+    EXPECT_EQ(shown->transform().parent(), mount.Get());
+    EXPECT_EQ(mount->localPosition().x, 0.f);
+
+    screen->OnFunction(113);
+    Frames(2);
+    EXPECT_GT(mount->localPosition().x, 1000.f) << "another base page parks the star page";
+    screen->OnFunction(GeneralInfomationView::kStarPage);
+    Frames(4);
+    EXPECT_EQ(mount->localPosition().x, 0.f);
+    EXPECT_EQ(screen->gameObject().GetComponentsInChildren<Page>(true).size(), 1u)
+        << "one page, loaded once";
+
+    screen->OnFunction(2);
+    Frames(4);
+    EXPECT_EQ(shown->GeneralId(), 1002);
+    EXPECT_EQ(shown->cacheStarLevel, 5);
 }
 
 }  // namespace
