@@ -144,7 +144,7 @@ TEST_F(EquipFeatureCombineTest, AnEmptySlotSaysSoAndLeavesNothingOfTheSlotBefore
     EXPECT_NE(Ext::GetSpriteName(t, EquipFeatureCombinePanel::kIcon), "");
     panel = Click(14);
     auto& base = *panel->Section(1000);
-    EXPECT_EQ(Ext::GetText(base, 1), "Nothing worn");
+    EXPECT_EQ(Ext::GetText(base, 1), "None");
     EXPECT_EQ(Ext::GetText(base, 2), "");
     EXPECT_EQ(Ext::GetText(base, 3), "");
     Sent();
