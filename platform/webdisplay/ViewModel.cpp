@@ -195,7 +195,8 @@ void ReadSprite(const widgets::Sprite& sprite, Images& images, ViewNode& n) {
         n.invert = sprite.invert;
     }
     const widgets::SpriteData* data = atlas ? atlas->GetSprite(n.sprite) : nullptr;
-    n.missing = !data;
+    // Sprite id 0 is the game's "no picture": set on purpose, it draws nothing and lacks nothing.
+    n.missing = !data && n.sprite != kNoPicture;
     if (!atlas) return;
     n.atlas = atlas->gameObject().name();
     if (!data) return;
