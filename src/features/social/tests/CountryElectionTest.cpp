@@ -12,6 +12,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -97,6 +98,14 @@ TEST_F(CountryElectionTest, AVoteGoesOnceAndOnlyTheCandidateEditsHisManifesto) {
     EXPECT_TRUE(me->RefData()->GetEngineElement<widgets::Input>(Row::kManifesto, false)->enabled());
     EXPECT_FALSE(
         other->RefData()->GetEngineElement<widgets::Input>(Row::kManifesto, false)->enabled());
+    // The manifesto's Save shows on the player's own row only.
+    auto save = [](const engine::Ref<Row>& row) {
+        auto button = row->transform().Find("Self/candidate-submit");
+        auto sprite = button ? button->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+        return sprite ? sprite->finalAlpha() : -1.f;
+    };
+    EXPECT_EQ(save(me), 1.f);
+    EXPECT_EQ(save(other), 0.f);
     other->OnVote();
     auto sent = SentOf<msg::ClanRequest>();
     ASSERT_EQ(sent.size(), 1u);
