@@ -48,9 +48,40 @@ Godhead MakeGodhead(int32_t instance, int32_t slot) {
 }
 bool IsGodhead(int32_t instance) { return instance == 8801 || instance == 8802; }
 
+// The bag's godheads the evaluation page takes (world/gear_bag.json): 8802 identified, 8803 not.
+bool IsEvaluable(int32_t instance) { return instance == 8802 || instance == 8803; }
+
+// A godhead of the bag as an evaluation leaves it: identified, with a name and a special
+// attribute; a re-evaluation (`round` 1) draws other ones to compare with.
+Godhead Identified(int32_t instance, int round) {
+    auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    d->set_Id(instance - 8800);
+    d->set_Name(instance == 8802 ? "Moon Disc" : "Star Disc");
+    d->set_Type(101);
+    d->set_Trait(instance == 8802 ? 3 : 2);
+    d->set_IconID(68800 + instance % 10);
+    d->set_ArmsName("Blade");
+    d->set_BodyPartStr("Head");
+    d->set_NeedStr("Any general");
+    d->set_RequiredLevel(instance == 8802 ? 1 : 5);
+    d->set_IdentifyState(1);
+    d->set_IdentifyName(round == 0 ? "Keen" : "Fierce");
+    d->set_AttributeStr(round == 0 ? "Attack +24#Defence +12" : "Attack +30#Defence +8");
+    d->set_SpecialAttributeStr(round == 0 ? "Critical +2%" : "Critical +3%#Dodge +1%");
+    auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
+    e->set_Instance_id(instance);
+    e->set_Num(1);
+    e->set_Detail(d);
+    return e;
+}
+
 // The godhead screen's groups (type 0) and evaluation levels (type 5).
 constexpr int8_t kGodheadGroups = 0, kGodheadLevels = 5, kGodheadEvalLook = 10,
                  kGodheadBagLook = 19, kGodheadRecycle = 17;
+// The evaluation page's operations: 6 evaluates, 11 re-evaluates (a comparison), 12 keeps the
+// new identification, 13 keeps the old one.
+constexpr int8_t kGodheadEvaluate = 6, kGodheadReevaluate = 11, kGodheadKeepNew = 12,
+                 kGodheadKeepOld = 13;
 constexpr int32_t kRecruitable[] = {1001, 1002, 1003};
 
 std::shared_ptr<msg::GeneralArtifactGroup> Group(const msg::QX8_GeneralResponse& general,
@@ -110,6 +141,37 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
         answer.set_ConsumeResource(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
         answer.set_BuildOddsStr("Odds: 80%");
+        reply({{kGodheadAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    if (type == kGodheadEvaluate || type == kGodheadReevaluate || type == kGodheadKeepNew ||
+        type == kGodheadKeepOld) {
+        const int32_t instance = asked->get_InstanceId();
+        // Only an unidentified godhead is evaluated, only an identified one evaluated again.
+        const bool fits = captain && (type == kGodheadEvaluate     ? instance == 8803
+                                      : type == kGodheadReevaluate ? instance == 8802
+                                                                   : IsEvaluable(instance));
+        if (!fits) {
+            reply({WarningRecord(kGodheadRefused)});
+            return true;
+        }
+        msg::QX8_ArtifactMakeResponse answer(type);
+        if (type == kGodheadEvaluate) {
+            answer.set_IdentifyResource(Identified(instance, 0));
+            auto level = Levels().get_ArtifactBuildInfoMap()->begin()->second;
+            level->set_Exp(40);
+            answer.set_ArtifactBuildInfo(level);
+        } else if (type == kGodheadReevaluate) {
+            answer.set_IdentifyResource(Identified(instance, 1));
+            auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            cost->set_Resource("Silver");
+            cost->set_Num(500);
+            cost->set_Icon(kMoneyIcon);
+            answer.set_ConsumeResource(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+        } else if (type == kGodheadKeepOld) {
+            answer.set_OrgResource(Identified(instance, 0));
+        }
         reply({{kGodheadAnswer, RecordBytes(answer)}});
         return true;
     }
