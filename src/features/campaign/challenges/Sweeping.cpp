@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
 #include "network/GameCache.h"
@@ -504,24 +505,39 @@ Ref<engine::GameObject> SuppressResultsTip::AddTag(bool scrolling) {
 void SuppressResultsTip::FillTotals(engine::GameObject& tag) {
     totals_ = SweepTotals(datas1);
     auto tagTable = tag.GetComponent<IQXRefData>();
-    auto grid =
+    Ref<engine::Transform> grid =
         tagTable ? tagTable->GetEngineElementTransform(kTotalsGrid) : Ref<engine::Transform>{};
     if (!grid || totals_.empty()) return;
-    // The totals take the rows' drop cell.
+    Ref<SuppressResultsTip> self(this);
+    for (const auto& total : totals_)
+        QXRefDataBaseExtension::InstantiatePoolUnitRef<ItemData6, ResourcePtr>(
+            *this, kTagTemplate, kTotalCell, QXLResType::TemplateUIComponent, total,
+            qx::Callback<void(Ref<ItemData6>, ResourcePtr)>([self, grid](const Ref<ItemData6>& cell,
+                                                                         const ResourcePtr& r) {
+                if (!self || !cell) return;
+                if (!grid) {
+                    if (auto unit = cell->gameObject().GetComponent<IPoolUnit>()) unit->PoolPush();
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&cell->transform()), grid, true);
+                cell->gameObject().SetActive(true);
+                cell->SetMode(ItemData6::Mode::Normal);
+                cell->SetResponse(r);
+                self->totalCells_.push_back(cell);
+                if (auto layout = grid->gameObject().GetComponent<widgets::Grid>())
+                    layout->Reposition();
+                self->Reposition();
+                // After a skip the tag is centred again once its cells have all come.
+                if (self->isForceStop && self->totalCells_.size() == self->totals_.size())
+                    self->CentreTag();
+            }));
+}
+
+void SuppressResultsTip::CentreTag() {
     auto table = RefData();
-    auto rowTemplate =
-        table ? table->GetEngineElementSceneObject(kRowTemplate) : Ref<engine::GameObject>{};
-    auto rowTable = rowTemplate ? rowTemplate->GetComponent<IQXRefData>() : Ref<IQXRefData>{};
-    auto cellTemplate = rowTable ? rowTable->GetEngineElementSceneObject(SuppressResultItem::kCell)
-                                 : Ref<engine::GameObject>{};
-    if (!cellTemplate) return;
-    for (const auto& total : totals_) {
-        auto obj = TransformExtension::InstantiateChild(grid, cellTemplate);
-        if (!obj) continue;
-        obj->SetActive(true);
-        if (auto cell = obj->GetComponent<SuppressResultInventoryItem>()) cell->SetData(total);
-    }
-    if (auto layout = grid->gameObject().GetComponent<widgets::Grid>()) layout->Reposition();
+    if (table && tag_ && !Visible(*tag_))
+        QXRefLayout::MovePanelTo(*table, kScroll, Ref<engine::Transform>(&tag_->transform()), true,
+                                 nullptr, true, 6);
 }
 
 void SuppressResultsTip::EndCheck() {
@@ -549,10 +565,7 @@ void SuppressResultsTip::ForceStopAnim() {
     Reposition();
     if (!tag) return;
     FillTotals(*tag);
-    auto table = RefData();
-    if (table && !Visible(*tag))
-        QXRefLayout::MovePanelToHotArea(*table, kScroll, Ref<engine::Transform>(&tag->transform()),
-                                        true, nullptr, true, 6, 0.0f);
+    CentreTag();
 }
 
 void RegisterSweeping() {

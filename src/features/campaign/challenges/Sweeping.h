@@ -18,7 +18,8 @@
 
 namespace qx {
 class ResourceTemplateContrl;
-}
+class ItemData6;
+}  // namespace qx
 
 namespace qx::features::campaign {
 
@@ -146,6 +147,7 @@ class SuppressResultsTip : public QXSceneViewer<com::tolvo::messages::QX8_Dungeo
     static constexpr int32_t SceneId = 68015;
     static constexpr int32_t kTable = 1, kScroll = 2, kFoundMark = 3, kDrag = 4;
     static constexpr int32_t kRowTemplate = 100, kTagTemplate = 101, kTotalsGrid = 1;
+    static constexpr int32_t kTotalCell = 100010000;
     static constexpr float interval = 0.1f, repeatDuration = 0.05f, kStep = 36.0f;
 
     void SetData(const std::vector<ResultPtr>& list);
@@ -156,6 +158,9 @@ class SuppressResultsTip : public QXSceneViewer<com::tolvo::messages::QX8_Dungeo
     // The totals the closing tag shows, in order.
     const std::vector<ResourcePtr>& Totals() const { return totals_; }
     size_t RowCount() const { return rows_.size(); }
+    // The closing tag and the item cells its grid holds, as they came.
+    engine::Ref<engine::GameObject> Tag() const { return tag_; }
+    const std::vector<engine::Ref<ItemData6>>& TotalCells() const { return totalCells_; }
 
   protected:
     void _OnAwake() override;
@@ -166,6 +171,7 @@ class SuppressResultsTip : public QXSceneViewer<com::tolvo::messages::QX8_Dungeo
     void AddRow(const ResultPtr& row, int32_t number, bool scrolling);
     engine::Ref<engine::GameObject> AddTag(bool scrolling);
     void FillTotals(engine::GameObject& tag);
+    void CentreTag();
     void EndCheck();
     void ForceStopAnim();
     void Reposition();
@@ -182,6 +188,7 @@ class SuppressResultsTip : public QXSceneViewer<com::tolvo::messages::QX8_Dungeo
     std::vector<engine::Ref<engine::GameObject>> rows_;
     engine::Ref<engine::GameObject> tag_;
     std::vector<ResourcePtr> totals_;
+    std::vector<engine::Ref<ItemData6>> totalCells_;
     rx::DisposablePtr pending_;
 };
 

@@ -134,6 +134,23 @@ TEST_F(SweepingTest, ResultsAddEveryRowThenTheTotalsAndATapAfterwardsCloses) {
         EXPECT_FALSE(cell->IsVisiable(8));
     }
     EXPECT_GE(drops, 4u);
+    // The totals are item cells of their own on the tag's grid, name and count shown.
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->TotalCells().size() == 3; }, 60,
+                                         scenetest::kFrame));
+    auto grid = view->Tag()->GetComponent<IQXRefData>()->GetEngineElementTransform(
+        SuppressResultsTip::kTotalsGrid);
+    ASSERT_TRUE(grid);
+    std::string shown;
+    for (const auto& cell : view->TotalCells()) {
+        ASSERT_TRUE(cell && cell->Response());
+        EXPECT_EQ(cell->transform().parent(), grid);
+        EXPECT_TRUE(cell->gameObject().activeInHierarchy());
+        EXPECT_TRUE(cell->IsVisiable(6));
+        auto r = std::dynamic_pointer_cast<msg::QX8_ResourceResponse>(cell->Response());
+        ASSERT_TRUE(r);
+        shown += r->get_Resource().value_or("") + "x" + std::to_string(r->get_Num()) + " ";
+    }
+    EXPECT_EQ(shown, "Ax4 Bx1 Cx5 ");
     view->OnClickScreen();
     EXPECT_TRUE(::qx::testing::StepUntil(
         [&] { return !Stack().Contain(SuppressResultsTip::SceneId); }, 60, scenetest::kFrame));
