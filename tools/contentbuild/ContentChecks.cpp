@@ -367,7 +367,9 @@ class Checker {
     void CheckSprite(const std::string& file, const std::string& where,
                      const engine::TemplateNode& root, const engine::TemplateComponent& sprite) {
         const FieldValue* name = sprite.fields.Find("spriteName");
-        if (!name || name->kind != FieldValue::Kind::String || name->s.empty()) return;
+        // Sprite "0" is no picture, as the game sets it; the pictures draw nothing for it.
+        if (!name || name->kind != FieldValue::Kind::String || name->s.empty() || name->s == "0")
+            return;
         const FieldValue* atlas = sprite.fields.Find("atlas");
         if (atlas && atlas->kind == FieldValue::Kind::Reference && !atlas->s.empty()) {
             if (const auto* own = FindAtlas(root, atlas->s)) {

@@ -125,6 +125,10 @@ struct Fixture {
 TEST(ContentChecksTest, CompleteContentPasses) {
     const auto v = Fixture().Build();
     EXPECT_EQ(CheckVersion(v, {.sprites = true}), std::vector<std::string>{});
+    // Sprite "0" is the game's no picture, in no atlas on purpose.
+    Fixture f;
+    f.screen.children[0].components[1].fields.Set("spriteName", FieldValue::String("0"));
+    EXPECT_EQ(CheckVersion(f.Build(), {.sprites = true}), std::vector<std::string>{});
 }
 
 TEST(ContentChecksTest, EachMissingKindNamesTheIdAndWhoNamedIt) {

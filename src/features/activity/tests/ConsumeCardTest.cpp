@@ -102,7 +102,7 @@ TEST_F(ConsumeCardTest, TheOpeningMakesOneCardPerDegreeWithEveryTracksEntry) {
     EXPECT_EQ(Ext::GetText(T(), ConsumeCardView::kTitles + 1), "Spend gold");
     EXPECT_EQ(Ext::GetText(T(), ConsumeCardView::kTitles + 2), "Spend with the pass");
     EXPECT_EQ(Ext::GetText(T(), ConsumeCardView::kConsumed), "350");
-    EXPECT_EQ(Ext::GetSpriteName(T(), ConsumeCardView::kCurrency), "1000");
+    EXPECT_EQ(Ext::GetSpriteName(T(), ConsumeCardView::kCurrency), "9730101");
     EXPECT_EQ(Ext::GetText(T(), ConsumeCardView::kPriceDesc), "The pass: 30 gold");
     ASSERT_EQ(view->descLabels.size(), 2u);
     EXPECT_EQ(view->descLabels[1]->text(), "Rewards can be claimed until the event ends.");
@@ -112,6 +112,16 @@ TEST_F(ConsumeCardTest, TheOpeningMakesOneCardPerDegreeWithEveryTracksEntry) {
     EXPECT_TRUE(Shown(c100, ConsumeCardItem::kReached)) << "claimed";
     EXPECT_TRUE(Shown(c100, ConsumeCardItem::kReached + 1)) << "claimable";
     EXPECT_FALSE(Shown(*Card(600)->RefData(), ConsumeCardItem::kReached)) << "open";
+    // An entry's own Claim stands on its reached mark: none for an entry not reached or not there.
+    auto claimShown = [&](int32_t degree, int entry) {
+        const std::string i = std::to_string(entry);
+        auto claim = Card(degree)->transform().Find("ConsumeCardReached" + i + "/ConsumeClaim" + i);
+        return claim && claim->gameObject().activeInHierarchy();
+    };
+    EXPECT_TRUE(claimShown(300, 0)) << "102 claimable";
+    EXPECT_FALSE(claimShown(300, 1)) << "202 open";
+    EXPECT_FALSE(claimShown(600, 0)) << "103 open";
+    EXPECT_FALSE(claimShown(600, 1)) << "the card holds one entry";
     EXPECT_EQ(Card(100)->cells[0].size(), 1u);
     EXPECT_EQ(Card(300)->cells[0].size(), 2u);
     auto green = [](engine::Color c) { return c.r == 0 && c.g == 1 && c.b == 0; };
@@ -137,7 +147,7 @@ TEST_F(ConsumeCardTest, ThePassDecidesWhichCardsAreHighlighted) {
         r.set_ActiveList(std::make_shared<std::vector<Track>>(
             std::vector<Track>{MakeTrack(1, {{1, 100, 2}, {2, 300, 1}, {3, 600, 0}}),
                                MakeTrack(2, {{4, 100, 1}, {5, 300, 0}})}));
-        r.set_ConsumeMap(std::string("1000#350"));
+        r.set_ConsumeMap(std::string("9730101#350"));
         r.set_Special_state(c.special);
         Feed(r);
         EXPECT_EQ(view->consumeCardItems.size(), 3u) << "a new set replaces the old one";
