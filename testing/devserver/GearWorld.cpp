@@ -21,6 +21,7 @@
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_LoongSoulResponse.h"
+#include "protocol/QX8_LoongSoulTraitResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
@@ -208,6 +209,18 @@ GearWorld::GearWorld(GeneralsWorld* generals)
     ReadWorldFile("gear_bag.json", *seedBag_);
     ReadWorldFile("gear_techniques.json", *seedTechniques_);
     ReadWorldFile("gear_banners.json", *banners_);
+    // The captain starts with two soul items, so the dragon soul's feeding panel has something
+    // to feed.
+    if (!generals_) return;
+    msg::QX8_PlayerBagResponse souls;
+    ReadWorldFile("gear_souls.json", souls);
+    generals_->WithCaptainBag([&souls](msg::QX8_PlayerBagResponse& bag) {
+        if (!bag.get_PlayerBag())
+            bag.set_PlayerBag(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_BagResponse>>>());
+        if (souls.get_PlayerBag())
+            for (const auto& s : *souls.get_PlayerBag()) bag.get_PlayerBag()->push_back(s);
+    });
 }
 
 GearWorld::Role& GearWorld::Of(const std::string& role) {
@@ -1011,6 +1024,15 @@ GearWorld::Records GearWorld::Soul(const std::string& name, Role& role, int8_t k
     };
     if (role.soulLevel > 0) answer.set_AttributeMap(bonus(role.soulLevel));
     answer.set_NextAttributeMap(bonus(role.soulLevel + 1));
+    // The feeding panel's filter choices: the potentials of the generals whose souls it lists.
+    auto traits = std::make_shared<std::vector<std::shared_ptr<msg::QX8_LoongSoulTraitResponse>>>();
+    for (int32_t potential = kFirstSoulTrait; potential <= kLastSoulTrait; ++potential) {
+        auto trait = std::make_shared<msg::QX8_LoongSoulTraitResponse>();
+        trait->set_Trait(potential);
+        trait->set_Desc("potential-" + std::to_string(potential));
+        traits->push_back(trait);
+    }
+    answer.set_TraitList(traits);
     Records out{{kSoulResponse, RecordBytes(answer)}};
     out.insert(out.end(), pushes.begin(), pushes.end());
     return out;

@@ -27,15 +27,16 @@
 // owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
 // money (1 experience; a full rank gives way to the next), 2 pays the salary once, 6 the names
 // of every rank. Request 167 kind 0 answers 329 with the role's dragon soul (level 0: no bonuses
-// yet, the next level's); kind 1 feeds it the captain's soul stacks of the listed items (the
-// generals' world keeps that bag): each stack gives its item's experience per piece and goes
-// (310 with count 0), answered with kind 1 first; no stack of the list, or no such bag, is
-// refused. Unlocking a mount skin (163 kind 3) also pushes 324 kind 7 with it, and reaching the
-// last mount brings the war ballista, a fourth skin (owned) pushed as 324 kind 8. Request 204
-// answers 368 with the role's three formations (two usable, one not yet): kind 0 the list, 2 and 3
-// train the named usable formation once for its money (1 experience; a full formation gains a level
-// and a star), answered with it, its generals' fight gains and the money; 5 saves the teams of the
-// usable formations. Operations it does not model are refused with a warning and change nothing.
+// yet, the next level's) and the potentials 9 to 14 to filter by; kind 1 feeds it the captain's
+// soul stacks of the listed items (the generals' world keeps that bag): each stack gives its item's
+// experience per piece and goes (310 with count 0), answered with kind 1 first; no stack of the
+// list, or no such bag, is refused. Unlocking a mount skin (163 kind 3) also pushes 324 kind 7 with
+// it, and reaching the last mount brings the war ballista, a fourth skin (owned) pushed as 324
+// kind 8. Request 204 answers 368 with the role's three formations (two usable, one not yet): kind
+// 0 the list, 2 and 3 train the named usable formation once for its money (1 experience; a full
+// formation gains a level and a star), answered with it, its generals' fight gains and the money; 5
+// saves the teams of the usable formations. Operations it does not model are refused with a warning
+// and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,8 @@ class GearWorld final : public FeatureWorld {
     static constexpr int32_t kSoulUpgrade = 100;
     // Soul stacks are bag items of goods type 8.
     static constexpr int8_t kSoulGoods = 8;
+    // The potentials the feeding panel filters by (each with its button picture).
+    static constexpr int32_t kFirstSoulTrait = 9, kLastSoulTrait = 14;
     static constexpr const char* kNoSoul = "None of those soul items is in your bag.";
     static constexpr int16_t kFormationRequest = 204;
     static constexpr int16_t kFormationResponse = 368;

@@ -21,6 +21,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Events.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear::test {
@@ -249,6 +250,38 @@ TEST_F(DragonSoulFeedTest, TheFedStacksLeavingPlayTheLevelsGained) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*panel->RefData(), Panel::kBar), 0.3f);
     EXPECT_EQ(Ext::GetText(*panel->RefData(), Panel::kGain), "") << "the gain cleared";
     EXPECT_FALSE(panel->isInvokeing);
+}
+
+// The panel's buttons lie over its own back, and the filter's over the filter: a press on each
+// reaches it (the back took every press before, so the filter never opened).
+TEST_F(DragonSoulFeedTest, ThePanelsButtonsAndTheFiltersTakeTheirPresses) {
+    auto panel = OpenPanel();
+    ASSERT_TRUE(panel);
+    // The buttons named by their element number are named for the presses here.
+    for (auto [element, name] : {std::pair{Panel::kSelectAll, "soul-select-all"},
+                                 std::pair{Panel::kCancel, "soul-cancel-picks"}})
+        if (auto w = panel->RefData()->GetEngineElement<widgets::Widget>(element))
+            w->set_elementId(name);
+    auto press = [&](const char* id) {
+        const auto r = widgets::SimulatedInput::Click(id);
+        EXPECT_TRUE(r && r.blockedBy.empty()) << id << ": " << r.blockedBy;
+        Frames(6);
+    };
+    press("#soul-select-all");
+    EXPECT_EQ(Cells(*panel).second, (Ids{5001})) << "select all picked the shown cell";
+    press("#soul-cancel-picks");
+    EXPECT_TRUE(Cells(*panel).second.empty());
+    press("#soul-filter");
+    ASSERT_TRUE(panel->filterView);
+    EXPECT_TRUE(panel->filterView->gameObject().activeInHierarchy());
+    press("#filter-11");
+    press("#filter-close");
+    Frames(30);
+    EXPECT_FALSE(panel->filterView->gameObject().activeSelf());
+    EXPECT_EQ(Cells(*panel).first, (Ids{5002, 5001})) << "potential 11 added by its button";
+    press("#soul-close");
+    Frames(30);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
 }
 
 TEST_F(DragonSoulFeedTest, TheFilterViewMarksTheSelectedAndReportsEachToggle) {

@@ -16,6 +16,7 @@
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_LoongSoulResponse.h"
+#include "protocol/QX8_LoongSoulTraitResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsSkinResponse.h"
@@ -274,6 +275,19 @@ std::optional<std::string> Warning(const Records& answer) {
 TEST(GearWorldTest, FeedingTheDragonSoulSpendsTheListedSoulStacksOfTheCaptainsBag) {
     GeneralsWorld generals;
     GearWorld world(&generals);
+    // The captain starts with the world's two soul items, of generals he holds; set aside here so
+    // the stacks below are the bag's only souls.
+    std::vector<int32_t> seeded;
+    generals.WithCaptainBag([&](msg::QX8_PlayerBagResponse& bag) {
+        std::erase_if(*bag.get_PlayerBag(), [&](const std::shared_ptr<msg::QX8_BagResponse>& s) {
+            const auto& d = s->get_ItemDetail();
+            if (!d || d->get_SingleGoodsType() != GearWorld::kSoulGoods) return false;
+            EXPECT_GT(d->get_Exp(), 0);
+            seeded.push_back(d->get_IconID());
+            return true;
+        });
+    });
+    EXPECT_EQ(seeded, (std::vector<int32_t>{1001, 1002}));
     auto stack = [](int32_t instance, int32_t item, int32_t nums, int8_t goods, int32_t exp) {
         auto s =
             std::make_shared<msg::QX8_BagResponse>(instance, 90001, item, 1, nums, instance, 0, 0);
@@ -327,7 +341,16 @@ TEST(GearWorldTest, FeedingTheDragonSoulSpendsTheListedSoulStacksOfTheCaptainsBa
     state.set_ReqType(0);
     const auto now = Ask(world, GearWorld::kSoulRequest, state);
     ASSERT_EQ(now.size(), 1u);
-    EXPECT_EQ(Body<msg::QX8_LoongSoulResponse>(now[0].second).get_Exp(), 5);
+    const auto shown = Body<msg::QX8_LoongSoulResponse>(now[0].second);
+    EXPECT_EQ(shown.get_Exp(), 5);
+    // The panel's filter choices come with the state, each naming its button's picture.
+    std::vector<int32_t> traits;
+    ASSERT_TRUE(shown.get_TraitList());
+    for (const auto& t : *shown.get_TraitList()) {
+        traits.push_back(t->get_Trait());
+        EXPECT_EQ(t->get_Desc().value_or(""), "potential-" + std::to_string(t->get_Trait()));
+    }
+    EXPECT_EQ(traits, (std::vector<int32_t>{9, 10, 11, 12, 13, 14}));
 }
 
 // Unlocking a skin pushes the new-skin tip's record after the answer and the money; reaching the
