@@ -184,7 +184,8 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
         // Hidden after the burst's length as well, should a burst left at its end not run again.
         Invoke(kHideEffect, kEffectSeconds);
         isUpLv = true;
-        const float share = TrainShare(all->get_Exp(), maxExp);
+        // An answer without its banner has no share to run to: the bar starts the new one empty.
+        const float share = current ? TrainShare(all->get_Exp(), maxExp) : 0.f;
         Ref<WarFlagView1> self(this);
         Ext::SetSliderValue(*table, kBar, 1.f, true, kBarSeconds,
                             Ext::OnFinish(Token(), [self, share] {
