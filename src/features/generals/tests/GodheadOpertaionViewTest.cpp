@@ -16,6 +16,7 @@
 #include "protocol/QX8_ArtifactMakeResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
@@ -345,6 +346,50 @@ TEST_F(GodheadOpertaionViewTest, AnswersKeepCostsAndOddsAndSwitchToTheComparison
     ASSERT_TRUE(costs);
     EXPECT_EQ(costs->size(), 1u);
     EXPECT_EQ(std::any_cast<std::string>(handed[0][2]), "50%");
+}
+
+// The template's Close (10) and Back (11) leave the pop-up, telling the opener once; the
+// comparison shows the first godhead beside the second, both within the stage.
+TEST_F(GodheadOpertaionViewTest, CloseAndBackLeaveAndTheComparisonShowsBothGodheads) {
+    for (int32_t button : {10, 11}) {
+        SCOPED_TRACE(button);
+        if (!view) view = OpenScreen<View>(View::SceneId);
+        ASSERT_TRUE(view);
+        int closed = 0;
+        view->OnCloseInvoke = [&closed](const View::Entry&) { ++closed; };
+        view->SetItem(Godhead(60 + button, 2, int8_t{1}));
+        view->Button(button, true);
+        auto trigger = view->RefData()->GetEngineElement<QXUIEventTrigger>(button);
+        ASSERT_TRUE(trigger);
+        trigger->_onClick();
+        Frames(6);
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(Open());
+        view = nullptr;
+    }
+    view = OpenScreen<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    view->SetItem(Godhead(71, 2, int8_t{1}));
+    view->SetRecastItem(Godhead(72, 2, int8_t{1}));
+    view->SwitchNode300(false);
+    view->SwitchNode301(true);
+    Frames(2);
+    auto table = view->RefData();
+    for (int32_t id : {View::kName, View::kMainText, View::kName2, View::kMainText2}) {
+        SCOPED_TRACE(id);
+        auto go = table->GetEngineElementSceneObject(id);
+        ASSERT_TRUE(go);
+        EXPECT_TRUE(go->activeInHierarchy());
+    }
+    const auto x = [&table](int32_t id) {
+        return table->GetEngineElementTransform(id)->position().x;
+    };
+    EXPECT_LT(x(View::kMainText), x(View::kMainText2));
+    for (int32_t id = View::kFirstButton; id <= View::kLastButton; ++id) {
+        SCOPED_TRACE(id);
+        const float y = table->GetEngineElementTransform(id)->localPosition().y;
+        EXPECT_GT(y - 22, -360.f);
+    }
 }
 
 TEST_F(GodheadOpertaionViewTest, TheRecastAnswerOfTheBagOpensTheComparisonThroughTheRoute) {
