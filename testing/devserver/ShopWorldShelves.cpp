@@ -1,13 +1,16 @@
 // The dev world's free-buy shop, customised gift shop and groceries: their opening answers, a
-// bargain, a gift's slot choices and saves, and purchases for the shop's own tokens; and the VIP
+// bargain and a buy for gold (the chosen gift, its limit down by one, the award popup), a gift's
+// slot choices and saves, and purchases for the shop's own tokens; and the VIP
 // levels' gifts.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "protocol/CustomizeGiftInfo.h"
 #include "protocol/CustomizeGiftInfoAward.h"
 #include "protocol/GiftInfo.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_CustomizeGiftRequest.h"
 #include "protocol/QX8_CustomizeGiftResponse.h"
 #include "protocol/QX8_GiftShopRequest.h"
@@ -41,15 +44,31 @@ constexpr const char* kTooMany = "There are not that many left.";
 constexpr const char* kNoSuchLevel = "There is no such VIP gift.";
 constexpr const char* kLevelNotReached = "Reach that VIP level first.";
 constexpr const char* kTakenAlready = "That gift has been taken already.";
+constexpr const char* kTooLittleGold = "You do not have enough gold.";
+constexpr const char* kBoughtMessage = "Bought";
+// The award popup's answer.
+constexpr int16_t kAwardAnswer = 308;
 constexpr int8_t kVipSpecial = 2, kVipFree = 3, kPrivilegeTab = 2;
 constexpr int8_t kOpen = 0, kBuy = 1, kChoose = 3, kBargain = 4;
-constexpr int8_t kFreeBuyOpen = 5, kFreeBuyChosen = 3, kFreeBuyBargain = 4;
+constexpr int8_t kFreeBuyOpen = 5, kFreeBuyChosen = 3, kFreeBuyBargain = 4,
+                 kFreeBuyShelfUpdate = 21;
+constexpr int8_t kExpired = 2;
 constexpr int8_t kChoices = 1, kSave = 2;
 // A bargain takes the price to this share of it.
 constexpr int32_t kBargainPercent = 60;
 // Every slot of a customised gift offers these goods.
 constexpr int32_t kChoiceItems[] = {20103, 20105, 20101};
 constexpr const char* kChoiceNames[] = {"Iron ore", "Silk bolt", "Supply chest"};
+
+// The shelf's cells show the price text as it comes; only the chosen gift's panel formats it
+// with the price, so the shelf gets it formatted.
+void ShelfPrice(const std::shared_ptr<msg::GiftInfo>& gift) {
+    if (!gift || !gift->get_UsePriceDesc()) return;
+    std::string text = *gift->get_UsePriceDesc();
+    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + 1))
+        text.replace(at, 3, std::to_string(gift->get_Price()));
+    gift->set_UsePriceDesc(text);
+}
 
 template <class T>
 std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
@@ -136,20 +155,35 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
         auto out = freeBuy_->DeepCopy();
         out->set_RespType(kind);
         out->set_SelectedGiftShopId(freeBuyChosen_);
-        // The shelf's cells show the price text as it comes; only the chosen gift's panel
-        // formats it with the price, so the shelf gets it formatted.
         if (freeBuyChosen_ == 0 && out->get_GiftInfoList())
-            for (const auto& each : *out->get_GiftInfoList())
-                if (each && each->get_UsePriceDesc()) {
-                    std::string text = *each->get_UsePriceDesc();
-                    for (auto at = text.find("{0}"); at != std::string::npos;
-                         at = text.find("{0}", at + 1))
-                        text.replace(at, 3, std::to_string(each->get_Price()));
-                    each->set_UsePriceDesc(text);
-                }
+            for (const auto& each : *out->get_GiftInfoList()) ShelfPrice(each);
         const std::string bytes = RecordBytes(*out);
         g.unlock();
         reply({{kGiftAnswer, bytes}});
+        return true;
+    };
+    // A changed gift: the chosen gift's panel again, or on the shelf its row's update; then the
+    // award popup when there is one.
+    const auto answerGift = [&](const std::shared_ptr<msg::GiftInfo>& changed,
+                                const std::shared_ptr<msg::QX8_AwardResponse>& award) {
+        std::shared_ptr<msg::QX8_GiftShopResponse> out;
+        if (freeBuyChosen_ != 0) {
+            out = freeBuy_->DeepCopy();
+            out->set_RespType(kFreeBuyChosen);
+            out->set_SelectedGiftShopId(freeBuyChosen_);
+        } else {
+            out = std::make_shared<msg::QX8_GiftShopResponse>();
+            out->set_RespType(kFreeBuyShelfUpdate);
+            out->set_GiftShopId(kFreeBuyShop);
+            if (freeBuy_->get_MyResource())
+                out->set_MyResource(freeBuy_->get_MyResource()->DeepCopy());
+            out->set_GiftInfoList(One(changed->DeepCopy()));
+            ShelfPrice(out->get_GiftInfoList()->front());
+        }
+        std::vector<std::pair<int16_t, std::string>> records{{kGiftAnswer, RecordBytes(*out)}};
+        if (award) records.push_back({kAwardAnswer, RecordBytes(*award)});
+        g.unlock();
+        reply(records);
         return true;
     };
     std::shared_ptr<msg::GiftInfo> gift;
@@ -172,6 +206,33 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
             bargained_ = true;
             gift->set_Price(gift->get_Price() * kBargainPercent / 100);
             return answer(kFreeBuyBargain);
+        case kExpired: {
+            // The dev world's clock does not run: an expiry the client reports is taken as true.
+            if (!gift) return refuse(kNoSuchGift);
+            if (gift->get_DownTime() < 1) return refuse(kNotServedHere);
+            gift->set_DownTime(0);
+            return answerGift(gift, nullptr);
+        }
+        case kBuy: {
+            // From the shelf a row's gift, from the chosen gift's panel that gift.
+            if (!gift) return refuse(kNoSuchGift);
+            if (freeBuyChosen_ != 0 && gift->get_Id() != freeBuyChosen_) return refuse(kNoSuchGift);
+            // A gift with goods is paid through the platform, never for gold.
+            if (gift->__isset.goodsId && gift->__isset.price) return refuse(kNotServedHere);
+            const std::string limit = gift->get_FiniteDesc().value_or("");
+            const auto colon = limit.find(':');
+            const int left = colon == std::string::npos ? 0 : std::atoi(limit.c_str() + colon + 1);
+            if (left < 1) return refuse(kSoldOut);
+            auto gold = freeBuy_->get_MyResource();
+            if (!gold || gold->get_Num() < gift->get_Price()) return refuse(kTooLittleGold);
+            gold->set_Num(gold->get_Num() - gift->get_Price());
+            gift->set_FiniteDesc(limit.substr(0, colon + 1) + std::to_string(left - 1));
+            // The award popup is the purchase's confirmation; its close ends the screen.
+            auto award = std::make_shared<msg::QX8_AwardResponse>(0);
+            award->set_ListResponse(gift->get_ResourceList());
+            award->set_Award_msg(std::string(kBoughtMessage));
+            return answerGift(gift, award);
+        }
         default:
             return refuse(kNotServedHere);
     }

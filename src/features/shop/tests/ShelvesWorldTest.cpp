@@ -11,6 +11,7 @@
 #include "protocol/CustomizeGiftInfo.h"
 #include "protocol/CustomizeGiftInfoAward.h"
 #include "protocol/GiftInfo.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_CustomizeGiftRequest.h"
 #include "protocol/QX8_CustomizeGiftResponse.h"
 #include "protocol/QX8_GiftShopRequest.h"
@@ -95,8 +96,36 @@ TEST_F(ShelvesWorldTest, TheFreeBuyShopChoosesAGiftAndBargainsOnce) {
     ASSERT_TRUE(bargain);
     EXPECT_EQ(bargain->get_RespType(), 4);
     EXPECT_EQ((*bargain->get_GiftInfoList())[1]->get_Price(), 54);
-    for (const auto& refused : {Gift(4, 3302), Gift(3, 9999), Gift(1, 3302)})
+    for (const auto& refused : {Gift(4, 3302), Gift(3, 9999), Gift(1, 3303), Gift(1, 3304)})
         EXPECT_TRUE(Warned(refused));
+    // Buy takes the chosen gift at its bargained price, once its limit allows: the award popup
+    // confirms it and the shop's record shows one fewer left.
+    const auto bought = Gift(1, 3302);
+    auto after = devserver::FindRecord<msg::QX8_GiftShopResponse>(bought, ShopWorld::kGiftAnswer);
+    auto award = devserver::FindRecord<msg::QX8_AwardResponse>(bought, 308);
+    ASSERT_TRUE(after && award && award->get_ListResponse());
+    EXPECT_EQ(after->get_RespType(), 3);
+    EXPECT_EQ(after->get_MyResource()->get_Num(), 1250 - 54);
+    EXPECT_EQ((*after->get_GiftInfoList())[1]->get_FiniteDesc().value_or(""), "Left:0");
+    ASSERT_EQ(award->get_ListResponse()->size(), 1u);
+    EXPECT_EQ((*award->get_ListResponse())[0]->get_Num(), 2);
+    EXPECT_TRUE(Warned(Gift(1, 3302))) << "none left";
+    Gift(3, 3301);
+    EXPECT_TRUE(Warned(Gift(1, 3301))) << "a gift with goods is paid through the platform";
+    // On the shelf any row's gift is bought, and its row alone comes back.
+    Gift(0, 0);
+    auto row =
+        devserver::FindRecord<msg::QX8_GiftShopResponse>(Gift(1, 3305), ShopWorld::kGiftAnswer);
+    ASSERT_TRUE(row && row->get_GiftInfoList());
+    EXPECT_EQ(row->get_RespType(), 21);
+    ASSERT_EQ(row->get_GiftInfoList()->size(), 1u);
+    EXPECT_EQ((*row->get_GiftInfoList())[0]->get_FiniteDesc().value_or(""), "Left:0");
+    // A countdown the client saw run out ends the gift's offer.
+    auto expired =
+        devserver::FindRecord<msg::QX8_GiftShopResponse>(Gift(2, 3301), ShopWorld::kGiftAnswer);
+    ASSERT_TRUE(expired && expired->get_GiftInfoList());
+    EXPECT_EQ((*expired->get_GiftInfoList())[0]->get_DownTime(), 0);
+    EXPECT_TRUE(Warned(Gift(2, 3301))) << "once";
     // Shop 1 stays the gift shop's.
     auto other =
         devserver::FindRecord<msg::QX8_GiftShopResponse>(Gift(0, 0, 1), ShopWorld::kGiftAnswer);
