@@ -30,12 +30,14 @@ namespace msg = com::tolvo::messages;
 using Troops = std::vector<std::shared_ptr<msg::ClanFightTroopsResponse>>;
 
 // Point k of the seeded war: the first three are each clan's base (type 1), the rest towns
-// held in turn by clans 1-3, every fourth one empty (clan 0).
+// held in turn by clans 1-3, every fourth one empty (clan 0); the last is the captain's clan's
+// dungeon point (type 7), the door to the clan copy.
 std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
     auto p = std::make_shared<msg::ClanFightPointResponse>(ClanwarWorld::kFirstPoint + k);
+    const bool dungeon = k == ClanwarWorld::kDungeonPoint - ClanwarWorld::kFirstPoint;
     p->set_PointName("Point " + std::to_string(k + 1));
-    p->set_PointType(k < 3 ? 1 : 2);
-    p->set_Clan_id(k < 3 ? k + 1 : (k % 4 == 3 ? 0 : 1 + k % 3));
+    p->set_PointType(k < 3 ? 1 : (dungeon ? 7 : 2));
+    p->set_Clan_id(k < 3 ? k + 1 : (dungeon ? 1 : (k % 4 == 3 ? 0 : 1 + k % 3)));
     p->set_Level(1 + k % 5);
     p->set_State(0);
     p->set_Npc_num(10);

@@ -70,6 +70,8 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int16_t kForcesAttribute = 150;
     static constexpr const char* kTooMuch = "That is more than today's donation allows.";
     static constexpr int32_t kPoints = 12, kFirstPoint = 101;
+    // The captain's clan's dungeon point: a tap on it, or the bar's copy key, opens the copy.
+    static constexpr int32_t kDungeonPoint = 112;
     // What the captain is given on entering: a clan, and the operation button that opens the map.
     static constexpr int16_t kAttributesResponse = 38, kButtonsResponse = 125, kClanAttribute = 31;
     static constexpr int32_t kCaptainClan = 1, kWarButton = 4070;

@@ -89,6 +89,13 @@ void ClanFightBattleTroopItem::_OnDestroy() {
     QXRefThriftBehaviour<msg::ClanFightTroopsResponse>::_OnDestroy();
 }
 
+void ClanFightBattleTroopItem::_OnFunction(int keyCode) {
+    QXRefThriftBehaviour<msg::ClanFightTroopsResponse>::_OnFunction(keyCode);
+    const auto& r = QXThriftData();
+    if (keyCode == kProfileKey && r && r->get_ObjectType() == 0)
+        Utils::OpenPlayerInfoView(r->get_User_id(), true);
+}
+
 bool ClanFightBattleTroopItem::IsFightList() {
     auto table = RefData();
     return table && table->IsThat<bool>(kIsFightList) &&

@@ -38,6 +38,7 @@ class ClanFightBattleTroopItem
                              kKillUnit = 501061703, kContributeUnit = 501061704;
     static constexpr int32_t kStrikeText = 22748, kKillFormat = 22729, kContributeFormat = 22730;
     static constexpr float AnimSpeed = 2;
+    static constexpr int32_t kProfileKey = 1;
     // The clans' names and bars; the name's colour of colour table 70005: the player's own troop,
     // another clan's, a clan mate's.
     static constexpr int32_t kClanNames = 100022, kClanBars = 100080, kClanColours = 70005;
@@ -90,6 +91,7 @@ class ClanFightBattleTroopItem
     void ResetState();
     // Unbinds the card: no record, hidden, no role.
     void Unbind();
+    void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
 
     engine::Ref<ClanFightSoliders> Soldiers();
     // Floating units spawned so far (for the scene dump and tests).
@@ -99,6 +101,8 @@ class ClanFightBattleTroopItem
   protected:
     void _OnInit() override;
     void _OnDestroy() override;
+    // Key 1: a player's troop opens that player's information (not one's own).
+    void _OnFunction(int keyCode) override;
 
   private:
     void spawn(int32_t unit, int64_t value, const std::string& text, float delay, Done callback);

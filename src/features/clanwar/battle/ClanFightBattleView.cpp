@@ -1049,6 +1049,8 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
 void RegisterBattleView() {
     engine::ComponentTypes::RegisterOnce<ClanFightBattleView>("ClanFightBattleView");
     engine::ComponentTypes::RegisterOnce<ClanFightBattleTroopItem>("ClanFightBattleTroopItem");
+    QXTriggerDelegate::Register<ClanFightBattleTroopItem>("OnFunction",
+                                                          &ClanFightBattleTroopItem::OnFunction);
     engine::ComponentTypes::RegisterOnce<ClanFightBattleLineView>("ClanFightBattleLineView");
     engine::ComponentTypes::RegisterOnce<ClanFightBattlePlayerCard>("ClanFightBattlePlayerCard");
     // The template starts the line presentation by name.

@@ -210,6 +210,8 @@ void ClanFightLeaderInfoView::_OnInit() {
         SetShown(*table, kNobody, true);
         SetShown(*table, kPortrait, false);
         SetShown(*table, kMount, false);
+        // The half-length portrait is the leader's too: no leader, no empty frame.
+        SetShown(*table, kHalf, false);
         return;
     }
     auto& ctrl = ClanFightCtrl::Instance();
@@ -229,20 +231,24 @@ void ClanFightLeaderInfoView::_OnInit() {
     Ext::SetText(*table, kGold, Format(ConstDict::Instance().Get(kGoldText), r->get_Gold()));
     SetShown(*table, kNobody, false);
     SetShown(*table, kPortrait, true);
-    SetShown(*table, kMount, true);
+    // A leader without a mount (image 0) shows no empty picture frame.
+    SetShown(*table, kMount, r->get_Mounts_image() > 0);
     Ext::SetSpriteName(*table, kIcon, r->get_HeadIcon());
     Ext::SetButtonState(*table, kResign, RightState());
     Ext::SetButtonState(*table, kReplace, RightState());
     if (r->get_PlayerDatas())
         if (auto card = table->ProbeEngineElement<PlayerCharaterCard>(kPoint))
             card->Init(*r->get_PlayerDatas(), false);
-    Ext::SetTexture(*table, kMount, r->get_Mounts_image(), QXLResType::TextureUIImage, nullptr,
-                    kImagePriority);
+    if (r->get_Mounts_image() > 0)
+        Ext::SetTexture(*table, kMount, r->get_Mounts_image(), QXLResType::TextureUIImage, nullptr,
+                        kImagePriority);
     Ext::SetTexture(*table, kPortrait, r->get_HeadIcon(), QXLResType::TextureRoleHalfImage, nullptr,
                     kImagePriority);
-    if (table->ProbeEngineElement<engine::GameObject>(kHalf))
+    if (table->ProbeEngineElement<engine::GameObject>(kHalf)) {
+        SetShown(*table, kHalf, true);
         Ext::SetTexture(*table, kHalf, r->get_HeadIcon(), QXLResType::TextureRoleHalfImage, nullptr,
                         kImagePriority);
+    }
     if (table->ProbeEngineElement<engine::GameObject>(kSalaryPanel)) {
         SetShown(*table, kPlain, false);
         SetShown(*table, kSalaryPanel, true);

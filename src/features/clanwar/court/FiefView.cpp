@@ -160,7 +160,11 @@ void FiefItem::Init(const PointOfficesPtr& all) {
     if (!table || !all) return;
     auto& ctrl = ClanFightCtrl::Instance();
     if (auto point = ctrl.GetPoint(all->get_Point_id())) {
-        Ext::SetSpriteName(*table, kIcon, point->get_PointIcon());
+        // A point without an icon of its own shows the map's point marker, as its node does.
+        if (point->get_PointIcon() > 0)
+            Ext::SetSpriteName(*table, kIcon, point->get_PointIcon());
+        else
+            Ext::SetSpriteName(*table, kIcon, kPlainPointIcon);
         Ext::SetText(*table, kName, point->get_PointName().value_or(""));
         Ext::SetColor(
             *table, kName,

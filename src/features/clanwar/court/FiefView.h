@@ -52,6 +52,7 @@ class FiefItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kIcon = 1, kName = 2, kOffices = 4, kOfficeTemplate = 999;
     static constexpr int32_t kGotoPoint = 9004, kClanColours = 70005;
+    static constexpr const char* kPlainPointIcon = "clanwar_point";
     PointOfficesPtr Resp;
     std::vector<engine::Ref<FiefPlayerItem>> fiefPlayerItems;
 

@@ -385,6 +385,49 @@ TEST_F(ClanFightBattleLinesTest, ACardShowsItsOwnerClanPowerAndStrengthInTheOwne
     PlayerMgr::Instance().Update(ClanFightCtrl::PlayerClan, clan);
 }
 
+// The profile screen a queue card opens, keeping whose profile it was asked for.
+class TroopOwnerProfile : public QXSceneViewerNoneResponse {
+  public:
+    void HandleGotoExtraEvent(int32_t extraId) override { users.push_back(extraId); }
+    std::vector<int32_t> users;
+};
+
+// A press on a waiting troop's card opens its owner's profile: another player's only, not the
+// player's own troop's nor a neutral one's.
+TEST_F(ClanFightBattleLinesTest, APressOnAnotherPlayersQueueCardOpensHisProfile) {
+    engine::ComponentTypes::RegisterOnce<TroopOwnerProfile>("ClanwarTroopOwnerProfile");
+    loader->Add(97125, scenetest::ScreenJson("ClanwarTroopOwnerProfile"));
+    constexpr int32_t kOther = 88, kNeutralOwner = 99;
+    auto point = TwoLines();
+    point->get_AttackTroopsMap()->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(
+               std::vector<TroopPtr>{Troop(51, true, 0, 0, kSelf), Troop(52, true, 0, 0, kOther)}));
+    point->get_DefendTroopsMap()->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(
+               std::vector<TroopPtr>{Troop(53, false, 0, 0, kNeutralOwner, 2)}));
+    auto view = Open(point);
+    ASSERT_TRUE(view);
+    std::vector<Card> cards = view->QueueCards(true);
+    for (const auto& card : view->QueueCards(false)) cards.push_back(card);
+    int pressed = 0;
+    for (const auto& card : cards)
+        if (card && card->QXThriftData()) {
+            card->OnFunction(ClanFightBattleTroopItem::kProfileKey);
+            ++pressed;
+        }
+    EXPECT_EQ(pressed, 3);
+    Ref<TroopOwnerProfile> profile;
+    ::qx::testing::StepUntil(
+        [&] {
+            profile = Stack().Get<TroopOwnerProfile>(97125);
+            return profile && !profile->users.empty();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(profile);
+    Frames(5);
+    EXPECT_EQ(profile->users, std::vector<int32_t>{kOther});
+}
+
 TEST_F(ClanFightBattleLinesTest, APointWithoutFightLinesPlaysHeadlessUntilItsLinesAreNamed) {
     auto flat = TwoLines();
     flat->set_FightLineNum(0);

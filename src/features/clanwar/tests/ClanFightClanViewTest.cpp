@@ -99,9 +99,9 @@ TEST_F(ClanFightClanViewTest, MarkersCountsAndThePlayersPointFollowTheWar) {
     EXPECT_EQ(Text(view, View::kHereName), "Point 1");
     EXPECT_EQ(Ext::GetColor(*view->RefData(), View::kHereName),
               ColorDict::GetColor(View::kClanColours, 1));
-    // Three points each, counted one less.
-    EXPECT_EQ(Text(view, View::kCounts), "Azure 2  Crimson 2  Jade 2");
-    EXPECT_EQ(Text(view, View::kOwnCount), "Your clan holds 2");
+    // Three points each, and the captain's clan's dungeon point, counted one less.
+    EXPECT_EQ(Text(view, View::kCounts), "Azure 3  Crimson 2  Jade 2");
+    EXPECT_EQ(Text(view, View::kOwnCount), "Your clan holds 3");
 
     // The empty point falls to clan 2.
     msg::QX8_ClanFightMapResponse update;
@@ -111,8 +111,8 @@ TEST_F(ClanFightClanViewTest, MarkersCountsAndThePlayersPointFollowTheWar) {
     update.set_ClanFightPointResponse(point);
     Route(ClanFightCtrl::kMapResponse, update);
     EXPECT_FLOAT_EQ(MarkerAlpha(view, empty), 1.f);
-    EXPECT_EQ(Text(view, View::kCounts), "Azure 2  Crimson 3  Jade 2");
-    EXPECT_EQ(Text(view, View::kOwnCount), "Your clan holds 2");
+    EXPECT_EQ(Text(view, View::kCounts), "Azure 3  Crimson 3  Jade 2");
+    EXPECT_EQ(Text(view, View::kOwnCount), "Your clan holds 3");
 }
 
 TEST_F(ClanFightClanViewTest, ThePlayersPointNameShowsAsTheServerWroteIt) {

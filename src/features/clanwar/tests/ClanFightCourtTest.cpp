@@ -23,6 +23,7 @@
 #include "features/clanwar/tests/ElementReads.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/QX8_ClanPointOfficialRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -483,6 +484,26 @@ TEST_F(ClanFightCourtTest, TheLeaderCardTakesTheGoldAtOnceAndStepsDown) {
     EXPECT_FALSE(SceneMgr::Instance().Contain(ClanFightLeaderInfoView::PointLeaderScene));
 }
 
+// The leader's mount shows only when he has one: a mount image of 0 leaves no empty frame.
+TEST_F(ClanFightCourtTest, TheLeaderCardShowsAMountOnlyWhenTheLeaderHasOne) {
+    ClanFightCtrl::OpenClanLeaderView(nullptr);
+    auto card = WaitFor<ClanFightLeaderInfoView>(ClanFightLeaderInfoView::ClanLeaderScene,
+                                                 [](ClanFightLeaderInfoView&) { return true; });
+    ASSERT_TRUE(card);
+    for (const int32_t mount : {0, 9801}) {
+        SCOPED_TRACE(mount);
+        auto leader = std::make_shared<msg::ClanFightPointLeader>(101);
+        leader->set_UserId(90100);
+        leader->set_PlayerName(std::string("Brann"));
+        leader->set_Mounts_image(mount);
+        card->SetQXThriftData(leader);
+        auto t = card->RefData();
+        EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kPortrait));
+        EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kHalf));
+        EXPECT_EQ(Shown(*t, ClanFightLeaderInfoView::kMount), mount > 0);
+    }
+}
+
 TEST_F(ClanFightCourtTest, ACardWithoutALeaderShowsItsEmptyState) {
     ClanFightCtrl::OpenClanLeaderView(nullptr);
     auto card = WaitFor<ClanFightLeaderInfoView>(ClanFightLeaderInfoView::ClanLeaderScene,
@@ -492,6 +513,8 @@ TEST_F(ClanFightCourtTest, ACardWithoutALeaderShowsItsEmptyState) {
     auto t = card->RefData();
     EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kNobody));
     EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kPortrait));
+    EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kHalf)) << "no empty half-length frame";
+    EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kMount));
     card->OnFunction(5);
     EXPECT_TRUE(Requests().empty());
 }
@@ -666,6 +689,9 @@ TEST_F(ClanFightCourtTest, TheFiefsShowEveryPointsOfficesAndAnEmptyAnswerHidesTh
     ASSERT_TRUE(row->Resp);
     EXPECT_EQ(row->Resp->get_Point_id(), 101);
     EXPECT_EQ(Text(*row->RefData(), FiefItem::kName), "Point 1");
+    // The dev world's points carry no icon of their own: the row shows the map's point marker,
+    // not an empty picture.
+    EXPECT_EQ(Ext::GetSpriteName(*row->RefData(), FiefItem::kIcon), FiefItem::kPlainPointIcon);
     ASSERT_EQ(row->fiefPlayerItems.size(), 3u);
     const std::string vacant = ConstDict::Instance().Get(FiefPlayerItem::kVacantText);
     const std::array<std::string, 3> names = {"Captain", "Brann", vacant};

@@ -192,12 +192,14 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
     SendMap(War());
     EXPECT_TRUE(view->Inited());
     EXPECT_EQ(Text(view->GetPoint(107), Item::kName), "Point 107");
-    // The bar holds the map's function group, the highest id first.
+    // The bar holds the map's function group, the highest id first: a key for each of the
+    // map's screens.
     std::vector<std::string> bar;
     for (const auto& b : view->Bar()) bar.push_back(b->gameObject().name());
-    EXPECT_EQ(bar,
-              (std::vector<std::string>{"Function68070202", "Function68070111", "Function68070110",
-                                        "Function68070101", "Function68070100"}));
+    std::vector<std::string> keys;
+    for (int32_t key : {202, 201, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100})
+        keys.push_back("Function" + std::to_string(68070000 + key));
+    EXPECT_EQ(bar, keys);
     Stack().ClearAll();
     Frames();
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));

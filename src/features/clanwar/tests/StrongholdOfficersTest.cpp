@@ -212,7 +212,8 @@ TEST_F(StrongholdOfficersTest, TheSeatsShowThePointsOfficesAndTheActionsTheHolde
         std::vector<std::array<bool, 3>> actions;
     };
     // Base 101 (the captain's clan's): the captain governs, a mate is marshal, the steward's
-    // office is vacant; point 102 belongs to another clan; 112 is on the no-button list.
+    // office is vacant; point 102 belongs to another clan; 112, the clan's dungeon point, is on
+    // the no-button list: its tabs show for the clan, but none of its seats offers an action.
     const std::vector<Case> cases = {
         {"own base, officer",
          "101",
@@ -232,7 +233,7 @@ TEST_F(StrongholdOfficersTest, TheSeatsShowThePointsOfficesAndTheActionsTheHolde
         {"no-button point",
          "112",
          1,
-         false,
+         true,
          {{false, false, false}, {false, false, false}, {false, false, false}}},
     };
     for (const auto& c : cases) {
