@@ -797,6 +797,7 @@ void RegisterSatrapView() {
     engine::ComponentTypes::RegisterOnce<SatrapOutPutDetailPanel>("SatrapOutPutDetailPanel");
     QXTriggerDelegate::Register<SatrapOutPutDetailPanel>("Hide", &SatrapOutPutDetailPanel::Hide);
     QXTriggerDelegate::Register<SatrapView>("OnFunction", &SatrapView::OnFunction);
+    QXTriggerDelegate::Register<SatrapView>("OnBack", &SatrapView::OnBack);
     QXTriggerDelegate::Register<SatrapGeneralItem>("OnAppoint", &SatrapGeneralItem::OnAppoint);
     QXTriggerDelegate::Register<SatrapOutputItem>("OnFunction", &SatrapOutputItem::OnFunction);
 }
