@@ -101,6 +101,7 @@ class QueryPlayerDetailRequest;
 class ActivityQuestResponse;
 class QX8_CustomizeGiftResponse;
 class QX8_GenralAwardResponse;
+class GenralAwardInfo;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
 class QX8_RechargeVipAllResponse;
@@ -228,6 +229,10 @@ class ShopWorld final : public FeatureWorld {
     // none when no fund matches), and the first-recharge offer made claimable at the first
     // payment (none after).
     std::optional<std::pair<int16_t, std::string>> PayFund(const PaidNotice& notice);
+    // Under lock_: the growth shop's pack of this id (none when it has none), and taking it out
+    // of the shop with its "bought" answer.
+    std::shared_ptr<com::tolvo::messages::GenralAwardInfo> GrowthPack(int32_t id) const;
+    std::pair<int16_t, std::string> TakeGrowthPack(int32_t id);
     std::optional<std::pair<int16_t, std::string>> FirstPayment();
     bool OnOffers(const ParsedRequest& request, const Reply& reply);
     // ShopWorldProfiles.cpp: the profiles' records, and request 187.

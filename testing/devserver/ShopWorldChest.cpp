@@ -148,25 +148,32 @@ bool ShopWorld::OnGrowth(const ParsedRequest& request, const Reply& reply) {
     }
     if (asked->get_ReqType() != 1) return refuse(kNotServedHere);
     if (asked->get_Genral_id() != growth_->get_Genral_id()) return refuse(kNoSuchPack);
+    auto pack = GrowthPack(asked->get_Id());
+    if (!pack) return refuse(kNoSuchPack);
+    if (pack->__isset.goodsId) return refuse(kPaidPack);
+    auto bought = TakeGrowthPack(asked->get_Id());
+    g.unlock();
+    reply({std::move(bought)});
+    return true;
+}
+
+std::shared_ptr<msg::GenralAwardInfo> ShopWorld::GrowthPack(int32_t id) const {
     if (growth_->get_GenralAwardGroupList())
-        for (const auto& group : *growth_->get_GenralAwardGroupList()) {
-            auto packs = group ? group->get_GenralAwardInfoList() : nullptr;
-            if (!packs) continue;
-            auto at = std::find_if(packs->begin(), packs->end(), [&](const auto& p) {
-                return p && p->get_Id() == asked->get_Id();
-            });
-            if (at == packs->end()) continue;
-            if ((*at)->__isset.goodsId) return refuse(kPaidPack);
-            packs->erase(at);
-            msg::QX8_GenralAwardResponse bought(1);
-            bought.set_Genral_id(growth_->get_Genral_id());
-            bought.set_Id(asked->get_Id());
-            const std::string bytes = RecordBytes(bought);
-            g.unlock();
-            reply({{kGrowthAnswer, bytes}});
-            return true;
-        }
-    return refuse(kNoSuchPack);
+        for (const auto& group : *growth_->get_GenralAwardGroupList())
+            if (auto packs = group ? group->get_GenralAwardInfoList() : nullptr)
+                for (const auto& p : *packs)
+                    if (p && p->get_Id() == id) return p;
+    return nullptr;
+}
+
+std::pair<int16_t, std::string> ShopWorld::TakeGrowthPack(int32_t id) {
+    for (const auto& group : *growth_->get_GenralAwardGroupList())
+        if (auto packs = group ? group->get_GenralAwardInfoList() : nullptr)
+            std::erase_if(*packs, [&](const auto& p) { return p && p->get_Id() == id; });
+    msg::QX8_GenralAwardResponse bought(1);
+    bought.set_Genral_id(growth_->get_Genral_id());
+    bought.set_Id(id);
+    return {kGrowthAnswer, RecordBytes(bought)};
 }
 
 }  // namespace qx::devserver

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "protocol/CustomizeGiftInfo.h"
+#include "protocol/GenralAwardInfo.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/GiftShopGroup.h"
 #include "protocol/QX8_CustomizeGiftResponse.h"
@@ -101,7 +102,8 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
     if (payments_->paidTrades.contains(notice.tradeNo)) return refuse(kPaidAlready);
     const auto vip = VipOf(notice.role);
 
-    // The offer the order is for: a recharge pack, a fund, a gift shop's gift, a customised gift.
+    // The offer the order is for: a recharge pack, a fund, a growth pack, a gift shop's gift, a
+    // customised gift.
     std::shared_ptr<msg::RechargeInfo> pack;
     if (notice.shopId == 0 && vip->get_OpenMap() && vip->get_OpenMap()->contains(kShopTab))
         if (const auto& tab = vip->get_OpenMap()->at(kShopTab); tab && tab->get_ListInfo())
@@ -112,6 +114,13 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
     if (!matched)
         if (auto fund = PayFund(notice)) {
             out.push_back(std::move(*fund));
+            matched = true;
+        }
+    if (!matched)
+        if (auto pack = GrowthPack(notice.shopId); pack && pack->__isset.goodsId &&
+                                                   pack->get_GoodsId() == notice.goodsId &&
+                                                   pack->get_Price() == notice.amount) {
+            out.push_back(TakeGrowthPack(notice.shopId));
             matched = true;
         }
     if (!matched && gifts_->get_GiftInfoList())

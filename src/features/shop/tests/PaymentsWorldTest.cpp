@@ -12,6 +12,7 @@
 #include "protocol/QX8_CustomizeGiftResponse.h"
 #include "protocol/QX8_FirstChargeResponse.h"
 #include "protocol/QX8_FundResponse.h"
+#include "protocol/QX8_GenralAwardResponse.h"
 #include "protocol/QX8_GiftShopResponse.h"
 #include "protocol/QX8_RechargeVipAllResponse.h"
 #include "protocol/RechargeInfo.h"
@@ -72,6 +73,14 @@ TEST_F(PaymentsWorldTest, EachOfferOnSalePaysOutWithItsOwnPush) {
     EXPECT_EQ(head->get_NextVipLevel(), 5);
     EXPECT_EQ(head->get_RechargeInfo()->get_Id(), 7001);
     EXPECT_EQ(world.FirstChargeState(), 1);
+    // A growth pack paid with money leaves the shop ("bought", 385 kind 1), once.
+    auto growth = Pay({"T8", 30, 7401, 4101, kCaptain});
+    EXPECT_EQ(devserver::RecordTypes(growth), (std::vector<int16_t>{385, 422, 27})) << refusal;
+    auto bought = devserver::FindRecord<msg::QX8_GenralAwardResponse>(growth, 385);
+    ASSERT_TRUE(bought);
+    EXPECT_EQ(bought->get_RespType(), 1);
+    EXPECT_EQ(bought->get_Id(), 4101);
+    EXPECT_TRUE(Pay({"T9", 30, 7401, 4101, kCaptain}).empty()) << "the pack is gone";
 }
 
 TEST_F(PaymentsWorldTest, ThePushesSayWhatWasBought) {
