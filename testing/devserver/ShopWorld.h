@@ -102,6 +102,7 @@ class ActivityQuestResponse;
 class QX8_CustomizeGiftResponse;
 class QX8_GenralAwardResponse;
 class GenralAwardInfo;
+class GiftInfo;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
 class QX8_RechargeVipAllResponse;
@@ -217,6 +218,11 @@ class ShopWorld final : public FeatureWorld {
     Shelf ShelfOf(int8_t shopType);
     // ShopWorldShelves.cpp: the free-buy shop's requests (false for another shop), 224 and 190.
     bool OnFreeBuy(const ParsedRequest& request, const Reply& reply);
+    // Under lock_: a free-buy gift's "Left:N", and the answers to its change (the chosen gift's
+    // panel or its shelf row; bought: one fewer left and the award popup).
+    static int FreeBuyLeft(const com::tolvo::messages::GiftInfo& gift);
+    std::vector<std::pair<int16_t, std::string>> FreeBuyChanged(
+        const std::shared_ptr<com::tolvo::messages::GiftInfo>& gift, bool bought);
     bool OnCustomGifts(const ParsedRequest& request, const Reply& reply);
     bool OnGroceries(const ParsedRequest& request, const Reply& reply);
     // ShopWorldShelves.cpp: 197 sub-commands 2 and 3 (false for the others).

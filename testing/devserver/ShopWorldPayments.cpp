@@ -102,8 +102,8 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
     if (payments_->paidTrades.contains(notice.tradeNo)) return refuse(kPaidAlready);
     const auto vip = VipOf(notice.role);
 
-    // The offer the order is for: a recharge pack, a fund, a growth pack, a gift shop's gift, a
-    // customised gift.
+    // The offer the order is for: a recharge pack, a fund, a growth pack, a free-buy gift, a gift
+    // shop's gift, a customised gift.
     std::shared_ptr<msg::RechargeInfo> pack;
     if (notice.shopId == 0 && vip->get_OpenMap() && vip->get_OpenMap()->contains(kShopTab))
         if (const auto& tab = vip->get_OpenMap()->at(kShopTab); tab && tab->get_ListInfo())
@@ -123,6 +123,13 @@ std::vector<std::pair<int16_t, std::string>> ShopWorld::OnPaid(const PaidNotice&
             out.push_back(TakeGrowthPack(notice.shopId));
             matched = true;
         }
+    if (!matched && freeBuy_->get_GiftInfoList())
+        for (const auto& gift : *freeBuy_->get_GiftInfoList())
+            if (gift && FreeBuyLeft(*gift) > 0 && Priced(*gift, notice, gift->get_Id())) {
+                for (auto& record : FreeBuyChanged(gift, true)) out.push_back(std::move(record));
+                matched = true;
+                break;
+            }
     if (!matched && gifts_->get_GiftInfoList())
         for (const auto& gift : *gifts_->get_GiftInfoList()) {
             if (!gift || gift->get_State() == kGiftTaken || !Priced(*gift, notice, gift->get_Id()))

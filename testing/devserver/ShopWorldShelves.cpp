@@ -146,6 +146,44 @@ bool ShopWorld::OnVipGift(const std::string& role, const ParsedRequest& request,
     return true;
 }
 
+int ShopWorld::FreeBuyLeft(const msg::GiftInfo& gift) {
+    const std::string limit = gift.get_FiniteDesc().value_or("");
+    const auto colon = limit.find(':');
+    return colon == std::string::npos ? 0 : std::atoi(limit.c_str() + colon + 1);
+}
+
+std::vector<std::pair<int16_t, std::string>> ShopWorld::FreeBuyChanged(
+    const std::shared_ptr<msg::GiftInfo>& gift, bool bought) {
+    std::vector<std::pair<int16_t, std::string>> records;
+    if (bought) {
+        const std::string limit = gift->get_FiniteDesc().value_or("");
+        gift->set_FiniteDesc(limit.substr(0, limit.find(':') + 1) +
+                             std::to_string(FreeBuyLeft(*gift) - 1));
+    }
+    std::shared_ptr<msg::QX8_GiftShopResponse> out;
+    if (freeBuyChosen_ != 0) {
+        out = freeBuy_->DeepCopy();
+        out->set_RespType(kFreeBuyChosen);
+        out->set_SelectedGiftShopId(freeBuyChosen_);
+    } else {
+        out = std::make_shared<msg::QX8_GiftShopResponse>();
+        out->set_RespType(kFreeBuyShelfUpdate);
+        out->set_GiftShopId(kFreeBuyShop);
+        if (freeBuy_->get_MyResource()) out->set_MyResource(freeBuy_->get_MyResource()->DeepCopy());
+        out->set_GiftInfoList(One(gift->DeepCopy()));
+        ShelfPrice(out->get_GiftInfoList()->front());
+    }
+    records.emplace_back(kGiftAnswer, RecordBytes(*out));
+    if (bought) {
+        // The award popup is the purchase's confirmation; its close ends the screen.
+        msg::QX8_AwardResponse award(0);
+        award.set_ListResponse(gift->get_ResourceList());
+        award.set_Award_msg(std::string(kBoughtMessage));
+        records.emplace_back(kAwardAnswer, RecordBytes(award));
+    }
+    return records;
+}
+
 bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GiftShopRequest>(request);
     if (!asked || asked->get_GiftShopId() != kFreeBuyShop) return false;
@@ -162,26 +200,8 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
         reply({{kGiftAnswer, bytes}});
         return true;
     };
-    // A changed gift: the chosen gift's panel again, or on the shelf its row's update; then the
-    // award popup when there is one.
-    const auto answerGift = [&](const std::shared_ptr<msg::GiftInfo>& changed,
-                                const std::shared_ptr<msg::QX8_AwardResponse>& award) {
-        std::shared_ptr<msg::QX8_GiftShopResponse> out;
-        if (freeBuyChosen_ != 0) {
-            out = freeBuy_->DeepCopy();
-            out->set_RespType(kFreeBuyChosen);
-            out->set_SelectedGiftShopId(freeBuyChosen_);
-        } else {
-            out = std::make_shared<msg::QX8_GiftShopResponse>();
-            out->set_RespType(kFreeBuyShelfUpdate);
-            out->set_GiftShopId(kFreeBuyShop);
-            if (freeBuy_->get_MyResource())
-                out->set_MyResource(freeBuy_->get_MyResource()->DeepCopy());
-            out->set_GiftInfoList(One(changed->DeepCopy()));
-            ShelfPrice(out->get_GiftInfoList()->front());
-        }
-        std::vector<std::pair<int16_t, std::string>> records{{kGiftAnswer, RecordBytes(*out)}};
-        if (award) records.push_back({kAwardAnswer, RecordBytes(*award)});
+    const auto answerGift = [&](const std::shared_ptr<msg::GiftInfo>& changed, bool bought) {
+        auto records = FreeBuyChanged(changed, bought);
         g.unlock();
         reply(records);
         return true;
@@ -211,7 +231,7 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
             if (!gift) return refuse(kNoSuchGift);
             if (gift->get_DownTime() < 1) return refuse(kNotServedHere);
             gift->set_DownTime(0);
-            return answerGift(gift, nullptr);
+            return answerGift(gift, false);
         }
         case kBuy: {
             // From the shelf a row's gift, from the chosen gift's panel that gift.
@@ -219,19 +239,11 @@ bool ShopWorld::OnFreeBuy(const ParsedRequest& request, const Reply& reply) {
             if (freeBuyChosen_ != 0 && gift->get_Id() != freeBuyChosen_) return refuse(kNoSuchGift);
             // A gift with goods is paid through the platform, never for gold.
             if (gift->__isset.goodsId && gift->__isset.price) return refuse(kNotServedHere);
-            const std::string limit = gift->get_FiniteDesc().value_or("");
-            const auto colon = limit.find(':');
-            const int left = colon == std::string::npos ? 0 : std::atoi(limit.c_str() + colon + 1);
-            if (left < 1) return refuse(kSoldOut);
+            if (FreeBuyLeft(*gift) < 1) return refuse(kSoldOut);
             auto gold = freeBuy_->get_MyResource();
             if (!gold || gold->get_Num() < gift->get_Price()) return refuse(kTooLittleGold);
             gold->set_Num(gold->get_Num() - gift->get_Price());
-            gift->set_FiniteDesc(limit.substr(0, colon + 1) + std::to_string(left - 1));
-            // The award popup is the purchase's confirmation; its close ends the screen.
-            auto award = std::make_shared<msg::QX8_AwardResponse>(0);
-            award->set_ListResponse(gift->get_ResourceList());
-            award->set_Award_msg(std::string(kBoughtMessage));
-            return answerGift(gift, award);
+            return answerGift(gift, true);
         }
         default:
             return refuse(kNotServedHere);

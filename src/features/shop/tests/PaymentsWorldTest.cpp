@@ -81,6 +81,12 @@ TEST_F(PaymentsWorldTest, EachOfferOnSalePaysOutWithItsOwnPush) {
     EXPECT_EQ(bought->get_RespType(), 1);
     EXPECT_EQ(bought->get_Id(), 4101);
     EXPECT_TRUE(Pay({"T9", 30, 7401, 4101, kCaptain}).empty()) << "the pack is gone";
+    // A free-buy gift paid with money: its shelf row (one fewer left) and the award popup.
+    auto gift = Pay({"T10", 100, 7401, 3301, kCaptain});
+    EXPECT_EQ(devserver::RecordTypes(gift), (std::vector<int16_t>{565, 308, 422, 27})) << refusal;
+    auto row = devserver::FindRecord<msg::QX8_GiftShopResponse>(gift, ShopWorld::kGiftAnswer);
+    ASSERT_TRUE(row && row->get_GiftInfoList());
+    EXPECT_EQ((*row->get_GiftInfoList())[0]->get_FiniteDesc().value_or(""), "Left:1");
 }
 
 TEST_F(PaymentsWorldTest, ThePushesSayWhatWasBought) {
