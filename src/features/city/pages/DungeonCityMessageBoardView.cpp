@@ -24,6 +24,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -130,11 +131,18 @@ void DungeonCityAllyThinkItem::SetTag(int32_t count) {
         trigger->OnTagNew(count);
 }
 
+void DungeonCityAllyThinkItem::SetPortraitPress(IQXRefData& table, bool on) {
+    // A free card's portrait opens nobody's profile: it takes no touch.
+    if (auto go = table.GetEngineElementSceneObject(kIcon))
+        if (auto collider = go->GetComponent<widgets::BoxCollider>()) collider->set_enabled(on);
+}
+
 void DungeonCityAllyThinkItem::ClearUI() {
     Response = nullptr;
     auto table = RefData();
     if (!table) return;
     Ext::SetSpriteName(*table, kIcon, 0);
+    SetPortraitPress(*table, false);
     Show(*table, kShown, false);
     Show(*table, kCard, false);
     Show(*table, kCardGold, false);
@@ -152,6 +160,7 @@ void DungeonCityAllyThinkItem::Init(const std::shared_ptr<msg::QX8_DungeonAllyUs
     if (!table || !r) return;
     if (auto icon = table->GetEngineElement<widgets::Sprite>(kIcon, true))
         QXGeneralIconLoader::Load(icon, r->get_Icon(), kIconType);
+    SetPortraitPress(*table, true);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_User_name().value_or("")));
     Ext::SetButtonText(*table, kButton, ConstDict::Instance().Get(kThankText));
     Show(*table, kCard, r->get_IsPrivilegeCard() > 0);

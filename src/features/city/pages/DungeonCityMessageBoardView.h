@@ -78,6 +78,7 @@ class DungeonCityAllyThinkItem : public QXRefBehaviour {
 
   private:
     void SetTag(int32_t count);
+    static void SetPortraitPress(IQXRefData& table, bool on);
     int32_t tagCount_ = 0;
 };
 

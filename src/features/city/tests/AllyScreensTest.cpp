@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,6 +178,38 @@ TEST_F(AllyScreensTest, AStateAnswerPadsFreePlacesWithoutChangingTheRecord) {
             }
         }
     }
+}
+
+// The keys a row offers follow what the row holds: the player's own row leaves, a member's opens
+// the profile, a free place invites; none of them stands on a row it does nothing for.
+TEST_F(AllyScreensTest, EachRowOffersOnlyTheKeysOfWhatItHolds) {
+    auto panel = MakePanel();
+    ASSERT_TRUE(panel);
+    Deliver(Answer322(Panel::kState, {Person(kPlayer, "Captain"), Person(kAlly, "Mira")}));
+    Frames(1);
+    ASSERT_EQ(RowIds(panel), (std::vector<int32_t>{kPlayer, kAlly, 0}));
+    // The row's keys by their codes, each as whether it can be pressed now.
+    auto keys = [](const Ref<Row>& row) {
+        std::map<int32_t, bool> out;
+        for (auto& trigger : row->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+            for (const auto& t : trigger->triggers)
+                out[t.arg] = trigger->gameObject().activeInHierarchy();
+        return out;
+    };
+    constexpr int32_t kMail = 100, kInvite = 101, kLeave = 102, kProfile = 103;
+    const auto own = keys(panel->Rows()[0]);
+    const auto other = keys(panel->Rows()[1]);
+    const auto free = keys(panel->Rows()[2]);
+    EXPECT_TRUE(own.at(kLeave));
+    EXPECT_TRUE(own.at(kProfile));
+    EXPECT_FALSE(own.at(kInvite));
+    EXPECT_FALSE(own.at(kMail));
+    EXPECT_TRUE(other.at(kMail));
+    EXPECT_TRUE(other.at(kProfile));
+    EXPECT_FALSE(other.at(kInvite));
+    EXPECT_FALSE(other.at(kLeave));
+    EXPECT_TRUE(free.at(kInvite));
+    for (int32_t code : {kMail, kLeave, kProfile}) EXPECT_FALSE(free.at(code)) << code;
 }
 
 TEST_F(AllyScreensTest, AVoteGreysTheTargetAndTellsTheThirdMember) {

@@ -291,6 +291,43 @@ namespace {
 
 // The region panel's invasion line and the besieged building follow the invasion data and
 // events the city map gets.
+// The region panels' buttons are the HUD's: a building of the map that lies under one (one
+// made after the panels, as when another screen loaded them first) does not take its press.
+TEST_F(CityHudTest, TheRegionPanelsButtonsTakeTheirPressesOverTheMapsBuildings) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(4);
+    view->SetQXThriftData(
+        Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2})})}}));
+    Frames(4);
+    auto farm = view->BuildingAt(10002);
+    ASSERT_TRUE(farm);
+    const std::vector<std::pair<QXRefBehaviour*, int32_t>> buttons = {
+        {view->Panel1().Get(), MultipleCityComponent1::kNext},
+        {view->Panel1().Get(), MultipleCityComponent1::kPrev},
+        {view->Panel2().Get(), MultipleCityComponent2::kName1},
+        {view->Panel2().Get(), MultipleCityComponent2::kName2},
+    };
+    for (const auto& [panel, id] : buttons) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(panel);
+        auto button = panel->RefData()->GetEngineElementSceneObject(id);
+        ASSERT_TRUE(button);
+        button->SetActive(true);
+        auto collider = button->GetComponent<widgets::BoxCollider>();
+        ASSERT_TRUE(collider);
+        auto [lo, hi] = collider->WorldRect();
+        const engine::Vector2 centre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+        farm->transform().set_position(engine::Vector3(centre.x, centre.y, 0));
+        auto hit = widgets::SimulatedInput::At(centre);
+        EXPECT_EQ(hit.receiver.Get(), button.Get())
+            << "under " << (hit.receiver ? hit.receiver->name() : "nothing");
+    }
+}
+
 TEST_F(CityHudTest, ARepeatedCountDownTakesOverAtTheNextTickWithoutLosingASecond) {
     auto hud = Hud();
     ASSERT_TRUE(hud);

@@ -484,6 +484,23 @@ TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesP
     const auto free = widgets::SimulatedInput::Click(button(Board::kCard2));
     ASSERT_TRUE(free) << free.blockedBy;
     EXPECT_TRUE(Asked().empty());
+    // A portrait is pressed only on a card that shows somebody: the free card's blank one is
+    // no button.
+    auto portrait = [&](int32_t card) {
+        auto item = shown->RefData()->GetEngineElement<DungeonCityAllyThinkItem>(card);
+        auto go =
+            item ? item->RefData()->GetEngineElementSceneObject(DungeonCityAllyThinkItem::kIcon)
+                 : Ref<engine::GameObject>();
+        auto collider = go ? go->GetComponent<widgets::BoxCollider>() : nullptr;
+        return collider && collider->enabled();
+    };
+    EXPECT_TRUE(portrait(Board::kCard1));
+    EXPECT_FALSE(portrait(Board::kCard2));
+    // A member filling the free card makes its portrait a button again.
+    shown->Init(
+        MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 2, true), Ally(7003, "Oskar", 1, false)}));
+    Frames(1);
+    EXPECT_TRUE(portrait(Board::kCard2));
 }
 
 }  // namespace
