@@ -12,6 +12,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -112,7 +113,7 @@ void DuplicateAwardItem::Init(const CopyAwardPtr& award) {
     Ext::SetSpriteName(
         *t, kGrade,
         ConstDict::Instance().GetI32DictValue(DuplicateMainItem::kGradeSprites, trait, 0));
-    Ext::SetSpriteName(*t, kIcon, award->get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, award->get_Icon());
     Ext::SetText(*t, kName, Named(copy::GradeColour(trait), award->get_CopyName()));
     Ext::SetText(*t, kDesc, award->get_Desc().value_or(""));
     drawState();

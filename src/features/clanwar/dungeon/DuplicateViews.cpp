@@ -19,6 +19,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -72,7 +73,8 @@ void DuplicateMainItem::Init(const CopyInstancePtr& instance) {
     auto t = RefData();
     if (!t || !instance) return;
     SetShown(*t, kAlly, instance->get_Ally());
-    Ext::SetSpriteName(*t, kIcon, instance->get_Icon());
+    // A general's icon, drawn by the general icon loader.
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*t, kIcon, instance->get_Icon());
     Ext::SetSpriteName(
         *t, kGrade, ConstDict::Instance().GetI32DictValue(kGradeSprites, instance->get_Trait(), 0));
     // The copy's name is the server's text; the leader's is a player's.

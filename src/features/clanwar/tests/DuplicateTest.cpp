@@ -26,6 +26,7 @@
 #include "state/player/PlayerMgr.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
@@ -108,6 +109,9 @@ TEST(CopyBackgroundTest, TheJoinedBackgroundGrowsARowPerThreeInstances) {
 }
 
 TEST_F(DuplicateTest, TheMainScreenSplitsJoinedInstancesFromTheOthersAndPolls) {
+    // The instances' general icon (the world's 1001) as the general icons' preload leaves it.
+    auto faces = engine::GameObject::Create("Faces")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 1001, faces);
     auto main = OpenMain();
     ASSERT_TRUE(main);
     auto t = main->RefData();
@@ -126,6 +130,11 @@ TEST_F(DuplicateTest, TheMainScreenSplitsJoinedInstancesFromTheOthersAndPolls) {
     EXPECT_EQ(main->Others()[0]->Response->get_InstanceId(), ClanwarWorld::kOtherRoom);
     auto it = main->Joined()[0]->RefData();
     EXPECT_EQ(Text(*it, DuplicateMainItem::kLeader), ClanwarWorld::kLeaderNames[0]);
+    // The instance's general shows his face from the general icons' atlas.
+    auto icon = it->GetEngineElement<widgets::Sprite>(DuplicateMainItem::kIcon, false);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->ownAtlas(), faces);
+    EXPECT_EQ(icon->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
     EXPECT_EQ(Text(*it, DuplicateMainItem::kCount), "[FF6F6D]2[-]/5");
     EXPECT_EQ(Text(*it, DuplicateMainItem::kState),
               "[00FF00]" + ConstDict::Instance().Get(DuplicateMainItem::kWaiting) + "[-]" +
