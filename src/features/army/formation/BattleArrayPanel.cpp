@@ -857,6 +857,7 @@ void RegisterFormationPanel() {
                                                       &QX8BattleArrayPanel1::OnFunction);
     QXTriggerDelegate::Register<QX8BattleArrayPanel1>("OnClickAutoEmbattle",
                                                       &QX8BattleArrayPanel1::OnClickAutoEmbattle);
+    QXTriggerDelegate::Register<QX8BattleArrayPanel1>("OnBack", &QX8BattleArrayPanel1::OnBack);
 }
 
 }  // namespace qx::features::army

@@ -22,6 +22,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXAttributeItems.h"
@@ -615,6 +616,8 @@ void QX8SoliderTypePage::refresh(const CategoryAll& data) {
             item->SetInfoData(entry.effect);
         },
         nullptr, nullptr, true);
+    // Laid out now, not on the next frame: the centring below reads the entries' places.
+    QXRefLayout::Reposition(t, kGrid);
     if (active >= 0 && active < 2) {
         activate(chains[active]);
         if (t.Exist(kMarker)) {

@@ -140,11 +140,12 @@ class ArmyFixture : public shell::test::ContentScreenFixture {
         auto opener = QXServices::Instance().GetService<IFormationPanelOpener>();
         EXPECT_TRUE(opener);
         if (!opener) return {};
+        const int32_t screen = setup.screenId;
         opener->Open(std::move(setup));
         engine::Ref<Panel> got;
         ::qx::testing::StepUntil(
             [&] {
-                got = SceneMgr::Instance().Get<Panel>(Panel::SceneId);
+                got = SceneMgr::Instance().Get<Panel>(screen);
                 return static_cast<bool>(got);
             },
             30, scenetest::kFrame);

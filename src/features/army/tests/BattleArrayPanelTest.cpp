@@ -416,6 +416,30 @@ TEST_F(BattleArrayPanelTest, FightSavesSendsAndClosesBackSavesAnAttack) {
     EXPECT_EQ(sends, 1);
 }
 
+// Both screens of the panel carry a close of their own, which leaves as the back key does:
+// an edited attack formation is saved and the opener hears of the close.
+TEST_F(BattleArrayPanelTest, ThePanelsCloseLeavesAsBackDoes) {
+    Player(10, 3);
+    Mirror({{1}, {2}});
+    for (int32_t screen : {Panel::SceneId, Panel::ChildrenSceneId}) {
+        SCOPED_TRACE(screen);
+        Saved(EmbattleType::PVE, {});
+        backs.clear();
+        auto setup = Pve();
+        setup.screenId = screen;
+        OpenPve(std::move(setup));
+        SentOf<msg::NewPlayerEmbattleRequest>();
+        Tap(1);
+        auto touch = widgets::SimulatedInput::Click("#panel-close");
+        ASSERT_TRUE(touch) << touch.blockedBy;
+        Frames(3);
+        EXPECT_FALSE(Stack().Get<Panel>(screen));
+        EXPECT_EQ(SentOf<msg::NewPlayerEmbattleRequest>().size(), 1u);
+        ASSERT_EQ(backs.size(), 1u);
+        EXPECT_EQ(backs[0], std::make_pair(false, true));
+    }
+}
+
 TEST_F(BattleArrayPanelTest, AFightShortOfTheMaximumAsksFirstAndRequiredGeneralsStopIt) {
     Player(10, 3);
     Mirror({{1}, {2}, {3}});

@@ -24,6 +24,7 @@
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::army::test {
@@ -325,6 +326,26 @@ TEST_F(SoldierTypePageTest, ARefreshLightsTheActiveChainAndMarksTheSwitchButton)
     EXPECT_FALSE(page->startAnimation);
     Feed(Full(1));
     EXPECT_TRUE(page->startAnimation);
+}
+
+// The scroll to the active entry keeps the chains inside the list's clip: the first answer's
+// entries are laid out before the scroll reads their places.
+TEST_F(SoldierTypePageTest, TheFirstRefreshScrollsTheChainsWithinTheList) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    Frames(60);
+    auto scroll = page->RefData()->GetEngineElement<widgets::Panel>(Page::kPanel);
+    ASSERT_TRUE(scroll);
+    for (const auto& item : page->soliderTypeItems) {
+        auto w = item->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(w);
+        const auto b = widgets::CalculateRelativeWidgetBounds(scroll->transform(), *w);
+        const auto off = scroll->CalculateConstrainOffset({b.min.x, b.min.y}, {b.max.x, b.max.y});
+        EXPECT_NEAR(off.x, 0, 1) << item->InfoData->get_Category_effect_id();
+        EXPECT_NEAR(off.y, 0, 1) << item->InfoData->get_Category_effect_id();
+    }
 }
 
 TEST_F(SoldierTypePageTest, AnEffectOpensItsUpgradeDialogWhichUpgradesAndClosesWhenComplete) {
