@@ -891,6 +891,8 @@ bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const 
     info->set_Next_physicsDefense(info->get_PhysicsDefense() * 1.1);
     info->set_Next_addHp(info->get_AddHp() * 1.1);
     info->set_Next_fighting_long(info->get_Fighting_long() * 11 / 10);
+    info->set_Fighting(static_cast<int32_t>(info->get_Fighting_long()));
+    info->set_Next_fighting(static_cast<int32_t>(info->get_Next_fighting_long()));
     msg::QX8_GeneralAdvanceAllResponse answer(kAdvanceUp);
     answer.set_GeneralAdvance(std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>(*info));
     frames.push_back({kAdvanceAnswer, RecordBytes(answer)});

@@ -281,6 +281,7 @@ void RegisterGeneralStarTipComponents() {
     engine::ComponentTypes::Register<GeneralUpStarTip>("GeneralUpStarTip");
     QXTriggerDelegate::Register<GeneralUpStarTip>("StartAnimation",
                                                   &GeneralUpStarTip::StartAnimation);
+    QXTriggerDelegate::Register<GeneralUpStarTip>("OnClose", &GeneralUpStarTip::OnClose);
     engine::ComponentTypes::Register<GeneralAwakenTip>("GeneralAwakenTip");
 }
 

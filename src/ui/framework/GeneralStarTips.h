@@ -38,9 +38,12 @@ class GeneralUpStarTip : public AbstractDialogView {
     static constexpr float kFadeTime = 0.5f;
 
     void _OnInit() override;
-    // Called by name from the template once the dialog is up.
+    // Called by name from the template once the dialog is up, or when its opening ends.
     void StartAnimation();
     void OnClose() override;
+
+  protected:
+    void _OnInitAfterAnim() override { StartAnimation(); }
 
   private:
     void NextStep(int step);

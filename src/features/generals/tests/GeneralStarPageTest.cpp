@@ -17,6 +17,7 @@
 #include "protocol/QX8_GeneralAdvanceRequest.h"
 #include "protocol/WarningResponse.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/GeneralStarTips.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -308,6 +309,60 @@ TEST_F(GeneralStarPageTest, TheDetailScreensStarTabLoadsThePageOnceOnTheShownGen
     Frames(4);
     EXPECT_EQ(shown->GeneralId(), 1002);
     EXPECT_EQ(shown->cacheStarLevel, 5);
+}
+
+// The star-up tip the answer queues, from its content template: both cards and fighting powers,
+// the star and attribute rows one after the other once its opening ends, and its close asks the
+// pages to recount (event 6000205).
+TEST_F(GeneralStarPageTest, TheStarUpTipOfTheContentFillsInAndItsCloseRecounts) {
+    loader->Add(DialogMgr::UpStarComponentId,
+                uitest::ContentTemplate(DialogMgr::UpStarComponentId));
+    Mirror({{1001}});
+    engine::Ref<GeneralUpStarTip> tip;
+    Utils::LoadComponent<GeneralUpStarTip>(DialogMgr::UpStarComponentId,
+                                           engine::Ref<engine::Transform>(&root->transform()),
+                                           [&tip](engine::Ref<GeneralUpStarTip> t) { tip = t; });
+    Frames(4);
+    ASSERT_TRUE(tip);
+    auto before = Advance(1001, 3, 4, 10);
+    before->set_Advance_level(1);
+    before->set_Fighting(5200);
+    auto after = Advance(1001, 4, 5, 10);
+    after->set_Advance_level(2);
+    after->set_Fighting(5720);
+    auto item = std::make_shared<QXDialogItem>();
+    item->extra = {before, after};
+    tip->SetData(item);
+    Frames(60);
+    auto table = tip->RefData();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(Ext::GetText(*table, GeneralUpStarTip::kOldFighting), "5200");
+    EXPECT_EQ(Ext::GetText(*table, GeneralUpStarTip::kNewFighting), "5720");
+    for (int32_t parent : {GeneralUpStarTip::kStarRow, GeneralUpStarTip::kAttackRow,
+                           GeneralUpStarTip::kDefenseRow, GeneralUpStarTip::kHpRow}) {
+        auto at = table->GetEngineElementTransform(parent);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->childCount(), 1) << "a row under " << parent;
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        auto star = table->GetEngineElementTransform(GeneralUpStarTip::kNewStars + i);
+        ASSERT_TRUE(star);
+        EXPECT_EQ(star->childCount(), 1) << "a star at " << i;
+    }
+
+    int recounts = 0;
+    auto token = std::make_shared<int>(0);
+    GameEventHandler heard(std::weak_ptr<const void>(token),
+                           [&recounts](const InputPtr&) -> OutPtr {
+                               ++recounts;
+                               return nullptr;
+                           });
+    GameEventManager::Instance().Register(GameEventConst::UPDATE_GENERAL_UP_STAR_COST, heard,
+                                          false);
+    tip->OnClose();
+    Frames(2);
+    EXPECT_EQ(recounts, 1);
+    GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_GENERAL_UP_STAR_COST, heard);
 }
 
 }  // namespace

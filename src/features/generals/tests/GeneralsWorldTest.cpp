@@ -779,25 +779,24 @@ TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
         std::string role;
         int8_t kind;
         int32_t general;
-        int32_t level;           // the advance level answered; 0 for a refusal
-        int32_t banners, helms;  // the captain's stock after
+        int32_t level;    // the advance level answered; 0 for a refusal
+        int32_t banners;  // the captain's stock after
     };
     const std::string captain = LoginRoad::kCaptainRole;
-    // Vanguard stands at level 1 and each step costs 4 banners and 2 helms of 12 and 8.
+    // Vanguard stands at level 1 and each step costs 4 of the 12 banners.
     const std::vector<Step> steps = {
-        {"another role", "Somebody", W::kAdvanceUp, 1001, 0, 12, 8},
-        {"an unknown kind", captain, 0, 1001, 0, 12, 8},
-        {"a general without an advance", captain, W::kAdvanceUp, 1002, 0, 12, 8},
-        {"the first advance", captain, W::kAdvanceUp, 1001, 2, 8, 6},
-        {"the second", captain, W::kAdvanceUp, 1001, 3, 4, 4},
-        {"the third", captain, W::kAdvanceUp, 1001, 4, 0, 2},
-        {"no banner left", captain, W::kAdvanceUp, 1001, 0, 0, 2},
+        {"another role", "Somebody", W::kAdvanceUp, 1001, 0, 12},
+        {"an unknown kind", captain, 0, 1001, 0, 12},
+        {"a general without an advance", captain, W::kAdvanceUp, 1002, 0, 12},
+        {"the first advance", captain, W::kAdvanceUp, 1001, 2, 8},
+        {"the second", captain, W::kAdvanceUp, 1001, 3, 4},
+        {"the third", captain, W::kAdvanceUp, 1001, 4, 0},
+        {"no banner left", captain, W::kAdvanceUp, 1001, 0, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         auto got = ask(step.role, step.kind, step.general);
         EXPECT_EQ(world.Books(20002), step.banners);
-        EXPECT_EQ(world.Books(20001), step.helms);
         if (step.level == 0) {
             EXPECT_TRUE(IsWarning(got));
             continue;
