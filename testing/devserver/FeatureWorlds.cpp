@@ -10,6 +10,7 @@
 #include "testing/devserver/CityWorld.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/FindWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/HeirsWorld.h"
@@ -67,6 +68,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(boardTasks));
     worlds.push_back(std::move(activity));
     worlds.push_back(std::make_unique<HeirsWorld>());
+    worlds.push_back(std::make_unique<FindWorld>());
     return worlds;
 }
 

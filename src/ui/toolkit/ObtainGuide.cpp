@@ -66,7 +66,8 @@ void FindItemView::_OnInit() {
                   QXLoader::DefaultPrority);
     X::SetText(*table, 6, detail);
     const bool open = data->get_IsOpen();
-    X::SetSpriteGray(*table, 2, !open);
+    // The source's picture is a texture: a closed source greys it.
+    X::SetTextureGray(*table, 2, !open);
     X::SetAlpha(*table, 5, open ? 0.0f : 1.0f);
     const std::string notOpen = data->get_NotOpenMsg().value_or("");
     if (!open && !notOpen.empty()) {

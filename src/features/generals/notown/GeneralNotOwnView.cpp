@@ -287,6 +287,7 @@ void RegisterNotOwnView() {
     engine::ComponentTypes::RegisterOnce<GeneralNotOwnDescItem>("GeneralNotOwnDescItem");
     QXTriggerDelegate::Register<QXGeneralNotOwnView>("OnFunction",
                                                      &QXGeneralNotOwnView::OnFunction);
+    QXTriggerDelegate::Register<QXGeneralNotOwnView>("OnClose", &QXGeneralNotOwnView::OnClose);
 }
 
 }  // namespace qx::features::generals

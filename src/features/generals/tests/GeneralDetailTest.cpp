@@ -193,6 +193,47 @@ TEST_F(GeneralDetailTest, FreezeHoldsPushesBackUntilAnyRelease) {
     }
 }
 
+// A click on the big card turns it over to the general's story, hiding the shortcuts and the
+// quality picture, and takes no second click until it has turned; a second click turns it back.
+// Another general comes on the front face.
+TEST_F(GeneralDetailTest, TheBigCardTurnsToItsBackAndFrontAndANewGeneralShowsItsFront) {
+    Open(1001);
+    auto& table = *screen->RefData();
+    auto card = screen->generalHalfItem;
+    auto& face = *card->RefData();
+    constexpr int32_t kFrontName = 60, kIntro = 17, kClick = 21;
+    const auto onBack = [&] {
+        return !Ext::GetVisiable(face, kFrontName) && Ext::GetVisiable(face, kIntro, false);
+    };
+    ASSERT_TRUE(face.Exist(Screen::kCardFlipForward) && face.Exist(Screen::kCardFlipBack));
+    ASSERT_FALSE(onBack());
+    ASSERT_TRUE(Ext::GetVisiable(face, kClick));
+    struct Case {
+        bool back;
+        bool framed;  // the quality picture behind the card
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        card->OnFunction();
+        EXPECT_FALSE(Ext::GetVisiable(face, kClick)) << "no click while it turns";
+        if (c.back) {
+            EXPECT_FALSE(Ext::GetVisiable(table, Screen::kPotentialButton));
+            EXPECT_FALSE(Ext::GetVisiable(table, Screen::kGeneralButton));
+        }
+        ::qx::testing::StepSeconds(0.6, 0.02f);
+        EXPECT_EQ(onBack(), c.back);
+        EXPECT_TRUE(Ext::GetVisiable(face, kClick)) << "it takes clicks again";
+        EXPECT_EQ(Ext::GetVisiable(table, Screen::kQualityTexture), c.framed);
+    }
+    EXPECT_TRUE(Ext::GetVisiable(table, Screen::kGeneralButton)) << "the shortcuts come back";
+    card->OnFunction();
+    ::qx::testing::StepSeconds(0.6, 0.02f);
+    ASSERT_TRUE(onBack());
+    screen->OnFunction(Screen::kNext);
+    Frames(3);
+    EXPECT_FALSE(onBack()) << "the next general shows on the front";
+    EXPECT_EQ(card->GeneralId(), 1002);
+}
+
 TEST_F(GeneralDetailTest, ReleaseResetsEquipmentOnlyForTheUpgradedGeneral) {
     Open(1001);
     int32_t resets = 0;
@@ -208,6 +249,13 @@ TEST_F(GeneralDetailTest, ReleaseResetsEquipmentOnlyForTheUpgradedGeneral) {
     Dispatch(GameEventConst::General_Frozen, 2);
     Dispatch(GameEventConst::General_Frozen, 2);
     EXPECT_EQ(resets, 1) << "once, then the mark is spent";
+    // Each release plays the finish effect over the card (the quality picture in it), and the
+    // effect goes again.
+    auto& table = *screen->RefData();
+    ASSERT_TRUE(table.Exist(Screen::kStarEffect) && table.Exist(Screen::kStarQualityTexture));
+    EXPECT_TRUE(Ext::GetVisiable(table, Screen::kStarEffect));
+    ::qx::testing::StepSeconds(1.5, 0.02f);
+    EXPECT_FALSE(Ext::GetVisiable(table, Screen::kStarEffect)) << "the effect ended";
     GameEventManager::Instance().UnRegister(GameEventConst::General_ResetEquip, counter);
 }
 

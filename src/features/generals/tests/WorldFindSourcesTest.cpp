@@ -1,0 +1,68 @@
+// The dev world's answer to where an item is found: the sources under the id asked for, every one
+// with a picture of the content, and a refusal for a kind it does not serve.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features/generals/tests/GeneralsFixture.h"
+#include "protocol/QX8_FindAllResponse.h"
+#include "protocol/QX8_FindRequest.h"
+#include "protocol/QX8_FindResponse.h"
+#include "testing/devserver/DevServer.h"
+#include "testing/devserver/FindWorld.h"
+#include "testing/devserver/LoginRoad.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using FindRecords = std::vector<std::pair<int16_t, std::string>>;
+
+FindRecords FindSources(FindWorld& world, int8_t kind, int32_t id) {
+    msg::QX8_FindRequest request;
+    request.set_ReqType(kind);
+    request.set_Id(id);
+    ParsedRequest parsed;
+    parsed.type = FindWorld::kFindRequest;
+    parsed.body = thrift::Serialize(request);
+    FindRecords got;
+    EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
+                                [&got](const FindRecords& r) { got = r; }));
+    return got;
+}
+
+TEST(FindWorld, AnItemsSourcesComeUnderItsIdAndOtherKindsAreRefused) {
+    FindWorld world;
+    for (const int32_t item : {20002, 20001}) {
+        SCOPED_TRACE(item);
+        auto got = FindSources(world, FindWorld::kFindSources, item);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first, FindWorld::kFindAnswer);
+        msg::QX8_FindAllResponse answer;
+        thrift::Deserialize(answer, got[0].second.data(), got[0].second.size());
+        EXPECT_EQ(answer.get_Id(), item) << "the id asked for";
+        ASSERT_TRUE(answer.get_Finds());
+        ASSERT_FALSE(answer.get_Finds()->empty());
+        bool open = false, closed = false;
+        for (const auto& find : *answer.get_Finds()) {
+            ASSERT_TRUE(find);
+            EXPECT_TRUE(qx::features::generals::test::ContentHoldsUiImage(find->get_Icon()))
+                << "picture " << find->get_Icon();
+            (find->get_IsOpen() ? open : closed) = true;
+            if (find->get_IsOpen())
+                EXPECT_FALSE(find->get_Find().value_or("").empty()) << "an open source leads";
+            else
+                EXPECT_FALSE(find->get_NotOpenMsg().value_or("").empty()) << "says why not";
+        }
+        EXPECT_TRUE(open && closed) << "an open source and a closed one";
+    }
+    auto refused = FindSources(world, 1, 20002);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].first, 27) << "a warning";
+}
+
+}  // namespace
+}  // namespace qx::devserver
