@@ -9,6 +9,7 @@
 #include "tables/TableRegistry.h"
 #include "uirecords/UIFrameworkRegistry.h"
 #include "updaterecords/PreloadPoolRegistry.h"
+#include "updaterecords/ResourceDescRegistry.h"
 
 namespace qx::contentbuild {
 
@@ -22,6 +23,7 @@ RecordClasses ClientRecordClasses() {
     classes.Add(com::tolvo::messages::StateRecordRegistry());
     classes.Add(com::tolvo::messages::BattleRecordRegistry());
     classes.Add(com::tolvo::messages::PreloadPoolRegistry());
+    classes.Add(com::tolvo::messages::ResourceDescRegistry());
     classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
     return classes;
 }

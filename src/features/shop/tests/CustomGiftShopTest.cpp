@@ -104,11 +104,13 @@ class CustomGiftShopTest : public shell::test::FeatureScreenFixture {
         auto all = std::make_shared<ChoiceMap>();
         for (int32_t key : {5, 7}) {
             auto list = std::make_shared<ChoiceList>();
-            for (const char* name : {"Iron ore", "Silk bolt", "Supply chest"}) {
+            const std::pair<const char*, int32_t> goods[] = {
+                {"Iron ore", 20103}, {"Silk bolt", 20105}, {"Supply chest", 20101}};
+            for (const auto& [name, icon] : goods) {
                 auto c = std::make_shared<msg::QX8_ResourceResponse>(3);
                 c->set_Resource(name);
                 c->set_Num(key == 5 ? 5 : 2);
-                c->set_Icon(20101);
+                c->set_Icon(icon);
                 list->push_back(c);
             }
             all->insert_or_assign(key, list);
@@ -194,6 +196,10 @@ TEST_F(CustomGiftShopTest, ASlotsChoicesOpenThePanelOnACopyMarkedAtThatSlot) {
     EXPECT_EQ(marker->parent().Get(),
               panel->slotUIItems[1]->RefData()->GetEngineElementTransform(3).Get());
     ASSERT_EQ(panel->shopSelectItems.size(), 3u);
+    // A choice the server sends without a description takes the resource table's.
+    EXPECT_EQ(
+        Ext::GetText(*panel->shopSelectItems[0]->RefData(), CustomizationShopSelectItem::kDesc),
+        "Raw ore from the hill mines. The forge smelts it to strengthen equipment.");
     // Iron ore already fills slot 9, so it shows marked.
     EXPECT_TRUE(Marked(*panel, 0));
     EXPECT_FALSE(Marked(*panel, 1));
