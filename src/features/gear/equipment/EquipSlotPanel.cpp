@@ -4,6 +4,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotRefinePanel.h"
 #include "features/gear/equipment/PopTweens.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -52,7 +53,7 @@ engine::Ref<AttributeItem> MakeAttributeRow(IQXRefData& table, int32_t rows, int
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map) {
     std::string line;
     for (const auto& [id, value] : map)
-        line += Utils::GetAttributeName(id) + "+" + std::to_string(value) + "            ";
+        line += Utils::GetAttributeName(id) + "+" + AttributeValueText(value) + "            ";
     return line;
 }
 

@@ -37,6 +37,11 @@ std::string ShortDecimal(float value) {
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+std::string AttributeValueText(double value) {
+    if (value < 0) return ShortDecimal(static_cast<float>(-value / 100.0)) + "%";
+    return ShortDecimal(static_cast<float>(value));
+}
+
 std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slot, bool bare) {
     std::vector<AttributeEntity> out;
     const auto& refine = slot.get_WuqiRefine();
@@ -50,9 +55,10 @@ std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slo
         const double c = value;
         e.AttributeValue = static_cast<float>(c + c * now / 100.0);
         e.NextAttributeValue = static_cast<float>(c + c * next / 100.0);
-        e.AttributeValueText = std::to_string(now) + "%(" + ShortDecimal(e.AttributeValue) + ")";
+        e.AttributeValueText =
+            std::to_string(now) + "%(" + AttributeValueText(e.AttributeValue) + ")";
         e.NextAttributeValueText =
-            std::to_string(next) + "%(" + ShortDecimal(e.NextAttributeValue) + ")";
+            std::to_string(next) + "%(" + AttributeValueText(e.NextAttributeValue) + ")";
         e.Index = 2 * k++;
         out.push_back(std::move(e));
     };
@@ -74,8 +80,8 @@ std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slo
         if (nextMap)
             if (auto it = nextMap->find(id); it != nextMap->end()) then = it->second;
         e.NextAttributeValue = static_cast<float>(then);
-        e.AttributeValueText = std::to_string(value);
-        e.NextAttributeValueText = std::to_string(then);
+        e.AttributeValueText = AttributeValueText(value);
+        e.NextAttributeValueText = AttributeValueText(then);
         e.Index = 2 * k++ + 1;
         out.push_back(std::move(e));
     }

@@ -27,6 +27,9 @@ std::vector<AttributeEntity> RefineEntries(const com::tolvo::messages::QX8_WuQiI
                                            bool bare = false);
 // A value in its shortest decimal form: 110, 12.5.
 std::string ShortDecimal(float value);
+// An attribute value as the player reads it: a negative value is a ratio of 10000, shown as the
+// percentage |v| / 100 with "%" (-1500 reads 15%); others in their shortest decimal form.
+std::string AttributeValueText(double value);
 
 class EquipSlotRefinePanel : public QXRefBehaviour {
   public:

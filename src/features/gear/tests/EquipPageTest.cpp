@@ -343,10 +343,13 @@ TEST_F(EquipPageTest, TheEquipTabShowsTheSelectedSlotAndTakesItsPieceOff) {
     EXPECT_EQ(Page()->equipListView->selectItems.size(), 2u) << "the two helms";
 }
 
+// A negative value is a ratio of 10000 and reads as its percentage, not as "+-1500".
 TEST_F(EquipPageTest, SlotAttributeLinesFollowEveryAttributeWithTwelveSpaces) {
     EXPECT_EQ(EquipSlotAttributeLine({}), "");
     const std::string gap(12, ' ');
-    EXPECT_EQ(EquipSlotAttributeLine({{1, 40}, {2, -5}}), "Attack+40" + gap + "Defence+-5" + gap);
+    EXPECT_EQ(EquipSlotAttributeLine({{1, 40}, {2, -1500}}),
+              "Attack+40" + gap + "Defence+15%" + gap);
+    EXPECT_EQ(EquipSlotAttributeLine({{2, -5}}), "Defence+0.05%" + gap);
 }
 
 }  // namespace
