@@ -73,6 +73,11 @@ void QXWidgetLooks::SetSpriteGray(const Ref<widgets::Sprite>& sprite, bool gray,
     if (current) {
         const auto look = QXWidgetUtils::SpriteGrayLook(current, base, gray);
         if (look != current) SetSpriteMaterial(*sprite, look);
+    } else if (sprite->drawnGray() != gray) {
+        // An atlas without a material of its own (the content's): no copy to switch to, but the
+        // sprite is drawn without its colour all the same.
+        sprite->set_drawnGray(gray);
+        sprite->MarkAsChanged();
     }
     if (recursion)
         for (const auto& child : sprite->transform().children()) SetSpriteGray(child, gray, true);

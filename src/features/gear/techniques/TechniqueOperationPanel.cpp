@@ -110,7 +110,11 @@ void TechniqueItem3::UpdateData(bool) {
         ConstDict::Instance().GetI32DictValue(kQualityFrames, material->get_Trait(), 0));
     Ext::SetText(*table, kName, widgets::EscapeMarkup(material->get_Name().value_or("")));
     Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
-    const std::string lines = Join(GetAttributes(), "");
+    // Each line behind a line break, the first break dropped: a format whose lines carry no
+    // break of their own loses no letter, and the lines do not run into each other.
+    std::string lines;
+    for (const auto& line : GetAttributes())
+        lines += !line.empty() && line.front() == '\n' ? line : "\n" + line;
     Ext::SetText(*table, kAttributes, lines.empty() ? lines : lines.substr(1));
     Ext::SetColor(*table, kAttributes, Response->get_PartState() == 1 ? kGreen : kPale);
     Ext::SetText(*table, kDescription, Response->get_ExtendDesc().value_or(""));

@@ -390,6 +390,36 @@ TEST_F(TechniquePageTest, CompletingAPrerequisiteUnlocksEveryTechniqueBehindIt) 
 
 // The part detail row drawn from a part cell: the state text by the part's state and whether the
 // bag holds its material, the mark only for an activatable part, and a click told with the row.
+// A part cell's attribute lines keep every letter, one line each (the first letter of the text
+// was cut off, the lines running together).
+TEST_F(TechniquePageTest, APartCellShowsEachAttributeLineWhole) {
+    auto root = engine::GameObject::Create("cell");
+    auto table = root->AddComponent<QXRefData>();
+    auto label = engine::GameObject::Create("label");
+    label->transform().SetParent(&root->transform(), false);
+    table->SetValue(TechniqueItem3::kAttributes, QXRefValue(label->AddComponent<widgets::Label>()));
+    auto cell = root->AddComponent<TechniqueItem3>();
+    for (const auto& values : std::vector<std::vector<std::pair<int8_t, int32_t>>>{
+             {{1, 150000}}, {{1, 150000}, {2, 30000}}}) {
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        detail->set_Id(51002);
+        auto attributes = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        for (const auto& [id, v] : values) attributes->insert_or_assign(id, v);
+        detail->set_AttributeMap1(attributes);
+        auto resource = std::make_shared<msg::QX8_ResourceResponse>();
+        resource->set_WuqiDetail(detail);
+        auto part = std::make_shared<msg::ArtificePart>();
+        part->set_ResourceResponse(resource);
+        cell->Init(part, 11, 1);
+        const auto lines = cell->GetAttributes();
+        ASSERT_EQ(lines.size(), values.size());
+        std::string expected;
+        for (const auto& line : lines) expected += (expected.empty() ? "" : "\n") + line;
+        EXPECT_EQ(Ext::GetText(*table, TechniqueItem3::kAttributes), expected);
+    }
+    engine::Destroy(engine::Ref<engine::Object>(root));
+}
+
 TEST_F(TechniquePageTest, APartsDetailRowFollowsItsCell) {
     auto root = engine::GameObject::Create("detail");
     auto table = root->AddComponent<QXRefData>();

@@ -100,6 +100,22 @@ TEST_F(LooksFixture, ReleasedCopiesAreMadeAgain) {
     EXPECT_EQ(Of(sprite)->GetFloat(kGray), 1);
 }
 
+// The content's atlases carry no material: a sprite of one is still drawn grey and back.
+TEST_F(LooksFixture, ASpriteOfAnAtlasWithoutMaterialIsDrawnGreyAndBack) {
+    auto plainObject = GameObject::Create("PlainAtlas");
+    auto plain = plainObject->AddComponent<widgets::Atlas>();
+    auto go = GameObject::Create("Icon");
+    auto sprite = go->AddComponent<widgets::Sprite>();
+    sprite->set_atlas(plain);
+    const auto changes = sprite->changeCount();
+    QXWidgetLooks::SetSpriteGray(sprite, true);
+    EXPECT_TRUE(sprite->drawnGray());
+    EXPECT_GT(sprite->changeCount(), changes);
+    EXPECT_FALSE(Of(sprite)) << "no material made up for it";
+    QXWidgetLooks::SetSpriteGray(sprite, false);
+    EXPECT_FALSE(sprite->drawnGray());
+}
+
 TEST_F(LooksFixture, SpritesWithoutAtlas) {
     auto go = GameObject::Create("Bare");
     auto bare = go->AddComponent<widgets::Sprite>();
