@@ -104,6 +104,27 @@ TEST_F(GeneralCardTest, TheStarRowDrawsTheGroupSpritesOfTheContent) {
     EXPECT_EQ(Stars(), (std::vector<std::string>{"9250", "9250", "9200", "9200", "9200"}));
 }
 
+// The higher qualities carry their plus marks after the name, as the content counts them; the
+// lower ones and a quality the content does not list show the plain name, and a second quality
+// never stacks its marks on the first.
+TEST_F(GeneralCardTest, TheNameCarriesThePlusMarksTheContentGivesItsQuality) {
+    Mirror({{1001}});
+    card->SetGeneralId(1001, false);
+    const std::string name = card->Name();
+    bool anyMarks = false;
+    for (const int32_t trait : {0, 1, 2, 3, 4, 5, 6, 9}) {
+        SCOPED_TRACE(trait);
+        const int32_t plus =
+            ConstDict::Instance().GetI32DictValue(QXGeneralAbstractItem::kPlusCounts, trait, 0);
+        anyMarks = anyMarks || plus > 0;
+        card->SetTraitValue(trait);
+        EXPECT_EQ(Text(QXGeneralAbstractItem::kName),
+                  plus > 0 ? name + "+" + std::to_string(plus) : name);
+        EXPECT_EQ(card->Name(), name) << "the stored name stays plain";
+    }
+    EXPECT_TRUE(anyMarks) << "the content gives some quality its plus marks";
+}
+
 TEST_F(GeneralCardTest, TheSimpleLookLightsTheFirstPointsAndWrapsPastTheRow) {
     auto row = card->RefData()->ProbeEngineElement<QXGeneralPoints>(QXGeneralAbstractItem::kStars);
     ASSERT_TRUE(row);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "features/generals/widgets/GeneralSmallWidgets.h"
 #include "protocol/QX8_GeneralAdvanceInfoResponse.h"
@@ -158,9 +159,16 @@ TEST_F(GeneralSmallWidgetsTest, TheStripAndTheFragmentTipFollowTheirGeneral) {
     EXPECT_EQ(ActiveChildren(*table, GeneralInfoView::kMarks), 0u)
         << "a quality without a mark count shows none";
 
-    auto stars = table->ProbeEngineElement<QXGeneralPoints>(GeneralInfoView::kStars);
+    // The star row is the tiered one of the star page: star 4 lights four of the first tier.
+    auto stars = table->ProbeEngineElement<GeneralStarView>(GeneralInfoView::kStars);
     ASSERT_TRUE(stars);
-    EXPECT_EQ(stars->SimpleLevel(), 4);
+    EXPECT_EQ(stars->StarLevel(), 4);
+    // A quality the content gives plus marks shows that many.
+    view->UpdateTrait(4);
+    EXPECT_EQ(ActiveChildren(*table, GeneralInfoView::kMarks),
+              static_cast<size_t>(
+                  ConstDict::Instance().GetI32DictValue(GeneralInfoView::kMarkCounts, 4, 0)));
+    EXPECT_GT(ActiveChildren(*table, GeneralInfoView::kMarks), 0u);
 
     auto tip = Load<QX8GeneralFragementTip>(kFragmentTip);
     ASSERT_TRUE(tip);

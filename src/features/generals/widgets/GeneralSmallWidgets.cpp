@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/pages/GeneralStarPage.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "state/generals/GeneralAttribute.h"
@@ -188,8 +189,8 @@ void GeneralInfoView::_OnInit() {
     UpdateTrait(g->get_Trait());
     SetTextIf(*table, kLevel, std::to_string(g->get_Level()));
     if (table->Exist(kStars))
-        if (auto stars = table->GetEngineElement<QXGeneralPoints>(kStars, true))
-            stars->SetSimpleLevel(g->get_Star_lvl());
+        if (auto stars = table->GetEngineElement<GeneralStarView>(kStars, true))
+            stars->SetStarLevel(g->get_Star_lvl());
 }
 
 void GeneralInfoView::UpdateTrait(int32_t trait) {
