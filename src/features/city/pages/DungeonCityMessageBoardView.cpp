@@ -667,6 +667,8 @@ void DungeonCityBoardScreen::ShowRegion(int32_t region) {
 
 void RegisterMessageBoard() {
     engine::ComponentTypes::RegisterOnce<DungeonCityBoardScreen>("DungeonCityBoardScreen");
+    QXTriggerDelegate::Register<DungeonCityBoardScreen>("OnClose",
+                                                        &DungeonCityBoardScreen::OnClose);
     engine::ComponentTypes::RegisterOnce<DungeonCityMessageBoardView>(
         "DungeonCityMessageBoardView");
     engine::ComponentTypes::RegisterOnce<DungeonCityMessageItem>("DungeonCityMessageItem");

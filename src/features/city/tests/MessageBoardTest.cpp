@@ -434,6 +434,15 @@ TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheBoardOnTheRegion) {
     ASSERT_TRUE(shown && shown->Board());
     // No cache yet: the board asks for the region's.
     EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
+    // Its own close key leads back to the city map.
+    auto close = shown->transform().Find("board-close");
+    ASSERT_TRUE(close);
+    const auto closed =
+        widgets::SimulatedInput::Click(PathOf(Ref<engine::GameObject>(&close->gameObject())));
+    ASSERT_TRUE(closed) << closed.blockedBy;
+    ::qx::testing::StepUntil([&] { return !Stack().Contain(DungeonCityBoardScreen::SceneId); }, 60,
+                             scenetest::kFrame);
+    EXPECT_FALSE(Stack().Contain(DungeonCityBoardScreen::SceneId));
 }
 
 TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesPressPath) {
