@@ -29,24 +29,25 @@ namespace {
 namespace msg = com::tolvo::messages;
 using Godhead = std::shared_ptr<msg::QX8_WuQiBagResponse>;
 
-// The world's godheads by instance: 8801 worn by Vanguard, 8802 spare.
+// The world's godheads by instance: 8801 worn by Vanguard, 8802 and 8803 (not identified yet)
+// spare in the bag (world/gear_bag.json).
 Godhead MakeGodhead(int32_t instance, int32_t slot) {
     auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
     d->set_Id(instance - 8800);
-    d->set_Name(instance == 8801 ? "Sun Disc" : "Moon Disc");
+    d->set_Name(instance == 8801 ? "Sun Disc" : instance == 8802 ? "Moon Disc" : "Star Disc");
     d->set_Type(101);
-    d->set_Trait(instance == 8801 ? 4 : 3);
+    d->set_Trait(instance == 8801 ? 4 : instance == 8802 ? 3 : 2);
     d->set_IconID(68800 + instance % 10);
     d->set_ArmsName("Blade");
-    d->set_RequiredLevel(1);
-    d->set_IdentifyState(1);
+    d->set_RequiredLevel(instance == 8803 ? 5 : 1);
+    d->set_IdentifyState(instance == 8803 ? 0 : 1);
     auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
     e->set_Instance_id(instance);
     e->set_Index(slot);
     e->set_Detail(d);
     return e;
 }
-bool IsGodhead(int32_t instance) { return instance == 8801 || instance == 8802; }
+bool IsGodhead(int32_t instance) { return instance >= 8801 && instance <= 8803; }
 
 // The bag's godheads the evaluation page takes (world/gear_bag.json): 8802 identified, 8803 not.
 bool IsEvaluable(int32_t instance) { return instance == 8802 || instance == 8803; }
@@ -82,6 +83,41 @@ constexpr int8_t kGodheadGroups = 0, kGodheadLevels = 5, kGodheadEvalLook = 10,
 // new identification, 13 keeps the old one.
 constexpr int8_t kGodheadEvaluate = 6, kGodheadReevaluate = 11, kGodheadKeepNew = 12,
                  kGodheadKeepOld = 13;
+// The forge page's operations: 2 the forge level and help, 3 a plan's cost and odds, 4 forges it.
+constexpr int8_t kForgeInfo = 2, kForgeLook = 3, kForge = 4;
+// The bag's plan (world/gear_bag.json).
+constexpr int32_t kPlan = 8804;
+
+std::shared_ptr<msg::ArtifactBuildInfo> ForgeLevel(int32_t exp) {
+    auto info = std::make_shared<msg::ArtifactBuildInfo>();
+    info->set_Name("Forge");
+    info->set_Level(1);
+    info->set_Exp(exp);
+    info->set_ExpMax(100);
+    info->set_LevelDesc("Forge level 1: plans make godheads of fine quality");
+    return info;
+}
+
+// What forging the plan makes: a new disc, not identified yet.
+Godhead Forged() {
+    auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    d->set_Id(5);
+    d->set_Name("Dawn Disc");
+    d->set_Type(101);
+    d->set_Trait(3);
+    d->set_IconID(68805);
+    d->set_ArmsName("Blade");
+    d->set_BodyPartStr("Head");
+    d->set_NeedStr("Any general");
+    d->set_RequiredLevel(1);
+    d->set_IdentifyState(0);
+    d->set_AttributeStr("Attack +16#Defence +6");
+    auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
+    e->set_Instance_id(8805);
+    e->set_Num(1);
+    e->set_Detail(d);
+    return e;
+}
 constexpr int32_t kRecruitable[] = {1001, 1002, 1003};
 
 std::shared_ptr<msg::GeneralArtifactGroup> Group(const msg::QX8_GeneralResponse& general,
@@ -141,6 +177,34 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
         answer.set_ConsumeResource(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
         answer.set_BuildOddsStr("Odds: 80%");
+        reply({{kGodheadAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    if (captain && type == kForgeInfo) {
+        msg::QX8_ArtifactMakeResponse answer(type);
+        answer.set_Desc("Put a plan into the furnace from the bag, then forge it.");
+        answer.set_ArtifactBuildInfo(ForgeLevel(20));
+        reply({{kGodheadAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    if (type == kForgeLook || type == kForge) {
+        if (!captain || asked->get_InstanceId() != kPlan) {
+            reply({WarningRecord(kGodheadRefused)});
+            return true;
+        }
+        msg::QX8_ArtifactMakeResponse answer(type);
+        if (type == kForgeLook) {
+            auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            cost->set_Resource("Silver");
+            cost->set_Num(800);
+            cost->set_Icon(kMoneyIcon);
+            answer.set_ConsumeResource(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+            answer.set_BuildOddsStr("Odds: 60%");
+        } else {
+            answer.set_ArtifactBuildInfo(ForgeLevel(45));
+            answer.set_IdentifyResource(Forged());
+        }
         reply({{kGodheadAnswer, RecordBytes(answer)}});
         return true;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/generals/pages/GeneralHexagramPage.h"
+#include "protocol/ArtifactBuildInfo.h"
 #include "protocol/BiographiesEvent.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
@@ -484,6 +485,34 @@ TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) 
     }
 }
 
+// The one-key raise takes every active skill of a recruited general one level up, books
+// allowing, and answers the whole list; the inactive skills stay as they are.
+TEST(GeneralsWorldSkills, TheOneKeyRaiseTakesEveryActiveSkillOneLevel) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    EXPECT_TRUE(IsWarning(Skill(world, "Somebody", GeneralsWorld::kSkillRaiseAll, 1001, 0, 1)));
+    EXPECT_TRUE(IsWarning(Skill(world, captain, GeneralsWorld::kSkillRaiseAll, 1003, 0, 1)))
+        << "not recruited";
+    const int32_t books = world.Books(GeneralsWorld::kBook);
+    auto got = Skill(world, captain, GeneralsWorld::kSkillRaiseAll, 1001, 0, 1);
+    ASSERT_FALSE(got.empty());
+    ASSERT_EQ(got.back().first, GeneralsWorld::kSkillAnswer);
+    auto answer = Read<msg::QX8_GeneralSkillAllResponse>(got.back());
+    EXPECT_EQ(answer.get_RespType(), GeneralsWorld::kSkillRaiseAll);
+    ASSERT_TRUE(answer.get_ListResponse());
+    std::vector<std::pair<int32_t, int32_t>> levels;
+    for (const auto& s : *answer.get_ListResponse())
+        levels.push_back({s->get_Skill_id(), s->get_Skill_level()});
+    // Charge (active, level 3, a book a level) rises; Hold the Line is not active yet.
+    EXPECT_EQ(levels, (std::vector<std::pair<int32_t, int32_t>>{{40001, 4}, {40002, 0}}));
+    EXPECT_EQ(world.Books(GeneralsWorld::kBook), books - 1);
+    // The general's own record carries the raised skill, as the next general list shows it.
+    const auto& own = world.General(1001)->get_ListResponse();
+    ASSERT_TRUE(own);
+    ASSERT_FALSE(own->empty());
+    EXPECT_EQ(own->front()->get_Skill_level(), 4);
+}
+
 Records Official(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general) {
     msg::QX8_GeneralOfficialRequest request(kind);
     request.set_General_id(general);
@@ -578,6 +607,47 @@ TEST(GeneralsWorldGodhead, EvaluationsAnswerWithTheNewIdentificationOnlyWhereThe
     auto other = ask(6, 8803, "Scout");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_NE(other[0].first, GeneralsWorld::kGodheadAnswer);
+}
+
+// The forge page's operations: the level and help for the captain, the bag's plan priced and
+// forged into a new godhead; anything but the plan is refused.
+TEST(GeneralsWorldGodhead, TheForgePricesAndForgesOnlyThePlan) {
+    GeneralsWorld world;
+    auto ask = [&world](int8_t kind, int32_t instance) {
+        msg::QX8_ArtifactMakeRequest request(kind);
+        request.set_InstanceId(instance);
+        ParsedRequest parsed;
+        parsed.type = GeneralsWorld::kGodheadRequest;
+        parsed.body = thrift::Serialize(request);
+        Records got;
+        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
+                                    [&got](const Records& r) { got = r; }));
+        return got;
+    };
+    auto info = ask(2, 0);
+    ASSERT_EQ(info.size(), 1u);
+    ASSERT_EQ(info[0].first, GeneralsWorld::kGodheadAnswer);
+    auto level = Read<msg::QX8_ArtifactMakeResponse>(info[0]);
+    ASSERT_TRUE(level.get_ArtifactBuildInfo());
+    EXPECT_FALSE(level.get_Desc().value_or("").empty());
+    auto look = ask(3, 8804);
+    ASSERT_EQ(look.size(), 1u);
+    auto priced = Read<msg::QX8_ArtifactMakeResponse>(look[0]);
+    ASSERT_TRUE(priced.get_ConsumeResource());
+    EXPECT_EQ(priced.get_ConsumeResource()->size(), 1u);
+    EXPECT_TRUE(priced.__isset.buildOddsStr);
+    auto forged = Read<msg::QX8_ArtifactMakeResponse>(ask(4, 8804).at(0));
+    EXPECT_EQ(forged.get_RespType(), 4);
+    ASSERT_TRUE(forged.get_IdentifyResource());
+    ASSERT_TRUE(forged.get_IdentifyResource()->get_Detail());
+    EXPECT_EQ(forged.get_IdentifyResource()->get_Detail()->get_Type(), 101);
+    ASSERT_TRUE(forged.get_ArtifactBuildInfo());
+    EXPECT_GT(forged.get_ArtifactBuildInfo()->get_Exp(), level.get_ArtifactBuildInfo()->get_Exp());
+    for (int8_t kind : {int8_t{3}, int8_t{4}}) {
+        auto refused = ask(kind, 8802);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].first, GeneralsWorld::kGodheadAnswer);
+    }
 }
 
 // The medal's top is the level that equals its next one: a locked medal (shown as level 0)

@@ -51,5 +51,27 @@ TEST_F(GodheadWeaponViewTest, ATabLoadsItsPageAndFiltersTheBagForIt) {
     EXPECT_TRUE(view->components.contains(777));
 }
 
+// A player reaches the screen: one of the main city's function bars holds a button whose goto
+// opens it, and its backdrop loads under element 4.
+TEST_F(GodheadWeaponViewTest, TheMainCityHasAButtonForTheScreenAndItsBackdropLoads) {
+    auto table = QXServices::Instance().GetService<IQXFunctionTable>();
+    ASSERT_TRUE(table);
+    bool found = false;
+    for (int8_t bar : {20, 21, 22, 23, 24})
+        for (const auto& entry : table->getFunctions(bar))
+            if (entry && entry->get_Cmd() &&
+                entry->get_Cmd()->find("\"Sid\":6812000") != std::string::npos)
+                found = true;
+    EXPECT_TRUE(found);
+    loader->Add(GodheadWeaponView::kBackground,
+                uitest::ContentTemplate(GodheadWeaponView::kBackground));
+    auto view = OpenScreen<GodheadWeaponView>(GodheadWeaponView::SceneId);
+    ASSERT_TRUE(view);
+    Frames(6);
+    auto mount = view->RefData()->GetEngineElementTransform(GodheadWeaponView::kBackgroundParent);
+    ASSERT_TRUE(mount);
+    EXPECT_GT(mount->childCount(), 0);
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test
