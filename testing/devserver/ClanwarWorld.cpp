@@ -87,6 +87,9 @@ Troops RoleTroops() {
         t->set_Level(30);
         t->set_StartFighting(1200);
         t->set_TatolFighting(1200);
+        t->set_Fighting(1200);
+        // The troop's face: a general of the content's list (icon and half-length image).
+        t->set_Icon(1000 + id);
         t->set_General_site(std::make_shared<OrderedMap<int32_t, int32_t>>());
         out.push_back(t);
     }

@@ -28,10 +28,12 @@
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -468,6 +470,11 @@ TEST_F(ClanFightTroopListTest, TheBattlesClanKeysPickTheClansTroopsOutOfThePoint
 }
 
 TEST_F(ClanFightTroopListTest, TheBarsOverviewAsksForTheTroopsAndShowsTheDefenceMarkToItsLeader) {
+    // The troops' faces (the world's generals 1001 and 1002) as the general icons' preload
+    // leaves them.
+    auto faces = engine::GameObject::Create("Faces")->AddComponent<widgets::Atlas>();
+    for (int32_t general : {1001, 1002})
+        QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), general, faces);
     ClanwarWorld world;
     Enter(world);
     struct Case {
@@ -495,6 +502,12 @@ TEST_F(ClanFightTroopListTest, TheBarsOverviewAsksForTheTroopsAndShowsTheDefence
         // The overview's card shows its point and the way back from it.
         auto card = CardOf(view, 1);
         EXPECT_TRUE(Active(card, Card::kPointIcon));
+        // The world's point has no icon of its own: the map's point marker, not an empty picture.
+        EXPECT_EQ(Ext::GetSpriteName(*card->RefData(), Card::kPointIcon), "clanwar_point");
+        // The troop's face comes from the general icons' atlas (the world's general 1001).
+        auto face = card->RefData()->GetEngineElement<widgets::Sprite>(Card::kIcon, false);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->ownAtlas(), faces);
         EXPECT_TRUE(Active(card, Card::kAction));
         card->OnFunction(2);
         EXPECT_EQ(WarRequests(feed::TakeRequests()),

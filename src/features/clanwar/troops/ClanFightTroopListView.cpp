@@ -25,6 +25,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -101,7 +102,7 @@ void ClanFightTroopItem::_OnInit() {
     }
     SetShown(*table, kTroop, true);
     SetShown(*table, kAdd, false);
-    Ext::SetSpriteName(*table, kIcon, r->get_Icon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, r->get_Icon());
     const bool self = r->get_User_id() == QXUserInfo::GameUserId();
     if (OwnStyle(Style)) {
         if (!IsNotUpdateName)
@@ -123,7 +124,7 @@ void ClanFightTroopItem::_OnInit() {
         Ext::SetText(*table, kStatus, r->get_Status().value_or(""));
         if (point != 0) {
             SetShown(*table, kPointIcon, true);
-            Ext::SetSpriteName(*table, kPointIcon, r->get_PointIcon());
+            SetPointIcon(*table, kPointIcon, r->get_PointIcon());
             Ext::SetText(*table, kPointName, r->get_PointName().value_or(""));
             Ext::SetColor(*table, kPointName,
                           ColorDict::GetColor(kClanColours, ctrl.GetClanTypeByPointId(point)));
@@ -647,6 +648,13 @@ void ClanFightTroopListView::UpdateAwards() {
         auto p = c.GetPoint(c.GetSelfBasePoint());
         if (p && p->get_ListAward()) grid->Build(p->get_ListAward());
     });
+}
+
+void SetPointIcon(IQXRefData& table, int32_t id, int32_t pointIcon) {
+    if (pointIcon > 0)
+        Ext::SetSpriteName(table, id, pointIcon);
+    else
+        Ext::SetSpriteName(table, id, "clanwar_point");
 }
 
 void RegisterTroopList() {

@@ -165,6 +165,9 @@ class ClanFightTroopListView : public QXSceneViewerNoneResponse {
     bool loadingAwards_ = false;
 };
 
+// A troop's point icon; a point without one shows the map's point marker, as its node does.
+void SetPointIcon(IQXRefData& table, int32_t id, int32_t pointIcon);
+
 void RegisterTroopList();
 
 }  // namespace qx::features::clanwar

@@ -101,7 +101,7 @@ void ClanFightTroopPanelItem::_OnInit() {
     Ext::SetText(*t, kStatus, r->get_Status().value_or(""));
     if (point != 0) {
         SetShown(*t, kPointIcon, true);
-        Ext::SetSpriteName(*t, kPointIcon, r->get_PointIcon());
+        SetPointIcon(*t, kPointIcon, r->get_PointIcon());
         Ext::SetText(*t, kPointName, r->get_PointName().value_or(""));
         Ext::SetColor(*t, kPointName,
                       ColorDict::GetColor(kClanColours, ctrl.GetClanTypeByPointId(point)));
