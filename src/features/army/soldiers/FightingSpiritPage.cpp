@@ -19,6 +19,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -389,10 +390,23 @@ void QX8FightingSpiritPage::playUnlock() {
     unlockSlot = k;
     Ext::SetTexture(*table, kUnlockPicture, image, QXLResType::TextureUIImage, nullptr, 50);
     Ext::SetVisiable(*table, kUnlockPicture, true);
-    // The picture goes to its slot; the template's flight, when it has one, plays the way there.
     const int32_t slot = kFirstSlot + k;
-    if (table->Exist(slot))
-        Ext::SetPosition(*table, kUnlockPicture, Ext::GetPosition(*table, slot));
+    if (!table->Exist(slot)) return;
+    const auto at = Ext::GetPosition(*table, slot);
+    // The picture's flight (its tween group) ends on the slot and hides the picture there.
+    auto picture = table->GetEngineElementSceneObject(kUnlockPicture);
+    auto flight = picture ? picture->GetComponent<nTweenGroup>() : engine::Ref<nTweenGroup>{};
+    auto* step = flight ? flight->GetTweener(1, nTweenStyle::Position) : nullptr;
+    if (!step) {
+        Ext::SetPosition(*table, kUnlockPicture, at);
+        return;
+    }
+    flight->ResetToBegin();
+    step->tweener.to = {at.x, at.y, at.z, 0};
+    Ref<QX8FightingSpiritPage> self(this);
+    nTweenGroup::StartAnimation(flight, false, false, [self] {
+        if (self) self->HideAnimTex();
+    });
 }
 
 void QX8FightingSpiritPage::checkOnceKey() {

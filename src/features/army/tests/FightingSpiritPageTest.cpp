@@ -344,8 +344,15 @@ TEST_F(FightingSpiritPageTest, ARaiseUnlocksItsSkillAndTheTipUpgradesTheChosenSk
     EXPECT_EQ(page->unlockSlot, 3);
     EXPECT_TRUE(Shown(*page, Page::kUnlockPicture));
     EXPECT_EQ(hints, std::vector<std::string>{ConstDict::Instance().Get(Page::RaisedText)});
-    page->HideAnimTex();
+    // The picture flies to the unlocked skill's slot, where the flight's end hides it.
+    Frames(60);
     EXPECT_FALSE(Shown(*page, Page::kUnlockPicture));
+    EXPECT_EQ(page->unlockSlot, -1);
+    auto& t = *page->RefData();
+    const auto landed = QXRefDataExtension::GetPosition(t, Page::kUnlockPicture);
+    const auto slot = QXRefDataExtension::GetPosition(t, Page::kFirstSlot + 3);
+    EXPECT_NEAR(landed.x, slot.x, 0.5f);
+    EXPECT_NEAR(landed.y, slot.y, 0.5f);
     // A raise to a level that unlocks nothing: the hint, no picture.
     Feed(Soul(Page::Raise, 1, 20, 8));
     EXPECT_EQ(page->unlockSlot, -1);
