@@ -134,8 +134,9 @@ void GeneralUpgreadeDialog::FillData() {
 void GeneralUpgreadeDialog::showExp(int64_t exp, int64_t max) {
     auto table = RefData();
     if (!table) return;
+    // The bar moves to its new share (never past either end) rather than jumping.
     if (table->Exist(kSlider))
-        Ext::SetSliderValue(*table, kSlider, Ext::Ratio(exp, max), false, kSliderSeconds);
+        Ext::SetSliderValue(*table, kSlider, Ext::Ratio(exp, max), true, kSliderSeconds);
     if (table->Exist(kExpLabel))
         Ext::SetTextFormat(*table, kExpLabel, ConstDict::Instance().Get(kCurrentOfTotal), exp, max);
 }

@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 
 namespace qx::features::generals::test {
@@ -97,6 +98,28 @@ TEST_F(GeneralUpgreadeDialogTest, ThresholdsRunUpToThePlayersLevel) {
         Frames(2);
         PlayerBagMgr::Instance().Clear();
     }
+}
+
+// The experience bar moves to each new share over a quarter second instead of jumping there, and
+// comes to rest at it, a share past the end resting full.
+TEST_F(GeneralUpgreadeDialogTest, TheBarMovesToItsNewShareAndRestsWithinItsEnds) {
+    Open(20, 5);
+    auto bar = dialog->RefData()->ProbeEngineElement<widgets::Slider>(Dialog::kSlider);
+    ASSERT_TRUE(bar);
+    ::qx::testing::StepSeconds(0.5, 0.02f);
+    const float before = bar->value();
+    dialog->OnSelectItem(kBook);
+    dialog->OnHandleLongPress(2);  // 300 of the 600 level 10 needs
+    ::qx::testing::StepSeconds(0.1, 0.02f);
+    EXPECT_GT(bar->value(), before);
+    EXPECT_LT(bar->value(), 0.5f) << "still on its way";
+    ::qx::testing::StepSeconds(0.4, 0.02f);
+    EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
+    dialog->OnHandleLongPress(9);  // the last three books: 750 in all, past level 10
+    ::qx::testing::StepSeconds(0.5, 0.02f);
+    EXPECT_NEAR(bar->value(), 150.f / 700.f, 0.01f) << "the rest against level 11's need";
+    EXPECT_GE(bar->value(), 0.f);
+    EXPECT_LE(bar->value(), 1.f);
 }
 
 TEST_F(GeneralUpgreadeDialogTest, APressTakesAtMostTheBooksLeftAndTheReleaseAsksForThem) {
