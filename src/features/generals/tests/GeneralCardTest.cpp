@@ -169,6 +169,33 @@ TEST_F(GeneralCardTest, EachModeHidesItsOwnParts) {
     EXPECT_FALSE(card->IsVisiable(4));
 }
 
+// The entertaining (heirs' masters) card shows its portrait in element 666, the others in 1.
+TEST_F(GeneralCardTest, TheEntertainingCardShowsItsPortraitInItsOwnSlot) {
+    auto list = std::make_shared<GeneralMgr::RecordList>();
+    for (int32_t id : {1001, 1002}) {
+        list->push_back(General({id}));
+        list->back()->set_Icon(id);
+    }
+    GeneralMgr::Instance().Init(list);
+    auto shown = [&](int32_t id) {
+        auto object = card->RefData()->GetEngineElementSceneObject(id);
+        return object && object->activeSelf();
+    };
+    struct Case {
+        int32_t mode, general;
+        bool entertain;
+    };
+    for (const auto& c : {Case{QXGeneralCard::EntertainGeneralMode, 1001, true},
+                          Case{QXGeneralCard::GeneralListMode, 1002, false}}) {
+        SCOPED_TRACE(c.mode);
+        const bool entertain = c.entertain;
+        card->SetMode(c.mode);
+        card->SetGeneralId(c.general, false);
+        EXPECT_EQ(shown(Card::kSecondPortrait), entertain);
+        EXPECT_EQ(shown(QXGeneralAbstractItem::kPortrait), !entertain);
+    }
+}
+
 TEST_F(GeneralCardTest, AHiddenPartKeepsWhatItShowedAndIsNoLongerWritten) {
     Mirror({{1001}});
     card->SetMode(QXGeneralCard::NormalMode);
