@@ -24,6 +24,7 @@
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Scroll.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::campaign {
 
@@ -54,6 +55,15 @@ void Preview(const BoxPtr& box) {
     std::vector<std::shared_ptr<msg::QX8_ResourceResponse>> list;
     if (box->get_ResourceList()) list = *box->get_ResourceList();
     AwardReview::Review(std::move(list), box->get_Award_name().value_or(std::string()));
+}
+
+// The panel's back covers the card beneath it; its drop cells draw above that back.
+void RaiseCells(const std::vector<Ref<ItemData6>>& cells) {
+    for (const auto& cell : cells)
+        if (cell)
+            for (auto& w : cell->gameObject().GetComponentsInChildren<widgets::Widget>(true))
+                if (w && w->depth() < FamousGeneralDetailView::kCellDepth)
+                    w->set_depth(w->depth() + FamousGeneralDetailView::kCellDepth);
 }
 
 int32_t PlayerLevel() {
@@ -265,21 +275,37 @@ void FamousGeneralDetailView::UpdateGeneral(const Ref<FamousGeneralIEnemytem>& e
             Utils::LoadAwards(mount, loading_, [self, drops](const Ref<ResourceTemplateContrl>& g) {
                 if (!self || !g) return;
                 self->awards_ = g;
+                g->AttachCallBack(ResourceTemplateContrl::OnAttach(RaiseCells));
                 g->Build(drops);
             });
         }
     }
     const auto look = FamousEnemyButton(*e);
     setButtonState(look.state, look.enabled);
-    // The pointer follows the chosen enemy along the strip.
-    auto pointer = table->GetEngineElementTransform(kPointer);
-    auto etable = enemy->RefData();
+    // The pointer follows the chosen enemy along the strip, now and again once the strip has
+    // been laid out (a panel just shown places its enemies a frame later).
+    PlacePointer(enemy);
+    Ref<FamousGeneralDetailView> self(this);
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [self, enemy] {
+                                                   if (self && self->current == enemy)
+                                                       self->PlacePointer(enemy);
+                                               }),
+                          1, FramePoint::EndOfFrame, this);
+}
+
+void FamousGeneralDetailView::PlacePointer(const Ref<FamousGeneralIEnemytem>& enemy) {
+    auto table = RefData();
+    auto pointer = table ? table->GetEngineElementTransform(kPointer) : Ref<engine::Transform>{};
+    auto etable = enemy ? enemy->RefData() : Ref<IQXRefData>{};
     auto box = etable ? etable->GetEngineElementTransform(FamousGeneralIEnemytem::kBoxGroup)
                       : Ref<engine::Transform>{};
-    if (pointer && box) {
-        auto p = pointer->position();
-        pointer->set_position({box->position().x, p.y, p.z});
-    }
+    if (!pointer || !box) return;
+    // In the panel's own space: the panel may still be growing from its open animation.
+    auto parent = pointer->parent();
+    const auto at = parent ? parent->InverseTransformPoint(box->position()) : box->position();
+    auto p = pointer->localPosition();
+    pointer->set_localPosition({at.x, p.y, p.z});
 }
 
 void FamousGeneralDetailView::setButtonState(int32_t state, bool enabled) {

@@ -82,7 +82,7 @@ class FamousGeneralDetailView : public QXRefThriftBehaviour<com::tolvo::messages
     static constexpr int32_t kAction = 6, kAwards = 7, kEnemies = 8, kEnemyTemplate = 101;
     static constexpr int32_t kOpenAnim = 20, kCloseAnim = 21, kMoved = 98, kMovedHome = 99;
     static constexpr int32_t kTitleFormat = 20805, kFoodLimit = 99999;
-    static constexpr int32_t kFamousFight = 4, kSweepScreen = 68014;
+    static constexpr int32_t kFamousFight = 4, kSweepScreen = 68014, kCellDepth = 9;
     static constexpr int8_t kFightKind = 1, kSweepKind = 3;
     engine::Ref<FamousGeneralItem> Parent;
     int32_t times = 0;
@@ -100,6 +100,8 @@ class FamousGeneralDetailView : public QXRefThriftBehaviour<com::tolvo::messages
     void _OnInit() override;
 
   private:
+    void PlacePointer(const engine::Ref<FamousGeneralIEnemytem>& enemy);
+
     std::vector<engine::Ref<FamousGeneralIEnemytem>> items;
     engine::Ref<FamousGeneralIEnemytem> current;
     engine::Ref<ResourceTemplateContrl> awards_;

@@ -10,8 +10,11 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -239,6 +242,46 @@ TEST_F(FamousGeneralTest, ThePanelSelectsTheEnemyToFightAndItsActionFollowsItsSt
     panel->Items()[0]->OnFunction(2);
     panel->Items()[1]->OnFunction(2);
     EXPECT_EQ(FamousRequests(), (std::vector<Asked>{{2, 11, 1, 110, 0}, {2, 12, 1, 120, 0}}));
+}
+
+// The panel's back covers the card: its drop cells must draw above it, and its pointer must stand
+// over the chosen enemy once the strip has been laid out.
+TEST_F(FamousGeneralTest, ThePanelsDropsShowAboveItsBackAndItsPointerOverTheChosenEnemy) {
+    Fill(2);
+    auto panel = OpenPanel(0);
+    ASSERT_TRUE(panel);
+    auto table = panel->RefData();
+    // The back: the widest sprite of the panel's own.
+    int back = 0, widest = 0;
+    for (auto& s : panel->gameObject().GetComponentsInChildren<widgets::Sprite>(false))
+        if (s->transform().parent() == &panel->transform() && s->width() > widest) {
+            widest = s->width();
+            back = s->depth();
+        }
+    auto mount = table->GetEngineElementTransform(FamousGeneralDetailView::kAwards);
+    ASSERT_TRUE(mount);
+    ASSERT_TRUE(::qx::testing::StepUntil(
+        [&] { return !mount->gameObject().GetComponentsInChildren<ItemData6>(false).empty(); }, 60,
+        scenetest::kFrame));
+    size_t cells = 0;
+    for (auto& w : mount->gameObject().GetComponentsInChildren<widgets::Widget>(false)) {
+        if (&w->transform() == mount.Get()) continue;
+        ++cells;
+        EXPECT_GT(w->depth(), back) << w->gameObject().name();
+    }
+    EXPECT_GT(cells, 0u);
+    auto pointer = table->GetEngineElementTransform(FamousGeneralDetailView::kPointer);
+    ASSERT_TRUE(pointer);
+    for (size_t i : {size_t{0}, size_t{2}}) {
+        auto enemy = panel->Items()[i];
+        panel->UpdateGeneral(enemy);
+        Frames(2);
+        auto box = enemy->RefData()->GetEngineElementTransform(FamousGeneralIEnemytem::kBoxGroup);
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(pointer->localPosition().x,
+                    pointer->parent()->InverseTransformPoint(box->position()).x, 0.5f)
+            << "enemy " << i;
+    }
 }
 
 TEST_F(FamousGeneralTest, ThreeStarsWithoutTimesFightAtOnceAndBackClosesOnlyThePanel) {
