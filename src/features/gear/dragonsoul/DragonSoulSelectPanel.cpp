@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "features/gear/dragonsoul/DragonSoulView.h"
 #include "features/gear/dragonsoul/SelectFilterView.h"
@@ -84,8 +85,49 @@ void DragonSoulSelectPanel::_OnAwake() {
         if (auto gain = table->GetEngineElementTransform(kGain))
             upLvLablePos = gain->localPosition();
     }
+    // The bursts wait hidden under their mount; each play is a copy of one.
+    Ref<DragonSoulSelectPanel> self(this);
+    for (auto [id, slot] : {std::pair{kRemovalBurst, &effect1}, std::pair{kFeedBurst, &effect2}}) {
+        try {
+            QXLoader::Load<GameObject>(
+                id, QXLResType::TemplateUIParticle,
+                QXLoader::OnLoaded<GameObject>([self, slot](const Ref<GameObject>& go, bool error) {
+                    if (error || !go) return;
+                    auto table = self ? self->RefData() : Ref<QXRefData>{};
+                    auto mount = table ? table->GetEngineElementTransform(kBurstMount)
+                                       : Ref<engine::Transform>{};
+                    if (!mount) {
+                        engine::Destroy(Ref<engine::Object>(go));
+                        return;
+                    }
+                    TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount,
+                                                true);
+                    go->SetActive(false);
+                    *slot = go;
+                }),
+                {}, 50, true, false);
+        } catch (const std::exception& e) {
+            XLogger::LogException(e);
+        }
+    }
     PlayerBagMgr::Instance().Regist(this, true);
     registered_ = true;
+}
+
+std::optional<float> DragonSoulSelectPanel::PlayBurst(const Ref<GameObject>& burst,
+                                                      const engine::Vector3& where) {
+    if (!burst) return std::nullopt;
+    auto copy = engine::Instantiate(burst, burst->transform().parent().Get(), false);
+    if (!copy) return std::nullopt;
+    copy->transform().set_position(where);
+    copy->SetActive(true);
+    float duration = kRemovalSeconds;
+    if (auto particles = copy->GetComponentInChildren<engine::ParticleSystem>(true)) {
+        particles->Play(true);
+        duration = particles->duration / std::max(particles->simulationSpeed, 0.01f);
+    }
+    engine::Destroy(Ref<engine::Object>(copy), duration);
+    return duration;
 }
 
 void DragonSoulSelectPanel::_OnEable() {
@@ -198,13 +240,16 @@ void DragonSoulSelectPanel::UpdateItem(const BagRecord& item, const int32_t&, co
         auto it = std::find_if(itemData6s.begin(), itemData6s.end(), [&](const Ref<ItemData6>& c) {
             return c && c->Response() == record;
         });
+        std::optional<float> burst;
         if (it != itemData6s.end()) {
+            burst = PlayBurst(effect1, (*it)->transform().position());
             engine::Destroy(Ref<engine::Object>(&(*it)->gameObject()));
             itemData6s.erase(it);
         }
         std::erase(selectIDs, itemId);
+        // The play-back follows the burst; without one, after as long.
         CancelInvoke(kDelayAnimation);
-        Invoke(kDelayAnimation, kRemovalSeconds);
+        Invoke(kDelayAnimation, burst.value_or(kRemovalSeconds));
         CancelInvoke(kDelayInvoke);
         Invoke(kDelayInvoke, kSettleSeconds);
         return;
@@ -499,6 +544,8 @@ void DragonSoulSelectPanel::EndPlayBack(bool isUpgrade) {
                         kBarSeconds);
     InvokeRepeating(kLabelAnimation, 0.f, kCountRate);
     FillSoulAttributes(*table, *resp);
+    if (!isUpgrade)
+        if (auto exp = table->GetEngineElementTransform(kExp)) PlayBurst(effect2, exp->position());
     calculateExp = 0;
     Ext::SetVisiable(*table, kPlaying, false);
     isInvokeing = false;

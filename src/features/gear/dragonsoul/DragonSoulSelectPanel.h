@@ -6,6 +6,7 @@
 // experience counted up.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     static constexpr int32_t kHeader = 1, kLevel = 2, kBar = 3, kExp = 4, kPlaying = 5;
     static constexpr int32_t kSelectAll = 6, kCancel = 7, kGain = 8, kGrid = 10, kCell = 11;
     static constexpr int32_t kScroll = 12, kPreview = 50, kFeed = 51, kFilterMount = 999;
-    static constexpr int32_t kPicked = 1000;
+    static constexpr int32_t kPicked = 1000, kBurstMount = 998;
+    // The bursts: a fed stack's cell leaving, and a feed that gained no level.
+    static constexpr int32_t kRemovalBurst = 110017, kFeedBurst = 110018;
     static constexpr int32_t kSoulList = 100017, kGeneralOffset = 90000, kSoulGoods = 8;
     static constexpr int32_t kPickedHint = 6179, kAskText = 6280, kDefaultTop = 9, kAskAbove = 10;
     static constexpr int8_t kFeedRequest = 1;
@@ -50,6 +53,7 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     };
 
     engine::Ref<SelectFilterView> filterView;
+    engine::Ref<engine::GameObject> effect1, effect2;
     int32_t soulLevel = 0;
     float soulLv = 0;
     engine::Vector3 upLvLablePos;
@@ -102,6 +106,10 @@ class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListen
     // The element scales to 1.5 and back, 0.1 s each way.
     void Pop(int32_t element);
     void ResetGain();
+    // A copy of a loaded burst at `where`, played and destroyed after its particles' duration;
+    // the duration, or none without the burst.
+    std::optional<float> PlayBurst(const engine::Ref<engine::GameObject>& burst,
+                                   const engine::Vector3& where);
     void OpenFilter();
     const SoulItem* Find(int32_t itemId) const;
     bool registered_ = false;

@@ -53,7 +53,8 @@ class DragonSoulFeedTest : public GrowthPageFixture {
   protected:
     void SetUp() override {
         GrowthPageFixture::SetUp();
-        for (int32_t id : {6803100, Panel::Template, SelectFilterView::Template})
+        for (int32_t id : {6803100, Panel::Template, SelectFilterView::Template,
+                           Panel::kRemovalBurst, Panel::kFeedBurst})
             loader->Add(id, uitest::ContentTemplate(id));
         auto generals = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
         for (const auto& s : kSouls) {
@@ -250,6 +251,39 @@ TEST_F(DragonSoulFeedTest, TheFedStacksLeavingPlayTheLevelsGained) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*panel->RefData(), Panel::kBar), 0.3f);
     EXPECT_EQ(Ext::GetText(*panel->RefData(), Panel::kGain), "") << "the gain cleared";
     EXPECT_FALSE(panel->isInvokeing);
+}
+
+// A fed stack's cell bursts where it stood, the play-back waiting for the burst's end; a feed
+// that gains no level bursts over the experience. Each burst goes at its end.
+TEST_F(DragonSoulFeedTest, AFedCellBurstsWhereItStoodAndAFeedWithoutALevelOverTheExperience) {
+    auto panel = OpenPanel();
+    ASSERT_TRUE(panel);
+    auto mount = panel->RefData()->GetEngineElementTransform(Panel::kBurstMount);
+    ASSERT_TRUE(mount);
+    ASSERT_TRUE(panel->effect1 && panel->effect2) << "both bursts loaded, hidden";
+    EXPECT_FALSE(panel->effect1->activeSelf());
+    auto shown = [&] {
+        std::vector<engine::Vector3> at;
+        for (const auto& child : mount->children())
+            if (child && child->gameObject().activeSelf()) at.push_back(child->position());
+        return at;
+    };
+    const auto cellAt = Cell(*panel, 5001).transform().position();
+    panel->ItemClick(Cell(*panel, 5001));
+    panel->OnFunction(100);
+    Answer(*Record(1, 2, 70), World::kSoulResponse);  // the same level: no level gained
+    PlayerBagMgr::Instance().Remove(PlayerBagMgr::Instance().ValueCollection().at(1));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0], cellAt);
+    EXPECT_FALSE(panel->isInvokeing) << "the play-back waits for the burst";
+    // Past the burst's half second: it is gone and the feed's own burst stands over the
+    // experience.
+    Frames(static_cast<int>(0.6f / scenetest::kFrame));
+    const auto at = shown();
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0], panel->RefData()->GetEngineElementTransform(Panel::kExp)->position());
+    Frames(static_cast<int>(1.f / scenetest::kFrame));
+    EXPECT_TRUE(shown().empty());
 }
 
 // The panel's buttons lie over its own back, and the filter's over the filter: a press on each
