@@ -71,6 +71,18 @@ GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("skills.json", skills_);
     ReadWorldFile("growthlines.json", growth_);
     ReadWorldFile("biographies.json", biographies_);
+    // As the server lists a general: with its skills (the very records a raise changes), so the
+    // pages that read the general's own skills show them before any skill answer.
+    if (captain_.get_GeneralList() && skills_.get_ListResponse())
+        for (const auto& general : *captain_.get_GeneralList()) {
+            if (!general || general->get_ListResponse()) continue;
+            auto own =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>();
+            for (const auto& skill : *skills_.get_ListResponse())
+                if (skill && skill->get_General_id() == general->get_General_id())
+                    own->push_back(skill);
+            if (!own->empty()) general->set_ListResponse(own);
+        }
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -570,6 +582,52 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
                     list->push_back(std::make_shared<msg::QX8_GeneralSkillResponse>(*s));
         answer.set_ListResponse(list);
         reply({{kSkillAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    if (asked->get_ReqType() == kSkillRaiseAll) {
+        if (!general || general->get_State() != 0 || !skills_.get_ListResponse()) {
+            reply({WarningRecord(kSkillRefused)});
+            return true;
+        }
+        std::vector<std::pair<int16_t, std::string>> frames;
+        auto list = std::make_shared<SkillList>();
+        bool raised = false;
+        for (const auto& s : *skills_.get_ListResponse()) {
+            if (!s || s->get_General_id() != id) continue;
+            int32_t cost = 0;
+            if (s->get_UpgradeResource())
+                for (const auto& r : *s->get_UpgradeResource())
+                    if (r && r->get_Resource_id() == kBook) cost += r->get_Num();
+            if (s->get_IsActivation() && s->get_Skill_level() < general->get_Level() &&
+                Held(*captainBag_, kBook) >= cost) {
+                int32_t owed = cost;
+                if (captainBag_->get_PlayerBag())
+                    for (const auto& stack : *captainBag_->get_PlayerBag()) {
+                        if (owed == 0) break;
+                        if (!stack || stack->get_ItemId() != kBook || stack->get_Nums() == 0)
+                            continue;
+                        const int32_t take = std::min(owed, stack->get_Nums());
+                        stack->set_Nums(stack->get_Nums() - take);
+                        owed -= take;
+                        msg::QX8_PlayerBagItemUpdateResponse count;
+                        count.set_Instance_id(stack->get_InstanceID());
+                        count.set_Index(stack->get_Index());
+                        count.set_Nums(stack->get_Nums());
+                        frames.push_back({kStackCount, RecordBytes(count)});
+                    }
+                s->set_Skill_level(s->get_Skill_level() + 1);
+                s->set_Next_skill_level(s->get_Skill_level() + 1);
+                raised = true;
+            }
+            list->push_back(std::make_shared<msg::QX8_GeneralSkillResponse>(*s));
+        }
+        if (!raised) {
+            reply({WarningRecord(kSkillRefused)});
+            return true;
+        }
+        answer.set_ListResponse(list);
+        frames.push_back({kSkillAnswer, RecordBytes(answer)});
+        reply(frames);
         return true;
     }
     std::shared_ptr<msg::QX8_GeneralSkillResponse> skill;

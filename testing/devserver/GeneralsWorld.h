@@ -55,7 +55,9 @@ class GeneralsWorld final : public FeatureWorld {
     // Skills (world/skills.json): 0 lists a general's, 1 activates one or raises it by levels,
     // never above the general's level; a step costs the skill's books.
     static constexpr int16_t kSkillRequest = 150, kSkillAnswer = 311;
-    static constexpr int8_t kSkillList = 0, kSkillRaise = 1;
+    // 3 raises every active skill of the general one level, while the level and the books allow,
+    // answering the general's whole list.
+    static constexpr int8_t kSkillList = 0, kSkillRaise = 1, kSkillRaiseAll = 3;
     static constexpr const char* kSkillRefused = "That skill cannot be raised now.";
     // Official ranks: 0 a general's ladder, 1 one rank up (the last rank grants a skill).
     static constexpr int16_t kOfficialRequest = 151, kOfficialAnswer = 312;

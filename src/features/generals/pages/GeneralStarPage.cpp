@@ -12,7 +12,6 @@
 #include "requests/BattleRequests.h"
 #include "state/bag/PlayerBagMgr.h"
 #include "state/generals/GeneralMgr.h"
-#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -190,8 +189,9 @@ void QXGeneralUpgradeStarPageComp::SetData(const AdvancePtr& resp) {
     Ext::SetButtonState(*table, kButton,
                         can ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
     if (cacheStarLevel != -1 && cacheStarLevel != resp->get_Trait()) {
-        // The star rose: the tip, then the new values as an unchanged star draws them.
-        DialogMgr::Instance().OpenGeneralUpStarTip(OldResponse, resp);
+        // The star rose: the new values as an unchanged star draws them. The tip comparing the
+        // record held before with this one is the response road's (it queues one for every
+        // answer of a general the mirror holds), so the page adds no second copy of it.
         cacheStarLevel = resp->get_Trait();
         if (currentIcon) currentIcon->SetFrozen(false);
         _OnInit();

@@ -248,7 +248,8 @@ TEST_F(GeneralStarPageTest, TheStarRequestHoldsTheCardUntilAnyAnswerOrRefusal) {
     const size_t mark = Tips();
     AnswerStar(4, 5);
     Frames(2);
-    EXPECT_EQ(Tips() - mark, unchanged + 1);
+    EXPECT_EQ(Tips() - mark, 1u) << "one tip a star-up: the response road's, not a second copy";
+    EXPECT_EQ(Tips() - mark, unchanged);
     EXPECT_EQ(page->cacheStarLevel, 4);
     EXPECT_EQ(page->nextIcon->StarLevel(), 5);
     EXPECT_FALSE(page->currentIcon->Frozen());
