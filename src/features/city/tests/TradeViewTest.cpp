@@ -274,6 +274,12 @@ TEST_F(TradeItemTest, EachKindOfPlaceAndEachStateShowsItsOwnElements) {
                   owner ? owner->get_User_name().value_or("") : "")
             << c.what;
         EXPECT_EQ(entry->isMine, owner && owner->get_User_id() == kPlayer) << c.what;
+        // The profile key (103) stands only on a place somebody holds.
+        bool profile = false;
+        for (auto& t : entry->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+            for (const auto& e : t->triggers)
+                if (e.arg == 103) profile = t->gameObject().activeInHierarchy();
+        EXPECT_EQ(profile, owner != nullptr) << c.what;
     }
 }
 
