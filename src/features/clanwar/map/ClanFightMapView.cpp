@@ -81,7 +81,13 @@ void ClanFightMapMenuItem::_OnInit() {
 
 void ClanFightMapMenuItem::OnFunction() {
     const auto& r = QXThriftData();
-    if (Owner && r) Owner->OnFunction(r->get_Id() - kKeyBase);
+    if (!Owner || !r) return;
+    // A row with a goto command of its own opens its screen; the others are the map's keys.
+    const std::string cmd = r->get_Cmd().value_or("");
+    if (!cmd.empty())
+        Owner->RunBarCommand(cmd);
+    else
+        Owner->OnFunction(r->get_Id() - kKeyBase);
 }
 
 // ---- the map
@@ -686,6 +692,14 @@ void ClanFightMapView::StationChanged(int32_t p) {
 }
 
 // ---- buttons
+
+void ClanFightMapView::RunBarCommand(const std::string& cmd) {
+    if (LevelTooLow()) {
+        DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLevelHint));
+        return;
+    }
+    GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+}
 
 void ClanFightMapView::LevelTip() {
     if (LevelTooLow()) DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLevelHint));

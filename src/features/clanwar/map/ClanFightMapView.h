@@ -77,6 +77,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void HideTips(engine::Ref<engine::GameObject> obj);
     // Element 1 shows past guide 11680; told at the start and at every change of the guide id.
     void GuideChange(int32_t guideId);
+    // A bar row's own goto command, under the same level check as the map's keys.
+    void RunBarCommand(const std::string& cmd);
     void LevelTip();
     void OpenCloud() {}
     // The guided war's end: its last step (the avatar marches from point 38 to point 3 first) and

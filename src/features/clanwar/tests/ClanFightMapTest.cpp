@@ -21,6 +21,7 @@
 #include "features/clanwar/battle/ClanFightFlagItem.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
+#include "features/clanwar/court/ClanFightLeaderView.h"
 #include "features/clanwar/map/ClanFightHelpTag.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
@@ -197,7 +198,7 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
     std::vector<std::string> bar;
     for (const auto& b : view->Bar()) bar.push_back(b->gameObject().name());
     std::vector<std::string> keys;
-    for (int32_t key : {202, 201, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100})
+    for (int32_t key : {202, 201, 112, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100})
         keys.push_back("Function" + std::to_string(68070000 + key));
     EXPECT_EQ(bar, keys);
     Stack().ClearAll();
@@ -318,6 +319,19 @@ TEST_F(ClanFightMapTest, TheBarOpensTheClanTroopsOutOfTheStationAndTheWarsBanner
     ::qx::testing::StepSeconds(0.4, scenetest::kFrame);
     EXPECT_FALSE(SceneMgr::Instance().Contain(View::kAnimScene));
     EXPECT_TRUE(SceneMgr::Instance().Contain(View::SceneId));
+
+    // The leaders' row carries its own goto command: the points' leaders, which ask for them.
+    loader->Add(ClanFightLeaderView::SceneId,
+                uitest::ContentTemplate(ClanFightLeaderView::SceneId));
+    Sent();
+    ASSERT_TRUE(row("Function68070112"));
+    row("Function68070112")->OnFunction();
+    ::qx::testing::StepUntil(
+        [&] { return SceneMgr::Instance().Contain(ClanFightLeaderView::SceneId); }, 30,
+        scenetest::kFrame);
+    EXPECT_TRUE(SceneMgr::Instance().Contain(ClanFightLeaderView::SceneId));
+    Frames(2);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightLeaderView::AskLeaders, 0}}));
 }
 
 TEST_F(ClanFightMapTest, AMapClosedBeforeItsNodesAreBuiltNeverEntersTheWar) {
