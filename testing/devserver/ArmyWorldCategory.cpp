@@ -94,7 +94,20 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
             auto costs = NewList<msg::QX8_ResourceResponse>();
             costs->push_back(Gold(500));
             e->set_ItemConditionList(costs);
-            e->set_SkillList(NewList<msg::QX8_GeneralSkillResponse>());
+            // Two skills a category, the first in use on the active one, drawn with the soul
+            // skills' pictures.
+            auto skills = NewList<msg::QX8_GeneralSkillResponse>();
+            for (int32_t k = 0; k < 2; ++k) {
+                auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
+                skill->set_Skill_id(9100 + c * 10 + k);
+                skill->set_Skill_name(std::string(kCategoryNames[c - 1]) +
+                                      (k == 0 ? " drill" : " charge"));
+                skill->set_Skill_icon(kSoulSkillBase + (c - 1) * 2 + k);
+                skill->set_Desc(k == 0 ? "Troops keep their ranks" : "Troops press forward");
+                skill->set_IsActivation(held.active == c && k == 0);
+                skills->push_back(skill);
+            }
+            e->set_SkillList(skills);
             list->push_back(e);
         }
         return list;
