@@ -86,6 +86,22 @@ class EquipGemInlayTest : public EquipPageTest {
     }
 };
 
+// The inlay tab shown before any slot is chosen: each socket shows its empty frame and no icon
+// square (both named no picture).
+TEST_F(EquipGemInlayTest, BeforeASlotIsChosenTheSocketsShowEmptyFramesAndNoIcon) {
+    ASSERT_TRUE(OpenEquipment());
+    auto& view = *Page()->equipOperationView;
+    view.OnInlay();
+    Frames(4);
+    auto* panel = view.esip1.Get();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Sockets(*panel), (Lines{"|-|-", "|-|-", "|-|-"}));
+    for (int32_t g = 0; g < EquipSlotInlayPanel::kSockets; ++g) {
+        auto& t = *panel->SocketAt(g)->RefData();
+        EXPECT_FALSE(Ext::GetSpriteName(t, GemIndexItem::kFrame).empty()) << g;
+    }
+}
+
 TEST_F(EquipGemInlayTest, SocketsShowTheSlotsGemsAndWhetherTheBagHoldsOneForThem) {
     auto* panel = OpenInlay(10);
     ASSERT_TRUE(panel) << "the inlay tab loaded its panel";
