@@ -12,6 +12,7 @@
 #include "app/probes/QXMemoryMonitor.h"
 #include "data/ConstDict.h"
 #include "features/generals/biography/GeneralBiographyView.h"
+#include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/tests/GeneralsFixture.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/QXLongPress.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -312,6 +314,32 @@ TEST_F(GeneralDetailTest, LeavingRemovesOnlyTheScreensOwnHandlers) {
     Dispatch(GameEventConst::General_Frozen, 1);
     EXPECT_EQ(heard, 1) << "a page's handler of the same id survives the screen";
     GameEventManager::Instance().UnRegister(GameEventConst::General_Frozen, other);
+}
+
+// Books spent past a level fill the page's experience bar step by step: up to the full bar of the
+// level left, then the rest against the next level's need, each step moving rather than jumping.
+TEST_F(GeneralDetailTest, SpentBooksFillTheBarStepByStepAcrossALevel) {
+    Open(1001, 20, 5);
+    auto book = Book();
+    ASSERT_TRUE(book);
+    auto bar = Page()->RefData()->ProbeEngineElement<QXGeneralAttributeItem>(
+        QX8GeneralUpgradePage::kExpBar);
+    ASSERT_TRUE(bar);
+    auto slider = bar->RefData()->ProbeEngineElement<widgets::Slider>(QXGeneralAttributeItem::kBar);
+    ASSERT_TRUE(slider);
+    ::qx::testing::StepSeconds(0.5, 0.02f);
+    const float start = slider->value();
+    book->OnHandleLongPress(5);  // 750: the 600 of level 10, then 150 of level 11's 700
+    ::qx::testing::StepSeconds(0.02, 0.02f);
+    EXPECT_LT(slider->value(), 0.99f) << "the first step moves, it does not jump";
+    float highest = start;
+    for (int i = 0; i < 40; ++i) {
+        ::qx::testing::StepSeconds(0.02, 0.02f);
+        highest = std::max(highest, slider->value());
+    }
+    EXPECT_GT(highest, 0.99f) << "the level left fills the bar";
+    EXPECT_NEAR(slider->value(), 150.f / 700.f, 0.01f) << "then the rest of the next level";
+    EXPECT_EQ(Page()->generalLevel, 11);
 }
 
 TEST_F(GeneralDetailTest, HoldingABookSpendsWhatIsHeldAndReleaseAsksForThose) {
