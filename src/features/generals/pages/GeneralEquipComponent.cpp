@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "framework/XLogger.h"
@@ -158,11 +159,16 @@ void GeneralEquipItem::SetCanWear(int32_t code, const EquipPtr& d) {
         case 3: {
             if (table->Exist(kReason))
                 Ext::SetText(*table, kReason, ConstDict::Instance().Get(kShortText));
-            onOperation = [d] {
-                // The item screen makes it; the bag listener then finds the row wearable.
+            engine::Ref<GeneralEquipItem> self(this);
+            onOperation = [self, d] {
+                // The item screen makes it; once made there, the row wears it.
                 SceneMgr::Instance().LoadAsync(
                     kWeaponInfoScene,
-                    [d](SceneMgr::Viewer viewer) {
+                    [self, d](SceneMgr::Viewer viewer) {
+                        if (auto info = viewer.As<GeneralWeaponInfoView>())
+                            info->OnCompound = [self, d] {
+                                if (self && self->OnOpertaion) self->OnOpertaion(d);
+                            };
                         if (auto bound = viewer.As<QXSceneViewer<EquipRecord>>())
                             bound->SetQXThriftData(d);
                     },

@@ -13,6 +13,7 @@
 #include "dispatch/ResponseParser.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
+#include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
@@ -373,6 +375,26 @@ TEST_F(GeneralCombinePanelTest, SkillEventsRefreshTheChainAndOnlyTheWholeListPla
     screen->OnFunction(GeneralInfomationView::kCombine);
     Frames(2);
     EXPECT_TRUE(Shown(*panel, GeneralCombinePanel::kEquip));
+}
+
+// A row short of its material opens the item screen on its item; made there, the row wears it
+// (request 106 type 8 for that item) instead of the screen asking on its own.
+TEST_F(GeneralCombinePanelTest, AnItemMadeOnTheItemScreenIsWornByItsRow) {
+    for (int32_t id : {GeneralWeaponInfoView::SceneId, FindView::FindSceneId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    Open({{true}, {false, 1, 3}}, 55);
+    ASSERT_EQ(Codes(), (std::vector<int32_t>{1, 3}));
+    rows().generalEquipItems[1]->OnFunction(100);
+    Frames(4);
+    auto info =
+        SceneMgr::Instance().Get(GeneralWeaponInfoView::SceneId).As<GeneralWeaponInfoView>();
+    ASSERT_TRUE(info) << "the item screen opens";
+    ASSERT_TRUE(info->QXThriftData());
+    EXPECT_EQ(info->QXThriftData()->get_WeaponId(), 502);
+    ASSERT_TRUE(info->OnCompound) << "the row hands the screen its wear";
+    (void)Sent();
+    info->OnCompound();
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int32_t, int32_t>>{{8, 502}}));
 }
 
 }  // namespace
