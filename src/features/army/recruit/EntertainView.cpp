@@ -435,6 +435,9 @@ void EntertainView1::openPreview() {
             go->transform().SetParent(mount.Get(), false);
             go->transform().set_localPosition(engine::Vector3::zero());
             go->transform().set_localScale(engine::Vector3::one());
+            // Drawn by the page's camera, over the page: on its own layer the main camera drew
+            // it under the guest cards.
+            SceneObjectExtension::SetLayer(go, mount->gameObject().layer());
             self->previewPanel = go->GetComponent<EntertainPreviewPanel>();
             if (self->previewPanel) self->send(kPreview, false);
         }),

@@ -184,7 +184,8 @@ TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
     EXPECT_EQ(listed.get_RespType(), 0);
     EXPECT_EQ(listed.get_Dungeon_id(), 6);
     ASSERT_TRUE(listed.get_VisitList());
-    ASSERT_EQ(listed.get_VisitList()->size(), 3u);
+    // The Lancer, still collecting his soul, is the ward page's general.
+    ASSERT_EQ(listed.get_VisitList()->size(), 4u);
     ASSERT_TRUE(listed.get_ConditionList() && !listed.get_ConditionList()->empty());
 
     struct Case {

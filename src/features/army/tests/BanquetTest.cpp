@@ -282,11 +282,16 @@ TEST_F(BanquetTest, PricesAwardsAndThePreview) {
     EXPECT_EQ(filled, 3);
     EXPECT_EQ(LabelOf(*page, EntertainView1::kFreeFeasts), "");
 
-    // The preview loads once, asks for its list and shows the roster's generals of it.
+    // The preview loads once, asks for its list and shows the roster's generals of it. It takes
+    // the layer of the page it opens over, so the page's camera draws it on top.
     Sent();
+    auto mount = page->RefData()->GetEngineElementSceneObject(EntertainView1::kPreviewMount);
+    ASSERT_TRUE(mount);
+    mount->set_layer(9);
     page->OnFunction(EntertainView1::PreviewCode);
     Frames(10);
     ASSERT_TRUE(page->previewPanel);
+    EXPECT_EQ(page->previewPanel->gameObject().layer(), 9);
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, EntertainView1::kPreview);
@@ -305,8 +310,12 @@ TEST_F(BanquetTest, PricesAwardsAndThePreview) {
     panel.Init(Ids{1002});
     Frames(3);
     EXPECT_EQ(shownCards(), (Ids{1002})) << "surplus cards hidden";
+    // The banquet gives no title: the template's shows as it is, without a bare placeholder.
+    EXPECT_EQ(LabelOf(panel, EntertainPreviewPanel::kTitle), "Generals a banquet can bring");
+    // A title pattern takes the title.
+    Ext::SetText(*panel.RefData(), EntertainPreviewPanel::kTitle, "Generals of {0}");
     panel.SetTitle("all");
-    EXPECT_EQ(LabelOf(panel, EntertainPreviewPanel::kTitle), "Generals a banquet can bring: all");
+    EXPECT_EQ(LabelOf(panel, EntertainPreviewPanel::kTitle), "Generals of all");
     Ext::SetText(*panel.RefData(), EntertainPreviewPanel::kTitle, "");
     panel.SetTitle("x");
     EXPECT_EQ(LabelOf(panel, EntertainPreviewPanel::kTitle), "");
