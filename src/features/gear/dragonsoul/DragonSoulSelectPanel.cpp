@@ -303,8 +303,9 @@ void DragonSoulSelectPanel::Bind() {
                 cell->SetMode(ItemData6::Mode::Normal);
                 cell->SetResponse(soul->DetailResponse);
                 cell->SetItemNum(soul->Number);
-                if (auto w = cell->gameObject().GetComponent<widgets::Widget>())
-                    w->set_elementId("soul-" + std::to_string(soul->ItemId));
+                // The item cell's root carries no widget to name: the cell is found by its path
+                // (".../Cells/soul-<item id>/Click").
+                cell->gameObject().set_name("soul-" + std::to_string(soul->ItemId));
                 if (auto own = cell->RefData()) Ext::SetVisiable(*own, kPicked, picked);
                 cell->SetClickEvent(ItemData6::OnClick([self](ItemData6* c) {
                     if (self && c) self->ItemClick(*c);
