@@ -407,6 +407,7 @@ void RegisterAbilityChain() {
     QXTriggerDelegate::Register<Chain>("OnFunction", &Chain::OnFunction);
     QXTriggerDelegate::Register<Dialog>("OnHandleLongPress", &Dialog::OnHandleLongPress);
     QXTriggerDelegate::Register<Dialog>("OnHandleRelease", &Dialog::OnHandleRelease);
+    QXTriggerDelegate::Register<Dialog>("OnClose", &Dialog::OnClose);
 }
 
 }  // namespace qx::features::generals

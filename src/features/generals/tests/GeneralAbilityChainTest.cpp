@@ -299,5 +299,18 @@ TEST_F(GeneralAbilityChainTest, StopsAtTheGeneralsLevelAndAtTheLastDescribedLeve
     EXPECT_FALSE(Ext::GetVisiable(*locked->RefData(), Dialog::kButton));
 }
 
+// The dialog has a way out: its Close leaves the screen, and the slot's next press opens it again.
+TEST_F(GeneralAbilityChainTest, TheDialogsCloseLeavesItsScreen) {
+    auto dialog = OpenDialog(Ability(1001, 3, true));
+    ASSERT_TRUE(dialog);
+    engine::Ref<QXUIEventTrigger> close;
+    for (auto& trigger : dialog->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+        if (trigger && trigger->gameObject().name() == "Close") close = trigger;
+    ASSERT_TRUE(close) << "the dialog's template has a Close";
+    close->_onClick();
+    Frames(6);
+    EXPECT_FALSE(SceneMgr::Instance().Get<Dialog>(Dialog::SceneId)) << "the close leaves it";
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test
