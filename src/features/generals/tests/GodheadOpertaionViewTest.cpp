@@ -351,15 +351,24 @@ TEST_F(GodheadOpertaionViewTest, AnswersKeepCostsAndOddsAndSwitchToTheComparison
 // The template's Close (10) and Back (11) leave the pop-up, telling the opener once; the
 // comparison shows the first godhead beside the second, both within the stage.
 TEST_F(GodheadOpertaionViewTest, CloseAndBackLeaveAndTheComparisonShowsBothGodheads) {
-    for (int32_t button : {10, 11}) {
+    // 0: the pop-up's own Close, shown whichever buttons the opener turns on.
+    for (int32_t button : {10, 11, 0}) {
         SCOPED_TRACE(button);
         if (!view) view = OpenScreen<View>(View::SceneId);
         ASSERT_TRUE(view);
         int closed = 0;
         view->OnCloseInvoke = [&closed](const View::Entry&) { ++closed; };
         view->SetItem(Godhead(60 + button, 2, int8_t{1}));
-        view->Button(button, true);
-        auto trigger = view->RefData()->GetEngineElement<QXUIEventTrigger>(button);
+        if (button != 0) view->Button(button, true);
+        engine::Ref<QXUIEventTrigger> trigger;
+        if (button != 0) {
+            trigger = view->RefData()->GetEngineElement<QXUIEventTrigger>(button);
+        } else {
+            for (auto& t : view->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+                if (t->gameObject().name() == "GodheadClose") trigger = t;
+            ASSERT_TRUE(trigger);
+            EXPECT_TRUE(trigger->gameObject().activeInHierarchy());
+        }
         ASSERT_TRUE(trigger);
         trigger->_onClick();
         Frames(6);
