@@ -220,7 +220,8 @@ void QX8GeneralInventoryItem::OnFunction() {
         }
         case WS::EnoughNum:
             if (Parent && Parent->AwaitingStar()) return;
-            if (IsPlayingAnimation()) return;
+            // A wear while any slot of the page animates would redraw under the animation.
+            if (Parent ? Parent->anySlotAnimating() : IsPlayingAnimation()) return;
             pageButtons();
             RequestFactory::SendPlayerWeaponRequest(QX8GeneralEquipmentPage::kWearOne,
                                                     slot->GeneralId(), 0, 0, slot->WeaponId(), 0);
@@ -400,9 +401,7 @@ void QX8GeneralEquipmentPage::Init() {
     for (int32_t i = 0; i < kSlotCount; ++i) {
         auto slot = Slot(i);
         if (!slot) continue;
-        const bool has = item && item->Weapons()[static_cast<size_t>(i)] &&
-                         item->Weapons()[static_cast<size_t>(i)]->Data();
-        if (!has) continue;
+        if (!item || !item->Weapons()[static_cast<size_t>(i)]) continue;
         slot->Parent = engine::Ref<QX8GeneralEquipmentPage>(this);
         slot->cacheState = 0;
         slot->StopAnim(false);

@@ -111,6 +111,8 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour,
     void ResetGeneralEquip();
     void OnHelp() {}
     engine::Ref<QX8GeneralInventoryItem> Slot(int32_t i);
+    // Any of the four slots is playing its worn, upgrade or reset animation.
+    bool anySlotAnimating();
 
   protected:
     void _OnAwake() override;
@@ -121,7 +123,6 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour,
     // reset waits for that.
     bool resetWaiting_ = false;
     void Init();
-    bool anySlotAnimating();
     void staggered(bool upgrade, std::function<void()> onLastFinish);
     void playWin();
     friend class StarAnswerWait<QX8GeneralEquipmentPage>;

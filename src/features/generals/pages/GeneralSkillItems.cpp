@@ -183,12 +183,11 @@ void QX8GeneralSkillItem::_OnInit() {
 void QX8GeneralSkillItem::updateViewData(int32_t level) {
     auto& descs = SkillDescManager2::Instance();
     cost = descs.GetCost(mSkillId, level, generalStarLevel);
-    if (costItems && !costItems->empty() && (*costItems)[0]) {
+    // Until the bar stands the record keeps the server's cost: that is what the bar first shows.
+    if (contrl.Bar() && costItems && !costItems->empty() && (*costItems)[0]) {
         (*costItems)[0]->set_Num(cost);
-        if (contrl.Bar()) {
-            auto table = RefData();
-            contrl.Show(table ? table->GetEngineElementTransform(kCostMount) : nullptr, costItems);
-        }
+        auto table = RefData();
+        contrl.Show(table ? table->GetEngineElementTransform(kCostMount) : nullptr, costItems);
     }
     auto table = RefData();
     if (!table) return;

@@ -406,6 +406,28 @@ TEST_F(GeneralEquipmentPageTest, SlotClicksWearOneAndAJustWornSlotPlaysItsAnimat
     EXPECT_FALSE(slot->IsPlayingAnimation());
 }
 
+TEST_F(GeneralEquipmentPageTest, AWearableSlotWaitsWhileAnotherSlotAnimates) {
+    Open({kWorn, kWorn, kWearable, kWearable});
+    auto first = page->Slot(2), second = page->Slot(3);
+    ASSERT_TRUE(first && second);
+    first->OnFunction();
+    EXPECT_EQ(SentTypes(), std::vector<int32_t>{8});
+    msg::PlayerWeaponResponse answer;
+    answer.set_RespType(8);
+    answer.set_Weapon(Instance(1001, 503, {}));
+    Route(245, answer);
+    Frames(1);
+    ASSERT_TRUE(first->IsPlayingAnimation());
+    EXPECT_FALSE(second->IsPlayingAnimation());
+    // The other slot's worn animation still plays: this wear waits for it.
+    second->OnFunction();
+    EXPECT_TRUE(SentTypes().empty());
+    Frames(30);
+    ASSERT_FALSE(page->anySlotAnimating());
+    second->OnFunction();
+    EXPECT_EQ(SentTypes(), std::vector<int32_t>{8});
+}
+
 TEST_F(GeneralEquipmentPageTest, SlotStatesShowTheirTextsAndMarks) {
     Open({kWorn, kWearable, kLacking, kTooHigh}, 1);
     auto alpha = [&](int32_t slot, int32_t id) {

@@ -14,6 +14,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 
@@ -242,6 +243,29 @@ TEST_F(GeneralSkillItemsTest, AHoldCountsLocallyAndTheReleaseSendsTheLevelsOnce)
     if (handler->IsActive()) handler->OnHandleRelease();
     EXPECT_GE(hints, 2);
     EXPECT_TRUE(Levels().empty());
+}
+
+TEST_F(GeneralSkillItemsTest, TheCostBarFirstShowsTheServersCostThenTheCountedOne) {
+    // Table 100201 says leaving level 1 costs 0; the server's record asks 100.
+    Money(10000);
+    auto row = RowFor(40, 1);
+    ASSERT_TRUE(row);
+    Frames(3);
+    auto shownCost = [&]() -> int64_t {
+        for (auto& cell : row->gameObject().GetComponentsInChildren<ItemData6>(true))
+            if (auto r = cell->GetResponse<msg::QX8_ResourceResponse>()) return r->get_Num();
+        return -1;
+    };
+    EXPECT_EQ(shownCost(), 100);
+    // A counted level shows the table's cost of the level after it.
+    row->OnHandleLongPress(1);
+    Frames(30);
+    ASSERT_EQ(row->skillLevel, 2);
+    EXPECT_EQ(shownCost(), 100) << "leaving 2 costs 100";
+    row->OnHandleLongPress(1);
+    Frames(30);
+    ASSERT_EQ(row->skillLevel, 3);
+    EXPECT_EQ(shownCost(), 200);
 }
 
 TEST_F(GeneralSkillItemsTest, ThePageListsTheGeneralsSkillsAndTakesTheirAnswers) {
