@@ -66,7 +66,8 @@ void QXGeneralAttributeItem::VisitFields(engine::FieldVisitor& v) {
 void QXGeneralAttributeItem::_OnAwake() {
     QXRefBehaviour::_OnAwake();
     if (attribute == 0) return;
-    GeneralMgr::Instance().Regist(this, false);
+    // The whole list comes at once and is ignored; the row draws when it is given a general.
+    GeneralMgr::Instance().Regist(this, true);
     registered_ = true;
 }
 

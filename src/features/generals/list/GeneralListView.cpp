@@ -438,16 +438,20 @@ void QXGeneralListView::OnClickGeneralItem(QXGeneralCard& clicked) {
     if (cacheList.empty())
         for (auto& [id, c] : ownGeneralList)
             if (!isHeir(c)) cacheList.push_back(c->QXThriftData());
-    auto ordered = cacheList;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return GeneralMgr::Sort(*a, *b) < 0; });
-    const int32_t extra = ExtraId == 2 ? 2 : 0;
-    if (ExtraId == 2) ExtraId = 0;
+    engine::Ref<QXGeneralListView> self(this);
     SceneMgr::Instance().LoadAsync(
         IGeneralInformationScreen::SceneId,
-        [ordered, record, extra](SceneMgr::Viewer viewer) {
-            if (auto* screen = dynamic_cast<IGeneralInformationScreen*>(viewer.Get()))
-                screen->Init(ordered, record, true, extra);
+        [self, record, kept = cacheList](SceneMgr::Viewer viewer) mutable {
+            auto* screen = dynamic_cast<IGeneralInformationScreen*>(viewer.Get());
+            if (!screen) return;
+            auto& list = self ? self->cacheList : kept;
+            std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+                return GeneralMgr::Sort(*a, *b) < 0;
+            });
+            // The goto's extra reaches the first detail screen only.
+            const int32_t extra = self && self->ExtraId == 2 ? 2 : 0;
+            if (extra == 2) self->ExtraId = 0;
+            screen->Init(list, record, true, extra);
         },
         false, false);
 }
