@@ -464,9 +464,9 @@ TEST_F(TurnCardTest, OneCountdownRunsWhateverTheDurationsThatCome) {
     EXPECT_NEAR(view->_time, 96, 1) << "one second a second";
     r.set_Duration(2);
     Feed(r, 1);
-    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 2 s");
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 2s");
     Frames(90);
-    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 1 s")
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 1s")
         << "the last value shown is for one second";
     EXPECT_EQ(view->_time, 0);
 }

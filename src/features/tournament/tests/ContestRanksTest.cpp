@@ -195,7 +195,7 @@ TEST_F(ContestRanksTest, TheCountdownTicksDownAndAtZeroSaysSoOnTheFirstTick) {
         int32_t seconds;
         int ticks;
         std::string shown;
-    } cases[] = {{0, 1, "0 s"}, {5, 2, Utils::GetTimeResidue(4, false)}};
+    } cases[] = {{0, 1, "0s"}, {5, 2, Utils::GetTimeResidue(4, false)}};
     for (const auto& c : cases) {
         auto view = OpenRank({}, c.seconds, 0);
         ASSERT_TRUE(view);

@@ -239,7 +239,7 @@ TEST_F(FunctionManagerTest, OpeningAFunctionFallsBackFromItsCommandToItsId) {
         {FunctionManager::BuyFirst, true, 0, FunctionManager::BuyRequest},
         {FunctionManager::BuySecond, true, 0, FunctionManager::BuyRequest},
         {60042, true, 60042, 0},  // a screen id
-        {1011, false, 0, 0},      // neither a row nor a screen: the not-open message
+        {1013, false, 0, 0},      // neither a row nor a screen: the not-open message
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -315,7 +315,7 @@ TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
 
     // On the bare city a function that opens nothing says so, one message after the other: the
     // closed dialog host's threshold does not hold the next one back.
-    for (int32_t function : {1011, 1012}) {
+    for (int32_t function : {1012, 1013}) {
         SCOPED_TRACE(function);
         EXPECT_FALSE(FunctionManager::OnFunction(function));
         ASSERT_TRUE(::qx::testing::StepUntil(
