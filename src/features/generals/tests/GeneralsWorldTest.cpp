@@ -129,6 +129,26 @@ TEST(GeneralsWorld, TheCaptainListsTheDressedThreeAndOthersTheEntryList) {
     }
 }
 
+// The pages that read a general's potential from his attribute list (the visit and ward cards'
+// badges, their order) find it there: attribute 7 holds the record's potential.
+TEST(GeneralsWorld, TheCaptainsGeneralsCarryTheirPotentialAsAttributeSeven) {
+    GeneralsWorld world;
+    auto list = Read<msg::QX8_GeneralListResponse>(
+        Ask(world, LoginRoad::kCaptainRole, GeneralsWorld::kList, 0).at(0));
+    ASSERT_TRUE(list.get_GeneralList());
+    for (const auto& general : *list.get_GeneralList()) {
+        SCOPED_TRACE(general->get_General_id());
+        ASSERT_TRUE(general->get_AttributeList());
+        int found = 0;
+        for (const auto& a : *general->get_AttributeList())
+            if (a && a->get_Attribute_id() == 7) {
+                ++found;
+                EXPECT_EQ(a->get_Attribute_value(), general->get_Potential());
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST(GeneralsWorld, ACompleteSoulIsRecruitedOnceAndEverythingElseRefused) {
     GeneralsWorld world;
     struct Case {
