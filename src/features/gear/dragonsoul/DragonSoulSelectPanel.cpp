@@ -163,7 +163,7 @@ void DragonSoulSelectPanel::Pop(int32_t element) {
 
 void DragonSoulSelectPanel::_OnDisable() {
     if (auto table = RefData()) {
-        Ext::SetVisiable(*table, kHeader, false);
+        Ext::SetVisiable(*table, kCleared, false);
         Ext::SetVisiable(*table, kPlaying, false);
     }
     CancelSelect();

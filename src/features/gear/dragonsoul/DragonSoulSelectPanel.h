@@ -30,7 +30,7 @@ using SoulPtr = std::shared_ptr<com::tolvo::messages::QX8_LoongSoulResponse>;
 class DragonSoulSelectPanel : public QXRefBehaviour, public IPackageUpdateListener<BagRecord> {
   public:
     static constexpr int32_t Template = 6803101;
-    static constexpr int32_t kHeader = 1, kLevel = 2, kBar = 3, kExp = 4, kPlaying = 5;
+    static constexpr int32_t kCleared = 1, kLevel = 2, kBar = 3, kExp = 4, kPlaying = 5;
     static constexpr int32_t kSelectAll = 6, kCancel = 7, kGain = 8, kGrid = 10, kCell = 11;
     static constexpr int32_t kScroll = 12, kPreview = 50, kFeed = 51, kFilterMount = 999;
     static constexpr int32_t kPicked = 1000, kBurstMount = 998;

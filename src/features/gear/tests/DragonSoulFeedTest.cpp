@@ -316,6 +316,12 @@ TEST_F(DragonSoulFeedTest, ThePanelsButtonsAndTheFiltersTakeTheirPresses) {
     press("#soul-close");
     Frames(30);
     EXPECT_FALSE(panel->gameObject().activeSelf());
+    // Opened again, it shows its heading as the first time (closing hid it for good before).
+    page->OnFunction();
+    Frames(6);
+    auto header = panel->transform().Find("Header");
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->gameObject().activeInHierarchy());
 }
 
 TEST_F(DragonSoulFeedTest, TheFilterViewMarksTheSelectedAndReportsEachToggle) {
