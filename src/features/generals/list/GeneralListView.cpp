@@ -13,6 +13,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "widgets/Label.h"
@@ -95,7 +96,12 @@ void QXGeneralListView::_OnCachePop() {
     for (auto* list : {&ownGeneralList, &notOwnGeneralList})
         for (auto& [id, card] : *list)
             if (card) card->RefreshAttribute();
-    OnFunction(kAllKey);
+    // The all filter's own button, so it reads as chosen again; a layout without it filters here.
+    auto table = RefData();
+    if (auto all = table ? table->ProbeEngineElement<QXUIEventTrigger>(kAllButton) : nullptr)
+        all->HandleTriggers(true, false);
+    else
+        OnFunction(kAllKey);
 }
 
 void QXGeneralListView::_OnCachePush() {

@@ -26,7 +26,7 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     static constexpr int32_t SceneId = 160001;
     static constexpr int32_t kCard = 100030000;
     static constexpr int32_t kTable = 1, kOwnGrid = 2, kNotOwnGrid = 3, kPanel = 4;
-    static constexpr int32_t kNotOwnHeader = 5;
+    static constexpr int32_t kNotOwnHeader = 5, kAllButton = 10;
     static constexpr int32_t kAllKey = 100, kClanKeyFirst = 100, kClanKeyLast = 103;
     static constexpr int32_t kSoldierKeyLast = 105;
     static constexpr float kTableDelay = 0.15f;

@@ -17,6 +17,7 @@
 #include "state/generals/GeneralSeams.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "widgets/Label.h"
 
@@ -141,6 +142,21 @@ TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard)
         EXPECT_EQ(Header(), s.header);
         EXPECT_EQ(screen->cacheList.size(), s.paged);
     }
+}
+
+TEST_F(GeneralListViewTest, ComingBackFromTheCachePressesTheAllFilterButton) {
+    OpenRoster();
+    auto all = screen->RefData()->ProbeEngineElement<QXUIEventTrigger>(Screen::kAllButton);
+    ASSERT_TRUE(all) << "the layout's all filter is element 10";
+    screen->OnFunction(102);
+    ASSERT_EQ(Shown(true), (std::set<int32_t>{1002}));
+    ASSERT_EQ(Shown(false), (std::set<int32_t>{1006}));
+    static_cast<IQXSceneViewer&>(*screen)._OnCachePop();
+    EXPECT_EQ(Shown(true), (std::set<int32_t>{1001, 1002}));
+    EXPECT_EQ(Shown(false), (std::set<int32_t>{1003, 1006}));
+    EXPECT_TRUE(Header());
+    EXPECT_EQ(screen->cacheList.size(), 2u);
+    EXPECT_EQ(screen->_currentSelectSoldiersType, 0) << "the button's own key, 100";
 }
 
 TEST_F(GeneralListViewTest, EachKindOfCardOpensOrRecruitsItsGeneral) {
