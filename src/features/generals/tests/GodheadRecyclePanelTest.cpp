@@ -118,6 +118,14 @@ TEST_F(GodheadRecyclePanelTest, PressesAndTheFillChooseFiveAndASlotCellTakesOneO
     BagCell(7)->OnFunction();
     Frames(3);
     EXPECT_EQ(SlotIds(), (std::vector<int32_t>{3, 7, 2, 4, 5})) << "the first free slot";
+    // After their entry animations the five stand side by side, each at its own place.
+    Frames(20);
+    std::vector<float> xs;
+    for (int32_t i = 0; i < Page::kSlots; ++i) {
+        ASSERT_TRUE(page->SlotCell(i));
+        xs.push_back(page->SlotCell(i)->transform().position().x);
+    }
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i], xs[i - 1] + 50) << i;
 }
 
 TEST_F(GodheadRecyclePanelTest, TheRecycleSendsTheIdsAfterTheAnimationAndTheAnswerEmptiesTheSlots) {
