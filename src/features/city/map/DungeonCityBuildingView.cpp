@@ -357,6 +357,7 @@ void DungeonCityInfoView::ShowTitle(int32_t dungeonId) {
 
 void RegisterBuildingView() {
     engine::ComponentTypes::RegisterOnce<DungeonCityInfoView>("DungeonCityInfoView");
+    QXTriggerDelegate::Register<DungeonCityInfoView>("OnClose", &DungeonCityInfoView::OnClose);
     engine::ComponentTypes::RegisterOnce<DungeonCityBuildingView>("DungeonCityBuildingView");
     engine::ComponentTypes::RegisterOnce<TreeBuildingComponent>("TreeBuildingComponent");
     QXTriggerDelegate::Register<DungeonCityBuildingView>("OnFunction",

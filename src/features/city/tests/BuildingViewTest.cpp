@@ -14,6 +14,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 
@@ -307,6 +308,15 @@ TEST_F(BuildingViewTest, TheRegionInformationScreenAsksAndShowsOnlyItsFirstKind)
         EXPECT_EQ(Ext::GetText(*table, DungeonCityInfoView::kRanking), c.shown) << int(c.kind);
         EXPECT_EQ(Ext::GetText(*table, DungeonCityInfoView::kProduce), "Food 120") << int(c.kind);
     }
+    // The pop-up's own close leads back to the map.
+    auto close = info->transform().Find("info-close");
+    ASSERT_TRUE(close);
+    const auto closed = widgets::SimulatedInput::Click(
+        PathOf(engine::Ref<engine::GameObject>(&close->gameObject())));
+    ASSERT_TRUE(closed) << closed.blockedBy;
+    ::qx::testing::StepUntil([&] { return !Stack().Contain(DungeonCityInfoView::SceneId); }, 60,
+                             scenetest::kFrame);
+    EXPECT_FALSE(Stack().Contain(DungeonCityInfoView::SceneId));
 }
 
 // ---- the peach tree's panel
