@@ -9,6 +9,7 @@
 
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
@@ -228,6 +230,41 @@ TEST_F(GeneralCardVariantsTest, AWeaponSlotCellFollowsItsSlotAndOutlivesItsGener
     general.reset();
     EXPECT_EQ(cell->Item(), nullptr) << "a general gone takes its slot with it";
     cell->SetItem(nullptr, 0);
+}
+
+TEST_F(GeneralCardVariantsTest, AMiniSlotShowsItsWeaponsIconAndMarksAWearableOne) {
+    auto host = engine::GameObject::Create("MiniSlot");
+    auto icon = engine::GameObject::Create("Icon");
+    icon->AddComponent<widgets::Sprite>();
+    icon->transform().SetParent(&host->transform(), false);
+    auto mark = engine::GameObject::Create("Mark");
+    mark->AddComponent<widgets::Sprite>();
+    mark->transform().SetParent(&host->transform(), false);
+    qx::test::AddElement(host, QX8GeneralInventoryMiniItem::kIcon, icon);
+    qx::test::AddElement(host, QX8GeneralInventoryMiniItem::kMark, mark);
+    auto mini = host->AddComponent<QX8GeneralInventoryMiniItem>();
+    auto general = std::make_shared<QXGeneralItem>();
+    auto& slot = *general->Weapons()[0];
+    mini->SetItem(general, 0);
+    auto markAlpha = [&] { return mark->GetComponent<widgets::Sprite>()->alpha(); };
+    auto iconName = [&] { return icon->GetComponent<widgets::Sprite>()->spriteName(); };
+    const std::string before = iconName();
+    slot.SetState(GeneralWeaponItemState::EnoughNum);
+    EXPECT_EQ(iconName(), before) << "no weapon record: nothing drawn";
+    auto detail = std::make_shared<com::tolvo::messages::WeaponDetailResponse>();
+    detail->set_IconID(70012);
+    slot.SetData(detail);
+    using WS = GeneralWeaponItemState;
+    const std::vector<std::pair<WS, float>> cases = {
+        {WS::EnoughNum, 1.f}, {WS::LessNum, 0.f}, {WS::Wear, 0.f}, {WS::LimitLevel, 0.f}};
+    for (const auto& [state, alpha] : cases) {
+        SCOPED_TRACE(static_cast<int>(state));
+        slot.SetState(state);
+        EXPECT_EQ(iconName(), "70012");
+        EXPECT_FLOAT_EQ(markAlpha(), alpha);
+    }
+    mini->SetItem(nullptr, 0);
+    engine::Destroy(engine::Ref<engine::Object>(host));
 }
 
 }  // namespace
