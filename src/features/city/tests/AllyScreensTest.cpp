@@ -210,6 +210,10 @@ TEST_F(AllyScreensTest, EachRowOffersOnlyTheKeysOfWhatItHolds) {
     EXPECT_FALSE(other.at(kLeave));
     EXPECT_TRUE(free.at(kInvite));
     for (int32_t code : {kMail, kLeave, kProfile}) EXPECT_FALSE(free.at(code)) << code;
+    // Nor does a free place show a member's marks: privilege, leader.
+    auto& freeTable = *panel->Rows()[2]->RefData();
+    for (int32_t id : {Row::kPrivilege, Row::kPrivilegeTop, Row::kLeader})
+        EXPECT_FALSE(Shown(freeTable, id)) << id;
 }
 
 TEST_F(AllyScreensTest, AVoteGreysTheTargetAndTellsTheThirdMember) {
