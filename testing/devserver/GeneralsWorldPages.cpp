@@ -244,11 +244,13 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
         reply({{kGodheadAnswer, RecordBytes(msg::QX8_ArtifactMakeResponse(type))}});
         return true;
     }
-    if (captain && type == kGodheadGroups) {
+    // Every role's show tab opens: a player without the captain's generals has no groups.
+    if (type == kGodheadGroups) {
         std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> recruited;
-        for (int32_t id : kRecruitable)
-            if (auto general = General(id); general && general->get_State() == 0)
-                recruited.push_back(general);
+        if (captain)
+            for (int32_t id : kRecruitable)
+                if (auto general = General(id); general && general->get_State() == 0)
+                    recruited.push_back(general);
         std::lock_guard g(lock_);
         auto groups = std::make_shared<std::vector<std::shared_ptr<msg::GeneralArtifactGroup>>>();
         for (const auto& general : recruited)

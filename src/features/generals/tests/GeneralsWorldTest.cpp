@@ -627,6 +627,13 @@ TEST(GeneralsWorldGodhead, EvaluationsAnswerWithTheNewIdentificationOnlyWhereThe
     auto other = ask(6, 8803, "Scout");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_NE(other[0].first, GeneralsWorld::kGodheadAnswer);
+    // The show tab opens for every role: another player's has no groups.
+    auto groups = ask(0, 0, "Scout");
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].first, GeneralsWorld::kGodheadAnswer);
+    auto list = Read<msg::QX8_ArtifactMakeResponse>(groups[0]).get_ArtifactGroupList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->empty());
 }
 
 // The forge page's operations: the level and help for the captain, the bag's plan priced and
