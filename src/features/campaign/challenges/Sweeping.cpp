@@ -590,6 +590,8 @@ void RegisterSweeping() {
     QXTriggerDelegate::Register<SuppressSendTip>("OnClickSend", &SuppressSendTip::OnClickSend);
     QXTriggerDelegate::Register<SuppressResultsTip>("OnClickScreen",
                                                     &SuppressResultsTip::OnClickScreen);
+    QXTriggerDelegate::Register<SuppressTipView>("OnBack", &SuppressTipView::OnBack);
+    QXTriggerDelegate::Register<SuppressSendTip>("OnBack", &SuppressSendTip::OnBack);
 }
 
 }  // namespace qx::features::campaign
