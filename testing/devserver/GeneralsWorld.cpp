@@ -112,6 +112,23 @@ int32_t Held(const msg::QX8_PlayerBagResponse& bag, int32_t itemId) {
             if (stack && stack->get_ItemId() == itemId) n += stack->get_Nums();
     return n;
 }
+// Takes `owed` of an item from the bag's stacks in bag order; each stack's new count is pushed.
+void Take(msg::QX8_PlayerBagResponse& bag, int32_t itemId, int32_t owed,
+          std::vector<std::pair<int16_t, std::string>>& frames) {
+    if (!bag.get_PlayerBag()) return;
+    for (const auto& stack : *bag.get_PlayerBag()) {
+        if (owed == 0) break;
+        if (!stack || stack->get_ItemId() != itemId || stack->get_Nums() == 0) continue;
+        const int32_t take = std::min(owed, stack->get_Nums());
+        stack->set_Nums(stack->get_Nums() - take);
+        owed -= take;
+        msg::QX8_PlayerBagItemUpdateResponse count;
+        count.set_Instance_id(stack->get_InstanceID());
+        count.set_Index(stack->get_Index());
+        count.set_Nums(stack->get_Nums());
+        frames.push_back({kStackCount, RecordBytes(count)});
+    }
+}
 std::shared_ptr<msg::QX8_GeneralResponse> Find(const msg::QX8_GeneralListResponse& list,
                                                int32_t generalId) {
     if (!list.get_GeneralList()) return nullptr;
@@ -600,21 +617,7 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
                     if (r && r->get_Resource_id() == kBook) cost += r->get_Num();
             if (s->get_IsActivation() && s->get_Skill_level() < general->get_Level() &&
                 Held(*captainBag_, kBook) >= cost) {
-                int32_t owed = cost;
-                if (captainBag_->get_PlayerBag())
-                    for (const auto& stack : *captainBag_->get_PlayerBag()) {
-                        if (owed == 0) break;
-                        if (!stack || stack->get_ItemId() != kBook || stack->get_Nums() == 0)
-                            continue;
-                        const int32_t take = std::min(owed, stack->get_Nums());
-                        stack->set_Nums(stack->get_Nums() - take);
-                        owed -= take;
-                        msg::QX8_PlayerBagItemUpdateResponse count;
-                        count.set_Instance_id(stack->get_InstanceID());
-                        count.set_Index(stack->get_Index());
-                        count.set_Nums(stack->get_Nums());
-                        frames.push_back({kStackCount, RecordBytes(count)});
-                    }
+                Take(*captainBag_, kBook, cost, frames);
                 s->set_Skill_level(s->get_Skill_level() + 1);
                 s->set_Next_skill_level(s->get_Skill_level() + 1);
                 raised = true;
@@ -898,40 +901,18 @@ bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const 
         reply({WarningRecord(kAdvanceRefused)});
         return true;
     }
-    auto held = [this](int32_t item) {
-        int32_t n = 0;
-        if (captainBag_->get_PlayerBag())
-            for (const auto& stack : *captainBag_->get_PlayerBag())
-                if (stack && stack->get_ItemId() == item) n += stack->get_Nums();
-        return n;
-    };
     const auto& costs = info->get_ItemConditionList();
     if (costs)
         for (const auto& cost : *costs)
-            if (cost && held(cost->get_Resource_id()) < cost->get_Num()) {
+            if (cost && Held(*captainBag_, cost->get_Resource_id()) < cost->get_Num()) {
                 reply({WarningRecord(kAdvanceShort)});
                 return true;
             }
     // The costs leave the stacks in bag order, each stack's new count pushed.
     std::vector<std::pair<int16_t, std::string>> frames;
-    if (costs && captainBag_->get_PlayerBag())
-        for (const auto& cost : *costs) {
-            int32_t owed = cost ? cost->get_Num() : 0;
-            for (const auto& stack : *captainBag_->get_PlayerBag()) {
-                if (owed == 0) break;
-                if (!stack || stack->get_ItemId() != cost->get_Resource_id() ||
-                    stack->get_Nums() == 0)
-                    continue;
-                const int32_t take = std::min(owed, stack->get_Nums());
-                stack->set_Nums(stack->get_Nums() - take);
-                owed -= take;
-                msg::QX8_PlayerBagItemUpdateResponse count;
-                count.set_Instance_id(stack->get_InstanceID());
-                count.set_Index(stack->get_Index());
-                count.set_Nums(stack->get_Nums());
-                frames.push_back({kStackCount, RecordBytes(count)});
-            }
-        }
+    if (costs)
+        for (const auto& cost : *costs)
+            if (cost) Take(*captainBag_, cost->get_Resource_id(), cost->get_Num(), frames);
     // One level and one star up; the next values are a tenth above the new ones.
     const int32_t level = info->get_Advance_level() + 1;
     const bool top = level >= kAdvanceTop;
