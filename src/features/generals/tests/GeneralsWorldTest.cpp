@@ -54,6 +54,7 @@
 #include "protocol/WeaponDetailResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -62,17 +63,20 @@ namespace {
 namespace msg = com::tolvo::messages;
 using Records = std::vector<std::pair<int16_t, std::string>>;
 
+// One request as the client sends it, and what the world answered.
+Records Asked(GeneralsWorld& world, const std::string& role, int16_t type,
+              const thrift::Record& request) {
+    Records got;
+    EXPECT_TRUE(devserver::AskWorld(world, role, type, request, got));
+    return got;
+}
+
 Records Ask(GeneralsWorld& world, const std::string& role, int8_t reqType, int32_t general) {
     msg::NewGeneralRequest request(reqType);
     request.set_Id(0);
     request.set_General_id(general);
     request.set_Page(0);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kGeneralRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kGeneralRequest, request);
 }
 
 Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t item, int32_t num,
@@ -82,12 +86,7 @@ Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t ite
     request.set_Instance_id(item);
     request.set_Index(0);
     request.set_Num(num);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kBagRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kBagRequest, request);
 }
 
 Records Swap(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t id,
@@ -95,12 +94,7 @@ Records Swap(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t
     msg::QX8_GeneralSwapRequest request(kind);
     request.set_Id(id);
     request.set_SwapId(swapId);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kSwapRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kSwapRequest, request);
 }
 
 template <class T>
@@ -308,12 +302,7 @@ Records Weapon(GeneralsWorld& world, const std::string& role, int8_t kind, int32
     request.set_Index(0);
     request.set_Weapon_id(weapon);
     request.set_Num(0);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kWeaponRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kWeaponRequest, request);
 }
 
 bool IsWarning(const Records& got) { return got.size() == 1 && got[0].first == 27; }
@@ -386,12 +375,7 @@ Records Fetter(GeneralsWorld& world, const std::string& role, int8_t kind, int32
     msg::QX8_GeneralFetterRequest request(kind);
     request.set_General_id(general);
     request.set_Fetter_id(fetter);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kFetterRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kFetterRequest, request);
 }
 
 TEST(GeneralsWorldFetters, ListsAGeneralsFettersAndRaisesOnlyWhatTheMembersAllow) {
@@ -444,12 +428,7 @@ Records Skill(GeneralsWorld& world, const std::string& role, int8_t kind, int32_
     request.set_General_id(general);
     request.set_Skill_id(skill);
     request.set_Levels(levels);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kSkillRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kSkillRequest, request);
 }
 
 TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) {
@@ -536,12 +515,7 @@ TEST(GeneralsWorldSkills, TheOneKeyRaiseTakesEveryActiveSkillOneLevel) {
 Records Official(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general) {
     msg::QX8_GeneralOfficialRequest request(kind);
     request.set_General_id(general);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kOfficialRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kOfficialRequest, request);
 }
 
 // The hexagram board's totals answer once the board is open; its text names the picture of
@@ -551,13 +525,7 @@ TEST(GeneralsWorldHexagram, TheTotalsOfAnOpenBoardNameTheirPicture) {
     auto ask = [&world](int8_t kind) {
         msg::QX8_GeneralHexagramRequest request(kind);
         request.set_GeneralId(1001);
-        ParsedRequest parsed;
-        parsed.type = GeneralsWorld::kHexagramRequest;
-        parsed.body = thrift::Serialize(request);
-        Records got;
-        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
-                                    [&got](const Records& r) { got = r; }));
-        return got;
+        return Asked(world, LoginRoad::kCaptainRole, GeneralsWorld::kHexagramRequest, request);
     };
     auto locked = ask(GeneralsWorld::kHexagramTotals);
     ASSERT_EQ(locked.size(), 1u);
@@ -586,12 +554,7 @@ TEST(GeneralsWorldGodhead, EvaluationsAnswerWithTheNewIdentificationOnlyWhereThe
         msg::QX8_ArtifactMakeRequest request(kind);
         request.set_InstanceId(instance);
         request.set_UserId(1);
-        ParsedRequest parsed;
-        parsed.type = GeneralsWorld::kGodheadRequest;
-        parsed.body = thrift::Serialize(request);
-        Records got;
-        EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-        return got;
+        return Asked(world, role, GeneralsWorld::kGodheadRequest, request);
     };
     struct Case {
         int8_t kind;
@@ -643,13 +606,7 @@ TEST(GeneralsWorldGodhead, TheForgePricesAndForgesOnlyThePlan) {
     auto ask = [&world](int8_t kind, int32_t instance) {
         msg::QX8_ArtifactMakeRequest request(kind);
         request.set_InstanceId(instance);
-        ParsedRequest parsed;
-        parsed.type = GeneralsWorld::kGodheadRequest;
-        parsed.body = thrift::Serialize(request);
-        Records got;
-        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
-                                    [&got](const Records& r) { got = r; }));
-        return got;
+        return Asked(world, LoginRoad::kCaptainRole, GeneralsWorld::kGodheadRequest, request);
     };
     auto info = ask(2, 0);
     ASSERT_EQ(info.size(), 1u);
@@ -684,13 +641,7 @@ TEST(GeneralsWorldMedal, OnlyTheTopLevelEqualsItsNextOne) {
     auto ask = [&world](int8_t kind) {
         msg::QX8_GenralMedalRequest request(kind);
         request.set_General_id(1001);
-        ParsedRequest parsed;
-        parsed.type = GeneralsWorld::kMedalRequest;
-        parsed.body = thrift::Serialize(request);
-        Records got;
-        EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
-                                    [&got](const Records& r) { got = r; }));
-        return got;
+        return Asked(world, LoginRoad::kCaptainRole, GeneralsWorld::kMedalRequest, request);
     };
     for (int32_t step = -1; step <= GeneralsWorld::kMedalTop; ++step) {
         SCOPED_TRACE(step);
@@ -767,12 +718,7 @@ TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) 
 Records Biography(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t id) {
     msg::QX8_BiographiesEventRequest request(kind);
     request.set_EventId(id);
-    ParsedRequest parsed;
-    parsed.type = GeneralsWorld::kBiographyRequest;
-    parsed.body = thrift::Serialize(request);
-    Records got;
-    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-    return got;
+    return Asked(world, role, GeneralsWorld::kBiographyRequest, request);
 }
 
 TEST(GeneralsWorldBiography, FightsAreWonAndClaimedUntilTheirStoryWaitsForItsOwnReward) {
@@ -864,12 +810,7 @@ TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
         msg::QX8_GeneralAdvanceRequest request(kind);
         request.set_General_id(general);
         request.set_IsUse(0);
-        ParsedRequest parsed;
-        parsed.type = W::kAdvanceRequest;
-        parsed.body = thrift::Serialize(request);
-        Records got;
-        EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
-        return got;
+        return Asked(world, role, W::kAdvanceRequest, request);
     };
     struct Step {
         const char* name;
