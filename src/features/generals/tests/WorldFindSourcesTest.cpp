@@ -13,6 +13,7 @@
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/FindWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -25,12 +26,8 @@ FindRecords FindSources(FindWorld& world, int8_t kind, int32_t id) {
     msg::QX8_FindRequest request;
     request.set_ReqType(kind);
     request.set_Id(id);
-    ParsedRequest parsed;
-    parsed.type = FindWorld::kFindRequest;
-    parsed.body = thrift::Serialize(request);
     FindRecords got;
-    EXPECT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed,
-                                [&got](const FindRecords& r) { got = r; }));
+    EXPECT_TRUE(AskWorld(world, LoginRoad::kCaptainRole, FindWorld::kFindRequest, request, got));
     return got;
 }
 
