@@ -324,9 +324,10 @@ void GodheadEvaluationPanel::_OnInit() {
         auto slot = _planItem ? _planItem->GetResponse<msg::QX8_WuQiBagResponse>() : nullptr;
         if (auto fresh = a->get_IdentifyResource(); fresh && slot) {
             auto costs = a->get_ConsumeResource();
+            engine::Ref<GodheadEvaluationPanel> self(this);
             SceneMgr::Instance().LoadAsync<GodheadOpertaionView>(
                 GodheadOpertaionView::SceneId,
-                [slot, fresh, costs](engine::Ref<GodheadOpertaionView> view) {
+                [self, slot, fresh, costs](engine::Ref<GodheadOpertaionView> view) {
                     if (!view) return;
                     view->SetTitle1(Text(GodheadOpertaionView::kRecastTitle1));
                     view->SetTitle2(Text(GodheadOpertaionView::kRecastTitle2));
@@ -340,8 +341,9 @@ void GodheadEvaluationPanel::_OnInit() {
                     for (int32_t b : {5, 7}) view->Button(b, false);
                     view->OnFunction(5);
                     view->SetBottomConsume(costs, GodheadOpertaionView::kCostMount1);
+                    // The slot empties once the comparison is set up.
+                    if (self) self->Clear();
                 });
-            Clear();
         }
     }
     if (type == kOpEvaluate || type == kOpDrop) GodheadBagPanel::RefreshDisplay();
