@@ -156,8 +156,7 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     EXPECT_EQ(host->notifyId, -1) << "handed on";
     ASSERT_EQ(panel->leftItems.size(), 7u);
     EXPECT_EQ(panel->current, Day(2));
-    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime),
-              "Time left: 3d1h23m");
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime), "Time left: 3d1h23m");
     struct Row {
         int32_t day;
         bool dot;
