@@ -221,6 +221,7 @@ void RegisterUpgreadeDialog() {
     QXTriggerDelegate::Register<D>("OnSelectItem", &D::OnSelectItem);
     QXTriggerDelegate::Register<D>("OnHandleLongPress", &D::OnHandleLongPress);
     QXTriggerDelegate::Register<D>("OnHandleRelease", &D::OnHandleRelease);
+    QXTriggerDelegate::Register<D>("OnClose", &D::OnClose);
 }
 
 }  // namespace qx::features::generals

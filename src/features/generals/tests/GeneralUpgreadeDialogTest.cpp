@@ -16,6 +16,7 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Controls.h"
@@ -78,6 +79,18 @@ class GeneralUpgreadeDialogTest : public GeneralsFixture {
         return out;
     }
 };
+
+// The dialog has a way out of its own: its Close leaves the screen.
+TEST_F(GeneralUpgreadeDialogTest, TheDialogsCloseLeavesItsScreen) {
+    Open(20, 3);
+    engine::Ref<QXUIEventTrigger> close;
+    for (auto& trigger : dialog->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+        if (trigger && trigger->gameObject().name() == "Close") close = trigger;
+    ASSERT_TRUE(close) << "the dialog's template has a Close";
+    close->_onClick();
+    Frames(6);
+    EXPECT_FALSE(SceneMgr::Instance().Get<Dialog>(Dialog::SceneId)) << "the close leaves it";
+}
 
 TEST_F(GeneralUpgreadeDialogTest, ThresholdsRunUpToThePlayersLevel) {
     struct Case {
