@@ -113,13 +113,13 @@ int32_t Held(const msg::QX8_PlayerBagResponse& bag, int32_t itemId) {
     return n;
 }
 // Takes `owed` of an item from the bag's stacks in bag order; each stack's new count is pushed.
-void Take(msg::QX8_PlayerBagResponse& bag, int32_t itemId, int32_t owed,
+void Take(msg::QX8_PlayerBagResponse& bag, int32_t itemId, int64_t owed,
           std::vector<std::pair<int16_t, std::string>>& frames) {
     if (!bag.get_PlayerBag()) return;
     for (const auto& stack : *bag.get_PlayerBag()) {
         if (owed == 0) break;
         if (!stack || stack->get_ItemId() != itemId || stack->get_Nums() == 0) continue;
-        const int32_t take = std::min(owed, stack->get_Nums());
+        const int32_t take = static_cast<int32_t>(std::min<int64_t>(owed, stack->get_Nums()));
         stack->set_Nums(stack->get_Nums() - take);
         owed -= take;
         msg::QX8_PlayerBagItemUpdateResponse count;
@@ -388,18 +388,7 @@ void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, msg::QX8_PlayerB
         return;
     }
     std::vector<std::pair<int16_t, std::string>> out;
-    int32_t left = used;
-    for (const auto& stack : *bag.get_PlayerBag()) {
-        if (!stack || stack->get_ItemId() != kBook || left == 0) continue;
-        const int32_t take = std::min(left, stack->get_Nums());
-        left -= take;
-        stack->set_Nums(stack->get_Nums() - take);
-        msg::QX8_PlayerBagItemUpdateResponse count;
-        count.set_Instance_id(stack->get_InstanceID());
-        count.set_Index(stack->get_Index());
-        count.set_Nums(stack->get_Nums());
-        out.push_back({kStackCount, RecordBytes(count)});
-    }
+    Take(bag, kBook, used, out);
     if (level != general.get_Level()) {
         general.set_Level(static_cast<int16_t>(level));
         msg::UpdateGeneralAttributeResponse raised(general.get_General_id(), kLevelAttribute);
@@ -657,21 +646,7 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
         return true;
     }
     std::vector<std::pair<int16_t, std::string>> frames;
-    // The books leave the stacks in bag order, each stack's new count pushed.
-    int64_t owed = static_cast<int64_t>(cost) * levels;
-    if (captainBag_->get_PlayerBag())
-        for (const auto& stack : *captainBag_->get_PlayerBag()) {
-            if (owed == 0) break;
-            if (!stack || stack->get_ItemId() != kBook || stack->get_Nums() == 0) continue;
-            const int32_t take = static_cast<int32_t>(std::min<int64_t>(owed, stack->get_Nums()));
-            stack->set_Nums(stack->get_Nums() - take);
-            owed -= take;
-            msg::QX8_PlayerBagItemUpdateResponse count;
-            count.set_Instance_id(stack->get_InstanceID());
-            count.set_Index(stack->get_Index());
-            count.set_Nums(stack->get_Nums());
-            frames.push_back({kStackCount, RecordBytes(count)});
-        }
+    Take(*captainBag_, kBook, static_cast<int64_t>(cost) * levels, frames);
     if (!skill->get_IsActivation()) {
         skill->set_IsActivation(true);
         skill->set_Skill_level(1);

@@ -303,11 +303,7 @@ TEST_F(GeneralAbilityChainTest, StopsAtTheGeneralsLevelAndAtTheLastDescribedLeve
 TEST_F(GeneralAbilityChainTest, TheDialogsCloseLeavesItsScreen) {
     auto dialog = OpenDialog(Ability(1001, 3, true));
     ASSERT_TRUE(dialog);
-    engine::Ref<QXUIEventTrigger> close;
-    for (auto& trigger : dialog->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
-        if (trigger && trigger->gameObject().name() == "Close") close = trigger;
-    ASSERT_TRUE(close) << "the dialog's template has a Close";
-    close->_onClick();
+    ASSERT_TRUE(PressNamed(dialog->gameObject(), "Close")) << "the dialog's template has a Close";
     Frames(6);
     EXPECT_FALSE(SceneMgr::Instance().Get<Dialog>(Dialog::SceneId)) << "the close leaves it";
 }

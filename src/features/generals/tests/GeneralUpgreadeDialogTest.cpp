@@ -83,11 +83,7 @@ class GeneralUpgreadeDialogTest : public GeneralsFixture {
 // The dialog has a way out of its own: its Close leaves the screen.
 TEST_F(GeneralUpgreadeDialogTest, TheDialogsCloseLeavesItsScreen) {
     Open(20, 3);
-    engine::Ref<QXUIEventTrigger> close;
-    for (auto& trigger : dialog->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
-        if (trigger && trigger->gameObject().name() == "Close") close = trigger;
-    ASSERT_TRUE(close) << "the dialog's template has a Close";
-    close->_onClick();
+    ASSERT_TRUE(PressNamed(dialog->gameObject(), "Close")) << "the dialog's template has a Close";
     Frames(6);
     EXPECT_FALSE(SceneMgr::Instance().Get<Dialog>(Dialog::SceneId)) << "the close leaves it";
 }

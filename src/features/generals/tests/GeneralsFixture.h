@@ -31,6 +31,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
 #include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -123,6 +124,15 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
                      GeneralMgr::Instance().GetGeneralResponse(generalId), true, 0);
         Frames(3);
         return screen;
+    }
+    // Presses the trigger on the child named `name` of a screen's object; false without one.
+    static bool PressNamed(engine::GameObject& root, const std::string& name) {
+        for (auto& trigger : root.GetComponentsInChildren<QXUIEventTrigger>(true))
+            if (trigger && trigger->gameObject().name() == name) {
+                trigger->_onClick();
+                return true;
+            }
+        return false;
     }
     // The page a tab of the detail screen shows once pressed.
     template <class Page>
