@@ -87,7 +87,11 @@ void DragonSoulSelectPanel::_OnAwake() {
     }
     // The bursts wait hidden under their mount; each play is a copy of one.
     Ref<DragonSoulSelectPanel> self(this);
-    for (auto [id, slot] : {std::pair{kRemovalBurst, &effect1}, std::pair{kFeedBurst, &effect2}}) {
+    for (const auto& burst :
+         {std::pair{kRemovalBurst, &effect1}, std::pair{kFeedBurst, &effect2}}) {
+        // Named copies: a lambda may not capture a structured binding on every compiler.
+        const auto id = burst.first;
+        auto* const slot = burst.second;
         try {
             QXLoader::Load<GameObject>(
                 id, QXLResType::TemplateUIParticle,
