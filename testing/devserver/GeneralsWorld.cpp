@@ -801,11 +801,7 @@ bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const 
         std::vector<std::string>{"Attack +" + std::to_string(10 * unlocked)}));
     auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
     if (unlocked < kSkills) {
-        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-        silver->set_Resource("Silver");
-        silver->set_Num(100 * (unlocked + 1));
-        silver->set_Icon(kMoneyIcon);
-        cost->push_back(silver);
+        cost->push_back(Silver(100 * (unlocked + 1)));
     }
     answer.set_UpResource(cost);
     answer.set_Describe("Mastery opens its skills one by one.");
@@ -842,11 +838,7 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
     answer.set_NextAttributeMap(attack(level < 0 ? 0 : next));
     auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
     if (level < kMedalTop) {
-        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-        silver->set_Resource("Silver");
-        silver->set_Num(200 * (shown + 1));
-        silver->set_Icon(kMoneyIcon);
-        cost->push_back(silver);
+        cost->push_back(Silver(200 * (shown + 1)));
     }
     answer.set_ConsumeList(cost);
     auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GenralMedalSkill>>>();

@@ -18,6 +18,7 @@
 #include "protocol/QX8_GeneralSkillAllResponse.h"
 #include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace qx::devserver {
@@ -139,6 +140,8 @@ class GeneralsWorld final : public FeatureWorld {
         const std::function<void(com::tolvo::messages::QX8_PlayerBagResponse&)>& change);
 
   private:
+    // An amount of silver, as the pages' costs name it.
+    static std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> Silver(int32_t amount);
     bool onBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
     // What another role levels its generals with: its own copy of the entry's lists.
     struct Roster {

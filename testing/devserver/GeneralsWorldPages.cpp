@@ -151,6 +151,14 @@ msg::QX8_ArtifactMakeResponse Levels() {
 }
 }  // namespace
 
+std::shared_ptr<msg::QX8_ResourceResponse> GeneralsWorld::Silver(int32_t amount) {
+    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("Silver");
+    cost->set_Num(amount);
+    cost->set_Icon(kMoneyIcon);
+    return cost;
+}
+
 bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_ArtifactMakeRequest>(request);
     if (!asked) return false;
@@ -170,12 +178,9 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
     // A godhead looked at from the screen's bag: what evaluating it costs and its odds.
     if (captain && (type == kGodheadEvalLook || type == kGodheadBagLook)) {
         msg::QX8_ArtifactMakeResponse answer(type);
-        auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-        cost->set_Resource("Silver");
-        cost->set_Num(300);
-        cost->set_Icon(kMoneyIcon);
         answer.set_ConsumeResource(
-            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1,
+                                                                                      Silver(300)));
         answer.set_BuildOddsStr("Odds: 80%");
         reply({{kGodheadAnswer, RecordBytes(answer)}});
         return true;
@@ -194,12 +199,9 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
         }
         msg::QX8_ArtifactMakeResponse answer(type);
         if (type == kForgeLook) {
-            auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-            cost->set_Resource("Silver");
-            cost->set_Num(800);
-            cost->set_Icon(kMoneyIcon);
             answer.set_ConsumeResource(
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    1, Silver(800)));
             answer.set_BuildOddsStr("Odds: 60%");
         } else {
             answer.set_ArtifactBuildInfo(ForgeLevel(45));
@@ -227,12 +229,9 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
             answer.set_ArtifactBuildInfo(level);
         } else if (type == kGodheadReevaluate) {
             answer.set_IdentifyResource(Identified(instance, 1));
-            auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-            cost->set_Resource("Silver");
-            cost->set_Num(500);
-            cost->set_Icon(kMoneyIcon);
             answer.set_ConsumeResource(
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, cost));
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    1, Silver(500)));
         } else if (type == kGodheadKeepOld) {
             answer.set_OrgResource(Identified(instance, 0));
         }
@@ -325,11 +324,7 @@ bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const
         return true;
     }
     answer.set_State(unlocked ? 1 : 0);
-    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    cost->set_Resource("Silver");
-    cost->set_Num(500);
-    cost->set_Icon(kMoneyIcon);
-    answer.set_UnblockResource(cost);
+    answer.set_UnblockResource(Silver(500));
     auto slots = std::make_shared<std::vector<std::shared_ptr<msg::HexagramInfo>>>();
     if (unlocked)
         for (int8_t i = 0; i < 8; ++i) {
@@ -374,13 +369,9 @@ bool GeneralsWorld::onAwaken(bool captain, const ParsedRequest& request, const R
         specials->push_back(s);
     }
     answer.set_SpecialList(specials);
-    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    cost->set_Resource("Silver");
-    cost->set_Num(100 * (level + 1));
-    cost->set_Icon(kMoneyIcon);
     answer.set_ResourceList(
         std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
-            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));
+            1, Silver(100 * (level + 1))));
     reply({{kAwakenAnswer, RecordBytes(answer)}});
     return true;
 }
