@@ -173,7 +173,7 @@ std::string Hex(char32_t c) {
 bool EmptySlot(const std::vector<Item>& items, size_t i) {
     const ViewNode& n = *items[i].node;
     if ((n.kind != "Sprite" && n.kind != "Texture") || n.elementId.empty() || Art(n) ||
-        n.collider == 1 || (n.kind == "Sprite" && n.sprite == kNoPicture))
+        n.collider == 1 || (n.kind == "Sprite" && n.sprite == widgets::Sprite::kNoPicture))
         return false;
     // A small mark or badge left empty (a cell's corner tag) is no picture the player looks for.
     if (n.rect.x1 - n.rect.x0 < kSlotSize || n.rect.y1 - n.rect.y0 < kSlotSize) return false;

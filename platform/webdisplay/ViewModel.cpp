@@ -195,8 +195,8 @@ void ReadSprite(const widgets::Sprite& sprite, Images& images, ViewNode& n) {
         n.invert = sprite.invert;
     }
     const widgets::SpriteData* data = atlas ? atlas->GetSprite(n.sprite) : nullptr;
-    // Sprite id 0 is the game's "no picture": set on purpose, it draws nothing and lacks nothing.
-    n.missing = !data && n.sprite != kNoPicture;
+    // The game's "no picture" draws nothing and lacks nothing.
+    n.missing = !data && !sprite.namesNoPicture();
     if (!atlas) return;
     n.atlas = atlas->gameObject().name();
     if (!data) return;

@@ -15,9 +15,6 @@
 
 namespace webdisplay {
 
-// The sprite name of sprite id 0, which the game sets where a slot shows no picture.
-inline constexpr const char* kNoPicture = "0";
-
 // A rectangle of UI space (one unit a pixel, origin at the screen centre, y up).
 struct ViewRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

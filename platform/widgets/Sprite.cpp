@@ -85,7 +85,7 @@ void Sprite::MakePixelPerfect() {
 std::string Sprite::DumpState() {
     // No name is no image asked for (as texture=none), not one that is missing.
     std::string out = spriteName_.empty() ? "sprite=none" : "sprite=\"" + spriteName_ + "\"";
-    if (!spriteName_.empty() && !isValid()) out += " missing";
+    if (!spriteName_.empty() && !namesNoPicture() && !isValid()) out += " missing";
     if (type_ == SpriteType::Filled) {
         out += " fill=" + std::to_string(std::lround(fillAmount_ * 100)) + "%";
     }

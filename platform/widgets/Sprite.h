@@ -65,6 +65,10 @@ class Sprite : public Widget {
 
     // Whether the atlas (set or found) holds the sprite named.
     bool isValid() const;
+    // Sprite id 0 is the game's "no picture": a slot set to it shows nothing on purpose, and no
+    // atlas holds it.
+    static constexpr const char* kNoPicture = "0";
+    bool namesNoPicture() const { return spriteName_ == kNoPicture; }
     // Takes the sprite's own size.
     void MakePixelPerfect();
 

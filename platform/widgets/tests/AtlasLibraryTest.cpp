@@ -29,6 +29,8 @@ TEST(AtlasLibrary, SpriteFindsAnAtlasLoadedLaterAndLosesItWhenDestroyed) {
     auto sprite = MakeSprite("btn");
     EXPECT_FALSE(sprite->isValid());
     EXPECT_EQ(sprite->DumpState(), "sprite=\"btn\" missing");
+    // Sprite id 0 is set where a slot shows no picture: nothing is missing.
+    EXPECT_EQ(MakeSprite("0")->DumpState(), "sprite=\"0\"");
 
     auto ui = MakeAtlas("UI", {{"btn", 40, 20}});
     EXPECT_EQ(sprite->atlas(), ui);

@@ -599,9 +599,9 @@ TEST(ArtBuild, TheBuiltContentHasEverySpriteItsTemplatesName) {
     }
     EXPECT_GE(atlases, 1);
     EXPECT_GE(used.size(), 80u);
-    // Sprite "0" is the game's no picture, in no atlas on purpose.
     for (const auto& name : used)
-        EXPECT_TRUE(held.count(name) || name == "0") << "no atlas holds " << name;
+        EXPECT_TRUE(held.count(name) || name == widgets::Sprite::kNoPicture)
+            << "no atlas holds " << name;
 
     // Each function's button shows an icon of its own: no two functions of different names
     // share one, and every one is drawn.
