@@ -241,7 +241,18 @@ void DungeonCityBuildingView::_OnInit() {
     Ext::SetVisiable(*table, kCell, false);
     Ext::SetText(*table, kDesc2, b->get_Desc().value_or(""));
     Ext::Reposition(*table, kTable, false);
+    ShowActions(*b);
     if (isUpgrade) ShowUpgrade(*b);
+}
+
+void DungeonCityBuildingView::ShowActions(const Record& b) {
+    auto table = RefData();
+    if (!table) return;
+    // Information is for looking: only the upgrade form builds (an unbuilt site) or upgrades.
+    const bool unbuilt = b.get_Level() == 0;
+    Ext::SetVisiable(*table, kSiteButton, isUpgrade && unbuilt);
+    Ext::SetVisiable(*table, kUpgradeButton, isUpgrade && !unbuilt);
+    Ext::SetVisiable(*table, kGoldButton, isUpgrade && !unbuilt);
 }
 
 void DungeonCityBuildingView::ShowOutput(const Record& b) {

@@ -78,6 +78,8 @@ class DungeonCityBuildingView
     static constexpr int32_t kUpgradeTime = 22, kLowTip1 = 24, kLowTip2 = 25;
     static constexpr int32_t kCostCell = 30, kCostGrid = 32, kOwnerName = 40, kOwnerIcon = 41;
     static constexpr int32_t kOwnerPanel = 42, kCostPanel = 50, kLowPanel = 51, kTreeMount = 100;
+    // The buttons of keys 1 and 2 (key 3's is the home button, shown in both modes).
+    static constexpr int32_t kUpgradeButton = 60, kGoldButton = 61;
     // Keys.
     static constexpr int32_t kUpgradeKey = 1, kGoldKey = 2, kMainCityKey = 3;
     // Constants.
@@ -105,6 +107,7 @@ class DungeonCityBuildingView
   private:
     void ShowOutput(const Record& b);
     void ShowUpgrade(const Record& b);
+    void ShowActions(const Record& b);
     void MountTree(const Record& b);
     void AppendOutputType(const TreeBuildingComponent::Record& d);
     std::vector<engine::Ref<ItemData6>> costCells;

@@ -208,6 +208,29 @@ TEST_F(BuildingViewTest, PrivilegeMarksAndTheSiteButtonFollowTheRecord) {
     }
 }
 
+TEST_F(BuildingViewTest, OnlyTheUpgradeFormOffersToBuildOrUpgrade) {
+    struct Case {
+        const char* what;
+        bool upgrade;
+        int32_t level;
+        bool site, upgradeButtons;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"information on a built farm", false, 3, false, false},
+             {"information on an unbuilt site", false, 0, false, false},
+             {"upgrading a built farm", true, 3, false, true},
+             {"the upgrade form of an unbuilt site", true, 0, true, false},
+         }) {
+        auto v = OpenView(10002, Build({kPlayer, 2, 1, c.level}), c.upgrade);
+        ASSERT_TRUE(v) << c.what;
+        EXPECT_EQ(Shown(v, BView::kSiteButton), c.site) << c.what;
+        EXPECT_EQ(Shown(v, BView::kUpgradeButton), c.upgradeButtons) << c.what;
+        EXPECT_EQ(Shown(v, BView::kGoldButton), c.upgradeButtons) << c.what;
+        v->OnBack();
+        Frames(3);
+    }
+}
+
 TEST_F(BuildingViewTest, UpgradeModeShowsCostsOrTheMainBuildingsLevelFirst) {
     struct Case {
         const char* what;
