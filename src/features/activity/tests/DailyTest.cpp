@@ -9,6 +9,7 @@
 #include "protocol/QuestResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Scroll.h"
 
@@ -126,6 +127,15 @@ TEST_F(DailyTest, TheDailyTabShowsTheDegreeTheOrderedActivitiesAndTheBoxesReache
     EXPECT_TRUE(enabled(2));
     PressTrigger(*view->dialyAwards[2]->RefData(), DailyAwardBoxItem::kTrigger);
     for (const auto& [type, r] : Serve()) EXPECT_NE(type, 90) << "a box out of reach is no claim";
+}
+
+TEST_F(DailyTest, TheChosenTabAndOnlyItShowsItsMark) {
+    OpenDaily();
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"DailyTab"}));
+    view->OnSwitch(View::kQuestTab);
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->currentKeyCode == View::kQuestTab; },
+                                         60, scenetest::kFrame));
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"QuestTab"}));
 }
 
 TEST_F(DailyTest, ClaimingAnActivityReordersItAndAddsToTheDegree) {

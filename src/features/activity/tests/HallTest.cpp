@@ -10,6 +10,7 @@
 #include "protocol/TimingStrengthRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Layout.h"
@@ -86,6 +87,19 @@ TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
     view->MonthResponse(again);
     Frames(70);
     EXPECT_TRUE(SentOf<msg::MonthQianDaoRequest>(Serve()).empty());
+}
+
+TEST_F(HallTest, TheGroupsTabAndOnlyItShowsItsMark) {
+    for (auto [screen, tab] :
+         {std::pair{View::CalendarScreen, 2}, std::pair{View::ListScreen, 1}}) {
+        SCOPED_TRACE(screen);
+        OpenHall(screen, tab);
+        Frames(10);
+        EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+                  (std::vector<std::string>{"HallTab" + std::to_string(tab)}));
+        Stack().ClearAll();
+        Frames();
+    }
 }
 
 TEST_F(HallTest, ASignInThatGotNoAnswerIsTriedAgainWhenTheMonthShowsAgain) {

@@ -39,6 +39,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/items/ItemViewer.h"
 
 namespace qx::features::shop::test {
@@ -248,6 +249,18 @@ TEST_F(BagViewTest, EachTabListsItsKindInItsOrder) {
                       strip == c.strip)
                 << strip;
     }
+}
+
+TEST_F(BagViewTest, TheChosenTabAndOnlyItShowsItsMark) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"BagTab1"}));
+    for (auto& tab : view->gameObject().GetComponentsInChildren<widgets::Toggle>(false))
+        if (tab->gameObject().name() == "BagTab6") tab->OnTouchClick();
+    Frames(6);
+    EXPECT_EQ(view->mCurrentPackageType, 6);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"BagTab6"}));
 }
 
 TEST_F(BagViewTest, TheDefaultTabOpensAndRowsFollowTheListLength) {

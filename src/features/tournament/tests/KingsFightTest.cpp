@@ -27,6 +27,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -129,6 +130,15 @@ TEST_F(KingsFightTest, TheSetUpBuildsTheStagesAndShowsTheStageReached) {
     EXPECT_FALSE(Shown(T(), View::kSecondState));
     EXPECT_TRUE(Shown(T(), View::kPrevious));
     EXPECT_FALSE(Shown(T(), View::kNext));
+}
+
+TEST_F(KingsFightTest, TheStageShownIsTheOneStageTabMarked) {
+    OpenKings();
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+              (std::vector<std::string>{"Stage" + std::to_string(kStage)}));
+    Press(View::Previous);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+              (std::vector<std::string>{"Stage" + std::to_string(kStage - 1)}));
 }
 
 TEST_F(KingsFightTest, TheArrowsWalkTheStagesReachedAndNoFurther) {
