@@ -350,6 +350,31 @@ TEST_F(HuntScreenTest, RowButtonsAndScreenKeysSendTheirRequests) {
                   {kBanditSpeedUp, 2, {}}, {kBanditClaim, 3, {}}, {kBanditCollect, 0, {}}}));
 }
 
+// A hunt row's body opens the dispatch screen; every button it shows besides acts on its task
+// when touched (a button that only the dispatch screen's rows act on has no place here).
+TEST_F(HuntScreenTest, EveryButtonAHuntRowShowsSendsItsTasksRequest) {
+    auto view = OpenHunt(Leader(7, 0, 100), {Task(2, kTaskRunning, 50), Task(3, kTaskDone, 0)});
+    ASSERT_TRUE(view);
+    ASSERT_EQ(RowIds(*view), (std::vector<int32_t>{2, 3}));
+    const std::vector<int8_t> kinds = {kBanditSpeedUp, kBanditClaim};
+    for (size_t i = 0; i < 2; ++i) {
+        auto& row = *view->childHookDispatchItems[i];
+        const int32_t id = row.Resp->get_Task_id();
+        int buttons = 0;
+        for (const auto& box : row.gameObject().GetComponentsInChildren<widgets::BoxCollider>()) {
+            if (&box->gameObject() == &row.gameObject() || !box->enabled()) continue;
+            ++buttons;
+            auto touch = box->gameObject().GetComponent<widgets::EventListener>();
+            ASSERT_TRUE(touch) << box->gameObject().name() << " takes no touch";
+            touch->OnTouchClick();
+            Frames(1);
+            EXPECT_EQ(BanditRequests(), (std::vector<BanditSent>{{kinds[i], id, {}}}))
+                << "task " << id << ": " << box->gameObject().name();
+        }
+        EXPECT_EQ(buttons, 1) << "task " << id << " shows one button for its state";
+    }
+}
+
 TEST_F(HuntScreenTest, ALeaderMergeReachesTheOpenChallengeScreens) {
     auto view = OpenHunt(Leader(7, 0, 100), {});
     ASSERT_TRUE(view);
