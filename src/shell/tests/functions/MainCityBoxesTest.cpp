@@ -10,6 +10,7 @@
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "widgets/Events.h"
 
 namespace qx::shell::functiontest {
@@ -32,6 +33,12 @@ class MainCityBoxesTest : public MainCityFixture {
         q->set_QuestState(state);
         if (target) q->set_QuestTarget(*target);
         return q;
+    }
+    // A finger's touch on the box, through the toolkit's listener as the template wires it.
+    static void Touch(engine::GameObject& box) {
+        auto listener = box.GetComponent<widgets::EventListener>();
+        ASSERT_TRUE(listener) << box.name() << " takes no touch";
+        listener->OnTouchClick();
     }
 };
 
@@ -58,7 +65,8 @@ TEST_F(MainCityBoxesTest, TheTrackerShowsTheQuestAndAFinishedOneIsHandedInByItsK
         EXPECT_TRUE(X::GetVisiable(*tracker->RefData(), QXTaskProgress::kFinished));
         while (NetMgr::Instance().TakeRequest()) {
         }
-        tracker->OnFunction();
+        Touch(tracker->gameObject());
+        Frames(QXUIEventTrigger::kLockFrames + 1);
         std::vector<int16_t> sent;
         while (auto rw = NetMgr::Instance().TakeRequest()) sent.push_back(rw->requestType);
         EXPECT_EQ(sent, c.request ? std::vector<int16_t>{c.request} : std::vector<int16_t>{});
@@ -109,7 +117,9 @@ TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialo
         GameEventConst::Update_FeatureNotice,
         std::make_shared<InputEventParam>(std::vector<std::any>{item}));
     EXPECT_EQ(X::GetText(*notice->RefData(), QXMenuFeatureNotice::kShortDesc), "Clans at level 10");
-    notice->OnFunction();
+    auto box = notice->RefData()->GetEngineElementSceneObject(QXMenuFeatureNotice::kBox);
+    ASSERT_TRUE(box);
+    Touch(*box);
     EXPECT_TRUE(DialogMgr::Instance().Contains(QXMenuFeatureNotice::kDialog));
     // No notice any more: the box goes.
     GameEventManager::Instance().Dispatch(GameEventConst::Update_FeatureNotice,
