@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <string>
 
 #include "engine/ComponentTypes.h"
@@ -17,6 +18,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::generals {
@@ -153,9 +155,15 @@ void GeneralConsumePanel::_OnAwake() {
         if (auto go = table->GetEngineElementSceneObject(id)) go->SetActive(false);
 }
 
+void GeneralConsumePanel::_OnStart() {
+    SupportWindowBackButtonView::_OnStart();
+    coverScreen();
+}
+
 void GeneralConsumePanel::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
     closing_ = false;
+    coverScreen();
     if (auto table = RefData(); table && table->Exist(kShowAnim))
         Ext::StartAnimation(*table, kShowAnim, true, true);
 }
@@ -170,6 +178,26 @@ void GeneralConsumePanel::Show() {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
 }
 
+// The soul page mounts the panel deep in the detail screen, off its centre: the panel sits at the
+// screen's centre and its shade spans the whole screen, whatever its width, so no tab or close of
+// the screen behind shows beside it.
+void GeneralConsumePanel::coverScreen() {
+    auto& t = transform();
+    const engine::Vector3 at = t.position();
+    t.set_position({0, 0, at.z});
+    auto table = RefData();
+    auto shade = table ? table->GetEngineElementSceneObject(kShade) : nullptr;
+    auto widget = shade ? shade->GetComponent<widgets::Widget>() : nullptr;
+    if (!widget) return;
+    shade->transform().set_position({0, 0, shade->transform().position().z});
+    const engine::Vector3 scale = shade->transform().lossyScale();
+    auto span = [](float screen, float s) {
+        return static_cast<int>(std::ceil(screen / (std::abs(s) > 1e-4f ? std::abs(s) : 1))) + 2;
+    };
+    widget->set_width(span(widgets::UIRoot::activeWidth(), scale.x));
+    widget->set_height(span(widgets::UIRoot::activeHeight(), scale.y));
+}
+
 void GeneralConsumePanel::reposition(int32_t list) {
     if (auto table = RefData()) Reposition(*table, list);
 }
@@ -177,6 +205,7 @@ void GeneralConsumePanel::reposition(int32_t list) {
 void GeneralConsumePanel::Init(const std::shared_ptr<msg::SoulFullView>& view) {
     auto table = RefData();
     if (!view || !table) return;
+    coverScreen();
     if (view->get_HaveDesc()) helpText = *view->get_HaveDesc();
     // Description rows: made as needed, the rest hidden.
     const auto& descs = view->get_GeneralsSoulDesc();

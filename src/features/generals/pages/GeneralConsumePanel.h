@@ -73,7 +73,7 @@ class GeneralSoulMiniItem : public QXRefBehaviour {
 
 class GeneralConsumePanel : public SupportWindowBackButtonView, public IGeneralSoulConsumePanel {
   public:
-    static constexpr int32_t kClearedLabel = 1, kDescList = 10, kDescTemplate = 11;
+    static constexpr int32_t kClearedLabel = 1, kShade = 2, kDescList = 10, kDescTemplate = 11;
     static constexpr int32_t kGeneralList = 20, kGeneralTemplate = 21, kSkillTemplate = 22;
     static constexpr int32_t kCostList = 30, kCostTemplate = 31;
     static constexpr int32_t kShowAnim = 1000, kHideAnim = 1001, kHelpKey = 100;
@@ -97,6 +97,7 @@ class GeneralConsumePanel : public SupportWindowBackButtonView, public IGeneralS
 
   protected:
     void _OnAwake() override;
+    void _OnStart() override;
     void _OnEable() override;
     void _OnDisable() override;
 
@@ -106,6 +107,7 @@ class GeneralConsumePanel : public SupportWindowBackButtonView, public IGeneralS
     void choose(const engine::Ref<GeneralSoulMiniItem>& row);
     void bindCosts(const std::shared_ptr<com::tolvo::messages::SoulFullView>& view);
     void reposition(int32_t list);
+    void coverScreen();
     rx::DisposablePtr routine_;
     bool closing_ = false;
 };

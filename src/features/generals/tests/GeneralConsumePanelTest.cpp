@@ -3,12 +3,16 @@
 // and the general rows' soul skills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/tests/GeneralsFixture.h"
@@ -28,6 +32,8 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::generals::test {
@@ -289,6 +295,83 @@ TEST_F(GeneralConsumePanelTest, AGeneralRowShowsItsSoulSkillsAndHoldsOneCard) {
     EXPECT_EQ(row->General()->get_GeneralSoulResponse()->get_SkillList()->size(), 2u);
     row->Recycle();
     EXPECT_FALSE(row->Poto);
+}
+
+// The soul page mounts the panel deep in the detail screen: at every screen width its shade is an
+// opaque fill over the whole screen, and every widget of the screen behind, a star glow of a
+// higher depth too, draws under it. The shade was a stretched round dot that left the corners and
+// edges bare, so the tabs and the close beside the panel read at full strength.
+TEST_F(GeneralConsumePanelTest, ThePanelHidesTheWholeDetailScreenBehindItAtEveryWidth) {
+    std::ifstream in(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "atlases" / "ui.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(atlas.is_object() && atlas.contains("sprites"));
+    auto opaqueFill = [&](const std::string& sprite) {
+        for (const auto& entry : atlas["sprites"])
+            if (entry.value("name", "") == sprite)
+                return entry.value("look", "") == "fill" && entry.value("colour", "").size() == 9 &&
+                       entry.value("colour", "").substr(7) == "ff";
+        return false;
+    };
+    Roster({{1001, 300}, {1002, 900}});
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetResolution(width, height);
+        auto screen = OpenDetailOn(1001);
+        ASSERT_TRUE(screen);
+        auto& table = *screen->RefData();
+        auto mount = table.GetEngineElementTransform(14);
+        ASSERT_TRUE(mount);
+        mount->gameObject().SetActive(true);
+        if (auto glow = table.GetEngineElementSceneObject(1001)) glow->SetActive(true);
+        engine::Ref<IGeneralSoulConsumePanel> served;
+        Utils::LoadComponent<IGeneralSoulConsumePanel>(
+            IGeneralSoulConsumePanel::TemplateId, mount,
+            [&served](engine::Ref<IGeneralSoulConsumePanel> p) { served = p; });
+        Frames(4);
+        ASSERT_TRUE(served);
+        served->Init(View({"Feeding souls raises the soul level."}, 1, std::nullopt));
+        Frames(10);
+        auto* panel = dynamic_cast<GeneralConsumePanel*>(served.Get());
+        ASSERT_TRUE(panel);
+
+        const auto view = webdisplay::CaptureView();
+        const auto order = webdisplay::DrawOrder(view);
+        auto nodeOf = [&](const engine::GameObject& go) {
+            for (size_t i = 0; i < view.nodes.size(); ++i)
+                if (view.nodes[i].id == go.GetInstanceID()) return i;
+            return view.nodes.size();
+        };
+        const size_t root = nodeOf(panel->gameObject());
+        auto shadeGo = panel->RefData()->GetEngineElementSceneObject(GeneralConsumePanel::kShade);
+        ASSERT_TRUE(shadeGo);
+        const size_t shade = nodeOf(*shadeGo);
+        ASSERT_LT(root, view.nodes.size());
+        ASSERT_LT(shade, view.nodes.size());
+        const auto& s = view.nodes[shade];
+        EXPECT_TRUE(opaqueFill(s.sprite)) << s.sprite;
+        EXPECT_GE(s.alpha, 1.0f);
+        EXPECT_LE(s.rect.x0, -width / 2.0f);
+        EXPECT_GE(s.rect.x1, width / 2.0f);
+        EXPECT_LE(s.rect.y0, -height / 2.0f);
+        EXPECT_GE(s.rect.y1, height / 2.0f);
+
+        size_t end = root + 1;
+        while (end < view.nodes.size() && view.nodes[end].indent > view.nodes[root].indent) ++end;
+        const auto rank = [&](size_t node) {
+            return static_cast<size_t>(std::find(order.begin(), order.end(), node) - order.begin());
+        };
+        size_t behind = 0;
+        for (size_t i = 0; i < view.nodes.size(); ++i) {
+            const auto& n = view.nodes[i];
+            if (!n.box || (i >= root && i < end) || n.cameraDepth != s.cameraDepth) continue;
+            ++behind;
+            EXPECT_LT(rank(i), rank(shade)) << n.name << " draws over the shade";
+        }
+        EXPECT_GT(behind, 20u) << "the detail screen's widgets were looked at";
+        Stack().ClearAll();
+        Frames(2);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 }  // namespace
