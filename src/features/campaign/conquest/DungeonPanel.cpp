@@ -284,11 +284,14 @@ Ref<widgets::TweenScale> QX8DungeonPanel::ExtendTween() const {
                        : Ref<widgets::TweenScale>{};
 }
 
-void QX8DungeonPanel::Reposition() {
+Ref<widgets::Table> QX8DungeonPanel::Layout() {
     auto table = RefData();
     auto t = table ? table->GetEngineElementTransform(kTable) : Ref<engine::Transform>{};
-    if (auto layout = t ? t->gameObject().GetComponent<widgets::Table>() : Ref<widgets::Table>{})
-        layout->Reposition();
+    return t ? t->gameObject().GetComponent<widgets::Table>() : Ref<widgets::Table>{};
+}
+
+void QX8DungeonPanel::Reposition() {
+    if (auto layout = Layout()) layout->Reposition();
 }
 
 void QX8DungeonPanel::SetData(std::shared_ptr<msg::QX8_DungeonAllResponse> record) {
@@ -382,6 +385,9 @@ void QX8DungeonPanel::Expand() {
     extendItem_->gameObject().SetActive(true);
     Reposition();
     if (fakeItem_) fakeItem_->gameObject().SetActive(false);
+    // The placeholder went after the table was laid out: lay it out again on its next update, or
+    // the rows below the strip keep the placeholder's gap.
+    if (auto layout = Layout()) layout->repositionNow = true;
     extendItem_->transform().set_localScale({0.1f, 1.0f, 1.0f});
     if (auto tween = ExtendTween()) {
         tween->set_enabled(true);

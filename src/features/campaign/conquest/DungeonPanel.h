@@ -152,6 +152,7 @@ class QX8DungeonPanel : public QXSceneViewerNoneResponse,
     void Expand();
     void Collapse();
     void Reposition();
+    engine::Ref<widgets::Table> Layout();
     engine::Ref<widgets::TweenScale> ExtendTween() const;
 
     std::vector<engine::Ref<engine::GameObject>> tmpObjs_;

@@ -8,6 +8,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::campaign::test {
@@ -174,6 +175,57 @@ TEST_F(DungeonPanelTest, TheMapsAnswerMakesTheRowsAndExpandsTheMapInPlayAfterAMo
     EXPECT_EQ(panel_->Rows().size(), 1u);
     EXPECT_FALSE(panel_->ExtendItem());
     EXPECT_FALSE(strip);
+}
+
+// The expanded strip stands in the list as a row does: its back starts at the rows' left edge, the
+// rows on either side keep the table's spacing (no gap left where the placeholder stood), its
+// entries stand 98 apart inside its back under the title, and a general's name is under the
+// portrait.
+TEST_F(DungeonPanelTest, TheStripLinesUpWithTheRowsAndItsEntriesStayWithinItsBack) {
+    FillFive();
+    Expanded();
+    auto strip = panel_->ExtendItem();
+    ASSERT_TRUE(strip && strip->BgSprite && strip->TitleLabel);
+    auto table = panel_->RefData()->GetEngineElementTransform(QX8DungeonPanel::kTable);
+    ASSERT_TRUE(table);
+    auto of = [&](const engine::Transform& t) {
+        return widgets::CalculateRelativeWidgetBounds(*table, t);
+    };
+    auto at = [&](const widgets::Widget& w) {
+        return widgets::CalculateRelativeWidgetBounds(*table, w);
+    };
+    auto above = RowOf(3, 1), below = RowOf(3, 3);
+    ASSERT_TRUE(above && below && above->BgSprite);
+    const auto back = at(*strip->BgSprite);
+    EXPECT_NEAR(back.min.x, at(*above->BgSprite).min.x, 0.5f);
+    EXPECT_NEAR(back.size().x, 420.0f, 0.5f);
+    // The table's padding is 6 above and below each entry.
+    const auto whole = of(strip->transform());
+    EXPECT_NEAR(of(above->transform()).min.y - whole.max.y, 12.0f, 0.5f);
+    EXPECT_NEAR(whole.min.y - of(below->transform()).max.y, 12.0f, 0.5f);
+
+    const auto title = at(*strip->TitleLabel);
+    EXPECT_NEAR(title.center().x, back.center().x, 0.5f);
+    std::vector<widgets::Bounds> entries;
+    for (const auto& item : strip->Items()) {
+        ASSERT_TRUE(item->BgSprite && item->NameLabel && item->TypeTex);
+        entries.push_back(at(*item->BgSprite));
+        EXPECT_LE(at(*item->NameLabel).max.y, at(*item->TypeTex).min.y + 0.5f)
+            << item->NameLabel->text();
+    }
+    auto reward = strip->Reward();
+    ASSERT_TRUE(reward);
+    entries.push_back(of(reward->transform()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        EXPECT_GE(e.min.x, back.min.x) << i;
+        EXPECT_LE(e.max.x, back.max.x) << i;
+        EXPECT_GE(e.min.y, back.min.y) << i;
+        EXPECT_LE(e.max.y, title.min.y + 0.5f) << i;
+        if (i > 0) {
+            EXPECT_NEAR(e.center().x - entries[i - 1].center().x, 98.0f, 0.5f) << i;
+        }
+    }
 }
 
 // Only one map is in play: an answer that lists generals for a second map makes that map a plain
