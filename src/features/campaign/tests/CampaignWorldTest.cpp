@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "protocol/ChimenCheckpointInfo.h"
 #include "protocol/ChimenInfo.h"
+#include "protocol/ChildFamousGeneral.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
@@ -522,6 +526,51 @@ TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
     ASSERT_TRUE(listed && listed->get_TrailsList());
     for (const auto& t : *listed->get_TrailsList())
         EXPECT_TRUE(sprite(t->get_Clan_image_id())) << t->get_Trials_id();
+}
+
+// Each famous general's card and each enemy on its panel show a picture of their own, drawn in the
+// content and captioned with the name the record gives: the enemies showed the main menu's
+// function icons and two cards one other general's portrait.
+TEST(CampaignWorldTest, TheFamousCardsAndEnemiesShowPicturesOfTheirOwnNamedByTheRecord) {
+    CampaignWorld world(nullptr);
+    const std::filesystem::path content(QX_CONTENT_DIR);
+    std::ifstream in(content / "templates" / "icons.json");
+    const std::string icons{std::istreambuf_iterator<char>(in), {}};
+    std::ifstream list(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "lists" /
+                       "famous.json");
+    const auto art = nlohmann::json::parse(list, nullptr, false);
+    ASSERT_TRUE(art.is_object() && art.contains("rows"));
+    // The caption the art gives each picture id, by the field the id is in.
+    auto caption = [&](const char* field, int32_t id) {
+        for (const auto& row : art["rows"])
+            if (row.value(field, 0) == id) return row.value("general_name", std::string());
+        return std::string();
+    };
+
+    auto ladder = FamousAnswer(AskFamous(world, 0, 0, 0));
+    ASSERT_TRUE(ladder && ladder->get_FamousGeneralList());
+    std::set<int32_t> portraits, enemyIcons;
+    size_t cards = 0, enemies = 0;
+    for (const auto& card : *ladder->get_FamousGeneralList()) {
+        ++cards;
+        const int32_t image = card->get_Image_id();
+        char name[32];
+        std::snprintf(name, sizeof name, "31%017d.bytes", image);
+        EXPECT_TRUE(std::filesystem::exists(content / "StreamingAssets" / "abs" / name)) << image;
+        EXPECT_EQ(caption("image_id", image), card->get_General_name().value_or(""));
+        portraits.insert(image);
+        if (!card->get_ChildFamousGeneralList()) continue;
+        for (const auto& enemy : *card->get_ChildFamousGeneralList()) {
+            ++enemies;
+            const int32_t icon = enemy->get_Icon();
+            EXPECT_NE(icons.find("\"" + std::to_string(icon) + "\""), std::string::npos) << icon;
+            EXPECT_EQ(caption("icon", icon), enemy->get_General_name().value_or(""));
+            enemyIcons.insert(icon);
+        }
+    }
+    EXPECT_EQ(portraits.size(), cards);
+    EXPECT_EQ(enemyIcons.size(), enemies);
+    EXPECT_GT(enemies, 1u);
 }
 
 TEST(CampaignWorldTest, ThePeachAttemptsTakeTheAttackedPointUntilNoneIsLeft) {
