@@ -81,6 +81,8 @@ Troops RoleTroops() {
         t->set_User_id(LoginRoad::kUserId);
         t->set_Clan_id(1);
         t->set_Point_id(ClanwarWorld::kFirstPoint);
+        // The point it stands on, by the name the map gives it.
+        t->set_PointName(std::string("Point 1"));
         t->set_Forces(100);
         t->set_Max_forces(100);
         t->set_State(5);

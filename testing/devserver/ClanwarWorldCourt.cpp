@@ -59,6 +59,21 @@ bool OwnPoint(int32_t point) {
 
 const char* kOfficeNames[W::kOffices] = {"Governor", "Marshal", "Steward"};
 
+// What a candidate's profile card shows, as the server lists it: the figure's parts (none worn: 0
+// hides a part) and the portrait, one of the three the dev content draws.
+ListOf<msg::UpdatePlayerAttributeResponse> CardLooks(int32_t portrait) {
+    auto list = MakeList<msg::UpdatePlayerAttributeResponse>();
+    for (int16_t part : {107, 108, 109, 110, 111, 112}) {
+        auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(part);
+        a->set_Attribute_value(0);
+        list->push_back(a);
+    }
+    auto icon = std::make_shared<msg::UpdatePlayerAttributeResponse>(154);
+    icon->set_Attribute_value(portrait);
+    list->push_back(icon);
+    return list;
+}
+
 std::shared_ptr<msg::ClanOfficerResponse> King(int8_t clan, int32_t votes, bool voted) {
     auto k = std::make_shared<msg::ClanOfficerResponse>();
     k->set_ReqType(1);
@@ -67,6 +82,7 @@ std::shared_ptr<msg::ClanOfficerResponse> King(int8_t clan, int32_t votes, bool 
     k->set_Officer_name(std::string("King"));
     k->set_Vote_num(votes);
     k->set_IsOriginator(voted ? 1 : 0);
+    k->set_ClanOfficeInfo(CardLooks(1000 + clan));
     return k;
 }
 

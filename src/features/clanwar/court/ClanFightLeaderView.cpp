@@ -19,6 +19,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
@@ -233,7 +234,7 @@ void ClanFightLeaderInfoView::_OnInit() {
     SetShown(*table, kPortrait, true);
     // A leader without a mount (image 0) shows no empty picture frame.
     SetShown(*table, kMount, r->get_Mounts_image() > 0);
-    Ext::SetSpriteName(*table, kIcon, r->get_HeadIcon());
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, r->get_HeadIcon(), 1);
     Ext::SetButtonState(*table, kResign, RightState());
     Ext::SetButtonState(*table, kReplace, RightState());
     if (r->get_PlayerDatas())

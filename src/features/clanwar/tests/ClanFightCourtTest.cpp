@@ -3,8 +3,10 @@
 // the leader card, the ranking (68077), the fiefs (68108) and an official's details (68109).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/tests/ElementReads.h"
+#include "framework/QXLoader.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -33,11 +36,13 @@
 #include "testing/EngineSteps.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/screenhost/HeldImages.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
@@ -126,6 +131,7 @@ class ClanFightCourtTest : public shell::test::FeatureScreenFixture {
                 ClanFightLeaderView::SceneId,
                 ClanFightLeaderInfoView::PointLeaderScene,
                 ClanFightLeaderInfoView::ClanLeaderScene,
+                ClanFightLeaderInfoView::ClanNo1Scene,
                 ClanFightRankListView::SceneId,
                 FiefView::SceneId,
                 SatrapInfoView::SceneId,
@@ -330,6 +336,50 @@ TEST_F(ClanFightCourtTest, AVoteGoesOnceAndTheSharesFollowTheChangedKing) {
     EXPECT_EQ(refusals, 1);
 }
 
+constexpr int64_t kResourceBase = 100000000000000000LL;  // a bundle's name: type x base + id
+
+// The world's candidates come with their looks: each card asks for its candidate's portrait and
+// shows it once loaded, and no part the candidate does not wear.
+TEST_F(ClanFightCourtTest, EachCandidatesCardShowsHisPortraitFromTheWorldsAnswer) {
+    const auto loader = QXLoader::Loader();
+    auto images = std::make_shared<::qx::testing::HeldImages>(
+        loader, QXLResType::TextureRoleHalfImage, 64, 96);
+    QXLoader::Loader() = images;
+    auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
+    ASSERT_TRUE(view);
+    Answer();
+    Frames(3);
+    std::vector<int32_t> portraits = images->Ids();
+    std::sort(portraits.begin(), portraits.end());
+    EXPECT_EQ(portraits.size(), 3u) << "one portrait a candidate";
+    for (int32_t id : portraits)
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" /
+            (std::to_string(static_cast<int64_t>(QXLResType::TextureRoleHalfImage) * kResourceBase +
+                            id) +
+             ".bytes")))
+            << "portrait " << id << " is drawn by the content";
+    images->Deliver();
+    Frames(1);
+    for (int32_t clan = 1; clan <= 3; ++clan) {
+        SCOPED_TRACE(clan);
+        auto item = view->Item(clan);
+        ASSERT_TRUE(item && item->QXThriftData());
+        auto parent =
+            item->RefData()->GetEngineElementSceneObject(ClanFightKingItemView::kCardParent);
+        ASSERT_TRUE(parent);
+        auto cards = parent->GetComponentsInChildren<PlayerCharaterCard>();
+        ASSERT_EQ(cards.size(), 1u);
+        auto& card = *cards[0]->RefData();
+        auto portrait = card.ProbeEngineElement<widgets::Texture>(8);
+        ASSERT_TRUE(portrait) << "the card has a portrait";
+        EXPECT_TRUE(portrait->gameObject().activeInHierarchy());
+        EXPECT_TRUE(portrait->mainTexture()) << "its picture is shown";
+        for (int32_t part = 1; part <= 5; ++part) EXPECT_FALSE(Shown(card, part)) << part;
+    }
+    QXLoader::Loader() = loader;
+}
+
 TEST_F(ClanFightCourtTest, KingsOfNoClanAndNegativeVotesCountForNothing) {
     auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
     ASSERT_TRUE(view);
@@ -458,6 +508,8 @@ TEST_F(ClanFightCourtTest, TheSalaryButtonFollowsItsStateAndAnUnknownStateLeaves
 }
 
 TEST_F(ClanFightCourtTest, TheLeaderCardTakesTheGoldAtOnceAndStepsDown) {
+    auto faces = engine::GameObject::Create("Faces")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(1), 1001, faces);
     auto view = Open<ClanFightLeaderView>(ClanFightLeaderView::SceneId);
     ASSERT_TRUE(view);
     Answer();
@@ -470,6 +522,11 @@ TEST_F(ClanFightCourtTest, TheLeaderCardTakesTheGoldAtOnceAndStepsDown) {
     auto t = card->RefData();
     EXPECT_EQ(Text(*t, ClanFightLeaderInfoView::kName), "Captain");
     EXPECT_EQ(Text(*t, ClanFightLeaderInfoView::kPoint), "Point 1");
+    // His face is his general's icon, from the general icons' atlas.
+    auto icon = t->GetEngineElement<widgets::Sprite>(ClanFightLeaderInfoView::kIcon, false);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->ownAtlas(), faces);
+    EXPECT_EQ(icon->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
     EXPECT_EQ(Text(*t, ClanFightLeaderInfoView::kGold),
               Format(ConstDict::Instance().Get(22737), 500));
     EXPECT_EQ(State(*t, ClanFightLeaderInfoView::kTakeSalary), QXUITriggerState::Normal);
@@ -504,19 +561,35 @@ TEST_F(ClanFightCourtTest, TheLeaderCardShowsAMountOnlyWhenTheLeaderHasOne) {
     }
 }
 
+// A card without a leader offers nothing to do with him: only its close is left to press.
 TEST_F(ClanFightCourtTest, ACardWithoutALeaderShowsItsEmptyState) {
-    ClanFightCtrl::OpenClanLeaderView(nullptr);
-    auto card = WaitFor<ClanFightLeaderInfoView>(ClanFightLeaderInfoView::ClanLeaderScene,
-                                                 [](ClanFightLeaderInfoView&) { return true; });
-    ASSERT_TRUE(card);
-    card->SetQXThriftData(nullptr);
-    auto t = card->RefData();
-    EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kNobody));
-    EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kPortrait));
-    EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kHalf)) << "no empty half-length frame";
-    EXPECT_FALSE(Shown(*t, ClanFightLeaderInfoView::kMount));
-    card->OnFunction(5);
-    EXPECT_TRUE(Requests().empty());
+    using View = ClanFightLeaderInfoView;
+    struct Case {
+        int32_t scene;
+        void (*open)(const std::shared_ptr<msg::ClanFightPointLeader>&);
+    };
+    for (const Case& c : {Case{View::PointLeaderScene, &ClanFightCtrl::OpenPointLeaderView},
+                          Case{View::ClanLeaderScene, &ClanFightCtrl::OpenClanLeaderView},
+                          Case{View::ClanNo1Scene, &ClanFightCtrl::OpenClanNo1View}}) {
+        c.open(nullptr);
+        auto card = WaitFor<View>(c.scene, [](View&) { return true; });
+        ASSERT_TRUE(card) << c.scene;
+        card->SetQXThriftData(nullptr);
+        auto t = card->RefData();
+        EXPECT_TRUE(Shown(*t, View::kNobody)) << c.scene;
+        EXPECT_FALSE(Shown(*t, View::kPortrait)) << c.scene;
+        EXPECT_FALSE(Shown(*t, View::kHalf)) << c.scene << ": no empty half-length frame";
+        EXPECT_FALSE(Shown(*t, View::kMount)) << c.scene;
+        std::vector<int32_t> keys;
+        for (const auto& trigger : card->gameObject().GetComponentsInChildren<QXUIEventTrigger>())
+            if (trigger->gameObject().activeInHierarchy())
+                for (const auto& entry : trigger->triggers) keys.push_back(entry.arg);
+        EXPECT_EQ(keys, (std::vector<int32_t>{0})) << c.scene << ": the close alone";
+        card->OnFunction(5);
+        EXPECT_TRUE(Requests().empty()) << c.scene;
+        card->OnBack();
+        Frames(2);
+    }
 }
 
 // ---- ranks

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar::test {
@@ -166,6 +168,41 @@ TEST_F(DuplicateListsTest, TheSelectionShowsEachCopyByItsStateAndPrice) {
     EXPECT_EQ(First(Serve(world, LoginRoad::kCaptainRole)), (Asked{copy::Back, 0, 0}));
     EXPECT_EQ(Text(*team->RefData(), DuplicateTeamView::kTimes),
               Format(Dict(DuplicateMainView::kTimesText), ClanwarWorld::kCopyTimesLeft));
+}
+
+// The grade picture carries its grade as a caption: nothing else of the copy's cell lies over it,
+// and the cells stay below the attempts on the screen's top band.
+TEST_F(DuplicateListsTest, NothingOfACopyCoversItsGradePicture) {
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    auto team = OpenSelection(*main);
+    ASSERT_TRUE(team);
+    Frames(2);
+    using Item = DuplicateTeamItem;
+    const auto& root = team->transform();
+    auto box = [&](IQXRefData& t, int32_t el) -> std::optional<widgets::Bounds> {
+        auto o = t.GetEngineElementSceneObject(el);
+        if (!o || !o->activeInHierarchy()) return std::nullopt;
+        return widgets::CalculateRelativeWidgetBounds(root, o->transform());
+    };
+    auto apart = [](const widgets::Bounds& a, const widgets::Bounds& b) {
+        return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    auto times = box(*team->RefData(), DuplicateTeamView::kTimes);
+    ASSERT_TRUE(times);
+    ASSERT_FALSE(team->Items().empty());
+    for (const auto& item : team->Items()) {
+        SCOPED_TRACE(item->Response ? item->Response->get_CopyId() : 0);
+        auto& t = *item->RefData();
+        auto grade = box(t, Item::kGrade);
+        ASSERT_TRUE(grade);
+        for (int32_t el : {Item::kName, Item::kPortrait, Item::kGreyMark, Item::kState, Item::kGold,
+                           Item::kOpen})
+            if (auto other = box(t, el)) {
+                EXPECT_TRUE(apart(*grade, *other)) << "element " << el;
+            }
+        EXPECT_TRUE(apart(*times, widgets::CalculateRelativeWidgetBounds(root, item->transform())));
+    }
 }
 
 TEST_F(DuplicateListsTest, CopyNamesAndDescriptionsKeepTheServersMarkupAndLeadersNamesDoNot) {

@@ -13,6 +13,7 @@
 
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
+#include "base/OrderedMap.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/ClanwarAreas.h"
@@ -716,6 +717,58 @@ TEST_F(StrongholdOfficersTest, TheOwnTroopsTabListsTheTroopsWithTheAddCellAndAct
     panel->Items()[0]->OnFunction(3);
     Frames(30);
     EXPECT_FALSE(SceneMgr::Instance().Contain(SatrapViewer::SceneId));
+}
+
+// The tutorial points at the add cell through its trigger 24; a troop's cell carries no hook, and
+// only a troop on a point shows the button that leads there.
+TEST_F(StrongholdOfficersTest, TheAddCellCarriesTheTutorialsHookWhileATroopMayBeAdded) {
+    Attribute(ClanFightCtrl::PlayerLevel, 40);  // three troops at most
+    auto screen = OpenPoint("101", 1904);
+    ASSERT_TRUE(screen);
+    auto panel = PageOf<ClanFightTroopsListPanel>(*screen);
+    ASSERT_TRUE(panel);
+    Serve(world, LoginRoad::kCaptainRole);
+    auto troops = [](int n, int32_t firstPoint) {
+        std::vector<TroopPtr> out;
+        for (int i = 0; i < n; ++i) {
+            auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+            t->set_TroopsId(100 + i);
+            t->set_Point_id(i == 0 ? firstPoint : 0);
+            auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+            for (int32_t cell = 0; cell < 4; ++cell) sites->insert_or_assign(cell, 1001 + cell);
+            t->set_General_site(sites);
+            out.push_back(t);
+        }
+        return out;
+    };
+    auto guideOf = [](ClanFightTroopPanelItem& cell) {
+        auto hook =
+            cell.RefData()->GetEngineElement<QXGuideNotify>(ClanFightTroopPanelItem::kGuide, false);
+        return hook ? hook->Guid() : -1;
+    };
+    struct Case {
+        int troops;
+        int32_t point;
+        int32_t addGuide;
+    };
+    // One troop leaves room for another; thirty fill every level's allowance.
+    for (const Case& c : {Case{1, 101, ClanFightTroopPanelItem::kAddGuide},
+                          Case{1, 0, ClanFightTroopPanelItem::kAddGuide}, Case{30, 101, 0}}) {
+        msg::QX8_ClanFightMapResponse list;
+        list.set_RespType(ClanFightTroopsListPanel::AskOwn);
+        list.set_TroopsList(std::make_shared<std::vector<TroopPtr>>(troops(c.troops, c.point)));
+        Route(ClanFightCtrl::kMapResponse, list);
+        ASSERT_EQ(panel->Items().size(), static_cast<size_t>(c.troops) + 1);
+        auto& add = *panel->Items()[c.troops];
+        ASSERT_FALSE(add.QXThriftData());
+        EXPECT_EQ(guideOf(add), c.addGuide) << c.troops << " troops";
+        for (int i = 0; i < c.troops; ++i) EXPECT_EQ(guideOf(*panel->Items()[i]), 0);
+        auto& first = *panel->Items()[0];
+        ASSERT_TRUE(first.QXThriftData());
+        EXPECT_EQ(Shown(*first.RefData(), ClanFightTroopPanelItem::kPointIcon),
+                  first.QXThriftData()->get_Point_id() != 0)
+            << "point " << first.QXThriftData()->get_Point_id();
+    }
 }
 
 TEST_F(StrongholdOfficersTest, TheOwnTroopsTabKeepsTheServersMarkupButNotTheTroopsName) {

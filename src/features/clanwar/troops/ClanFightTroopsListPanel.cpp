@@ -99,8 +99,10 @@ void ClanFightTroopPanelItem::_OnInit() {
     }
     // The server's status and point name keep their markup.
     Ext::SetText(*t, kStatus, r->get_Status().value_or(""));
+    // A recycled cell would otherwise keep the point of the troop it showed before.
+    SetShown(*t, kPointIcon, point != 0);
+    SetShown(*t, kPointName, point != 0);
     if (point != 0) {
-        SetShown(*t, kPointIcon, true);
         SetPointIcon(*t, kPointIcon, r->get_PointIcon());
         Ext::SetText(*t, kPointName, r->get_PointName().value_or(""));
         Ext::SetColor(*t, kPointName,
