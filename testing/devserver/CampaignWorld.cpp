@@ -1007,7 +1007,9 @@ bool CampaignWorld::OnAnecdote(Role& r, const ParsedRequest& request, const Repl
     auto& state = r.anecdotes[code];
     if (!state) {
         state = std::make_shared<msg::QX8_ChimenResponse>();
-        ReadWorldFile("campaign_anecdote.json", *state);
+        // The medal chapters say what they refine: their text follows the word "Refining".
+        ReadWorldFile(code == kMedalRequest ? "campaign_medal.json" : "campaign_anecdote.json",
+                      *state);
     }
     auto& cleared = r.anecdoteCleared[code];
     using Chapters = std::vector<std::shared_ptr<msg::ChimenInfo>>;

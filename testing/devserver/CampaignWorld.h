@@ -103,7 +103,8 @@ class CampaignWorld final : public FeatureWorld {
     // general 1001, one under attack, two waiting), 1 an attempt (the attacked point is taken,
     // the next one attacked; answered as new point states), 2 the squad; the rest is refused.
     static constexpr int16_t kPeachRequest = 76;
-    // The anecdotes in both editions (212, 230; world/campaign_anecdote.json, one state each):
+    // The anecdotes in both editions (212, 230; world/campaign_anecdote.json and
+    // campaign_medal.json, one state each):
     // 0 the chapters (the ferry open, the hut locked), 1 a chapter's four stages (cleared ones,
     // the open one, locked ones), 2 the chapter, 3 a sweep within the sweeps left, 4 fights the
     // open stage (cleared, the next opens; the last clears the chapter and opens the next); the

@@ -203,6 +203,9 @@ TEST_F(AnecdoteTest, TheMedalStageShowsTheCurrentOneItsGeneralsAndTheEndAfterThe
     Frames(5);
     ASSERT_EQ(list->items.size(), 2u);
     EXPECT_EQ(Ext::GetText(*list->items[1]->RefData(), AnecdoteItem::kEliteProgress), "3/5");
+    // The medal line opens with the word the gear's refine title ends with; here it heads the
+    // chapter's text, so it reads capitalised.
+    EXPECT_EQ(Ext::GetText(*list->items[0]->RefData(), AnecdoteItem::kDesc), " Refining  A tale");
     list->items[0]->OnFunction(1);
     Frames(10);
     EXPECT_EQ(ChimenRequests(), (std::vector<std::vector<int32_t>>{{230, 1, 7, 0}}));

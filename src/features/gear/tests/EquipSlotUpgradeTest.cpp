@@ -271,7 +271,7 @@ TEST_F(EquipSlotUpgradeTest, RefiningShowsStarsRowsAndCostAndSendsTheSlotAsInsta
         return out;
     };
     using Sprites = std::vector<std::string>;
-    EXPECT_EQ(Ext::GetText(panel, EquipSlotRefinePanel::kTitle), "Weapon refining");
+    EXPECT_EQ(Ext::GetText(panel, EquipSlotRefinePanel::kTitle), "Weapon Refining");
     // Level 7 now, 8 next.
     EXPECT_EQ(stars(EquipSlotRefinePanel::kStars),
               (Sprites{star(2), star(2), star(1), star(1), star(1)}));
