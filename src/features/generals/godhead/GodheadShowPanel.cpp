@@ -184,6 +184,8 @@ void GodheadShowPanel::choose(GodheadShowMenuItem& item) {
     auto table = RefData();
     if (table) {
         if (table->Exist(kRole)) Ext::SetVisiable(*table, kRole, id != kNoGeneral);
+        if (id == kNoGeneral && table->Exist(kRolePicture))
+            Ext::SetVisiable(*table, kRolePicture, false);
         if (auto node = table->GetEngineElementTransform(kNoModel))
             node->set_localScale(id == kNoGeneral ? engine::Vector3{1, 1, 1}
                                                   : engine::Vector3{0, 0, 0});
@@ -220,6 +222,18 @@ void GodheadShowPanel::showInfo(const msg::QX8_ArtifactMakeResponse& answer) {
             role->Recovery();
             if (info->__isset.modelImage && info->get_EffectList())
                 role->LoadRole(info->get_ModelImage(), nullptr, {}, kRoleScale);
+        }
+        // A general without a model (none sent, or model 0) shows his picture there instead, so
+        // the middle of the page is not left empty.
+        const bool model =
+            info->__isset.modelImage && info->get_ModelImage() != 0 && info->get_EffectList();
+        const int32_t picture =
+            info->__isset.icon && groupId() != kNoGeneral ? info->get_Icon() : 0;
+        if (table->Exist(kRolePicture)) {
+            Ext::SetVisiable(*table, kRolePicture, !model && picture > 0);
+            if (!model && picture > 0)
+                Ext::SetTexture(*table, kRolePicture, picture, QXLResType::TextureRoleHalfImage,
+                                nullptr, 50);
         }
         const int32_t part =
             currentSelectPart.value_or(ConstDict::Instance().GetI32(kDefaultPart, 0));

@@ -55,6 +55,8 @@ class GodheadShowPanel
                              kItemTemplate = 10;
     static constexpr int32_t kNoModel = 100, kRole = 101, kNothingWorn = 200, kWornName = 201,
                              kWornModel = 202, kTakeOffButton = 300, kViewButton = 301;
+    // The general's half-length picture in the role display, where no model of his stands.
+    static constexpr int32_t kRolePicture = 105;
     static constexpr int32_t kPartToggle = 400, kGeneralTween = 450, kPlainTween = 460,
                              kEquipTween = 500, kTakeOffTween = 501;
     static constexpr int32_t kTakeOff = 100, kView = 101, kPartBase = 500;

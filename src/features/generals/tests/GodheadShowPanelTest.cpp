@@ -3,8 +3,11 @@
 // through the godhead pop-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QXUserInfo.h"
@@ -272,6 +275,50 @@ TEST_F(GodheadShowPanelTest, ABagPressOpensThePopUpWhoseEquipNamesThePart) {
     EXPECT_EQ(sent[0]->get_UserId(), 555);
     EXPECT_EQ(sent[0]->get_BodyPart(), 1);
     Stack().ClearAll();
+}
+
+// The middle of the page holds the general's model; a general the server sends without one (no
+// model id, model 0, or no effect list to load it with) shows his half-length picture there, and
+// the group without a general shows neither.
+TEST_F(GodheadShowPanelTest, AGeneralWithoutAModelShowsHisPictureInTheMiddle) {
+    FirstShow();
+    struct Case {
+        const char* what;
+        std::optional<int32_t> model;
+        bool effects;
+        bool picture;
+    };
+    for (const Case c :
+         {Case{"no model sent", std::nullopt, true, true}, Case{"model 0", 0, true, true},
+          Case{"a model without effects", 310001, false, true},
+          Case{"a model", 310001, true, false}}) {
+        SCOPED_TRACE(c.what);
+        auto answer = Info(1, 1001, {Worn(71, 1, "Helm A")});
+        auto& info = *answer.get_GeneralArtifactInfo();
+        info.set_Icon(1001);
+        if (c.model) info.set_ModelImage(*c.model);
+        if (c.effects) info.set_EffectList(std::make_shared<std::vector<int32_t>>());
+        loader->requests.clear();
+        Answer(answer);
+        EXPECT_EQ(Shown(Page::kRolePicture), c.picture);
+        bool asked = false;
+        for (const auto& [id, kind] : loader->requests)
+            asked = asked || (id == 1001 && kind == QXLResType::TextureRoleHalfImage);
+        EXPECT_EQ(asked, c.picture) << "the general's half-length picture";
+    }
+    // The group without a general hides it at once and its answer shows none.
+    auto again = Info(1, 1001, {});
+    again.get_GeneralArtifactInfo()->set_Icon(1001);
+    Answer(again);
+    ASSERT_TRUE(Shown(Page::kRolePicture));
+    for (auto& item : page->menuItems)
+        if (item && item->Resp && item->Resp->get_GroupId() == Page::kNoGeneral)
+            item->OnToggleClick();
+    EXPECT_FALSE(Shown(Page::kRolePicture));
+    auto plain = Info(1, Page::kNoGeneral, {});
+    plain.get_GeneralArtifactInfo()->set_Icon(1001);
+    Answer(plain);
+    EXPECT_FALSE(Shown(Page::kRolePicture));
 }
 
 }  // namespace
