@@ -13,7 +13,9 @@
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/AllianceBoardSeams.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
@@ -417,32 +419,33 @@ TEST_F(MessageBoardTest, DestroyingTheBoardLeavesOthersHandlersOfItsEvents) {
         EXPECT_EQ(GameEventManager::Instance().Count(events[i]), before[i] - 1) << events[i];
 }
 
-TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheBoardOnTheRegion) {
-    for (int32_t id : {DungeonCityBoardScreen::SceneId, Board::TemplateId})
-        loader->Add(id, uitest::ContentTemplate(id));
+// The chat screen as the region panel's board key reaches it: the region its goto names.
+class ChatScreenStandIn final : public QXSceneViewerNoneResponse {
+  public:
+    std::vector<int32_t> regions;
+
+  protected:
+    void HandleGotoExtraEvent(int32_t extraId) override { regions.push_back(extraId); }
+};
+
+TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheChatOnTheRegionsBoard) {
+    constexpr int32_t kChat = 60055;
+    engine::ComponentTypes::RegisterOnce<ChatScreenStandIn>("ChatScreenStandIn");
+    loader->Add(kChat, R"({"name": "Chat", "layer": 5,
+        "components": [{"type": "QXRefData"}, {"type": "ChatScreenStandIn"}]})");
     auto city = Open();
     ASSERT_TRUE(city);
     Drain();
     city->OnFunction(104);
+    Ref<ChatScreenStandIn> chat;
     ::qx::testing::StepUntil(
-        [&] { return static_cast<bool>(Stack().Get(DungeonCityBoardScreen::SceneId)); }, 30,
-        scenetest::kFrame);
-    auto screen = Stack().Get(DungeonCityBoardScreen::SceneId);
-    ASSERT_TRUE(screen);
-    Frames(10);
-    auto* shown = dynamic_cast<DungeonCityBoardScreen*>(screen.Get());
-    ASSERT_TRUE(shown && shown->Board());
-    // No cache yet: the board asks for the region's.
-    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
-    // Its own close key leads back to the city map.
-    auto close = shown->transform().Find("board-close");
-    ASSERT_TRUE(close);
-    const auto closed =
-        widgets::SimulatedInput::Click(PathOf(Ref<engine::GameObject>(&close->gameObject())));
-    ASSERT_TRUE(closed) << closed.blockedBy;
-    ::qx::testing::StepUntil([&] { return !Stack().Contain(DungeonCityBoardScreen::SceneId); }, 60,
-                             scenetest::kFrame);
-    EXPECT_FALSE(Stack().Contain(DungeonCityBoardScreen::SceneId));
+        [&] {
+            chat = Stack().Contain(kChat) ? Stack().Get<ChatScreenStandIn>(kChat) : nullptr;
+            return chat && !chat->regions.empty();
+        },
+        60, scenetest::kFrame);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->regions, (std::vector<int32_t>{kRegion}));
 }
 
 TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesPressPath) {
@@ -450,7 +453,8 @@ TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesP
         loader->Add(id, uitest::ContentTemplate(id));
     auto city = Open();
     ASSERT_TRUE(city);
-    city->OnFunction(104);
+    GotoRunner::Goto(R"({"Items":[{"sid":6801007,"extraId":)" + std::to_string(kRegion) + "}]}",
+                     GotoSource::Config, nullptr);
     Ref<DungeonCityBoardScreen> screen;
     ::qx::testing::StepUntil(
         [&] {

@@ -16,6 +16,7 @@
 #include "features/social/privatechat/SecretChatPanel.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
@@ -348,11 +349,15 @@ void NewChatViewer::_OnStart() {
                 break;
             }
     informedBeforeStart_.reset();
+    if (gotoRegion_)
+        if (auto ally = AllyButtonFor(*gotoRegion_)) informed = ally;
     if (informed && informed->toggle)
         informed->toggle->Set(true, true);
     else if (curChannel && curChannel->channelType &&
              curChannel->channelType->Type != kFriendChannel && curChannel->toggle)
         curChannel->toggle->Set(true, true);
+    // Taken by the alliance selection; a region with no shown alliance button is dropped.
+    gotoRegion_.reset();
     ChatMgr::Instance().Regist(this, false);
     watchEnvelopeCount();
 }
@@ -465,7 +470,9 @@ void NewChatViewer::onChannelSelect(ChannelItem& item) {
         }
     }
     if (_isAllyChannel) {
-        showBoard(ConstDict::Instance().GetI32DictValue(kAllyMaps, type, 0));
+        const int32_t asked = gotoRegion_.value_or(0);
+        gotoRegion_.reset();
+        showBoard(asked > 0 ? asked : ConstDict::Instance().GetI32DictValue(kAllyMaps, type, 0));
         GameEventManager::Instance().Dispatch(
             GameEventConst::ALLY_CHAT_CHANNEL_CLICK,
             std::make_shared<InputEventParam>(std::vector<std::any>{static_cast<int8_t>(type)}));
@@ -473,6 +480,41 @@ void NewChatViewer::onChannelSelect(ChannelItem& item) {
     if (auto panel = EnvelopePanel()) panel->SetExtraData(static_cast<int8_t>(type));
     clear();
     ChatMgr::Instance().CallUpdateAll(this);
+}
+
+void NewChatViewer::HandleGotoExtraEvent(int32_t extraId) {
+    if (extraId < 1) return;
+    gotoRegion_ = extraId;
+    // Before the buttons exist the opening selects the region's channel.
+    if (buttonsMade_) ShowRegion(extraId);
+}
+
+engine::Ref<ChannelItem> NewChatViewer::AllyButtonFor(int32_t region) const {
+    auto maps = ConstDict::Instance().GetI32Dict(kAllyMaps);
+    if (!maps) return {};
+    engine::Ref<ChannelItem> first;
+    for (const auto& item : ChannelItems()) {
+        if (!item->channelType || !item->toggle || !item->gameObject().activeSelf()) continue;
+        auto it = maps->find(item->channelType->Type);
+        if (it == maps->end()) continue;
+        if (it->second == region) return item;
+        if (!first) first = item;
+    }
+    return first;
+}
+
+void NewChatViewer::ShowRegion(int32_t region) {
+    auto ally = AllyButtonFor(region);
+    if (!ally) {
+        gotoRegion_.reset();
+        return;
+    }
+    if (ally == curChannel && ally->toggle->value()) {
+        gotoRegion_.reset();
+        showBoard(region);
+        return;
+    }
+    ally->toggle->Set(true, true);
 }
 
 void NewChatViewer::showBoard(int32_t mapId) {
@@ -500,7 +542,9 @@ void NewChatViewer::showBoard(int32_t mapId) {
                         engine::Destroy(engine::Ref<engine::Object>(go));
                         return;
                     }
-                    go->transform().SetParent(mount.Get(), false);
+                    // The screen's layer too, or the chat's camera would not draw it.
+                    TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
+                                                mount, true);
                     self->board_ = board;
                     // The map of the channel selected last, which may have changed meanwhile.
                     board->ClickRequest();

@@ -160,9 +160,14 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     void _OnStart() override;
     void _OnForceground(bool topViewerIsfullScreen) override;
     void _OnDestroy() override;
+    // A goto's extra id is a region: the alliance channel opens on that region's board.
+    void HandleGotoExtraEvent(int32_t extraId) override;
 
   private:
     void onChannelSelect(ChannelItem& item);
+    // The shown alliance button of the region's channel, else the first shown alliance button.
+    engine::Ref<ChannelItem> AllyButtonFor(int32_t region) const;
+    void ShowRegion(int32_t region);
     void clear();
     void addChatItem(const ChatRecord& response);
     void ChannelItemGenerateFinish();
@@ -189,6 +194,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<IAllianceMessageBoard> board_;
     bool boardLoading_ = false;
     int32_t boardMap_ = 0;
+    // A region a goto asked for: taken by the next alliance selection instead of its map.
+    std::optional<int32_t> gotoRegion_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
 };
 

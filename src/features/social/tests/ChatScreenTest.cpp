@@ -13,6 +13,7 @@
 #include "features/social/tests/SocialFixture.h"
 #include "protocol/FriendResponse.h"
 #include "ui/framework/AppUIService.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/EmojiPanel.h"
@@ -135,12 +136,15 @@ TEST_F(ChatScreenTest, AMapAskedForOpensOnItsAllianceChannel) {
         std::vector<int32_t> steps;  // map ids asked for, 0 a return to login, in order
         int32_t opened;
     };
+    // The alliance channel's map as configured.
+    const int32_t own = ConstDict::Instance().GetI32DictValue(NewChatViewer::kAllyMaps, 8, -1);
+    ASSERT_GT(own, 0);
     const std::vector<Case> cases = {
-        {"the alliance's map", {1}, 8},
+        {"the alliance's map", {own}, 8},
         {"a map without a channel", {77}, 1},
-        {"a return to login after the ask", {1, 0}, 1},
-        {"an ask after a return to login", {0, 1}, 8},
-        {"the later ask", {77, 1}, 8},
+        {"a return to login after the ask", {own, 0}, 1},
+        {"an ask after a return to login", {0, own}, 8},
+        {"the later ask", {77, own}, 8},
     };
     Level(60);
     for (const auto& c : cases) {
@@ -403,6 +407,131 @@ TEST_F(ChatScreenTest, AnAllianceChannelShowsItsMapsBoardLoadedOnceUnderElement2
     select(8);
     EXPECT_EQ(engine::FindObjectsOfType<TestAllianceBoard>().size(), 1u);
     EXPECT_EQ(board->calls.size(), 4u) << "each alliance selection refreshes the same board";
+}
+
+// The region panel's board key runs the configured goto with its region: the chat opens on the
+// alliance channel with that region's board under element 21, also for a region without a channel
+// of its own, and a goto reaching the open chat switches it there. An alliance channel the
+// player's level hides is not opened.
+TEST_F(ChatScreenTest, TheBoardGotoOpensTheAllianceChannelOnTheRegionsBoard) {
+    engine::ComponentTypes::RegisterOnce<TestAllianceBoard>("TestAllianceBoard");
+    loader->Add(IAllianceMessageBoard::TemplateId,
+                R"({"name": "Board", "components": [{"type": "TestAllianceBoard"}]})");
+    const std::string goto9001 = ConstDict::Instance().Get(9001);
+    ASSERT_NE(goto9001.find("{0}"), std::string::npos) << goto9001;
+    const int32_t own = ConstDict::Instance().GetI32DictValue(NewChatViewer::kAllyMaps, 8, -1);
+    ASSERT_GT(own, 0);
+    auto run = [&](int32_t region) {
+        std::string cmd = goto9001;
+        cmd.replace(cmd.find("{0}"), 3, std::to_string(region));
+        GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+    };
+    auto boardOf = [](const engine::Ref<NewChatViewer>& view) {
+        return view ? dynamic_cast<TestAllianceBoard*>(view->Board().Get()) : nullptr;
+    };
+    // Steps until the chat's board last showed the region.
+    auto shown = [&](int32_t region) {
+        engine::Ref<NewChatViewer> view;
+        ::qx::testing::StepUntil(
+            [&] {
+                view = Stack().Get<NewChatViewer>(NewChatViewer::SceneId);
+                auto* board = boardOf(view);
+                return board && !board->calls.empty() &&
+                       board->calls.back() == "map " + std::to_string(region);
+            },
+            60, scenetest::kFrame);
+        return view;
+    };
+    Level(60);
+    for (int32_t region : {own, own + 2}) {
+        NewChatViewer::selectIndex() = 1;
+        run(region);
+        auto view = shown(region);
+        ASSERT_TRUE(boardOf(view)) << "region " << region;
+        EXPECT_EQ(view->GetCurrentChannel(), 8) << "region " << region;
+        auto* board = boardOf(view);
+        EXPECT_EQ(board->transform().parent(),
+                  view->RefData()->GetEngineElementTransform(NewChatViewer::kBoard).Get());
+        // Drawn by the screen's camera: the board takes the screen's layer.
+        EXPECT_EQ(board->gameObject().layer(), view->gameObject().layer());
+        EXPECT_NE(view->gameObject().layer(), 0) << "the content's screen layer";
+        ASSERT_GE(board->calls.size(), 2u);
+        EXPECT_EQ(board->calls[board->calls.size() - 2], "click") << "region " << region;
+        EXPECT_EQ(view->Rows().size(), 0u) << "the alliance table is the one shown";
+
+        // On another channel, the goto switches the open chat back to the alliance's board.
+        auto world = Button(*view, 1);
+        ASSERT_TRUE(world && world->toggle);
+        world->toggle->Set(true, true);
+        Frames(2);
+        run(region + 1);
+        EXPECT_EQ(shown(region + 1), view) << "the same screen";
+        EXPECT_EQ(view->GetCurrentChannel(), 8);
+        // Already on the alliance channel: the board steps to the region asked.
+        run(region + 3);
+        EXPECT_EQ(shown(region + 3), view);
+        // The player's own selection shows the channel's map again.
+        world->toggle->Set(true, true);
+        Button(*view, 8)->toggle->Set(true, true);
+        Frames(2);
+        EXPECT_EQ(board->calls.back(), "map " + std::to_string(own));
+        Stack().ClearAll();
+        Frames();
+    }
+
+    Level(20);
+    run(own);
+    engine::Ref<NewChatViewer> view;
+    ::qx::testing::StepUntil(
+        [&] {
+            view = Stack().Get<NewChatViewer>(NewChatViewer::SceneId);
+            return static_cast<bool>(view);
+        },
+        60, scenetest::kFrame);
+    ASSERT_TRUE(view);
+    Frames(10);
+    EXPECT_EQ(view->GetCurrentChannel(), 1) << "the hidden alliance channel stays unchosen";
+    EXPECT_FALSE(view->Board());
+}
+
+// The chosen channel's tab shows its chosen frame and no other tab does, however it was chosen:
+// on opening, by a touch, by the channel event, and on the friend channel's private panel.
+TEST_F(ChatScreenTest, OnlyTheChosenChannelsTabLooksChosen) {
+    Level(60);
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    ASSERT_GE(view->ChannelItems().size(), 4u);
+    auto expectChosen = [&](int8_t type, const char* how) {
+        for (const auto& item : view->ChannelItems()) {
+            ASSERT_TRUE(item->toggle && item->toggle->activeSprite) << how;
+            const auto& frame = item->toggle->activeSprite;
+            EXPECT_EQ(frame->transform().parent(), &item->transform())
+                << how << ": each tab its own frame";
+            const int32_t shown = item->channelType ? item->channelType->Type : -1;
+            EXPECT_EQ(frame->alpha(), shown == type ? 1.0f : 0.0f)
+                << how << ", the tab of channel " << shown;
+            EXPECT_EQ(item->toggle->value(), shown == type) << how << ", channel " << shown;
+        }
+    };
+    expectChosen(1, "on opening");
+    auto clan = Button(*view, 4);
+    ASSERT_TRUE(clan);
+    clan->toggle->OnTouchClick();
+    Frames();
+    expectChosen(4, "by a touch");
+    clan->toggle->OnTouchClick();
+    Frames();
+    expectChosen(4, "a second touch on the chosen tab");
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::INFORM_CHATVIEW,
+        std::make_shared<InputEventParam>(std::vector<std::any>{int8_t{3}}));
+    Frames();
+    expectChosen(3, "by the channel event");
+    auto friends = Button(*view, 6);
+    ASSERT_TRUE(friends);
+    friends->toggle->OnTouchClick();
+    Frames();
+    expectChosen(6, "the friend channel");
 }
 
 TEST_F(ChatScreenTest, ClosingTheScreenLeavesOthersHandlersOfItsEvents) {
