@@ -46,6 +46,7 @@
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::city {
 
@@ -440,6 +441,7 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
 
 void DungeonCityView::_OnStart() {
     QXSceneViewer::_OnStart();
+    FitMapToStage();
     if (isSingleDungeon() || started_) return;
     started_ = true;
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
@@ -449,6 +451,16 @@ void DungeonCityView::_OnStart() {
                                                                       if (self) self->SecondTick();
                                                                   }),
                                              this);
+}
+
+void DungeonCityView::FitMapToStage() {
+    // The layout's window is the design screen's; a wider screen would show black past it.
+    auto table = RefData();
+    auto map =
+        table ? table->GetEngineElement<widgets::Panel>(kCamera, true) : Ref<widgets::Panel>{};
+    if (!map) return;
+    map->clipSize.x = std::max(map->clipSize.x, widgets::UIRoot::activeWidth());
+    map->clipSize.y = std::max(map->clipSize.y, widgets::UIRoot::activeHeight());
 }
 
 void DungeonCityView::_OnDestroy() {

@@ -328,6 +328,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // Hands a region of the other kind to the screen of its variant; false when this one shows it.
     bool HandOver(int32_t region);
     void GameLevelInit();
+    void FitMapToStage();
     void OnNetGameLevelData();
     void SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities);
     void SetOwnCity(const std::shared_ptr<City>& city);

@@ -36,6 +36,9 @@ using Type = Point::DungeonType;
 using MapPtr = std::shared_ptr<msg::QX8_DungeonMapResponse>;
 using GeneralPtr = std::shared_ptr<msg::QX8_DungeonGeneralResponse>;
 constexpr int32_t kSingleRegion = 11, kSingleLayout = 9002, kShortLayout = 9003;
+// The single-city layouts' ground tile, 3200 x 1080 about the map's origin.
+constexpr int32_t kSingleGround = 6801105;
+constexpr float kGroundHalfWidth = 1600, kGroundHalfHeight = 540;
 
 GeneralPtr Guard(int32_t id, int32_t state) {
     auto g = std::make_shared<msg::QX8_DungeonGeneralResponse>();
@@ -95,7 +98,7 @@ class DungeonPointsTest : public CityFixture {
     engine::Ref<View> view;
     void SetUp() override {
         CityFixture::SetUp();
-        for (int32_t id : {View::SingleSceneId, 6801110, 6801111, 6801112})
+        for (int32_t id : {View::SingleSceneId, kSingleGround, 6801110, 6801111, 6801112})
             loader->Add(id, uitest::ContentTemplate(id));
         view = Open(kSingleRegion, View::SingleSceneId);
         ASSERT_TRUE(view);
@@ -155,7 +158,7 @@ TEST_F(DungeonPointsTest, TheSingleCityMapOpensShiftedLeftWithItsViewOnTheStage)
     const float viewCentre = map->transform().position().x + map->finalClipCenter().x;
     EXPECT_FLOAT_EQ(viewCentre, 0.f);
     EXPECT_FLOAT_EQ(map->transform().position().y + map->finalClipCenter().y, 0.f);
-    EXPECT_FLOAT_EQ(map->transform().position().x, -View::kSingleShift);
+    EXPECT_FLOAT_EQ(map->transform().localPosition().x, -View::kSingleShift);
 }
 
 TEST_F(DungeonPointsTest, OpeningAsksForTheMapsAndThePointsTakeTheirSlotsInMapOrder) {
@@ -270,16 +273,16 @@ TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
     ASSERT_TRUE(scroll && area && pieces && camera);
     auto stray = engine::GameObject::Create("stray");
     stray->transform().SetParent(pieces.Get(), false);
-    stray->transform().set_localPosition({1400, 0, 0});
+    stray->transform().set_localPosition({kGroundHalfWidth + 200, 0, 0});
     stray->AddComponent<widgets::Widget>()->set_width(200);
 
     Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}}), Map({2, {{201, 0}}}),
                                     Map({3, {{301, 0}}}), Map({4, {{401, 0}}})}));
     ASSERT_TRUE(scroll->HasFixedBounds());
     const auto held = scroll->bounds();
-    EXPECT_FLOAT_EQ(held.min.x, -960.f);
-    EXPECT_FLOAT_EQ(held.max.x, 960.f);
-    EXPECT_FLOAT_EQ(held.max.y, 540.f);
+    EXPECT_FLOAT_EQ(held.min.x, -kGroundHalfWidth);
+    EXPECT_FLOAT_EQ(held.max.x, kGroundHalfWidth);
+    EXPECT_FLOAT_EQ(held.max.y, kGroundHalfHeight);
 
     auto ground = widgets::SimulatedInput::Find("#city-ground");
     ASSERT_TRUE(ground);
@@ -294,9 +297,11 @@ TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
         return std::pair{camera->TransformPoint({c.x - h.x, c.y - h.y, 0}),
                          camera->TransformPoint({c.x + h.x, c.y + h.y, 0})};
     };
-    const auto [glo, ghi] = groundRect();
-    const engine::Vector2 mid{(glo.x + ghi.x) / 2, (glo.y + ghi.y) / 2};
-    for (const engine::Vector2 by : {engine::Vector2{-1500, 0}, engine::Vector2{0, 900}}) {
+    for (const engine::Vector2 by : {engine::Vector2{-2500, 0}, engine::Vector2{0, 900}}) {
+        // The ground is wider than the window: its middle is brought into view to be taken.
+        view->MoveTo(ground, false, nullptr, true, 12);
+        const auto [glo, ghi] = groundRect();
+        const engine::Vector2 mid{(glo.x + ghi.x) / 2, (glo.y + ghi.y) / 2};
         const auto moved = widgets::SimulatedInput::DragTo(
             "#city-ground", engine::Vector2{mid.x + by.x, mid.y + by.y},
             widgets::DragSteps{8, 0, [] { Frames(1); }});
@@ -327,7 +332,7 @@ TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
     Show(MapsAnswer(kSingleLayout, {of(Map({1, {{101, 0}}})), of(Map({2, {{201, 0}}})),
                                     of(Map({3, {{301, 0}}}))}));
     EXPECT_FALSE(scroll->HasFixedBounds());
-    EXPECT_GE(scroll->bounds().max.x, 1500.f) << "the whole content again";
+    EXPECT_GE(scroll->bounds().max.x, kGroundHalfWidth + 250) << "the whole content again";
 }
 
 TEST_F(DungeonPointsTest, ACheckWhileCoveredRunsOnceTheScreenIsOnTopAgain) {
