@@ -148,6 +148,9 @@ std::shared_ptr<PlayerList> MatchPlayers(const std::map<int32_t, int32_t>& suppo
             auto general = std::make_shared<msg::QX8_GeneralResponse>(
                 1000 + k, 1 + k, std::string("General ") + std::to_string(k + 1));
             general->set_General_fighting_capacity_long(20000 + 1000 * k + index);
+            // Each line-up general shows its own face and level on the match's detail.
+            general->set_Icon(1002 + (index + k) % 11);
+            general->set_Level(static_cast<int16_t>(30 + k));
             generals->push_back(general);
         }
         p->set_GeneralList(generals);

@@ -2,7 +2,9 @@
 // dev world's answer, its friend and compare actions, and nothing before the record arrives.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,21 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::shop::test {
 namespace {
+
+// The look the icons atlas gives a sprite name: "icon" for a picture, "frame" for a bare frame,
+// empty when the atlas draws no such sprite.
+std::string IconLook(const std::string& name) {
+    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/art/atlases/icons.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (atlas.is_discarded()) return {};
+    for (const auto& sprite : atlas.value("sprites", nlohmann::json::array()))
+        if (sprite.value("name", "") == name) return sprite.value("look", "");
+    return {};
+}
 
 namespace msg = com::tolvo::messages;
 using engine::Ref;
@@ -97,6 +111,11 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         EXPECT_EQ(Shown(*view, View::kFriend), c.isFriend);
         EXPECT_EQ(Shown(*view, View::kPrivilege), c.privilege);
         EXPECT_EQ(Shown(*view, View::kLifetimePrivilege), c.lifetime);
+        // An office shows its own picture, not a bare frame; none (0) draws nothing.
+        const auto office = Ext::GetSpriteName(*view->RefData(), View::kOfficial);
+        if (office != widgets::Sprite::kNoPicture) {
+            EXPECT_EQ(IconLook(office), "icon") << office;
+        }
         if (c.addFriend) {
             auto button = view->RefData()->GetEngineElementSceneObject(View::kAddFriend);
             EXPECT_EQ(button->GetComponentInChildren<widgets::Label>(true)->text(), "Add friend");

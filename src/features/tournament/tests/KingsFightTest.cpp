@@ -265,6 +265,13 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     EXPECT_EQ(Ext::GetText(*left.RefData(), BattleKingVsItem::kPower),
               "Total power: " + Utils::GetValString(power, 99999));
     EXPECT_EQ(left.items.size(), 3u);
+    // Each line-up card is bound to a general that names its face and level.
+    for (auto* side : {&left, &right})
+        for (const auto& card : side->items) {
+            ASSERT_TRUE(card && card->QXThriftData());
+            EXPECT_GT(card->QXThriftData()->get_Icon(), 0);
+            EXPECT_GT(card->QXThriftData()->get_Level(), 0);
+        }
     for (auto* side : {&left, &right})
         EXPECT_TRUE(Shown(*side->RefData(), BattleKingVsItem::kSupport));
 
