@@ -6,7 +6,8 @@
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
-//   back, which catches stray touches, a tab already chosen and a button shown disabled aside).
+//   back, which catches stray touches, a tab already chosen, a button shown disabled and a press
+//   that started an animation aside).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -25,10 +26,12 @@
 #include "tools/client/ClientConsole.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Tween.h"
 
 namespace qx::client {
 
@@ -153,6 +156,18 @@ std::vector<std::string> StackOf(const std::string& line) {
     return ids;
 }
 
+// The animations that play once and are playing now (a looping one is part of the look).
+std::set<const void*> PlayingOnce() {
+    std::set<const void*> playing;
+    for (const auto& tween : engine::FindObjectsOfType<widgets::Tweener>())
+        if (tween->enabled() && tween->style == widgets::TweenStyle::Once)
+            playing.insert(tween.Get());
+    for (const auto& group : engine::FindObjectsOfType<nTweenGroup>())
+        if (group->IsPlaying() && group->mMode == nTweenGroup::PlayMode::Once)
+            playing.insert(group.Get());
+    return playing;
+}
+
 std::string FileName(const std::string& trail, int n) {
     std::string s = std::to_string(n) + "-";
     for (char c : trail) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -232,6 +247,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         const std::string before = widgets::DumpScreen();
         std::set<std::string> shown;
         for (const Button& was : Pressable()) shown.insert(was.path);
+        const std::set<const void*> playingBefore = PlayingOnce();
         const widgets::TouchResult result = widgets::SimulatedInput::Click(b.path);
         // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
         if (!result || !result.blockedBy.empty()) {
@@ -245,12 +261,17 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
             continue;
         }
         ++state.presses;
+        // A press may answer with an animation only (a figure that pulses, a line that plays
+        // again): the person saw it move, though the screen reads as before once it is over.
+        if (hooks_.frame) hooks_.frame();
+        bool animated = false;
+        for (const void* tween : PlayingOnce()) animated = animated || !playingBefore.count(tween);
         CrawlSettle();
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         if (now == home) {
             // Shown greyed and disabled by its screen, it rightly does nothing.
-            if (!b.back && !b.chosen && !DisabledButtons().count(b.id) &&
+            if (!b.back && !b.chosen && !animated && !DisabledButtons().count(b.id) &&
                 widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;

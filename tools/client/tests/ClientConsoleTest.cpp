@@ -463,6 +463,32 @@ TEST_F(ConsoleScreen, TheCheckWaitsForAFadeThatStartsWhileItSettles) {
     EXPECT_GE(frames, 30);
 }
 
+// A press answered by an animation alone (a pulse that ends where it began) is an answer a person
+// sees; a press that moves nothing at all is the crawl's "changes nothing".
+TEST_F(ConsoleScreen, TheCrawlTakesAPressThatOnlyPlaysAnAnimationAsAnAnswer) {
+    auto pulse = Button("Pulse", {-300, 0, 0}, 0);
+    Button("Dead", {-300, -200, 0}, 0);
+    auto scale = pulse->AddComponent<widgets::TweenScale>();
+    scale->from = {1.05f, 1.05f, 1};
+    scale->to = {1, 1, 1};
+    scale->duration = 0.2f;
+    scale->set_enabled(false);
+    pulse->GetComponent<widgets::EventListener>()->onClickFn = [scale] {
+        scale->ResetToBeginning();
+        scale->PlayForward();
+    };
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("crawl 1 20"));
+    const auto findings = [&](const std::string& name) {
+        return std::count_if(out.begin(), out.end(), [&](const std::string& l) {
+            return l.rfind("finding: ", 0) == 0 && l.find("changes nothing") != std::string::npos &&
+                   l.find("/" + name + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(findings("Dead"), 1) << All();
+    EXPECT_EQ(findings("Pulse"), 0) << All();
+}
+
 TEST_F(ConsoleScreen, TypingFillsTheFieldAndALineBreakSubmits) {
     auto console = Console();
     int submitted = 0;
