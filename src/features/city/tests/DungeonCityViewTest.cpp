@@ -29,6 +29,8 @@
 #include "ui/toolkit/widgets/UIHint.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -90,6 +92,40 @@ TEST_F(DungeonCityViewTest, OpeningARegionAsksForItAndTheAnswerBuildsMapBuilding
     EXPECT_TRUE(Has(sent, Pair{228, -1}));
     // The region's name is the player's own city's.
     EXPECT_EQ(view->DungeonName(), "Three Rivers");
+}
+
+TEST_F(DungeonCityViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
+    loader->Add(View::SingleSceneId, uitest::ContentTemplate(View::SingleSceneId));
+    struct Case {
+        int width, height;
+    };
+    for (const auto& c : std::vector<Case>{{1280, 720}, {1600, 720}, {1600, 900}, {1280, 800}}) {
+        engine::Screen::SetResolution(c.width, c.height);
+        for (auto [region, screen] :
+             {std::pair{kRegion, View::SceneId}, std::pair{int32_t{11}, View::SingleSceneId}}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " screen " +
+                         std::to_string(screen));
+            auto view = Open(region, screen);
+            ASSERT_TRUE(view);
+            auto map = view->RefData()->GetEngineElement<widgets::Panel>(View::kCamera);
+            ASSERT_TRUE(map);
+            const auto centre = map->finalClipCenter();
+            const auto half = map->clipSize * 0.5f;
+            const auto lo =
+                map->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
+            const auto hi =
+                map->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
+            const float w = widgets::UIRoot::activeWidth() / 2,
+                        h = widgets::UIRoot::activeHeight() / 2;
+            EXPECT_LE(lo.x, -w + 0.5f);
+            EXPECT_GE(hi.x, w - 0.5f);
+            EXPECT_LE(lo.y, -h + 0.5f);
+            EXPECT_GE(hi.y, h - 0.5f);
+            Stack().ClearAll();
+            Frames(3);
+        }
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(DungeonCityViewTest, AnAnswerWhoseFirstCityIsOfAnotherRegionChangesNothing) {
