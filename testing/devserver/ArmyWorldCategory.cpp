@@ -37,6 +37,15 @@ std::shared_ptr<msg::QX8_ResourceResponse> Gold(int32_t num) {
 }
 
 int32_t EffectId(int32_t category, int32_t k) { return category * 100 + k + 1; }
+int32_t SkillId(int32_t category, int32_t s) { return 9100 + category * 10 + s; }
+int32_t SkillIcon(int32_t category, int32_t s) {
+    return ArmyWorld::kSoulSkillBase + (category - 1) * 2 + s;
+}
+// The skill an effect brings: the drill (0) on the first of a chain, the charge (1) on the last,
+// -1 for none.
+int32_t SkillOfEffect(int32_t k) {
+    return k == 0 ? 0 : k == ArmyWorld::kCategoryEffects - 1 ? 1 : -1;
+}
 }  // namespace
 
 bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request,
@@ -53,6 +62,16 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
         if (k < 0 || k >= kCategoryEffects) return {0, 0};
         return {category, k};
     };
+    // Skill s (0 drill, 1 charge) of category c, the drill in use on the active category.
+    const auto skillOf = [&](int32_t c, int32_t s) {
+        auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
+        skill->set_Skill_id(SkillId(c, s));
+        skill->set_Skill_name(std::string(kCategoryNames[c - 1]) + (s == 0 ? " drill" : " charge"));
+        skill->set_Skill_icon(SkillIcon(c, s));
+        skill->set_Desc(s == 0 ? "Troops keep their ranks" : "Troops press forward");
+        skill->set_IsActivation(held.active == c && s == 0);
+        return skill;
+    };
     const auto info = [&](int32_t c, int32_t k) {
         auto e = std::make_shared<msg::QX8_GeneralCategoryEffectInfoResponse>();
         e->set_Category_id(c);
@@ -63,6 +82,11 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
         e->set_Max_level(kCategoryMaxLevel);
         e->set_Icon(kEffectIcon);
         e->set_Desc("Troops hold " + std::to_string(5 * (k + 1)) + "% better");
+        // The first effect of a chain brings its drill, the last its charge.
+        if (const int32_t s = SkillOfEffect(k); s >= 0) {
+            e->set_Skill_icon(SkillIcon(c, s));
+            e->set_Skill_id(SkillId(c, s));
+        }
         return e;
     };
     const auto levels = [&](int32_t c, int32_t k) {
@@ -72,9 +96,15 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
             e->set_Category_effect_id(EffectId(c, k));
             e->set_Category_effect_level(l);
             e->set_State(static_cast<int8_t>(l <= held.levels[c - 1][k] ? 1 : 0));
-            auto attrs = std::make_shared<OrderedMap<int8_t, int32_t>>();
-            attrs->insert({static_cast<int8_t>(c == 1 ? 10 : 9), 20 * l * (k + 1)});
-            e->set_AttributeMap(attrs);
+            // The last level of an effect that brings a skill gives the skill, the others
+            // attributes.
+            if (const int32_t s = SkillOfEffect(k); s >= 0 && l == kCategoryMaxLevel) {
+                e->set_Skill(skillOf(c, s));
+            } else {
+                auto attrs = std::make_shared<OrderedMap<int8_t, int32_t>>();
+                attrs->insert({static_cast<int8_t>(c == 1 ? 10 : 9), 20 * l * (k + 1)});
+                e->set_AttributeMap(attrs);
+            }
             auto costs = NewList<msg::QX8_ResourceResponse>();
             costs->push_back(Gold(200 * l));
             e->set_ListResponse(costs);
@@ -97,16 +127,7 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
             // Two skills a category, the first in use on the active one, drawn with the soul
             // skills' pictures.
             auto skills = NewList<msg::QX8_GeneralSkillResponse>();
-            for (int32_t k = 0; k < 2; ++k) {
-                auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
-                skill->set_Skill_id(9100 + c * 10 + k);
-                skill->set_Skill_name(std::string(kCategoryNames[c - 1]) +
-                                      (k == 0 ? " drill" : " charge"));
-                skill->set_Skill_icon(kSoulSkillBase + (c - 1) * 2 + k);
-                skill->set_Desc(k == 0 ? "Troops keep their ranks" : "Troops press forward");
-                skill->set_IsActivation(held.active == c && k == 0);
-                skills->push_back(skill);
-            }
+            for (int32_t k = 0; k < 2; ++k) skills->push_back(skillOf(c, k));
             e->set_SkillList(skills);
             list->push_back(e);
         }
@@ -135,15 +156,17 @@ bool ArmyWorld::onCategory(const std::string& role, const ParsedRequest& request
             props->insert({static_cast<int8_t>(held.active == 1 ? 10 : 9), defence});
             answer.set_CategoryList(list);
             answer.set_Total_property(props);
+            // The active category's skills for the summary; every skill an effect brings for
+            // the effects' skill presses.
             auto skills = NewList<msg::QX8_GeneralSkillResponse>();
-            auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
-            skill->set_Skill_id(9000 + held.active);
-            skill->set_Skill_name("Formation drill");
-            skill->set_Desc("Troops keep their ranks");
-            skill->set_IsActivation(true);
-            skills->push_back(skill);
+            auto all = NewList<msg::QX8_GeneralSkillResponse>();
+            for (int32_t c = 1; c <= 2; ++c)
+                for (int32_t s = 0; s < 2; ++s) {
+                    if (c == held.active) skills->push_back(skillOf(c, s));
+                    all->push_back(skillOf(c, s));
+                }
             answer.set_SkillList(skills);
-            answer.set_AllSkillList(skills);
+            answer.set_AllSkillList(all);
             break;
         }
         case 1:

@@ -356,23 +356,56 @@ void MultiEmbattleView::SetCallbacks(MultiEmbattleCallbacks cb) {
 }
 
 void MultiEmbattleView::showHookButtons() {
-    auto table = RefData();
-    if (!table) return;
-    const std::pair<int32_t, bool> buttons[] = {{kOneKeyButton, bool(callbacks.onOneKey)},
-                                                {kDismissButton, bool(callbacks.onOneDismiss)}};
-    for (const auto& [id, hooked] : buttons) {
-        if (!table->Exist(id)) continue;
-        Ext::SetBoxColliderEnable(*table, id, hooked);
-        Ext::SetBatchSpriteGray(*table, id, !hooked);
-        if (auto button = table->GetEngineElementSceneObject(id))
-            for (const auto& label : button->GetComponentsInChildren<widgets::Label>(true)) {
-                if (hooked)
-                    QXWidgetLooks::SetLabelNomal(label);
-                else
-                    QXWidgetLooks::SetLabelGray(label);
-            }
-    }
+    showButton(kOneKeyButton, bool(callbacks.onOneKey));
+    showButton(kDismissButton, bool(callbacks.onOneDismiss));
 }
+
+void MultiEmbattleView::showButton(int32_t id, bool enabled) {
+    auto table = RefData();
+    if (!table || !table->Exist(id)) return;
+    Ext::SetBoxColliderEnable(*table, id, enabled);
+    Ext::SetBatchSpriteGray(*table, id, !enabled);
+    if (auto button = table->GetEngineElementSceneObject(id))
+        for (const auto& label : button->GetComponentsInChildren<widgets::Label>(true)) {
+            if (enabled)
+                QXWidgetLooks::SetLabelNomal(label);
+            else
+                QXWidgetLooks::SetLabelGray(label);
+        }
+}
+
+void MultiEmbattleView::keepSaved() {
+    savedKept_ = true;
+    savedLists_.clear();
+    savedCells_.clear();
+    for (const auto& [id, list] : cache)
+        savedLists_.insert_or_assign(id, list ? std::optional(*list) : std::nullopt);
+    for (const auto& [id, cells] : cacheDict)
+        savedCells_.insert_or_assign(id, cells ? std::optional(*cells) : std::nullopt);
+}
+
+bool MultiEmbattleView::Unsaved() const {
+    if (cellMode()) {
+        if (cacheDict.size() != savedCells_.size()) return true;
+        for (const auto& [id, cells] : cacheDict) {
+            auto saved = savedCells_.find(id);
+            if (saved == savedCells_.end()) return true;
+            const CellMap* before = saved->second ? &*saved->second : nullptr;
+            if (!teams::SameCells(cells.get(), before)) return true;
+        }
+        return false;
+    }
+    if (cache.size() != savedLists_.size()) return true;
+    for (const auto& [id, list] : cache) {
+        auto saved = savedLists_.find(id);
+        if (saved == savedLists_.end()) return true;
+        const std::vector<int32_t>* before = saved->second ? &*saved->second : nullptr;
+        if (!teams::SameList(list.get(), before)) return true;
+    }
+    return false;
+}
+
+void MultiEmbattleView::showSave() { showButton(kSaveButton, Unsaved()); }
 
 void MultiEmbattleView::showCardsLocked() {
     for (auto& slot : generals) {
@@ -428,9 +461,14 @@ void MultiEmbattleView::InitLists(const OrderedMap<int32_t, TeamGenerals>& teams
     givenLists_.clear();
     for (const auto& [id, list] : teams)
         if (list) givenLists_.insert_or_assign(id, *list);
+    // An Init after the first (a fill, a dismiss-all, the server's answer) compares with what
+    // was saved, not with itself.
+    if (!savedKept_) keepSaved();
+    engine::Ref<MultiEmbattleView> self(this);
     buildTeams();
     bindGenerals();
     Select(selectedId);
+    if (self) showSave();
 }
 
 void MultiEmbattleView::InitCells(const OrderedMap<int32_t, TeamCells>& teams, int32_t selectedId) {
@@ -439,9 +477,12 @@ void MultiEmbattleView::InitCells(const OrderedMap<int32_t, TeamCells>& teams, i
     givenCells_.clear();
     for (const auto& [id, cells] : teams)
         if (cells) givenCells_.insert_or_assign(id, *cells);
+    if (!savedKept_) keepSaved();
+    engine::Ref<MultiEmbattleView> self(this);
     buildTeams();
     bindGenerals();
     Select(selectedId);
+    if (self) showSave();
 }
 
 void MultiEmbattleView::buildTeams() {
@@ -470,6 +511,7 @@ void MultiEmbattleView::buildTeams() {
         item->onUpdate = [self](MultiEmbattleItem& it, const std::vector<int32_t>& list) {
             if (!self) return;
             it.Show(self->current.Get() == &it);
+            self->showSave();
             if (self->callbacks.onUpdateEmbattle) self->callbacks.onUpdateEmbattle(it, list);
         };
         item->onSetEmbattle = [self](int32_t cell, int32_t general) {
@@ -478,6 +520,7 @@ void MultiEmbattleView::buildTeams() {
         item->onUpdateDict = [self](MultiEmbattleItem& it, const CellMap& cells) {
             if (!self) return;
             it.Show(self->current.Get() == &it);
+            self->showSave();
             if (self->callbacks.onUpdateDictEmbattle)
                 self->callbacks.onUpdateDictEmbattle(it, cells);
         };
@@ -702,6 +745,8 @@ void MultiEmbattleView::OnSave() {
             }
             out.insert_or_assign(team->id, team->embattle);
         }
+        keepSaved();
+        showSave();
         if (callbacks.onSaveEmbattles) callbacks.onSaveEmbattles(out);
         return;
     }
@@ -720,6 +765,8 @@ void MultiEmbattleView::OnSave() {
         }
         out.insert_or_assign(team->id, team->generals ? *team->generals : std::vector<int32_t>{});
     }
+    keepSaved();
+    showSave();
     if (callbacks.onSave) callbacks.onSave(out);
 }
 
@@ -744,6 +791,7 @@ void MultiEmbattleView::OnAddTroop() {
     if (!self) return;
     buildTeams();
     Select(id);
+    if (self) showSave();
 }
 
 engine::Ref<EmbattleGeneralIcon> MultiEmbattleView::Card(int32_t generalId) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -117,8 +118,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     static constexpr int32_t kTeams = 1, kGrid = 2, kGridPanel = 3, kTitle = 5, kCardTemplate = 10,
                              kAddUpper = 20, kAddLower = 9999, kTeamTemplate = 100,
                              kFirstCell = 200, kCellCount = 6;
-    // The one-key and dismiss-all buttons' triggers.
-    static constexpr int32_t kOneKeyButton = 30, kDismissButton = 31;
+    // The one-key, dismiss-all and save buttons' triggers.
+    static constexpr int32_t kOneKeyButton = 30, kDismissButton = 31, kSaveButton = 32;
     // How a locked editor's general cards look: dimmed.
     static constexpr float kLockedCardAlpha = 0.45f;
     static constexpr int32_t TitleText = 6308;
@@ -167,6 +168,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     engine::Ref<EmbattleGeneralIcon> Card(int32_t generalId);
     engine::Ref<MultiEmbattleCellItem> CellAt(int32_t cell);
     bool AddButtonShown(int32_t element);
+    // The teams differ from what was last saved (from the first Init before any save).
+    bool Unsaved() const;
 
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -180,6 +183,11 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     void relayoutGrid();
     // A button whose hook the opener left unset shows greyed and takes no touches.
     void showHookButtons();
+    // Save shows greyed and takes no touches while the teams are as last saved, so a press
+    // always hands over a change and the player sees it taken.
+    void showSave();
+    void keepSaved();
+    void showButton(int32_t id, bool enabled);
     // While locked the cards look so and take no touches, as the cells do.
     void showCardsLocked();
     // Tells the opener a card's selected state; a card it hides takes its list place along.
@@ -201,6 +209,11 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     OrderedMap<int32_t, OrderedMap<int32_t, int32_t>> givenCells_;
     engine::Ref<MultiEmbattleItem> current;
     std::set<int32_t> hiddenWithCard_;
+    // The teams as last saved, or as the first Init gave them; a team without its collection
+    // holds none.
+    bool savedKept_ = false;
+    OrderedMap<int32_t, std::optional<std::vector<int32_t>>> savedLists_;
+    OrderedMap<int32_t, std::optional<OrderedMap<int32_t, int32_t>>> savedCells_;
 };
 
 class MultiEmbattleEditorOpener final : public IMultiEmbattleEditorOpener {

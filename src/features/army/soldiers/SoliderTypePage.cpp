@@ -145,6 +145,8 @@ void SoliderTypeItem::SetInfoData(const EffectInfo& effect) {
     // The trigger takes the name, so the prompt's press lands on what the player taps.
     if (auto widget = table->GetEngineElement<widgets::Widget>(kTrigger, false))
         widget->set_elementId("effect-" + std::to_string(effect->get_Category_effect_id()));
+    if (auto widget = table->GetEngineElement<widgets::Widget>(kSkill, false))
+        widget->set_elementId("effect-skill-" + std::to_string(effect->get_Category_effect_id()));
     auto& t = *table;
     const int32_t skill = effect->get_Skill_icon();
     if (skill != 0) Ext::SetTexture(t, kSkill, skill, QXLResType::TextureUIImage, nullptr, 50);
@@ -250,6 +252,8 @@ void CategorySwtichViewer::SetData(const std::vector<CategoryChange>& data, int8
     auto& t = *table;
     for (size_t k = 0; k < 2; ++k) {
         const auto& side = kSides[k];
+        if (auto button = t.GetEngineElement<widgets::Widget>(side.button, false))
+            button->set_elementId("category-take-" + std::to_string(k + 1));
         const auto& c = data[k];
         if (!c) continue;
         Ext::SetText(t, side.name, c->get_Category_name().value_or(std::string()));
@@ -341,6 +345,8 @@ void QX8CategoryUpgradeViewer::_OnStart() {
     if (!table) return;
     if (auto button = table->GetEngineElement<widgets::Widget>(kUpgrade, false))
         button->set_elementId("category-upgrade");
+    if (auto skill = table->GetEngineElement<widgets::Widget>(kSkill, false))
+        skill->set_elementId("category-upgrade-skill");
     if (table->Exist(kOpenAnim)) Ext::StartAnimation(*table, kOpenAnim);
 }
 
@@ -516,6 +522,12 @@ void QX8CategoryAttrsViewer::OnBack() { engine::Destroy(Ref<engine::Object>(&gam
 void QX8SoliderTypePage::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
     _OnRegistResponseHandler(kResponse);
+    if (auto table = RefData()) {
+        if (auto button = table->GetEngineElement<widgets::Widget>(kSwitchButton, false))
+            button->set_elementId("category-switch");
+        if (auto button = table->GetEngineElement<widgets::Widget>(kSkillButton, false))
+            button->set_elementId("category-attrs");
+    }
 }
 
 void QX8SoliderTypePage::_OnDestroy() {

@@ -3,6 +3,7 @@
 // the save and its filter, list mode, the lock, and the dev drill's save.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,16 +383,20 @@ TEST_F(MultiEmbattleViewTest, AddingTeamsFollowsTheButtonsAndSelectsTheNewTeam) 
 TEST_F(MultiEmbattleViewTest, SaveHandsBackValidTeamsAndTheFilterComparesWithWhatWasGiven) {
     Mirror({{1, 1}, {2, 2}, {3, 4}});
     auto cellsOf = [](std::initializer_list<int32_t> g) { return std::make_shared<Cells>(Row(g)); };
-    // 68052 saves every valid team, in team order; an empty team is not valid here.
-    OpenCells(68052, {{3, cellsOf({1, 0, 0, 0, 0, 0})},
-                      {1, cellsOf({0, 0, 0, 0, 0, 0})},
-                      {2, cellsOf({0, 2, 0, 0, 0, 0})}});
+    // 68052 saves every valid team, in team order; an empty team is not valid here. Team 3
+    // takes a general first, as Save waits for a change.
+    OpenCells(68052,
+              {{3, cellsOf({1, 0, 0, 0, 0, 0})},
+               {1, cellsOf({0, 0, 0, 0, 0, 0})},
+               {2, cellsOf({0, 2, 0, 0, 0, 0})}},
+              3);
+    Click("general-3");
     Click("save");
     ASSERT_EQ(saves, 1);
     ASSERT_EQ(savedCells.size(), 2u);
     EXPECT_EQ(savedCells.begin()->first, 3);
     EXPECT_EQ(std::next(savedCells.begin())->first, 2);
-    EXPECT_EQ(*savedCells.at(3), Row({1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(*savedCells.at(3), Row({1, 0, 0, 3, 0, 0}));
     EXPECT_TRUE(Stack().Get<View>(68052)) << "the editor stays open";
     Stack().ClearAll();
     Frames();
@@ -406,6 +411,93 @@ TEST_F(MultiEmbattleViewTest, SaveHandsBackValidTeamsAndTheFilterComparesWithWha
     ASSERT_EQ(savedCells.size(), 1u);
     EXPECT_EQ(savedCells.begin()->first, 2);
     EXPECT_EQ(savedCells.at(2), edited) << "the team's own map goes back";
+}
+
+// Save shows greyed and takes no touch while the teams are as last saved (or as first given):
+// an edit wakes it, undoing the edit greys it again, and a save greys it until the next change.
+// An opener's later Init (a fill, the server's answer) is measured against the save, not itself.
+TEST_F(MultiEmbattleViewTest, SaveWaitsForAChangeAndGreysOnceSaved) {
+    Mirror({{1, 1}, {2, 2}, {3, 4}});
+    for (int32_t screen : {68052, 68051}) {
+        SCOPED_TRACE(screen);
+        saves = 0;
+        const bool cells = screen == 68052;
+        auto team = View::DefaultEmbattleDict();
+        auto list = std::make_shared<std::vector<int32_t>>();
+        OpenEditor(screen, [&](IMultiEmbattleEditor& e) {
+            e.SetCallbacks(Callbacks());
+            if (cells)
+                e.InitCells({{1, team}}, 1);
+            else
+                e.InitLists({{1, list}}, 1);
+        });
+        auto table = view->RefData();
+        auto button = table->GetEngineElementSceneObject(View::kSaveButton);
+        ASSERT_TRUE(button);
+        const auto normal = table->GetEngineElement<widgets::Label>(View::kTitle)->color();
+        auto caption = button->GetComponentsInChildren<widgets::Label>(true);
+        ASSERT_FALSE(caption.empty());
+        auto shows = [&](bool enabled) {
+            EXPECT_TRUE(button->activeInHierarchy());
+            EXPECT_EQ(button->GetComponent<widgets::BoxCollider>()->enabled(), enabled);
+            EXPECT_EQ(caption.front()->color() == normal, enabled);
+            EXPECT_EQ(view->Unsaved(), enabled);
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool enabled;
+            int saves;
+        };
+        const Step steps[] = {
+            {"opened", [] {}, false, 0},
+            {"a press on it", [] { EXPECT_FALSE(widgets::SimulatedInput::Click("#save")); }, false,
+             0},
+            {"a general taken on", [&] { Click("general-1"); }, true, 0},
+            {"the same general taken off",
+             [&] {
+                 if (cells)
+                     Click("site-0");
+                 else {
+                     // A second tap at once on the same card counts as a double tap.
+                     Frames(20);
+                     Click("general-1");
+                 }
+             },
+             false, 0},
+            {"another taken on", [&] { Click("general-2"); }, true, 0},
+            {"saved", [&] { Click("save"); }, false, 1},
+            {"the opener inits the saved teams again",
+             [&] {
+                 if (cells)
+                     view->InitCells({{1, team}}, 1);
+                 else
+                     view->InitLists({{1, list}}, 1);
+                 Frames(1);
+             },
+             false, 1},
+            {"the opener fills the team and inits it",
+             [&] {
+                 if (cells) {
+                     (*team)[3] = 3;
+                     view->InitCells({{1, team}}, 1);
+                 } else {
+                     list->push_back(3);
+                     view->InitLists({{1, list}}, 1);
+                 }
+                 Frames(1);
+             },
+             true, 1},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            shows(step.enabled);
+            EXPECT_EQ(saves, step.saves);
+        }
+        Stack().ClearAll();
+        Frames();
+    }
 }
 
 TEST_F(MultiEmbattleViewTest, ListModeTogglesGeneralsAndSavesCopies) {
