@@ -1033,8 +1033,8 @@ bool CampaignWorld::OnAnecdote(Role& r, const ParsedRequest& request, const Repl
             s->set_ConditionDesc(std::string("Any generals"));
             s->set_ConditionStr(std::string(""));
             auto g = std::make_shared<OrderedMap<int32_t, std::string>>();
-            (*g)[310001] = "Ash & Oak";
-            (*g)[310004] = "Birch";
+            (*g)[6811301] = "Ash & Oak";
+            (*g)[6811302] = "Birch";
             s->set_GeneralMap(g);
             out->push_back(s);
         }

@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/ChildFamousGeneral.h"
 #include "protocol/ChimenCheckpointInfo.h"
 #include "protocol/ChimenInfo.h"
-#include "protocol/ChildFamousGeneral.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/FightAgainst.h"
+#include "protocol/GeneralOneVsOneRequest.h"
+#include "protocol/GeneralOneVsOneResponse.h"
 #include "protocol/MagicCaveGeneral.h"
 #include "protocol/MagicCaveLayer.h"
 #include "protocol/MagicCaveRequest.h"
@@ -571,6 +574,66 @@ TEST(CampaignWorldTest, TheFamousCardsAndEnemiesShowPicturesOfTheirOwnNamedByThe
     EXPECT_EQ(portraits.size(), cards);
     EXPECT_EQ(enemyIcons.size(), enemies);
     EXPECT_GT(enemies, 1u);
+}
+
+// The campaign's foes (the cave's guards and hard-mode generals, the duels' opponents, a
+// chapter's stage generals) each show a half image of their own, captioned with the record's
+// name: they showed the portraits of two of the roster's generals.
+TEST(CampaignWorldTest, TheFoesHalfImagesAreTheirOwnAndNamedByTheRecord) {
+    CampaignWorld world(nullptr);
+    const std::filesystem::path abs =
+        std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs";
+    std::ifstream list(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "lists" /
+                       "foes.json");
+    const auto art = nlohmann::json::parse(list, nullptr, false);
+    ASSERT_TRUE(art.is_object() && art.contains("rows"));
+    std::map<int32_t, std::string> captions;
+    for (const auto& row : art["rows"])
+        captions[row.value("image", 0)] = row.value("name", std::string());
+
+    std::vector<std::pair<int32_t, std::string>> shown;
+    const int16_t caveType = CampaignWorld::ResponseTypeOf("MagicCaveResponse");
+    auto cave = [&](int8_t kind) {
+        com::tolvo::messages::MagicCaveResponse r;
+        const auto got = AskCave(world, kind);
+        if (!got.empty() && got.front().first == caveType)
+            thrift::Deserialize(r, reinterpret_cast<const uint8_t*>(got.front().second.data()),
+                                got.front().second.size());
+        return r;
+    };
+    const auto layers = cave(CampaignWorld::kCaveFull);
+    ASSERT_TRUE(layers.get_MagicCaveLayerList());
+    for (const auto& l : *layers.get_MagicCaveLayerList())
+        shown.push_back({l->get_Image(), l->get_Dungeon_general_name().value_or("")});
+    const auto hard = cave(CampaignWorld::kHardList);
+    ASSERT_TRUE(hard.get_MagicCaveGeneralList());
+    for (const auto& g : *hard.get_MagicCaveGeneralList())
+        shown.push_back({g->get_Image(), g->get_General_name().value_or("")});
+
+    msg::GeneralOneVsOneRequest duels(CampaignWorld::kDuelList);
+    auto opponents = Read<msg::GeneralOneVsOneResponse>(
+        AskWorld(world, CampaignWorld::kDuelRequest, duels), "GeneralOneVsOneResponse");
+    ASSERT_TRUE(opponents && opponents->get_FightAgainstList());
+    for (const auto& f : *opponents->get_FightAgainstList())
+        shown.push_back({f->get_Target_general_icon(), f->get_Target_general_name().value_or("")});
+
+    msg::QX8_MedalRequest stages;
+    stages.set_ReqType(1);
+    stages.set_ChimenId(1);
+    auto chapter = Read<msg::QX8_MedalResponse>(
+        AskWorld(world, CampaignWorld::kMedalRequest, stages), "QX8_MedalResponse");
+    ASSERT_TRUE(chapter && chapter->get_ChimenCheckpointInfoList());
+    for (const auto& stage : *chapter->get_ChimenCheckpointInfoList())
+        if (stage->get_GeneralMap())
+            for (const auto& [id, name] : *stage->get_GeneralMap()) shown.push_back({id, name});
+
+    ASSERT_GT(shown.size(), 8u);
+    for (const auto& [image, name] : shown) {
+        char file[32];
+        std::snprintf(file, sizeof file, "31%017d.bytes", image);
+        EXPECT_TRUE(std::filesystem::exists(abs / file)) << name << " " << image;
+        EXPECT_EQ(captions[image], name) << image;
+    }
 }
 
 TEST(CampaignWorldTest, ThePeachAttemptsTakeTheAttackedPointUntilNoneIsLeft) {
