@@ -92,7 +92,9 @@ void ClanFightMapItemTips::Timeout() {
     auto table = RefData();
     Ref<ClanFightMapItemTips> self(this);
     const auto hide = [self] {
-        if (self) self->gameObject().SetActive(false);
+        if (!self) return;
+        self->gameObject().SetActive(false);
+        if (auto done = self->onHidden) done();
     };
     if (!table || !gameObject().activeSelf()) {
         hide();
@@ -163,6 +165,19 @@ void ClanFightMapItem::_OnInit() {
     if (r->get_State() == 2 && r->__isset.time) UpdatePointTips(format(2), r->get_Time());
     if (r->__isset.cdTime) UpdateCDTime(format(10), r->get_CdTime());
     checkFightTag();
+    ShowLocked();
+}
+
+void ClanFightMapItem::ShowLocked() {
+    auto table = RefData();
+    auto button = table ? table->GetEngineElementSceneObject(kButton) : Ref<engine::GameObject>{};
+    auto trigger = button ? button->GetComponent<QXUIEventTrigger>() : Ref<QXUIEventTrigger>{};
+    if (!trigger) return;
+    const bool locked = Shown(tipObj);
+    if (!locked && !locked_) return;
+    // The button's own table names its sprite: disabled, the trigger draws it grey.
+    trigger->SetState(locked ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+    locked_ = locked;
 }
 
 void ClanFightMapItem::SetClan(int32_t clanId) {
@@ -264,6 +279,12 @@ Ref<ClanFightMapItemTips> ClanFightMapItem::ShowTips(int32_t templateId, int32_t
     if (!node) return {};
     auto tips = node->GetComponent<ClanFightMapItemTips>();
     (templateId == kTipTemplate ? tipObj : cdObj) = tips;
+    if (tips && templateId == kTipTemplate) {
+        Ref<ClanFightMapItem> self(this);
+        tips->onHidden = [self] {
+            if (self) self->ShowLocked();
+        };
+    }
     return tips;
 }
 

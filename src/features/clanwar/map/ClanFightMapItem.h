@@ -4,6 +4,7 @@
 // two countdowns, made the first time they are needed and then only shown or hidden. A tap opens
 // the point menu; the menu's buttons come back here as key codes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ class ClanFightMapItemTips : public QXRefBehaviour {
     void OnUpdate();
     int32_t Seconds() const { return mSeconds; }
     bool Counting() const { return ticking_; }
+    // Told once the countdown has run out and hidden itself.
+    std::function<void()> onHidden;
 
   protected:
     void _OnDestroy() override;
@@ -92,8 +95,12 @@ class ClanFightMapItem : public QXRefThriftBehaviour<com::tolvo::messages::ClanF
     engine::Ref<ClanFightMapItemTips> ShowTips(int32_t templateId, int32_t seconds);
     bool Shown(const engine::Ref<ClanFightMapItemTips>& tips) const;
     void RunGoto(int32_t textId) const;
+    // While the state countdown runs the point takes no tap: its button shows it, disabled and
+    // grey, until the countdown has run out.
+    void ShowLocked();
 
     engine::Ref<IQXRefData> node_;
+    bool locked_ = false;
     engine::Ref<engine::GameObject> fireObj, massObj, fightTagObj, eventNpcObj, ffaObj, helpObj;
     engine::Ref<engine::GameObject> tipNode_, cdNode_;
     engine::Ref<ClanFightMapItemTips> tipObj, cdObj;

@@ -54,6 +54,7 @@
 #include "widgets/DragDrop.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -546,6 +547,41 @@ TEST_F(ClanFightMapTest, ACountdownRunsOutOnTheTickAndOneOfNoSecondsHidesAtOnce)
     again->set_Time(0);
     SendMap({again}, 3);
     EXPECT_FALSE(view->GetPoint(106)->StateTips()->gameObject().activeSelf());
+}
+
+// A point whose fight counts down takes no tap, and shows it: its button is greyed and disabled
+// until the countdown runs out, and then answers again in its owner's colours.
+TEST_F(ClanFightMapTest, APointShowsItTakesNoTapWhileItsFightCountsDown) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
+    war[4]->set_State(2);
+    war[4]->set_Time(2);
+    SendMap(war);
+    auto item = view->GetPoint(105);
+    ASSERT_TRUE(item && item->RefData());
+    auto button = item->RefData()->GetEngineElementSceneObject(Item::kButton);
+    ASSERT_TRUE(button);
+    auto trigger = button->GetComponent<QXUIEventTrigger>();
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+    // The trigger's own table names the button's sprite, which it draws grey while disabled.
+    ASSERT_TRUE(trigger->RefData());
+    EXPECT_EQ(trigger->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kIcon), button);
+    Sent();
+    Tap(view, 105);
+    EXPECT_TRUE(Sent().empty());
+    // A record that leaves the countdown running leaves the point locked.
+    SendMap({Point(105, 2)}, 3);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+    ::qx::testing::StepSeconds(3, scenetest::kFrame);
+    EXPECT_FALSE(item->StateTips()->gameObject().activeSelf());
+    EXPECT_EQ(trigger->State(), QXUITriggerState::Normal);
+    Tap(view, 105);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::PointMenu, 105}}));
+    // A point without a countdown never locks.
+    auto other = view->GetPoint(104)->RefData()->GetEngineElementSceneObject(Item::kButton);
+    EXPECT_NE(other->GetComponent<QXUIEventTrigger>()->State(), QXUITriggerState::ShowButDisable);
 }
 
 TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOnClosing) {
