@@ -91,8 +91,8 @@ std::vector<std::pair<std::string, bool>> FallbackParts(cairo_t* cr, const std::
     return parts;
 }
 
-// The runs line by line (a new line at each line break), each line on the pivot's side of the
-// box and the block of lines too, as the page aligns them.
+// The runs line by line (a new line at each line break), each line across the box as the label
+// aligns it and the block of lines on the pivot's side, as the page has them.
 void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
     ReleaseCairoCachesAtExit();
     struct Piece {
@@ -120,6 +120,9 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
     const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
     const double block = static_cast<double>(lines.size()) * step - spacing;
     double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
+    // Across the box as the label aligns its lines (its pivot's side unless it names another).
+    const std::string_view align = n.alignX ? n.alignX : "";
+    const double across = align == "left" || align == "justify" ? 0 : align == "right" ? 1 : 0.5;
     for (auto& runs : lines) {
         double width = 0;
         std::vector<Piece> line;
@@ -133,7 +136,7 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
                 width += ext.x_advance;
             }
         }
-        double x = m.X(n.rect.x0) + (boxW - width) * n.pivotX;
+        double x = m.X(n.rect.x0) + (boxW - width) * across;
         for (const auto& piece : line) {
             const widgets::TextRun& run = *piece.run;
             SetFont(cr, run, size, piece.fallback);

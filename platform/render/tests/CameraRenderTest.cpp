@@ -438,22 +438,30 @@ TEST_F(CameraRenderTest, AScaledLabelDrawsItsTextScaledAsItsBox) {
     EXPECT_LE(tall, 26);  // full size would be about 42
 }
 
-TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSide) {
+// A label's lines sit on its pivot's side, unless it names an alignment of its own, as the page
+// has them.
+TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSideOrTheirAlignments) {
+    using widgets::Alignment;
     struct Case {
         widgets::Pivot pivot;
+        Alignment alignment;
         float at;    // where the object goes so that the box spans -150..150 either way
         int lo, hi;  // where the text's pixels may lie (the box is 50..350)
     };
     const std::vector<Case> cases = {
-        {widgets::Pivot::Left, -150, 50, 140},
-        {widgets::Pivot::Center, 0, 140, 260},
-        {widgets::Pivot::Right, 150, 260, 350},
+        {widgets::Pivot::Left, Alignment::Automatic, -150, 50, 140},
+        {widgets::Pivot::Center, Alignment::Automatic, 0, 140, 260},
+        {widgets::Pivot::Right, Alignment::Automatic, 150, 260, 350},
+        {widgets::Pivot::Center, Alignment::Left, 0, 50, 140},
+        {widgets::Pivot::Center, Alignment::Right, 0, 260, 350},
+        {widgets::Pivot::Left, Alignment::Center, -150, 140, 260},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.pivot));
+        SCOPED_TRACE(static_cast<int>(c.pivot) * 10 + static_cast<int>(c.alignment));
         auto go = Child("Text", root, {c.at, 0, 0});
         auto label = go->AddComponent<widgets::Label>();
         label->set_pivot(c.pivot);
+        label->set_alignment(c.alignment);
         label->set_width(300);
         label->set_height(100);
         label->set_fontSize(30);

@@ -16,6 +16,8 @@ void RegisterWidgetExtras() {
     engine::ComponentTypes::Register<ChatEmojiItem>("ChatEmojiItem");
     engine::ComponentTypes::Register<EmojiPanel>("EmojiPanel");
     QXTriggerDelegate::Register<ChatEmojiItem>("OnClickEmoji", &ChatEmojiItem::OnClickEmoji);
+    // The picker's own close key.
+    QXTriggerDelegate::Register<EmojiPanel>("Close", &EmojiPanel::Close);
 }
 
 }  // namespace qx

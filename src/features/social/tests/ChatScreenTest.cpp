@@ -19,6 +19,7 @@
 #include "ui/toolkit/EmojiPanel.h"
 #include "ui/toolkit/EmojiProvider.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -82,18 +83,35 @@ TEST_F(ChatScreenTest, TheEmojiPickerListsTheContentsEmojiAndAddsTheCodeToTheLin
 
     auto view = OpenChat();
     ASSERT_TRUE(view);
-    view->input->set_value("hi ");
-    view->OnFunction(6);
-    Frames(2);
     auto picker = view->RefData()->GetEngineElement<EmojiPanel>(NewChatViewer::kEmoji, false);
     ASSERT_TRUE(picker);
+    // The picker's frame: drawn only while the picker is open.
+    auto frame = picker->transform().Find("Frame");
+    ASSERT_TRUE(frame);
+    auto shown = [&] { return frame->localScale().x > 0.5f; };
+    EXPECT_FALSE(shown()) << "closed until the emoji button";
+    view->input->set_value("hi ");
+    view->OnFunction(6);
+    Frames(10);
     EXPECT_TRUE(picker->IsShow);
+    EXPECT_TRUE(shown());
     ASSERT_EQ(picker->items.size(), big->sprites.size());
     picker->items[1]->OnClickEmoji();
     EXPECT_EQ(view->input->value(), "hi #" + big->sprites[1].name);
     // The envelope panel's button closes the picker.
     view->OnFunction(7);
+    Frames(10);
     EXPECT_FALSE(picker->IsShow);
+    EXPECT_FALSE(shown());
+    // And so does its own close key.
+    view->OnFunction(6);
+    Frames(10);
+    ASSERT_TRUE(shown());
+    const auto closed = widgets::SimulatedInput::Click("#emoji-close");
+    ASSERT_TRUE(closed) << closed.blockedBy;
+    Frames(10);
+    EXPECT_FALSE(picker->IsShow);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsClamped) {
