@@ -21,4 +21,14 @@ class IQuantityPanel {
     virtual void InitQuantity(int32_t value) = 0;
 };
 
+// The bag screen (97101) as a feature opens it on a tab of its own, through a goto whose extra id
+// presses that tab: told first, the next bag screen to start leaves its default tab alone, which
+// would otherwise be chosen over the one asked for.
+class IBagScreenStart {
+  public:
+    static constexpr int32_t ScreenId = 97101;
+    virtual ~IBagScreenStart() = default;
+    virtual void PassStartToggle() = 0;
+};
+
 }  // namespace qx

@@ -4,6 +4,7 @@
 #include <any>
 #include <utility>
 
+#include "app/AppSeams.h"
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
@@ -23,6 +24,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/emoji/UIEmojiText.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -234,6 +236,9 @@ void GeneralGodheadShowPanel::OnFunction(int32_t key) {
                 });
             return;
         case kBagGoto:
+            // The goto presses the bag's godhead tab, which its default tab must not override.
+            if (auto bag = app::Seam<IBagScreenStart>("opening the bag on its godheads"))
+                bag->PassStartToggle();
             GotoRunner::Goto(Text(kBagGotoText), GotoSource::Config, nullptr);
             return;
         default:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/AppSeams.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -18,6 +19,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -464,7 +466,9 @@ void GeneralResignationPanel::OnFunction(int32_t key) {
             if (findSource) FindView::OpenFindView(findSource, 0);
             return;
         case kBagGoto:
-            // The bag screen's skip of its first tab is the shop's own; the list runs alone.
+            // The goto presses the bag's hexagram tab, which its default tab must not override.
+            if (auto bag = app::Seam<IBagScreenStart>("opening the bag on its hexagrams"))
+                bag->PassStartToggle();
             GotoRunner::Goto(Text(kBagGotoText), GotoSource::Config, nullptr);
             return;
         case kBoardOp4:

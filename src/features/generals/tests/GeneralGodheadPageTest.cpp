@@ -1,24 +1,36 @@
 // A general's godhead page from its content template: the two slots from the server's answers,
-// the slot keys, and the bag of candidates with its order, tips and equip through the pop-up.
+// the slot keys, and the bag of candidates with its order, tips and equip through the pop-up;
+// the page's and the hexagram page's bag keys opening the shop's bag screen on their own tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "features/generals/godhead/GeneralGodheadPage.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
+#include "features/generals/pages/GeneralHexagramPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "features/shop/ShopAreas.h"
+#include "features/shop/bag/PlayerPackageViewer.h"
+#include "framework/PoolMgr.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/GeneralArtifactInfo.h"
 #include "protocol/QX8_ArtifactMakeRequest.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
+#include "testing/EngineSteps.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -392,6 +404,105 @@ TEST_F(GeneralGodheadPageTest, TheDetailScreensTab20LoadsThePageOnTheShownGenera
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_ReqType(), Page::kOpGeneral);
     EXPECT_EQ(sent[0]->get_General_id(), 1002);
+}
+
+// The godhead page's and the hexagram page's bag buttons open the shop's bag screen, as the
+// running client has it, on the tab of what they look for rather than on its default tab.
+using ShopBag = shop::PlayerPackageViewer;
+
+class GeneralBagGotoTest : public GeneralsFixture {
+  protected:
+    engine::Ref<engine::GameObject> root;
+    // The equipment kinds the bag asked for: each tab lists its own, the default tab every one.
+    std::vector<int64_t> kindsAsked;
+    GameEventHandler equipEar{[this](const InputPtr& in) -> OutPtr {
+        kindsAsked.push_back(in->IntegerAt(1).value_or(-1));
+        return nullptr;
+    }};
+
+    void SetUp() override {
+        GeneralsFixture::SetUp();
+        shop::RegisterAll();
+        for (int32_t id : {GeneralGodheadShowPanel::TemplateId, GeneralResignationPanel::TemplateId,
+                           ShopBag::SceneId, ItemData6::TemplateId, 3001})
+            loader->Add(id, uitest::ContentTemplate(id));
+        PoolMgr::CreatePool(ItemData6::TemplateId, QXLResType::TemplateUIComponent, 40);
+        GameEventManager::Instance().Register(GameEventConst::OPEN_EQUIP_BAG, equipEar);
+        root = engine::GameObject::Create("Root");
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::OPEN_EQUIP_BAG, equipEar);
+        if (root) engine::Destroy(engine::Ref<engine::Object>(root));
+        Frames(2);
+        GeneralsFixture::TearDown();
+    }
+    template <class Page>
+    engine::Ref<Page> Load() {
+        engine::Ref<Page> got;
+        Utils::LoadComponent<Page>(Page::TemplateId,
+                                   engine::Ref<engine::Transform>(&root->transform()),
+                                   [&got](engine::Ref<Page> p) { got = p; });
+        Frames(4);
+        return got;
+    }
+    // The bag screen once one has opened and settled; none within a second.
+    static engine::Ref<ShopBag> OpenedBag() {
+        engine::Ref<ShopBag> bag;
+        ::qx::testing::StepUntil(
+            [&] {
+                for (auto& go : engine::Scene::GetRootGameObjects())
+                    if (auto found = go->GetComponentInChildren<ShopBag>(true)) bag = found;
+                return static_cast<bool>(bag);
+            },
+            60, scenetest::kFrame);
+        Frames(10);
+        return bag;
+    }
+};
+
+TEST_F(GeneralBagGotoTest, TheBagButtonsOpenTheBagOnTheTabOfWhatTheyLookFor) {
+    ASSERT_TRUE(QXServices::Instance().GetService<IBagScreenStart>()) << "the shop serves it";
+    Mirror({{1001}});
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        int32_t tab;
+    };
+    const std::vector<Case> cases = {
+        {"the godhead page's bag key",
+         [this] {
+             auto page = Load<GeneralGodheadShowPanel>();
+             ASSERT_TRUE(page);
+             page->OnFunction(GeneralGodheadShowPanel::kBagGoto);
+         },
+         18},
+        {"the hexagram page's bag key",
+         [this] {
+             auto page = Load<GeneralResignationPanel>();
+             ASSERT_TRUE(page);
+             page->SetGeneral(GeneralMgr::Instance().GetGeneralResponse(1001));
+             Frames(2);
+             page->OnFunction(GeneralResignationPanel::kBagGoto);
+         },
+         17},
+        // The skip holds for one opening: the main city's bag opens on its default tab again.
+        {"a plain opening after them",
+         [] { GotoRunner::Goto(R"({"Items":[{"Sid":97101}]})", GotoSource::Config, nullptr); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kindsAsked.clear();
+        c.press();
+        auto bag = OpenedBag();
+        ASSERT_TRUE(bag);
+        EXPECT_EQ(bag->mCurrentPackageType, c.tab);
+        // Kind 0 is the default tab's alone: a skipped default tab never lists it.
+        const bool listedDefault =
+            std::find(kindsAsked.begin(), kindsAsked.end(), 0) != kindsAsked.end();
+        EXPECT_EQ(listedDefault, c.tab == 1) << "the default tab was chosen first";
+        Stack().ClearAll();
+        Frames(4);
+    }
 }
 
 }  // namespace

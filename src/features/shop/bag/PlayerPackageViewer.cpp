@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/shop/bag/PropSelectView.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
@@ -31,6 +33,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/ItemDetail.h"
 #include "ui/toolkit/ItemRecycle.h"
 #include "ui/toolkit/QXUIBackground.h"
@@ -863,8 +866,18 @@ void PlayerPackageViewer::OnFunction(int32_t keyCode) {
     }
 }
 
+namespace {
+class BagScreenStart final : public IBagScreenStart, public IService {
+  public:
+    void PassStartToggle() override { PlayerPackageViewer::PassStartToggle(); }
+};
+}  // namespace
+
 void RegisterPlayerPackageViewer() {
     engine::ComponentTypes::RegisterOnce<PlayerPackageViewer>("PlayerPackageViewer");
+    auto& services = QXServices::Instance();
+    if (!services.GetService<IBagScreenStart>())
+        services.Regist<IBagScreenStart>(std::make_shared<BagScreenStart>());
     QXTriggerDelegate::Register<PlayerPackageViewer>("SetPackageType",
                                                      &PlayerPackageViewer::SetPackageType);
     QXTriggerDelegate::Register<PlayerPackageViewer>("OnFunction",
