@@ -78,7 +78,9 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
     EXPECT_EQ(Text(*view, RechargeFrameView::kBarText), "300/1000");
     EXPECT_FLOAT_EQ(
         view->RefData()->GetEngineElement<widgets::Slider>(RechargeFrameView::kBar)->value(), 0.3f);
-    EXPECT_EQ(Text(*view, RechargeFrameView::kTitle), "Rechargeshop");
+    // The tab's words are kept apart by a no-break space, which the title keeps: it reads as the
+    // tab does, not run together.
+    EXPECT_EQ(Text(*view, RechargeFrameView::kTitle), "Recharge\u00a0shop");
     // Seven packs: rows of 4 and 3, the fifth in the first slot of the second row.
     auto& shop = Shop(*view);
     ASSERT_EQ(shop.shelfItemList.size(), 2u);
