@@ -151,7 +151,7 @@ class RecruitPagesTest : public ArmyFixture {
         if (!entries.empty())
             r.set_VisitList(std::make_shared<std::vector<Entry>>(std::move(entries)));
         if (changed) r.set_VisitResponse(changed);
-        r.set_Tips("Each {0} costs gold");
+        r.set_Tips("The gold shown pays for {0}");
         r.set_ConditionList(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(costs));
         feed::Route(321, r);
@@ -231,7 +231,7 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
     // Recruited generals only, ordered by potential; the unknown one shows nowhere.
     EXPECT_EQ(Shown(visit->items), (std::vector<int32_t>{1002, 1001}));
     EXPECT_EQ(LabelOf(*visit, VisitPageBase::kCount), "2");
-    EXPECT_EQ(LabelOf(*visit, VisitPageBase::kTips), "Each a visit costs gold");
+    EXPECT_EQ(LabelOf(*visit, VisitPageBase::kTips), "The gold shown pays for a visit");
     auto& second = *visit->items[1];
     auto iconOf = [](VisitCard& card) {
         auto texture = card.RefData()->GetEngineElement<widgets::Texture>(VisitItem::kIconTexture);
