@@ -255,7 +255,10 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     auto camp = city->Camp();
     ASSERT_TRUE(camp);
     EXPECT_FALSE(camp->gameObject().activeSelf()) << "the camp waits for an invasion";
-    EXPECT_EQ(camp->transform().localPosition(), engine::Vector3(0, -260, 0));
+    const auto point = city->GetFunctionData(5);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(camp->transform().localPosition(), engine::Vector3(point->get_X(), point->get_Y(), 0))
+        << "at the layout's camp point";
     Drain();
     Raise(GameEventConst::BARBARIAN_INIT, {r});
     Frames(4);
@@ -290,7 +293,10 @@ TEST_F(BarbarianTest, TheCameraBringsTheCampIntoViewWithoutRecentring) {
     auto camera = city->RefData()->GetEngineElementTransform(View::kCamera);
     auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
     ASSERT_TRUE(scroll);
-    scroll->MoveRelative(engine::Vector3(60, 0, 0));
+    // The camera's focus lies beside the HUD, off the window's middle; the camp is taken on to
+    // the middle, then a little past it, still well in view.
+    const auto focus = camera->parent()->localPosition();
+    scroll->MoveRelative(engine::Vector3(60 - focus.x, -focus.y, 0));
     Frames(2);
     const auto before = camera->localPosition();
     ASSERT_TRUE(QXRefLayout::IsInHotArea(*city->RefData(), View::kCamera,

@@ -278,7 +278,7 @@ TEST_F(BuildingViewTest, ButtonsUpgradeThroughTheItemOrGoHomeAndAlwaysClose) {
         int32_t key;
         std::vector<int32_t> kinds;
     };
-    for (const auto& c : std::vector<Case>{{1, {7}}, {2, {14}}, {3, {}}, {9, {}}}) {
+    for (const auto& c : std::vector<Case>{{1, {7}}, {2, {14}}, {3, {}}, {0, {}}, {9, {}}}) {
         auto v = OpenView(10002, Build({kPlayer, 2, 1, 2}), true);
         ASSERT_TRUE(v);
         v->OnFunction(c.key);
