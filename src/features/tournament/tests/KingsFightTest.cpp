@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 
 namespace qx::features::tournament::test {
@@ -265,6 +267,27 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     EXPECT_EQ(Ext::GetText(*left.RefData(), BattleKingVsItem::kPower),
               "Total power: " + Utils::GetValString(power, 99999));
     EXPECT_EQ(left.items.size(), 3u);
+    // The report and compare buttons sit on the pop-up's back, inside its border.
+    {
+        const auto shown = webdisplay::CaptureView();
+        std::map<std::string, webdisplay::ViewNode> top;
+        for (size_t i = 0; i < shown.nodes.size(); ++i) {
+            if (shown.nodes[i].name != "KingsMatch") continue;
+            for (size_t k = i + 1;
+                 k < shown.nodes.size() && shown.nodes[k].indent > shown.nodes[i].indent; ++k)
+                if (shown.nodes[k].indent == shown.nodes[i].indent + 1)
+                    top[shown.nodes[k].name] = shown.nodes[k];
+        }
+        ASSERT_TRUE(top.count("Back"));
+        const auto& back = top["Back"];
+        const float inset = static_cast<float>(std::max(back.border[2], back.border[3]));
+        for (const char* name : {"PickMatch", "ComparePlayers"}) {
+            ASSERT_TRUE(top.count(name)) << name;
+            const auto& r = top[name].rect;
+            EXPECT_GE(r.y0, back.rect.y0 + inset) << name << " hangs off the back's bottom";
+            EXPECT_LE(r.y1, back.rect.y1 - inset) << name;
+        }
+    }
     // Each line-up card is bound to a general that names its face and level.
     for (auto* side : {&left, &right})
         for (const auto& card : side->items) {
