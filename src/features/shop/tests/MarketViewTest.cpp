@@ -30,6 +30,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
@@ -147,6 +148,36 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     EXPECT_FALSE(total->IsVisiable(7));
     EXPECT_FALSE(total->IsVisiable(8));
     EXPECT_EQ(Ext::GetText(*view->RefData(), MarketView::kFreeLabel), "2/5");
+}
+
+TEST_F(MarketViewTest, AnEntrysDiscountSitsInsideItsEntry) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Route(420, plain_);
+    ::qx::testing::StepSeconds(0.4);
+    Route(420, plain_);
+    Frames(3);
+    const auto shown = webdisplay::CaptureView();
+    auto rectOf = [&](const engine::GameObject& go) -> const webdisplay::ViewRect* {
+        for (const auto& n : shown.nodes)
+            if (n.id == go.GetInstanceID() && n.box) return &n.rect;
+        return nullptr;
+    };
+    int discounts = 0;
+    for (const auto& entry : view->items) {
+        if (!entry || !entry->gameObject().activeInHierarchy()) continue;
+        auto label = entry->RefData()->GetEngineElementSceneObject(MarketItemView::kDiscount);
+        if (!label || !label->activeInHierarchy()) continue;
+        ++discounts;
+        const auto* outer = rectOf(entry->gameObject());
+        const auto* inner = rectOf(*label);
+        ASSERT_TRUE(outer && inner);
+        EXPECT_GE(inner->x0, outer->x0);
+        EXPECT_LE(inner->x1, outer->x1) << "the discount runs past the entry's right edge";
+        EXPECT_GE(inner->y0, outer->y0);
+        EXPECT_LE(inner->y1, outer->y1);
+    }
+    EXPECT_GT(discounts, 0) << "the world's shelf holds a discounted entry";
 }
 
 TEST_F(MarketViewTest, AnotherTabFadesTheShelfOutAndItsAnswerShowsItAtOnce) {
