@@ -205,6 +205,41 @@ TEST_F(DuplicateListsTest, NothingOfACopyCoversItsGradePicture) {
     }
 }
 
+// Both lists stand on their screen's own back: no row, and nothing of one, reaches past it.
+TEST_F(DuplicateListsTest, EveryRowOfTheSelectionAndTheAwardsLiesOnItsScreensBack) {
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    auto within = [](engine::Component& screen, const std::vector<engine::Transform*>& rows) {
+        auto back = screen.transform().Find("Back");
+        ASSERT_TRUE(back);
+        const auto b = widgets::CalculateRelativeWidgetBounds(screen.transform(), *back);
+        ASSERT_FALSE(rows.empty());
+        for (auto* row : rows) {
+            const auto r = widgets::CalculateRelativeWidgetBounds(screen.transform(), *row);
+            EXPECT_TRUE(r.min.x >= b.min.x && r.max.x <= b.max.x && r.min.y >= b.min.y &&
+                        r.max.y <= b.max.y)
+                << row->gameObject().name() << " x " << r.min.x << ".." << r.max.x << " of "
+                << b.min.x << ".." << b.max.x;
+        }
+    };
+    auto awards = OpenAwards(*main);
+    ASSERT_TRUE(awards);
+    Frames(3);
+    std::vector<engine::Transform*> rows;
+    for (const auto& item : awards->Items())
+        if (item->gameObject().activeInHierarchy()) rows.push_back(&item->transform());
+    within(*awards, rows);
+    SceneMgr::Instance().Remove(DuplicateAwardView::SceneId, true, true);
+    Frames(5);
+    auto team = OpenSelection(*main);
+    ASSERT_TRUE(team);
+    Frames(3);
+    rows.clear();
+    for (const auto& item : team->Items())
+        if (item->gameObject().activeInHierarchy()) rows.push_back(&item->transform());
+    within(*team, rows);
+}
+
 TEST_F(DuplicateListsTest, CopyNamesAndDescriptionsKeepTheServersMarkupAndLeadersNamesDoNot) {
     auto main = OpenMain();
     ASSERT_TRUE(main);
@@ -294,6 +329,12 @@ TEST_F(DuplicateListsTest, AwardsSortClaimableFirstAndAClaimedRowLeaves) {
         EXPECT_EQ(Shown(*t, Item::kClaim), rows[i].claim);
         EXPECT_EQ(Shown(*t, Item::kClaimed), rows[i].claimed);
         EXPECT_EQ(State(*t, Item::kClaim), rows[i].button);
+        // The claim's own table names its caption, which it draws grey while disabled.
+        auto claim = t->GetEngineElementSceneObject(Item::kClaim);
+        ASSERT_TRUE(claim);
+        auto trigger = claim->GetComponent<QXUIEventTrigger>();
+        ASSERT_TRUE(trigger && trigger->RefData());
+        EXPECT_TRUE(trigger->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
     }
     // The claimable one is claimed: its row turns claimed and leaves.
     auto first = awards->Items()[0];
