@@ -31,6 +31,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
@@ -592,6 +593,44 @@ TEST_F(RecruitPagesTest, TheTavernCountsDownDrawsAndQueuesANoticePerGeneral) {
     for (const auto& item : dialogs.Items())
         if (item && item->componentId == AlehouseView1::RecruitNotice) noticed.push_back(1);
     EXPECT_EQ(noticed.size(), 3u);
+}
+
+// Each pool's panel is hidden again by its own close (the panels had no way out but the device's
+// back key, which left the tavern).
+TEST_F(RecruitPagesTest, EachPoolPanelIsLeftByItsOwnClose) {
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    for (auto& tab : host->uINavigationItems)
+        if (tab->Data && tab->Data->get_Id() == 1703) host->ShowSubComponent(*tab);
+    Frames(4);
+    auto page = PageOf<AlehouseView1>(*host, AlehouseView1::TemplateId);
+    ASSERT_TRUE(page);
+    msg::QX8_GeneralLotteryAllResponse pools;
+    pools.set_RespType(0);
+    pools.set_Msg("Draw on this map#How the tavern works");
+    pools.set_ListResponse(std::make_shared<std::vector<Pool>>(
+        std::vector<Pool>{PoolOf(1, 2, 0, false), PoolOf(2, 0, 7, true)}));
+    const auto decoded = feed::Frame({{AlehouseView1::kLotteryResponse, &pools}});
+    ASSERT_EQ(decoded.size(), 1u);
+    dispatch::ResponseParser::Instance().parse(*decoded.front());
+    Frames(3);
+    struct Case {
+        const char *open, *close;
+        int32_t panel;
+    };
+    for (const Case c : {Case{"#left-pool", "#left-pool-close", AlehouseView1::kLeftPanel},
+                         Case{"#right-pool", "#right-pool-close", AlehouseView1::kRightPanel}}) {
+        SCOPED_TRACE(c.open);
+        ASSERT_TRUE(widgets::SimulatedInput::Click(c.open));
+        Frames(10);
+        auto panel = page->RefData()->GetEngineElementSceneObject(c.panel);
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->activeSelf());
+        ASSERT_TRUE(widgets::SimulatedInput::Click(c.close));
+        Frames(30);
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_TRUE(host->gameObject().activeInHierarchy()) << "the tavern stays";
+    }
 }
 
 TEST(TavernRulesTest, DiscountFiguresCutTowardZeroAndBadFormulasShowNone) {
