@@ -707,6 +707,7 @@ void RegisterFamousGeneral() {
     QXTriggerDelegate::Register<FamousGeneralView>("CloseMoveEndProcess",
                                                    &FamousGeneralView::CloseMoveEndProcess);
     QXTriggerDelegate::Register<FamousGeneralView>("OnFunction", &FamousGeneralView::OnFunction);
+    QXTriggerDelegate::Register<FamousGeneralView>("OnBack", &FamousGeneralView::OnBack);
     QXTriggerDelegate::Register<FamousGeneralItem>("OnFunction", &FamousGeneralItem::OnFunction);
     QXTriggerDelegate::Register<FamousGeneralDetailView>("OnFunction",
                                                          &FamousGeneralDetailView::OnFunction);

@@ -921,6 +921,7 @@ void RegisterGrottoChallenge() {
     ComponentTypes::RegisterOnce<GrottoChallengeArticle_Chest>("GrottoChallengeArticle_Chest");
     QXTriggerDelegate::Register<GrottoChallengeView>("OnFunction",
                                                      &GrottoChallengeView::OnFunction);
+    QXTriggerDelegate::Register<GrottoChallengeView>("OnBack", &GrottoChallengeView::OnBack);
     QXTriggerDelegate::Register<GrottoChallengePassItem>("OnFunction",
                                                          &GrottoChallengePassItem::OnFunction);
     engine::SceneDump::AddKind("camp", [](const engine::GameObject& go) {

@@ -315,6 +315,8 @@ void RegisterHardGrottoChallenge() {
     ComponentTypes::RegisterOnce<GrottoChallengeGeneralItem>("GrottoChallengeGeneralItem");
     QXTriggerDelegate::Register<HardGrottoChallengePanel>("OnFunction",
                                                           &HardGrottoChallengePanel::OnFunction);
+    QXTriggerDelegate::Register<HardGrottoChallengePanel>("OnBack",
+                                                          &HardGrottoChallengePanel::OnBack);
     QXTriggerDelegate::Register<HardGrottoChallengeItem>("OnFunction",
                                                          &HardGrottoChallengeItem::OnFunction);
 }

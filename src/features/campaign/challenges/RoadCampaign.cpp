@@ -852,6 +852,8 @@ void RegisterRoadCampaign() {
         "MultiplayerCampaignMode1AccumulativeItem");
     QXTriggerDelegate::Register<MultiplayerCampaignMode1View>(
         "OnFunction", &MultiplayerCampaignMode1View::OnFunction);
+    QXTriggerDelegate::Register<MultiplayerCampaignMode1View>(
+        "OnBack", &MultiplayerCampaignMode1View::OnBack);
 }
 
 }  // namespace qx::features::campaign

@@ -334,5 +334,13 @@ TEST_F(FamousGeneralTest, ThePanelsAnimationEndsCentreItAndKeepTheLadderInBounds
     EXPECT_FALSE(sv->RestrictWithinBounds(true, true, false));
 }
 
+// The screen's own X leaves it as the back key does.
+TEST_F(FamousGeneralTest, ItsOwnCloseLeavesTheScreen) {
+    ASSERT_TRUE(view_);
+    ASSERT_TRUE(PressNamed(view_->gameObject(), "FamousClose"));
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(FamousGeneralView::SceneId));
+}
+
 }  // namespace
 }  // namespace qx::features::campaign::test

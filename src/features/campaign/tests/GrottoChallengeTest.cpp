@@ -242,5 +242,13 @@ TEST_F(GrottoChallengeTest, ALongerEarlierListLeavesNoRowsAndAMismatchedWinChang
     EXPECT_TRUE(CaveRequests().empty());
 }
 
+// The screen's own X leaves it as the back key does.
+TEST_F(GrottoChallengeTest, ItsOwnCloseLeavesTheScreen) {
+    ASSERT_TRUE(view_);
+    ASSERT_TRUE(PressNamed(view_->gameObject(), "CaveClose"));
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(GrottoChallengeView::SceneId));
+}
+
 }  // namespace
 }  // namespace qx::features::campaign::test

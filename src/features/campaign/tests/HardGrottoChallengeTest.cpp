@@ -213,5 +213,13 @@ TEST_F(HardGrottoChallengeTest, AChoiceWhileTheAwardGridLoadsLeavesOneGridWithIt
     EXPECT_EQ(shown, std::vector<std::string>{"Jade"});
 }
 
+// The screen's own X leaves it as the back key does.
+TEST_F(HardGrottoChallengeTest, ItsOwnCloseLeavesTheScreen) {
+    ASSERT_TRUE(view_);
+    ASSERT_TRUE(PressNamed(view_->gameObject(), "HardClose"));
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(HardGrottoChallengePanel::SceneId));
+}
+
 }  // namespace
 }  // namespace qx::features::campaign::test

@@ -256,5 +256,13 @@ TEST_F(RoadCampaignTest, LeavingDropsOnlyItsOwnCountChooserListener) {
     GameEventManager::Instance().UnRegister(GameEventConst::SUPPRESS_SEND_TIP, other);
 }
 
+// The screen's own X leaves it as the back key does.
+TEST_F(RoadCampaignTest, ItsOwnCloseLeavesTheScreen) {
+    ASSERT_TRUE(view_);
+    ASSERT_TRUE(PressNamed(view_->gameObject(), "RoadClose"));
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(MultiplayerCampaignMode1View::SceneId));
+}
+
 }  // namespace
 }  // namespace qx::features::campaign::test
