@@ -713,6 +713,8 @@ TEST_F(ClanFightBattleLinesTest, SpecialPointsShowTheirCaptionsHidePartsAndAskTh
             t.GetEngineElementSceneObject(ClanFightBattleView::kSpecialHidden61)->activeSelf(),
             c.parts61);
         EXPECT_EQ(Text(t, ClanFightBattleView::kDescription).empty(), c.type == 8);
+        // Off while its cool-down runs, the help button looks it.
+        EXPECT_TRUE(GreysWhenDisabled(t, ClanFightBattleView::kHelp));
         feed::DropRequests();
         view->OnFunction(204);
         bool barbarianHelp = false, warHelp = false;

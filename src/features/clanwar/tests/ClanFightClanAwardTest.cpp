@@ -98,6 +98,9 @@ TEST_F(ClanFightClanAwardTest, TheOverviewOpensTheListWhoseClaimTheWorldGrantsOn
     EXPECT_EQ(Text(*t, View::kState), Dict(View::kClaimedText));
     EXPECT_EQ(State(*overview->RefData(), ClanFightClanView::kClaim),
               QXUITriggerState::ShowButDisable);
+    // Both claims look off, not only are.
+    EXPECT_TRUE(GreysWhenDisabled(*t, View::kClaim));
+    EXPECT_TRUE(GreysWhenDisabled(*overview->RefData(), ClanFightClanView::kClaim));
     // A second claim is the world's to refuse; nothing changes.
     view->OnFunction(1);
     Serve(world, LoginRoad::kCaptainRole);

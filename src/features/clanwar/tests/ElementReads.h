@@ -26,4 +26,14 @@ inline QXUITriggerState State(IQXRefData& t, int32_t el) {
     return trigger ? trigger->State() : QXUITriggerState::Null;
 }
 
+// A disabled trigger draws grey what its own table names as its caption or icon: without either
+// it looks as pressable as ever.
+inline bool GreysWhenDisabled(IQXRefData& t, int32_t el) {
+    auto o = t.GetEngineElementSceneObject(el);
+    auto trigger = o ? o->GetComponent<QXUIEventTrigger>() : engine::Ref<QXUIEventTrigger>();
+    auto own = trigger ? trigger->RefData() : engine::Ref<IQXRefData>();
+    return own && (own->GetEngineElementSceneObject(QXUIEventTrigger::kLabel) ||
+                   own->GetEngineElementSceneObject(QXUIEventTrigger::kIcon));
+}
+
 }  // namespace qx::features::clanwar::test

@@ -570,6 +570,7 @@ TEST_F(StrongholdOfficersTest, TheStationedPlayersPageShowsTheGarrisonAndItsStat
         Attribute(ClanFightGarrisonPlayerView::StationMax, 5);
         Attribute(ClanFightGarrisonPlayerView::StationNum, c.num);
         EXPECT_EQ(State(*t, ClanFightGarrisonPlayerView::kStation), c.state);
+        EXPECT_TRUE(GreysWhenDisabled(*t, ClanFightGarrisonPlayerView::kStation));
         EXPECT_EQ(
             Text(*t, ClanFightGarrisonPlayerView::kStationCount),
             Format(ConstDict::Instance().Get(ClanFightGarrisonPlayerView::kCountText), c.num, 5));
