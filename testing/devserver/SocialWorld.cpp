@@ -1211,7 +1211,7 @@ bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsR
                     auto left = std::make_shared<msg::QX8_ResourceResponse>(*stock);
                     left->set_Num(stock->get_Num() - 1);
                     next->set_Resource(left);
-                    next->set_BuyStr(std::to_string(left->get_Num()) + "#left");
+                    next->set_BuyStr(std::to_string(left->get_Num()) + "# left");
                     kind = changed = next;
                     break;
                 }

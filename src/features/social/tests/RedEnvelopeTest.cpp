@@ -167,6 +167,18 @@ TEST_F(RedEnvelopeTest, TheChannelPicksTheTabAndTheKindsShowLargestCountFirst) {
     ASSERT_TRUE(reward);
     EXPECT_EQ(Ext::GetText(*reward->RefData(), RedenvelopeItem::kCount), "Festival reward");
 
+    // Only the selected tab shows its chosen back.
+    auto chosenTab = [&]() {
+        int chosen = -1, shown = 0;
+        for (size_t i = 0; i < panel->channelItems.size(); ++i) {
+            auto toggle = panel->channelItems[i]->gameObject().GetComponent<widgets::Toggle>();
+            if (!toggle || !toggle->activeSprite) return -2;
+            if (toggle->activeSprite->alpha() > 0.5f) chosen = static_cast<int>(i), ++shown;
+        }
+        return shown == 1 ? chosen : -3;
+    };
+    EXPECT_EQ(chosenTab(), 0);
+
     // The clan channel maps to the second tab; its kinds replace the world's.
     auto clan = Button(*view, 4);
     ASSERT_TRUE(clan && clan->toggle);
@@ -175,6 +187,7 @@ TEST_F(RedEnvelopeTest, TheChannelPicksTheTabAndTheKindsShowLargestCountFirst) {
     EXPECT_EQ(panel->ExtraData(), 4);
     EXPECT_EQ(panel->SelectIndex(), 1);
     EXPECT_EQ(ShownKinds(*panel), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(chosenTab(), 1);
 
     // A changed kind redraws its item and keeps the order by count.
     msg::QX8_RedPacketsResponse changed(RedenvelopePanel::kChangedKinds);

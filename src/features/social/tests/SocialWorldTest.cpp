@@ -276,7 +276,7 @@ TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPla
     EXPECT_EQ(rider.envelopes[1].get_RespType(), 1);
     const auto changed = (*rider.envelopes[1].get_RedPacketsInfoList())[0];
     EXPECT_EQ(changed->get_Resource()->get_Num(), 1);
-    EXPECT_EQ(changed->get_BuyStr(), "1#left");
+    EXPECT_EQ(changed->get_BuyStr(), "1# left");
     EXPECT_EQ(captain.lines.back(), "rider: sent a red envelope: Cheers");
     EXPECT_EQ(captain.envelopeCount, 2);
     // The list asked again shows the stock that is left; the captain's own stock is untouched.
