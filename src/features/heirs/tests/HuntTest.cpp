@@ -26,6 +26,8 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -641,6 +643,56 @@ TEST_F(HuntDispatchTest, ARefreshedListReplacesTheOfferAndClosesTheDetail) {
     EXPECT_EQ(Ids(*hunt->childrenTaskInfo), (std::vector<int32_t>{2, 8}));
     EXPECT_FALSE(Shown(*dispatch->RefData(), ChildHookDispatchView::kDetail));
     EXPECT_FALSE(dispatch->openTask);
+}
+
+// A row's award cells and its cost stand on the row, on the hunt screen and the dispatch screen
+// alike, rather than hanging below it over the next one.
+TEST_F(HuntDispatchTest, ARowsAwardsAndCostStandInsideTheRow) {
+    auto hunt = OpenHunt(Leader(7, 0, 100), {Task(2, kTaskRunning, 50), Task(4, kTaskOffered, 9)});
+    ASSERT_TRUE(hunt);
+    using Resources = std::vector<std::shared_ptr<hmsg::QX8_ResourceResponse>>;
+    for (auto& task : *hunt->childrenTaskInfo) {
+        task->set_ItemCondition(
+            std::make_shared<Resources>(Resources{devserver::HeirsResource("Silver", 20002, 900)}));
+        task->set_ConsumeCondition(
+            std::make_shared<Resources>(Resources{devserver::HeirsResource("Gold", 20001, 5)}));
+    }
+    hunt->ShowDispatchItem();
+    Frames(5);
+    const auto check = [](const char* screen, const std::vector<Ref<ChildHookDispatchItem>>& rows) {
+        int shown = 0;
+        for (const auto& row : rows) {
+            if (!row || !row->gameObject().activeInHierarchy()) continue;
+            auto& rt = row->transform();
+            const auto back = widgets::CalculateRelativeWidgetBounds(
+                rt, *row->gameObject().GetComponent<widgets::Sprite>());
+            for (int32_t el : {ChildHookDispatchItem::kAwards, ChildHookDispatchItem::kCost}) {
+                auto mount = row->RefData()->GetEngineElementTransform(el);
+                ASSERT_TRUE(mount);
+                ASSERT_GT(mount->childCount(), 0) << screen << ": element " << el << " is empty";
+                // What draws: the cells' pictures and the texts they show.
+                for (const auto& w :
+                     mount->gameObject().GetComponentsInChildren<widgets::Widget>()) {
+                    if (&w->transform() == mount.Get()) continue;
+                    auto label = Ref<widgets::Label>(dynamic_cast<widgets::Label*>(w.Get()));
+                    if (label && label->text().empty()) continue;
+                    const auto b = widgets::CalculateRelativeWidgetBounds(rt, *w);
+                    const std::string what = std::string(screen) + ": " + w->gameObject().name();
+                    ++shown;
+                    EXPECT_GE(b.min.y, back.min.y - 0.5f) << what;
+                    EXPECT_LE(b.max.y, back.max.y + 0.5f) << what;
+                    EXPECT_GE(b.min.x, back.min.x - 0.5f) << what;
+                    EXPECT_LE(b.max.x, back.max.x + 0.5f) << what;
+                }
+            }
+        }
+        EXPECT_GT(shown, 0) << screen;
+    };
+    check("hunt", hunt->childHookDispatchItems);
+    auto dispatch = OpenDispatch(hunt);
+    ASSERT_TRUE(dispatch);
+    Frames(5);
+    check("dispatch", dispatch->childHookDispatchItems);
 }
 
 }  // namespace
