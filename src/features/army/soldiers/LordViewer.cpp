@@ -69,6 +69,8 @@ void RegisterLordViewer() {
     engine::ComponentTypes::RegisterOnce<QX8LordViewer>("QX8LordViewer");
     engine::ComponentTypes::RegisterOnce<QX8WorldMap>("QX8WorldMap");
     QXTriggerDelegate::Register<QX8LordViewer>("OnSwitchPage", &QX8LordViewer::OnSwitchPage);
+    // The viewer's own close, beside the back key.
+    QXTriggerDelegate::Register<QX8LordViewer>("OnBack", &QX8LordViewer::OnBack);
     RegisterSoldierTraining();
     RegisterDrumPage();
 }

@@ -181,6 +181,15 @@ TEST_F(LordViewerTest, PagesSwitchAndAskForTheirDataEachTime) {
     EXPECT_EQ(viewer->DrumData()->get_Level(), 4);
 }
 
+// The viewer has a close of its own that leaves it as the back key does (it had none).
+TEST_F(LordViewerTest, TheViewersCloseLeavesIt) {
+    auto viewer = OpenViewer();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(widgets::SimulatedInput::Click("#lord-close"));
+    Frames(10);
+    EXPECT_FALSE(SceneMgr::Instance().Get<Viewer>(Viewer::SceneId));
+}
+
 TEST_F(LordViewerTest, TrainingFillsTheTypesThenTrainsItemByItemAndLevelByLevel) {
     auto viewer = OpenViewer();
     ASSERT_TRUE(viewer);
