@@ -5,6 +5,7 @@
 #include "app/sdk/SdkConstant.h"
 #include "protocol/ServerRole.h"
 #include "shell/tests/login/LoginFixture.h"
+#include "widgets/Controls.h"
 #include "widgets/Layout.h"
 
 namespace qx::shell::login::logintest {
@@ -139,10 +140,23 @@ TEST_F(ServerChoiceTest, TheServerListOpensOnTheRecentTabAndListsEachServerOnce)
         {"recent", 12, {2}},
         {"history", 13, {1}},
     };
+    // Only the chosen tab shows its chosen frame.
+    auto chosenTabs = [&] {
+        std::vector<int32_t> out;
+        for (const auto& t : tabs) {
+            auto go = list->RefData()->GetEngineElementSceneObject(t.toggle);
+            auto toggle = go ? go->GetComponent<widgets::Toggle>() : nullptr;
+            if (toggle && toggle->activeSprite && toggle->activeSprite->alpha() > 0.5f)
+                out.push_back(t.toggle);
+        }
+        return out;
+    };
+    EXPECT_EQ(chosenTabs(), (std::vector<int32_t>{12}));
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.name);
         ASSERT_TRUE(ClickAndWait(ElementPath(*list, t.toggle)));
         EXPECT_EQ(Rows(list), t.rows);
+        EXPECT_EQ(chosenTabs(), (std::vector<int32_t>{t.toggle}));
     }
     ASSERT_TRUE(ClickAndWait(ElementPath(*list, 10)));
     auto busy = SimulatedInput::Find("#server-2");
