@@ -6,6 +6,7 @@
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_BuildFunctionRequest.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
@@ -21,6 +22,7 @@
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/QX9_MapLevelAttachData.h"
@@ -28,6 +30,7 @@
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
 
@@ -451,21 +454,49 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
 bool CityWorld::OnTree(const std::string& role, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_BuildFunctionRequest>(request);
     if (!asked) return false;
-    constexpr int8_t kPick = 1, kFlag = 2;
+    // Kinds: 0 the state, 1 pick the fruit, 2 the fruit flag, 3 a shake.
+    constexpr int8_t kState = 0, kPick = 1, kShake = 3;
     std::lock_guard g(lock_);
     auto tree = OwnBuilding(Of(role), kTreeBuild);
+    const int8_t kind = asked->get_ReqType();
     if (!tree || asked->get_Dungeon_id() != kRegion || asked->get_Build_id() != kTreeBuild ||
-        asked->get_Build_type() != kTreeType ||
-        (asked->get_ReqType() != kPick && asked->get_ReqType() != kFlag)) {
+        asked->get_Build_type() != kTreeType || kind < kState || kind > kShake) {
         reply({WarningRecord(kNotServed)});
         return true;
     }
     auto& state = trees_[role];
-    msg::QX8_BuildFunctionResponse answer(asked->get_ReqType());
+    msg::QX8_BuildFunctionResponse answer(kind);
     answer.set_Dungeon_id(kRegion);
     answer.set_Build_id(kTreeBuild);
     answer.set_Build_type(kTreeType);
-    if (asked->get_ReqType() == kPick) {
+    auto silver = [] {
+        auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        r->set_Resource(std::string("Silver"));
+        r->set_Num(kShakeSilver);
+        r->set_Icon(kMoneyIcon);
+        return r;
+    };
+    if (kind == kState || kind == kShake) {
+        // The tree's panel: its shakes, what a shake gives, its growth and its gold.
+        if (kind == kShake) {
+            if (state.shakes < 1) {
+                reply({WarningRecord("The tree has no shakes left today.")});
+                return true;
+            }
+            --state.shakes;
+            auto award = std::make_shared<msg::QX8_AwardResponse>(static_cast<int8_t>(0));
+            award->set_ListResponse(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{silver()}));
+            answer.set_AwardResponse(award);
+        } else {
+            answer.set_Response(silver());
+        }
+        answer.set_Type(0);
+        answer.set_ShakeNum(state.shakes);
+        answer.set_MaxShakeNum(kTreeShakes);
+        answer.set_GoldNum(kTreeGold);
+    } else if (kind == kPick) {
         if (state.stock < 1) {
             reply({WarningRecord("There is no fruit to pick.")});
             return true;

@@ -53,6 +53,8 @@ class CityWorld final : public FeatureWorld {
     // The captain's peach tree: its place, the experience a level takes, the fruit to pick.
     static constexpr int32_t kTreeBuild = 10004, kTreeType = 13, kTreeLevelExp = 100;
     static constexpr int32_t kTreeStock = 40, kTreeStartExp = 80;
+    // Shakes a day and what each shake gives (silver), and the tree's gold.
+    static constexpr int32_t kTreeShakes = 3, kShakeSilver = 100, kTreeGold = 20;
     static constexpr int32_t kRegion = 3;
     // Seconds a build or an upgrade takes here.
     static constexpr int32_t kBuildSeconds = 3;
@@ -87,7 +89,7 @@ class CityWorld final : public FeatureWorld {
     // The peach tree: kind 2 its flag, kind 1 picks the fruit (levels gained past the bar).
     bool OnTree(const std::string& role, const ParsedRequest& request, const Reply& reply);
     struct Tree {
-        int32_t stock = kTreeStock, exp = kTreeStartExp;
+        int32_t stock = kTreeStock, exp = kTreeStartExp, shakes = kTreeShakes;
     };
 
     static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);

@@ -11,6 +11,7 @@
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_BuildFunctionRequest.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
@@ -25,6 +26,7 @@
 #include "protocol/QX8_DungeonInfoResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
@@ -366,6 +368,28 @@ TEST(CityWorldTest, ThePeachTreeShowsItsFruitAndAPickRaisesItsLevelOnce) {
     EXPECT_EQ(ask(1).first, 27);
     EXPECT_EQ(ask(2, 1).first, 27);
     EXPECT_EQ(treeLevel(), before + gained);
+
+    // The tree's own panel: its state, then each shake gives silver until none is left.
+    auto [stateType, state] = ask(0);
+    EXPECT_EQ(stateType, CityWorld::kTreeResponse);
+    EXPECT_EQ(state.get_RespType(), 0);
+    EXPECT_EQ(state.get_Type(), 0);
+    EXPECT_EQ(state.get_ShakeNum(), CityWorld::kTreeShakes);
+    EXPECT_EQ(state.get_MaxShakeNum(), CityWorld::kTreeShakes);
+    ASSERT_TRUE(state.get_Response());
+    EXPECT_EQ(state.get_Response()->get_Num(), CityWorld::kShakeSilver);
+    EXPECT_TRUE(state.__isset.goldNum);
+    for (int32_t left = CityWorld::kTreeShakes - 1; left >= 0; --left) {
+        auto [shakeType, shake] = ask(3);
+        ASSERT_EQ(shakeType, CityWorld::kTreeResponse) << left;
+        EXPECT_EQ(shake.get_RespType(), 3);
+        EXPECT_EQ(shake.get_ShakeNum(), left);
+        ASSERT_TRUE(shake.get_AwardResponse() && shake.get_AwardResponse()->get_ListResponse());
+        EXPECT_EQ(shake.get_AwardResponse()->get_ListResponse()->size(), 1u);
+    }
+    EXPECT_EQ(ask(3).first, 27) << "no shakes left";
+    EXPECT_EQ(ask(0).second.get_ShakeNum(), 0);
+    EXPECT_EQ(ask(4).first, 27) << "a kind the tree does not know";
 }
 
 }  // namespace
