@@ -13,6 +13,7 @@
 #include "shell/tests/functions/MainCityFixture.h"
 #include "ui/toolkit/QXUIBackgroundCounters.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "webdisplay/ViewModel.h"
 
 namespace qx::shell::functiontest {
 namespace {
@@ -151,6 +152,32 @@ TEST_F(MainCityWorldTest, TheChatGetsItsChannelsAndTheMiniChatLivesWithTheHud) {
     GameEventManager::Instance().Dispatch(GameEventConst::DELETE_MAINUI);
     Frames(2);
     EXPECT_EQ(chat->clears, 1);
+}
+
+TEST_F(MainCityWorldTest, EachCountersCaptionStandsApartFromItsValue) {
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Frames(2);
+    const auto shown = webdisplay::CaptureView();
+    auto rectOf = [&](const GameObject& go) -> const webdisplay::ViewRect* {
+        for (const auto& n : shown.nodes)
+            if (n.id == go.GetInstanceID() && n.box) return &n.rect;
+        return nullptr;
+    };
+    for (int id : QXMainUI::kEffectCounters) {
+        SCOPED_TRACE(id);
+        auto counter = hud->RefData()->GetEngineElement<QXPlayerAttributeItem>(id);
+        ASSERT_TRUE(counter);
+        const webdisplay::ViewRect *caption = nullptr, *value = nullptr;
+        for (int i = 0; i < counter->transform().childCount(); ++i) {
+            auto& child = counter->transform().GetChild(i)->gameObject();
+            if (child.name() == "Caption") caption = rectOf(child);
+            if (child.name() == "Value") value = rectOf(child);
+        }
+        ASSERT_TRUE(caption && value);
+        // "Troops" and its count read as two words, not one.
+        EXPECT_LE(caption->x1, value->x0);
+    }
 }
 
 TEST_F(MainCityWorldTest, ACounterWhoseLimitChangesPlaysItsOwnCopyOfTheEffect) {
