@@ -230,8 +230,11 @@ void QXConquerView::UpdatePlayerAttribute(const AttributeValue& value, int32_t t
             if (const auto* held = std::get_if<std::map<int32_t, int32_t>>(&value))
                 for (const auto& [region, general] : *held)
                     if (auto marker = GetConquerItem(region)) {
-                        if (auto table = marker->RefData())
+                        // The frame stands only with an official's slot, held or vacant.
+                        if (auto table = marker->RefData()) {
                             Ext::SetVisiable(*table, QXConquerItem::kOfficial, true);
+                            Ext::SetVisiable(*table, QXConquerItem::kOfficialFrame, true);
+                        }
                         marker->Garrison(general);
                     }
             break;

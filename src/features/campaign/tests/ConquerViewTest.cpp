@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <any>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bundles/BundleFormat.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
 #include "features/campaign/tests/CampaignFixture.h"
@@ -61,6 +66,21 @@ class ConquerViewTest : public CampaignFixture {
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
+// A region without an official shows the vacant portrait, which the content's general icons
+// carry: without it the official's frame stood empty on every such marker.
+TEST(ConquerItemArtTest, TheVacantOfficialsPortraitIsAmongTheGeneralIcons) {
+    std::ifstream in(
+        std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" / "qxroleicons.bytes",
+        std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> names;
+    for (const auto& e : bundles::ReadBundleIndex(bytes)) names.push_back(e.name);
+    EXPECT_NE(
+        std::find(names.begin(), names.end(), std::to_string(QXConquerItem::kPlaceholderGeneral)),
+        names.end());
+}
+
 TEST_F(ConquerViewTest, TheMarkersFollowTheNextRegionOrElseThePlayersOne) {
     struct Case {
         int32_t next, region;
@@ -117,9 +137,15 @@ TEST_F(ConquerViewTest, EveryNamedRegionUpToTheSlotCountIsFoundAndTheRestAreNot)
     ASSERT_TRUE(current);
     EXPECT_EQ(current->id, 2);
 
+    // Before any official is known no marker shows an empty official's frame.
+    for (int32_t id = 1; id <= slots; ++id)
+        EXPECT_FALSE(Shown(*map->GetConquerItem(id), QXConquerItem::kOfficialFrame)) << id;
     MapAttribute(kOfficials, {{1, 1001}, {slots, 0}});
     MapAttribute(kResources, {{1, 2}, {2, 1}, {slots, 0}});
     auto first = map->GetConquerItem(1), last = map->GetConquerItem(slots);
+    EXPECT_TRUE(Shown(*first, QXConquerItem::kOfficialFrame));
+    EXPECT_TRUE(Shown(*last, QXConquerItem::kOfficialFrame));
+    EXPECT_FALSE(Shown(*map->GetConquerItem(2), QXConquerItem::kOfficialFrame));
     EXPECT_TRUE(Shown(*first, QXConquerItem::kOfficial));
     EXPECT_EQ(Ext::GetSpriteName(*first->RefData(), QXConquerItem::kOfficialFrame),
               std::to_string(QXConquerItem::kFrameHeld));
