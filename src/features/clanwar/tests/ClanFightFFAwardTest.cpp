@@ -24,6 +24,9 @@
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Layout.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -72,7 +75,9 @@ class ClanFightFFAwardTest : public shell::test::FeatureScreenFixture {
         FeatureScreenFixture::TearDown();
     }
     void RegisterFeature() override { RegisterAll(); }
-    std::vector<int32_t> Templates() const override { return {View::SceneId}; }
+    std::vector<int32_t> Templates() const override {
+        return {View::SceneId, ResourceTemplateContrl::TemplateId, ItemData6::TemplateId};
+    }
     static ClanFightCtrl& C() { return ClanFightCtrl::Instance(); }
     static Ref<View> OpenAward(int32_t point) {
         C().OnFirstFightAward(point);
@@ -171,6 +176,32 @@ TEST_F(ClanFightFFAwardTest, TheLogsFillThreeRowsAndTheLastNameAndTheClaimFollow
     EXPECT_TRUE(Shown(view, View::kNobody));
     EXPECT_FALSE(Shown(view, View::kLogs));
     EXPECT_TRUE(Shown(view, View::kClaim));
+}
+
+// The award stands above the logs: nothing of it lies over the clan's name or a fighter's row.
+TEST_F(ClanFightFFAwardTest, TheAwardLiesClearOfTheLogs) {
+    auto view = OpenAward(kAwardPoint);
+    ASSERT_TRUE(view);
+    ClanwarWorld world;
+    Serve(world, LoginRoad::kCaptainRole);
+    Frames(3);
+    auto& t = *view->RefData();
+    ASSERT_TRUE(Shown(view, View::kLogs));
+    auto awards = t.GetEngineElementTransform(View::kAwards);
+    ASSERT_TRUE(awards);
+    ASSERT_GT(awards->childCount(), 0);
+    const auto& root = view->transform();
+    const auto award = widgets::CalculateRelativeWidgetBounds(root, *awards);
+    ASSERT_GT(award.size().x, 0.f);
+    for (int32_t el : {View::kClan, View::kNames, View::kKills, View::kLast}) {
+        auto o = t.GetEngineElementSceneObject(el);
+        ASSERT_TRUE(o) << el;
+        const auto b = widgets::CalculateRelativeWidgetBounds(root, o->transform());
+        EXPECT_TRUE(award.min.y >= b.max.y || award.max.y <= b.min.y || award.min.x >= b.max.x ||
+                    award.max.x <= b.min.x)
+            << "element " << el << " y " << b.min.y << ".." << b.max.y << " under the award's "
+            << award.min.y << ".." << award.max.y;
+    }
 }
 
 TEST_F(ClanFightFFAwardTest, TheCountdownRunsOnTheTick) {
