@@ -1,5 +1,6 @@
 #include "features/campaign/conquest/QXConquerView.h"
 
+#include <algorithm>
 #include <any>
 
 #include "app/GameMgr.h"
@@ -35,6 +36,7 @@
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::campaign {
 
@@ -187,7 +189,18 @@ void QXConquerView::_OnAwake() {
 
 void QXConquerView::_OnStart() {
     QXSceneViewerNoneResponse::_OnStart();
+    FitMapToStage();
     if (!singleCityComponent_ && !_loading) LoadSingleCityComponent(realDungeonId);
+}
+
+void QXConquerView::FitMapToStage() {
+    // The layout's window is the design screen's; a wider screen would show black past it.
+    auto table = RefData();
+    auto map =
+        table ? table->GetEngineElement<widgets::Panel>(kPanel, true) : Ref<widgets::Panel>{};
+    if (!map) return;
+    map->clipSize.x = std::max(map->clipSize.x, widgets::UIRoot::activeWidth());
+    map->clipSize.y = std::max(map->clipSize.y, widgets::UIRoot::activeHeight());
 }
 
 void QXConquerView::_OnForceground(bool topViewerIsfullScreen) {

@@ -113,6 +113,7 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     static void ChangeReturnIcon();
     engine::Ref<QXConquerItem> MarkerAt(int32_t regionId);
     void FinishMove();
+    void FitMapToStage();
     static void LoadRegionButtons(const engine::Ref<shell::mainui::QXMainUI>& hud,
                                   const engine::Ref<engine::Transform>& parent);
 

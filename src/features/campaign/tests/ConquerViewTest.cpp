@@ -17,6 +17,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -160,6 +162,32 @@ TEST_F(ConquerViewTest, EveryNamedRegionUpToTheSlotCountIsFoundAndTheRestAreNot)
     auto second = map->GetConquerItem(2)->Notice()->gameObject().GetComponent<IQXRefData>();
     EXPECT_EQ(Ext::GetSpriteName(*second, 1), std::to_string(second->GetElement<int32_t>(100)));
     EXPECT_FALSE(last->Notice()->gameObject().activeSelf());
+}
+
+TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
+    struct Case {
+        int width, height;
+    };
+    for (const auto& c : std::vector<Case>{{1280, 720}, {1600, 720}, {1600, 900}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetResolution(c.width, c.height);
+        auto view = OpenMap();
+        ASSERT_TRUE(view);
+        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
+        ASSERT_TRUE(map);
+        const auto centre = map->finalClipCenter();
+        const auto half = map->clipSize * 0.5f;
+        const auto lo = map->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
+        const auto hi = map->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
+        const float w = widgets::UIRoot::activeWidth() / 2, h = widgets::UIRoot::activeHeight() / 2;
+        EXPECT_LE(lo.x, -w + 0.5f);
+        EXPECT_GE(hi.x, w - 0.5f);
+        EXPECT_LE(lo.y, -h + 0.5f);
+        EXPECT_GE(hi.y, h - 0.5f);
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(ConquerViewTest, AConqueredRegionOpensItsSatrapAndALockedOneOpensNothing) {
