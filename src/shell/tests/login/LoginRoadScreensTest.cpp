@@ -23,6 +23,7 @@
 #include "data/ConstDict.h"
 #include "data/IThriftDataLoad.h"
 #include "dispatch/RegisterDispatch.h"
+#include "engine/PlayerPrefs.h"
 #include "framework/QXGameLifeCycle.h"
 #include "framework/QXLoader.h"
 #include "network/NetHost.h"
@@ -73,6 +74,9 @@ class AccountHost final : public AppNetHost {
 class LoginRoadScreens : public GameMgrFixture {
   protected:
     void SetUp() override {
+        // The login address the picker remembers names an earlier test's server port: each
+        // test starts from a first run's preferences, as a test run alone does.
+        engine::PlayerPrefs::DeleteAll();
         GameMgrFixture::SetUp();
         nettest::UseQuickSocketPasses();
         NetHost::Set(std::make_shared<AccountHost>());
