@@ -435,7 +435,10 @@ void EquipOperationView::OnFunction(int32_t keyCode) {
     if (keyCode < 1 || keyCode > 4) return;
     auto table = RefData();
     if (!table) return;
-    for (int32_t i = 0; i < 4; ++i) Ext::SetVisiable(*table, kMarkers[i], i == keyCode - 1);
+    for (int32_t i = 0; i < 4; ++i) {
+        Ext::SetVisiable(*table, kMarkers[i], i == keyCode - 1);
+        Ext::SetVisiable(*table, kTabMarks[i], i == keyCode - 1);
+    }
     currentShowViewType = static_cast<ShowViewType>(keyCode - 1);
     const SlotRecord selected = currentPitchOn ? currentPitchOn->wuQiIndexResponse : nullptr;
     if (keyCode != 1) {

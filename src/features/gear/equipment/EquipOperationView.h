@@ -78,6 +78,8 @@ class EquipOperationView : public QXRefBehaviour {
     enum class ViewType : int8_t { Feature = 0, AdditionInfo = 1 };
 
     static constexpr int32_t kMarkers[4] = {100, 200, 300, 400};
+    // The chosen mark over each set tab.
+    static constexpr int32_t kTabMarks[4] = {601, 602, 603, 604};
     static constexpr int32_t kFeatureTrigger = 200, kStartTrigger = 500, kGradeText = 501;
     static constexpr int32_t kRankImage = 505, kInlayImage = 506, kPanelMount = 10000;
     static constexpr int32_t kResonateOpening = 3332, kResonateClosing = 3333;

@@ -2,9 +2,13 @@
 // the low-memory signal and the page ids the cost counters go by.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/probes/QXMemoryMonitor.h"
 #include "features/gear/tests/GearScreenFixture.h"
 #include "ui/framework/QXSceneGoto.h"
+#include "ui/framework/tests/TabMarks.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -32,6 +36,21 @@ TEST_F(CharacterViewTest, TheTabsComeFromGroup15AndTheEquipmentTabOpensItsPage) 
     EXPECT_EQ(s->_model->transform().position(), engine::Vector3(0, 0, 0));
     // The page asks for the slots once its operation view has loaded.
     EXPECT_EQ(Kinds(EquipRequests()), (std::vector<int>{0}));
+}
+
+TEST_F(CharacterViewTest, TheOpenTabAloneShowsItsChosenMark) {
+    auto s = OpenCharacter();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(scenegoto::PressFunction(1501));
+    Frames(4);
+    EXPECT_EQ(uitest::MarkedTabs(s->gameObject()).size(), 1u);
+    for (const auto& tab : s->uINavigationItems) {
+        ASSERT_TRUE(tab && tab->Data);
+        auto toggle = tab->gameObject().GetComponent<widgets::Toggle>();
+        ASSERT_TRUE(toggle && toggle->activeSprite) << "every tab has its mark";
+        EXPECT_EQ(toggle->activeSprite->finalAlpha() > 0, tab->Data->get_Id() == 1501)
+            << "tab " << tab->Data->get_Id();
+    }
 }
 
 TEST_F(CharacterViewTest, AGotoOnTheScreenAsItStandsShowsItsPageOnceTheTabsHaveLoaded) {

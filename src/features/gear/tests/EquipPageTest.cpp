@@ -121,6 +121,20 @@ TEST_F(EquipPageTest, PuttingOnOverAWornPieceBringsTheOldOneBackToTheBag) {
     EXPECT_EQ(SlotText(11, EquipSubItem::kName), "Leather Helm");
 }
 
+TEST_F(EquipPageTest, EachSetTabShowsItsChosenMarkAloneWithItsSet) {
+    ASSERT_TRUE(OpenEquipment());
+    Serve();
+    for (int32_t key : {3, 1, 4, 2}) {
+        SCOPED_TRACE(key);
+        Page()->equipOperationView->OnFunction(key);
+        for (int32_t i = 0; i < 4; ++i) {
+            const bool chosen = i == key - 1;
+            EXPECT_EQ(Ext::GetVisiable(View(), EquipOperationView::kTabMarks[i]), chosen) << i;
+            EXPECT_EQ(Ext::GetVisiable(View(), EquipOperationView::kMarkers[i]), chosen) << i;
+        }
+    }
+}
+
 TEST_F(EquipPageTest, ResonanceGradesRefreshUntilTheButtonOpensTheInformation) {
     ASSERT_TRUE(OpenEquipment());
     Serve();  // the page's resonance request
