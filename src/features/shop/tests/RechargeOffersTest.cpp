@@ -3,6 +3,7 @@
 // (the server's goto, the claim that closes the screen and cues the main screen, or nothing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/offers/RechargeOffersView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/WidgetRects.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_FirstChargeRequest.h"
@@ -23,6 +25,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -160,6 +163,61 @@ TEST_F(RechargeOffersTest, TheButtonFollowsTheStateAndAFullRecordShowsItsRewards
                       (std::vector<int32_t>{201, 202, 203}));
             EXPECT_FLOAT_EQ(view->tabPadding.x, 8.f);
             EXPECT_FLOAT_EQ(view->tabPadding.y, 4.f);
+        }
+        view->OnClose();
+        Frames(3);
+    }
+}
+
+// Each offer's own header carries the chosen mark, so the three headers read as which offer this
+// is.
+TEST_F(RechargeOffersTest, EachOfferMarksItsOwnHeaderAsChosen) {
+    for (auto [screen, own] :
+         {std::pair{FirstRechargeView::SceneId, 100}, std::pair{SecondRechargeView::SceneId, 101},
+          std::pair{ThirdRechargeView::SceneId, 102}}) {
+        SCOPED_TRACE(screen);
+        auto view = OpenOffer(screen);
+        ASSERT_TRUE(view);
+        Route(566, Offer(0, 0, {101, 102}, {201, 202, 203}), 6);
+        std::vector<int32_t> marked;
+        for (int32_t tab : FirstRechargeView::kTabs) {
+            auto header = view->RefData()->GetEngineElementTransform(tab);
+            ASSERT_TRUE(header);
+            for (auto& sprite :
+                 header->gameObject().GetComponentsInChildren<widgets::Sprite>(false))
+                if (sprite->gameObject().name() == "Chosen" && sprite->finalAlpha() > 0)
+                    marked.push_back(tab);
+        }
+        EXPECT_EQ(marked, (std::vector<int32_t>{own}));
+        view->OnClose();
+        Frames(3);
+    }
+}
+
+// The reward rows stand centred on the offer's back, whose middle is the screen's.
+TEST_F(RechargeOffersTest, TheRewardRowsStandCentredUnderTheHeaders) {
+    for (int32_t screen : {FirstRechargeView::SceneId, ThirdRechargeView::SceneId}) {
+        auto view = OpenOffer(screen);
+        ASSERT_TRUE(view);
+        Route(566, Offer(0, 0, {101, 102}, {201, 202, 203}), 6);
+        Frames(2);
+        for (int32_t mount : {FirstRechargeView::kAwards, FirstRechargeView::kAwards2}) {
+            SCOPED_TRACE(::testing::Message() << screen << " row " << mount);
+            auto grid = view->RefData()
+                            ->GetEngineElementTransform(mount)
+                            ->GetComponentInChildren<ResourceTemplateContrl>(true);
+            ASSERT_TRUE(grid);
+            float lo = 1e9f, hi = -1e9f;
+            for (const auto& cell : grid->resourceTemplates) {
+                if (!cell || !cell->gameObject().activeSelf()) continue;
+                auto w = cell->gameObject().GetComponentInChildren<widgets::Widget>(false);
+                ASSERT_TRUE(w);
+                const auto [a, b] = WorldRect(*w);
+                lo = std::min(lo, a.x);
+                hi = std::max(hi, b.x);
+            }
+            ASSERT_LT(lo, hi);
+            EXPECT_NEAR((lo + hi) / 2, 0.f, 12.f) << lo << " .. " << hi;
         }
         view->OnClose();
         Frames(3);
