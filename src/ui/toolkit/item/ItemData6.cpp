@@ -47,6 +47,9 @@ constexpr int32_t kName = 1, kIcon = 2, kFrame = 3, kLevel = 4, kDesc = 5, kNum 
                   kTimeLimit = 100;
 
 // The attribute a currency without a mapping or an unknown id resolves to; it counts as 0.
+// Share of a general portrait's height its name band takes (the art draws it so).
+constexpr float kPortraitBand = 0.2f;
+
 constexpr int32_t kNoAttribute = AttributeId(PlayerAttribute::account_id);
 
 bool Contains(const std::vector<int32_t>& list, int32_t id) {
@@ -248,13 +251,42 @@ void ItemData6::SetItemIcon(int32_t value) {
         }
         QXGeneralIconLoader::Load(sprite, value, IsCircleIcon, false);
         IsCircleIcon = 0;
+        PlaceCounts(true);
         return;
     }
     if (portraitSwapped_ && sprite) {
         QXWidgetLooks::SetSpriteMaterial(*sprite, {});
         sprite->set_atlas(cacheAtlas);
     }
+    PlaceCounts(false);
     X::SetSpriteName(*t, kIcon, value);
+}
+
+void ItemData6::PlaceCounts(bool portrait) {
+    auto* t = Table();
+    if (!t) return;
+    auto num = t->GetEngineElementSceneObject(kNum);
+    auto level = t->GetEngineElementSceneObject(kLevel);
+    auto icon = t->GetEngineElement<widgets::Sprite>(kIcon);
+    if (!num || !level || !icon) return;
+    if (!countSpots_)
+        countSpots_.emplace(num->transform().localPosition(), level->transform().localPosition());
+    auto [numAt, levelAt] = *countSpots_;
+    if (portrait) {
+        // A portrait carries its name on a band over its lowest fifth; the counts sit just above.
+        const float bandTop = icon->transform().localPosition().y - icon->height() / 2.0f +
+                              icon->height() * kPortraitBand;
+        auto lift = [bandTop](engine::Vector3 at, const engine::Ref<engine::GameObject>& o) {
+            auto label = o->GetComponent<widgets::Label>();
+            const float half = label ? label->height() / 2.0f : 0.0f;
+            at.y = std::max(at.y, bandTop + half);
+            return at;
+        };
+        numAt = lift(numAt, num);
+        levelAt = lift(levelAt, level);
+    }
+    num->transform().set_localPosition(numAt);
+    level->transform().set_localPosition(levelAt);
 }
 
 void ItemData6::SetItemTinyIcon(int32_t value) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Callback.h"
@@ -189,6 +190,9 @@ class ItemData6 : public QXRefPoolBehaviour {
     int32_t _itemIcon = -1;
     engine::Ref<widgets::Atlas> cacheAtlas;
     bool portraitSwapped_ = false;
+    // Count and level as the template placed them; a portrait lifts them off its name band.
+    std::optional<std::pair<engine::Vector3, engine::Vector3>> countSpots_;
+    void PlaceCounts(bool portrait);
     int32_t _itemTinyIcon = 0;
     std::string _itemDesc;
     std::string _itemTipMsg;

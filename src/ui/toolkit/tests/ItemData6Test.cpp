@@ -203,6 +203,50 @@ TEST_F(ItemData6Test, IconSetTwiceKeepsTheSpriteAndPortraitsGiveTheAtlasBack) {
     EXPECT_EQ(Sprite(2)->spriteName(), "8");
 }
 
+// A part's box in the cell's own units (labels and sprites are centred on their position).
+struct Box {
+    float left, bottom, right, top;
+    bool Overlaps(const Box& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+TEST_F(ItemData6Test, CountsStayClearOfTheUseMarkAndOfAPortraitsNameBand) {
+    auto box = [&](int id) {
+        auto go = table->GetEngineElementSceneObject(id);
+        const auto at = go->transform().localPosition();
+        float w = 0, h = 0;
+        if (auto l = go->GetComponent<widgets::Label>()) w = l->width(), h = l->height();
+        if (auto sp = go->GetComponent<widgets::Sprite>()) w = sp->width(), h = sp->height();
+        return Box{at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
+    };
+    const Box icon = box(2);
+    const float band = icon.bottom + (icon.top - icon.bottom) * 0.2f;
+    cell->SetMode(Mode::Package);
+    auto portraits = GameObject::Create("Portraits")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 7, portraits);
+    struct Case {
+        const char* what;
+        std::shared_ptr<msg::QX8_ItemDetailResponse> item;
+        bool portrait;
+    };
+    for (const Case& c :
+         {Case{"goods", ItemDetail(5, 50), false}, Case{"general", ItemDetail(7, 7, 10), true},
+          Case{"goods after a general", ItemDetail(8, 8), false}}) {
+        SCOPED_TRACE(c.what);
+        cell->SetResponse(c.item);
+        EXPECT_FALSE(box(6).Overlaps(box(30)));
+        EXPECT_FALSE(box(4).Overlaps(box(30)));
+        if (c.portrait) {
+            EXPECT_GE(box(6).bottom, band);
+            EXPECT_GE(box(4).bottom, band);
+        } else {
+            // Plain icons keep their counts in the corners.
+            EXPECT_LT(box(6).bottom, band);
+        }
+    }
+}
+
 TEST_F(ItemData6Test, GoodsTypesOfEachRecordFamily) {
     struct Case {
         bool client;
