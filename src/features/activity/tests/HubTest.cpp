@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -342,6 +344,31 @@ TEST_F(HubTest, ALaterListRenewsKnownQuestsAndDropsEndedGroups) {
     later->set_ActivityQuestMsgList(std::make_shared<std::vector<QuestEntry>>());
     Route(440, thrift::Serialize(*later));
     EXPECT_TRUE(Entry(101));
+}
+
+TEST_F(HubTest, TheChosenEntryShowsItsMarkAndTheNewTagStandsClearOfTheName) {
+    OpenHub();
+    Frames(5);
+    EXPECT_EQ(uitest::MarkedTabs(hub->gameObject()),
+              (std::vector<std::string>{"ActivityEntry-999"}));
+    Entry(102)->OnItemTrigger();
+    Frames(5);
+    EXPECT_EQ(uitest::MarkedTabs(hub->gameObject()),
+              (std::vector<std::string>{"ActivityEntry102"}));
+    // The tag reads inside its own button, not over the name or the button's corner.
+    auto& t = *Entry(101)->RefData();
+    auto box = [&](int id) {
+        auto go = t.GetEngineElementSceneObject(id);
+        auto label = go->GetComponent<widgets::Label>();
+        const auto at = go->transform().localPosition();
+        const float w = label->width() / 2.0f, h = label->height() / 2.0f;
+        return std::array<float, 4>{at.x - w, at.y - h, at.x + w, at.y + h};
+    };
+    const auto tag = box(OperationalActivityItem::kNew);
+    const auto name = box(OperationalActivityItem::kName);
+    EXPECT_TRUE(tag[1] >= name[3] || tag[3] <= name[1] || tag[0] >= name[2] || tag[2] <= name[0]);
+    EXPECT_GE(tag[0], -115.0f);
+    EXPECT_LE(tag[3], 35.0f);
 }
 
 TEST_F(HubTest, TheEntryPressedLastGetsThePanelWhileItLoads) {
