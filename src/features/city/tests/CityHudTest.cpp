@@ -19,6 +19,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -95,6 +96,39 @@ class CityHudTest : public CityFixture {
     bool recording_ = false;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
+
+// The HUD's button columns keep to the window's edges on a wider screen instead of the design
+// width's middle, which left a band of map on each side with nothing on it.
+TEST_F(CityHudTest, TheButtonColumnsKeepToTheWindowsEdgesOnAWideScreen) {
+    struct Column {
+        int32_t id;
+        bool right;
+        float inset;
+    };
+    const Column columns[] = {{1020, true, 8},   {1029, true, 8},   {1024, true, 120},
+                              {1021, false, 40}, {1028, false, 40}, {1099, false, 8}};
+    for (int width : {1600, 1280}) {
+        engine::Screen::SetResolution(width, 720);
+        auto hud = Hud();
+        ASSERT_TRUE(hud);
+        // The overlay shows the HUD once a map is entered; the layout is what is under test here.
+        hud->gameObject().SetActive(true);
+        Frames(2);
+        ASSERT_TRUE(hud->gameObject().activeInHierarchy());
+        const float edge = widgets::UIRoot::activeWidth() / 2;
+        for (const auto& c : columns) {
+            SCOPED_TRACE(::testing::Message() << width << " column " << c.id);
+            auto t = Mount(*hud, c.id);
+            ASSERT_TRUE(t);
+            EXPECT_NEAR(t->position().x, c.right ? edge - c.inset : -edge + c.inset, 0.5f);
+        }
+        if (overlayObject_) engine::DestroyImmediate(Ref<engine::Object>(overlayObject_.Get()));
+        Frames(1);
+        overlayObject_ =
+            engine::Template::Parse(uitest::ContentTemplate(kOverlay), "102")->Instantiate(nullptr);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
 
 TEST_F(CityHudTest, TheRegionPanelsLoadUnderTheHudsMountsOnceAndFollowTheRegion) {
     auto hud = Hud();
