@@ -2,6 +2,7 @@
 // dev world's answer, its friend and compare actions, and nothing before the record arrives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -124,6 +125,32 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         Frames(2);
     }
     EXPECT_EQ(refusals, 0);
+}
+
+TEST_F(OtherPlayerInfoTest, EachBareNumberAndNameReadsBesideItsCaption) {
+    auto view = OpenProfile(5151);
+    ASSERT_TRUE(view);
+    auto labels = view->gameObject().GetComponentsInChildren<widgets::Label>(true);
+    for (const auto& [id, caption] :
+         std::vector<std::pair<int32_t, std::string>>{{View::kLevel, "Level"},
+                                                      {View::kFighting, "Power"},
+                                                      {View::kServer, "Server"},
+                                                      {View::kNobility, "Nobility"}}) {
+        SCOPED_TRACE(caption);
+        auto value = view->RefData()->GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(value);
+        EXPECT_FALSE(value->text().empty());
+        const auto at = value->transform().localPosition();
+        bool found = false;
+        for (const auto& l : labels) {
+            if (l.Get() == value.Get() || l->text() != caption) continue;
+            const auto c = l->transform().localPosition();
+            // Same row, and ending where the value begins or before.
+            found = std::abs(c.y - at.y) < 1 && c.x + l->width() / 2 <= at.x - value->width() / 2;
+            if (found) break;
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(OtherPlayerInfoTest, AnEmptyBadgeKeepsTheOneShown) {
