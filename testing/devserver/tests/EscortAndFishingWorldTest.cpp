@@ -51,10 +51,9 @@ TEST(EscortAndFishingWorldTest, TheRankingsComeAsTheLeaderboardsSingleList) {
     fish.set_ReqType(2);
     fish.set_Index(0);
     ASSERT_TRUE(AskWorld(world, kEscortRole, ActivityWorld::kFishingRequest, fish, fishing));
-    EXPECT_EQ(RankedNames(escort),
-              (std::vector<std::string>{"Iron Wen", "Lady [FF0000]Qiu", "Captain"}));
+    EXPECT_EQ(RankedNames(escort), (std::vector<std::string>{"Iron Wen", "Lady Qiu", "Captain"}));
     EXPECT_EQ(RankedNames(fishing),
-              (std::vector<std::string>{"Angler Po", "Lady [FF0000]Qiu", "Iron Wen"}));
+              (std::vector<std::string>{"Angler Po", "Lady Qiu", "Iron Wen"}));
     // The escort's rows carry the values its row hook shows.
     auto top = FindRecord<msg::TopResponse>(escort, ActivityWorld::kTopResponse);
     const auto& first = top->get_Top()->front()->get_Top()->front();

@@ -151,7 +151,7 @@ TEST_F(DiceMarchTest, TheOpeningShowsPrizesRankingCountersAndTheClaimableScoreAw
     EXPECT_EQ(Ext::GetText(T(), View::kTotal), "40");
     ASSERT_EQ(view->diceRankingItems.size(), 3u);
     EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
-              "Lady [[FF0000]Qiu");
+              "Lady Qiu");
     EXPECT_EQ(Ext::GetText(T(), View::kAccumDesc), "Score 30");
     EXPECT_EQ(Ext::GetText(T(), View::kClaim), "Claim");
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
@@ -195,12 +195,12 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     msg::QX8_PlayerMarchResponse push(View::kRankPush);
     auto leader = std::make_shared<msg::MarchRanking>();
     leader->set_Ranking(1);
-    leader->set_Name("Newcomer");
+    leader->set_Name("New [FF0000]comer");
     push.set_MarchRankingList(
         std::make_shared<std::vector<MarchRank>>(std::vector<MarchRank>{leader}));
     Feed(push);
     EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
-              "Lady [[FF0000]Qiu");
+              "Lady Qiu");
     Frames(30);
     CloseAwardPopup();
     Frames(2);
@@ -210,8 +210,8 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     EXPECT_EQ(view->rowTexts, (std::vector<std::string>{"Ring " + std::to_string(ring)}));
     Frames(6);
     EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
-              "Newcomer")
-        << "the held ranking, 0.15 s after the close";
+              "New [[FF0000]comer")
+        << "the held ranking, 0.15 s after the close, its name as the player wrote it";
     EXPECT_EQ(view->diceRankingItems[1]->gameObject().activeSelf(), false);
 }
 

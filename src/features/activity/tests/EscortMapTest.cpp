@@ -102,7 +102,12 @@ TEST_F(EscortMapTest, ConvoysStandOnTheirLinesByTimeAndMoveEachSecond) {
     ASSERT_EQ(view->players.size(), 3u);
     auto own = view->players.at(90001);
     EXPECT_NEAR(own->transform().localPosition().x, LineX(100, 1800), 0.01f);
-    auto& name = *view->players.at(91001)->RefData();
+    auto other = view->players.at(91001);
+    auto& name = *other->RefData();
+    EXPECT_EQ(Ext::GetText(name, EscortPlayerItem::kName), "Lady Qiu");
+    auto typed = std::make_shared<msg::QX8_PlayerEscortTroops>(*other->QXThriftData());
+    typed->set_User_name("Lady [FF0000]Qiu");
+    other->SetQXThriftData(typed);
     EXPECT_EQ(Ext::GetText(name, EscortPlayerItem::kName), "Lady [[FF0000]Qiu")
         << "another player's name is shown as written, not as markup";
     ASSERT_EQ(view->tombs.count(91002), 1u);

@@ -665,6 +665,11 @@ TEST_F(TreasureTest, TheLogShowsTheWinnersAndItsQuestsClaimOnce) {
     for (const auto& q : log.luckyHeroQuests) order.push_back(q->get_QuestId());
     EXPECT_EQ(order, (std::vector<int32_t>{11, 12, 13}));
     auto& first = *log.treasureLuckyAwards[0];
+    EXPECT_EQ(Ext::GetText(*first.RefData(), TreasureLuckyAwardItem::kUser), "Lady Qiu");
+    // A name a player typed with mark-up in it reads as typed, not as a colour.
+    auto typed = std::make_shared<msg::LuckyHeroQuest>(*first.Response);
+    typed->set_UserName("Lady [FF0000]Qiu");
+    first.Init(typed);
     EXPECT_EQ(Ext::GetText(*first.RefData(), TreasureLuckyAwardItem::kUser), "Lady [[FF0000]Qiu")
         << "a player's name is shown as written";
     auto icon = first.RefData()->GetEngineElement<widgets::Sprite>(TreasureLuckyAwardItem::kIcon);
