@@ -29,6 +29,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/StageFit.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -198,9 +199,7 @@ void QXConquerView::FitMapToStage() {
     auto table = RefData();
     auto map =
         table ? table->GetEngineElement<widgets::Panel>(kPanel, true) : Ref<widgets::Panel>{};
-    if (!map) return;
-    map->clipSize.x = std::max(map->clipSize.x, widgets::UIRoot::activeWidth());
-    map->clipSize.y = std::max(map->clipSize.y, widgets::UIRoot::activeHeight());
+    if (map) CoverStage(*map);
 }
 
 void QXConquerView::_OnForceground(bool topViewerIsfullScreen) {

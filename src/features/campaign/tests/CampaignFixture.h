@@ -31,8 +31,11 @@
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 
 namespace qx::features::campaign::test {
+
+using uitest::PressNamed;
 
 namespace msg = com::tolvo::messages;
 
@@ -92,16 +95,6 @@ class CampaignFixture : public shell::test::ContentScreenFixture {
         QXUserInfo::GameUserId() = 90001;
     }
     void TearDown() override { scenetest::StopFeature(*this); }
-
-    // Presses the trigger on the child named `name` of a screen's object; false without one.
-    static bool PressNamed(engine::GameObject& root, const std::string& name) {
-        for (auto& trigger : root.GetComponentsInChildren<QXUIEventTrigger>(true))
-            if (trigger && trigger->gameObject().name() == name) {
-                trigger->_onClick();
-                return true;
-            }
-        return false;
-    }
 
     static void Attribute(int16_t id, int32_t value) {
         auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);

@@ -15,6 +15,7 @@
 #include "shell/mainui/QXMapType.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/StageCover.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -175,15 +176,7 @@ TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
         ASSERT_TRUE(view);
         auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
         ASSERT_TRUE(map);
-        const auto centre = map->finalClipCenter();
-        const auto half = map->clipSize * 0.5f;
-        const auto lo = map->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
-        const auto hi = map->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
-        const float w = widgets::UIRoot::activeWidth() / 2, h = widgets::UIRoot::activeHeight() / 2;
-        EXPECT_LE(lo.x, -w + 0.5f);
-        EXPECT_GE(hi.x, w - 0.5f);
-        EXPECT_LE(lo.y, -h + 0.5f);
-        EXPECT_GE(hi.y, h - 0.5f);
+        EXPECT_TRUE(uitest::CoversStage(*map));
         Stack().ClearAll();
         Frames(3);
     }

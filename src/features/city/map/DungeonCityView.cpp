@@ -42,6 +42,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/StageFit.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -458,9 +459,7 @@ void DungeonCityView::FitMapToStage() {
     auto table = RefData();
     auto map =
         table ? table->GetEngineElement<widgets::Panel>(kCamera, true) : Ref<widgets::Panel>{};
-    if (!map) return;
-    map->clipSize.x = std::max(map->clipSize.x, widgets::UIRoot::activeWidth());
-    map->clipSize.y = std::max(map->clipSize.y, widgets::UIRoot::activeHeight());
+    if (map) CoverStage(*map);
 }
 
 void DungeonCityView::_OnDestroy() {

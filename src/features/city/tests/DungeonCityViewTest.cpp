@@ -26,6 +26,7 @@
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/StageCover.h"
 #include "ui/toolkit/widgets/UIHint.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
@@ -109,18 +110,7 @@ TEST_F(DungeonCityViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
             ASSERT_TRUE(view);
             auto map = view->RefData()->GetEngineElement<widgets::Panel>(View::kCamera);
             ASSERT_TRUE(map);
-            const auto centre = map->finalClipCenter();
-            const auto half = map->clipSize * 0.5f;
-            const auto lo =
-                map->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
-            const auto hi =
-                map->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
-            const float w = widgets::UIRoot::activeWidth() / 2,
-                        h = widgets::UIRoot::activeHeight() / 2;
-            EXPECT_LE(lo.x, -w + 0.5f);
-            EXPECT_GE(hi.x, w - 0.5f);
-            EXPECT_LE(lo.y, -h + 0.5f);
-            EXPECT_GE(hi.y, h - 0.5f);
+            EXPECT_TRUE(uitest::CoversStage(*map));
             Stack().ClearAll();
             Frames(3);
         }

@@ -35,9 +35,12 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx::features::generals::test {
+
+using uitest::PressNamed;
 
 namespace msg = com::tolvo::messages;
 
@@ -124,15 +127,6 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
                      GeneralMgr::Instance().GetGeneralResponse(generalId), true, 0);
         Frames(3);
         return screen;
-    }
-    // Presses the trigger on the child named `name` of a screen's object; false without one.
-    static bool PressNamed(engine::GameObject& root, const std::string& name) {
-        for (auto& trigger : root.GetComponentsInChildren<QXUIEventTrigger>(true))
-            if (trigger && trigger->gameObject().name() == name) {
-                trigger->_onClick();
-                return true;
-            }
-        return false;
     }
     // The page a tab of the detail screen shows once pressed.
     template <class Page>
