@@ -499,15 +499,8 @@ TEST_F(ChatScreenTest, TheBoardGotoOpensTheAllianceChannelOnTheRegionsBoard) {
 
     Level(20);
     run(own);
-    engine::Ref<NewChatViewer> view;
-    ::qx::testing::StepUntil(
-        [&] {
-            view = Stack().Get<NewChatViewer>(NewChatViewer::SceneId);
-            return static_cast<bool>(view);
-        },
-        60, scenetest::kFrame);
+    auto view = AwaitChat(60, 10);
     ASSERT_TRUE(view);
-    Frames(10);
     EXPECT_EQ(view->GetCurrentChannel(), 1) << "the hidden alliance channel stays unchosen";
     EXPECT_FALSE(view->Board());
 }

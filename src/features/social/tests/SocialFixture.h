@@ -115,14 +115,18 @@ class SocialFixture : public shell::test::ContentScreenFixture {
     }
     engine::Ref<NewChatViewer> OpenChat() {
         Stack().LoadAsync(NewChatViewer::SceneId, nullptr, false, false);
+        return AwaitChat(30, 5);
+    }
+    // The chat screen once it stands on the stack (within `steps` frames), `settle` frames later.
+    engine::Ref<NewChatViewer> AwaitChat(int steps, int settle) {
         engine::Ref<NewChatViewer> got;
         ::qx::testing::StepUntil(
             [&] {
                 got = Stack().Get<NewChatViewer>(NewChatViewer::SceneId);
                 return static_cast<bool>(got);
             },
-            30, scenetest::kFrame);
-        Frames(5);
+            steps, scenetest::kFrame);
+        Frames(settle);
         return got;
     }
     static std::vector<std::string> RowTexts(NewChatViewer& view) {
