@@ -281,10 +281,12 @@ void ClanFightBattleView::_OnInit() {
     backgroundTextureId = static_cast<int16_t>(GroundKey(*r));
     ShowUIQueue();
     UpdateTotalNum(r->get_AttackNumber(), r->get_DefendNumber());
+    const bool mapFresh = !_loadMapFinish;
     LoadMap();
     if (isReseting) {
-        // The point's record after a reset: the lines start again from it.
+        // The point's record after a reset: the display and the lines start again from it.
         isReseting = false;
+        if (!mapFresh) InitMap();
         if (mInited) InitBattle();
     }
     if (preloadAsked_ && !linesBuilt_) buildLines();
@@ -360,6 +362,13 @@ void ClanFightBattleView::LoadMap() {
     map_ = display->GetComponent<ClanFightMap>();
     if (!map_) return;
     map_->ParentView = this;
+    InitMap();
+}
+
+void ClanFightBattleView::InitMap() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!map_ || !table || !r) return;
     auto plate = table->GetEngineElementSceneObject(kPlate);
     map_->Init(
         r, &r_attackers, &r_defenders,
@@ -573,6 +582,8 @@ void ClanFightBattleView::ResetBattle() {
     RefreshSide(false);
     for (auto& line : lines)
         if (line) line->Remove();
+    // The display's tanks and plates go too, or the replay brings in a second set over them.
+    if (map_) map_->Clear();
     ClanFightCtrl::Instance().ResetPointBattle(pointId, instanceId);
 }
 

@@ -208,6 +208,7 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     engine::Vector2 _leftGridOffset, _rightGridOffset;
     void RewindPanel(bool defenders);
     void LoadMap();
+    void InitMap();
     void UpdateAwards();
     void UpdatePointEvent();
     void ShowSpecialPoint();

@@ -100,6 +100,7 @@ void ClanFightMap::Init(const PointPtr& point, std::vector<TroopPtr>* attackers,
         for (int32_t i = 1; i <= n; ++i) table->SetValue(i, table->GetElement(n * 100 + i));
     ui_attackers = attackers;
     ui_defenders = defenders;
+    Clear();
     if (!_tankCapPool && plate) {
         _source = plate;
         _tankCapPool = std::make_unique<SceneObjectPool>(Ref<GameObject>(&plate->gameObject()));
@@ -276,6 +277,13 @@ void ClanFightMap::ReleaseEntry(TankEntity& entry, bool recoverTank) {
             ClanFightCtrl::Instance().RecoveryTank(
                 entry.ModelId, Ref<GameObject>(&entry.TankSceneObject->gameObject()));
     }
+}
+
+void ClanFightMap::Clear() {
+    DestroyAll(_effects);
+    auto entries = std::move(_tankWrapList);
+    _tankWrapList.clear();
+    for (auto& e : entries) ReleaseEntry(e, true);
 }
 
 void ClanFightMap::UpdateFight(const ActionPtr& action, const Entering& entering) {

@@ -49,10 +49,14 @@ class ClanFightMap : public QXRefBehaviour {
 
     ClanFightBattleView* ParentView = nullptr;
 
-    // The queues are the battle screen's own lists, which the display takes troops out of.
+    // The queues are the battle screen's own lists, which the display takes troops out of. Each
+    // call lays the display out afresh from the point's lines.
     void Init(const PointPtr& point, std::vector<TroopPtr>* attackers,
               std::vector<TroopPtr>* defenders, int32_t groundImageId,
               const engine::Ref<ClanFightBattleTroopItem>& plate);
+    // Gives back every tank, plate and effect: a battle that starts over shows none of the
+    // last play's.
+    void Clear();
     OutPtr FightProcess(const InputPtr& input);
     void FightProcess(const com::tolvo::messages::QX8_ClanFightMapResponse& response);
     void UpdateFight(const ActionPtr& action, const Entering& entering);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -223,6 +224,57 @@ TEST_F(ClanFightMapDisplayTest, ActionsMoveFireSendBackAndBringInTanks) {
     EXPECT_TRUE(dying->transform().IsChildOf(map->transform()));
     ::qx::testing::StepSeconds(1.5, scenetest::kFrame);
     EXPECT_FALSE(dying->transform().IsChildOf(map->transform())) << "back in its pool";
+}
+
+TEST_F(ClanFightMapDisplayTest, ABattleStartedOverShowsOneTankAndPlatePerTroop) {
+    auto view = Open(TwoLines());
+    ASSERT_TRUE(view);
+    auto map = view->Map();
+    ASSERT_TRUE(map);
+    // The troops a plate shows over the display, one entry per plate drawn.
+    const auto shownPlates = [&map] {
+        std::vector<int32_t> ids;
+        for (const auto& plate : map->GetComponentsInChildren<ClanFightBattleTroopItem>())
+            if (plate->QXThriftData()) ids.push_back(plate->QXThriftData()->get_TroopsId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto play = [this] {
+        C().Handle(Actions({Act(1, 3, 4, 1, 2), Act(2, 1, 1, 1, 0, 12, 700)}));
+        ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    };
+    play();
+    const std::vector<int32_t> once{1, 2, 3, 11};
+    ASSERT_EQ(shownPlates(), once) << "the neutral guard's plate hides";
+    ASSERT_EQ(map->Tanks().size(), 5u);
+    auto entered = TankOf(view, 3);
+
+    // The presentation starts over: nothing of the last play stays on the display.
+    view->ResetBattle();
+    EXPECT_TRUE(map->Tanks().empty());
+    EXPECT_TRUE(shownPlates().empty());
+    EXPECT_EQ(map->EffectCount(), 0u);
+    ASSERT_TRUE(entered);
+    EXPECT_FALSE(entered->transform().IsChildOf(map->transform())) << "back in its pool";
+
+    // The point's record comes again and the battle replays: one tank and one plate a troop.
+    MapRecord opened;
+    opened.set_RespType(ClanFightCtrl::EnterBattle);
+    opened.set_Point_id(kPoint);
+    opened.set_ClanFightPointResponse(TwoLines());
+    C().Handle(opened);
+    Frames(2);
+    EXPECT_FALSE(view->Reseting());
+    EXPECT_EQ(map->Tanks().size(), 4u) << "the lines' troops stand again";
+    play();
+    EXPECT_EQ(shownPlates(), once);
+    EXPECT_EQ(map->Tanks().size(), 5u);
+    for (int32_t troop : {1, 2, 3, 11, 12}) {
+        SCOPED_TRACE(troop);
+        auto tank = TankOf(view, troop);
+        ASSERT_TRUE(tank);
+        EXPECT_TRUE(tank->transform().IsChildOf(map->transform()));
+    }
 }
 
 TEST_F(ClanFightMapDisplayTest, ClosingTheScreenFreesEffectsAndReturnsTheTanks) {
