@@ -407,7 +407,7 @@ void DungeonCityBuildingItem::ReplaceBuilding(int32_t id, int32_t imageId) {
                     return;
                 }
                 TransformExtension::Default(engine::Ref<engine::Transform>(&obj->transform()), at,
-                                            false);
+                                            true);
                 self->pictures_[id] = obj;
             }),
         {}, kPiecePriority);

@@ -1,6 +1,9 @@
 // The city in the main-city HUD: the region panels under the HUD's mounts.
 #include <algorithm>
 #include <any>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ConstDict.h"
@@ -122,6 +125,51 @@ TEST_F(CityHudTest, TheButtonColumnsKeepToTheWindowsEdgesOnAWideScreen) {
             ASSERT_TRUE(t);
             EXPECT_NEAR(t->position().x, c.right ? edge - c.inset : -edge + c.inset, 0.5f);
         }
+        if (overlayObject_) engine::DestroyImmediate(Ref<engine::Object>(overlayObject_.Get()));
+        Frames(1);
+        overlayObject_ =
+            engine::Template::Parse(uitest::ContentTemplate(kOverlay), "102")->Instantiate(nullptr);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
+// The top rows (the top-right buttons' two rows, the gold row, the counters under them, the
+// feature notice, the more button, the news bubble and the region panels' mounts) keep their
+// distance to the window's right edge at every size, so their right end meets the edge as the
+// bottom bar's does.
+TEST_F(CityHudTest, TheTopRowsKeepTheirPlaceToTheWindowsRightEdgeAtEveryWidth) {
+    const char* mounts[] = {"TopRight",     "TopRightSecond",   "Resources",
+                            "Counters",     "FeatureNotice",    "MoreHolder",
+                            "BubbleNotice", "RegionPanelMount", "RegionButtonsMount"};
+    std::map<std::string, float> at1280;
+    for (auto [width, height] : {std::pair{1280, 720}, {1600, 720}, {1600, 900}, {1920, 720}}) {
+        engine::Screen::SetResolution(width, height);
+        auto hud = Hud();
+        ASSERT_TRUE(hud);
+        hud->gameObject().SetActive(true);
+        Frames(2);
+        const float edge = widgets::UIRoot::activeWidth() / 2;
+        for (const std::string name : mounts) {
+            SCOPED_TRACE(::testing::Message() << width << "x" << height << " " << name);
+            auto t = hud->transform().Find(name);
+            ASSERT_TRUE(t);
+            const float fromEdge = t->position().x - edge;
+            if (width == 1280)
+                at1280[name] = fromEdge;
+            else
+                EXPECT_NEAR(fromEdge, at1280[name], 0.5f);
+        }
+        // The top row's last button ends at the edge, inside the window.
+        auto* row = Mount(*hud, 1022);
+        ASSERT_GT(row->childCount(), 0);
+        float right = -1e9f;
+        for (int i = 0; i < row->childCount(); ++i) {
+            auto w = row->GetChild(i)->gameObject().GetComponent<widgets::Widget>();
+            if (w && w->gameObject().activeSelf())
+                right = std::max(right, row->GetChild(i)->position().x + w->width() / 2.f);
+        }
+        EXPECT_LE(right, edge) << width;
+        EXPECT_GE(right, edge - 24) << width;
         if (overlayObject_) engine::DestroyImmediate(Ref<engine::Object>(overlayObject_.Get()));
         Frames(1);
         overlayObject_ =

@@ -630,6 +630,10 @@ TEST_F(BuildingItemTest, ASiteDrawsItsCuesMarksAndLevelZeroLookFromTheRecord) {
     ASSERT_TRUE(look);
     EXPECT_EQ(look->transform().parent().Get(),
               hall->RefData()->GetEngineElementTransform(Item::kPicture).Get());
+    // On the building's layer, so the city's camera draws it rather than an empty frame.
+    EXPECT_EQ(look->layer(), hall->gameObject().layer());
+    ASSERT_GT(look->transform().childCount(), 0);
+    EXPECT_EQ(look->transform().GetChild(0)->gameObject().layer(), hall->gameObject().layer());
     hall->SetQXThriftData(record);
     Frames(2);
     EXPECT_FALSE(look) << "the earlier look went";
