@@ -422,6 +422,8 @@ void CountryPlayer::SetResponse(OfficerRecord officer) {
         Ext::SetAlpha(*t, kVacantMark, 1);
         for (int32_t id : {kChallengeNum, kCandidate, kCard, kChallenge}) ShowButton(id, false);
         Ext::SetAlpha(*t, kShown, 0);
+        // Nobody's titles either: the slot's own sprites would read as marks of the empty seat.
+        QXRefDataExtendExtension::SetTitles(*t, nullptr);
         return;
     }
     Ext::SetAlpha(*t, kShown, 1);

@@ -16,9 +16,12 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -197,6 +200,9 @@ TEST_F(CountryPageTest, AnOfficersCardShowsHisPortraitAndAVacantSlotNone) {
     EXPECT_TRUE(ShowsGeneralIcon(*card->RefData(), 8, round));
     auto vacant = t->GetEngineElement<CountryPlayer>(12, false)->RefData();
     EXPECT_FALSE(Ext::GetVisiable(*vacant, CountryPlayer::kCard));
+    // Nor any title: the slot's title sprites show no picture rather than their template's.
+    for (int32_t title : {401, 402})
+        EXPECT_EQ(Ext::GetSpriteName(*vacant, title), widgets::Sprite::kNoPicture) << title;
 }
 
 TEST_F(CountryPageTest, TheClanButtonOpensTheChoiceOrTheOwnCountry) {
@@ -297,6 +303,47 @@ TEST_F(CountryPageTest, TheRankingDropsThePlayerFromALongListAndKeepsCounts) {
     // A ranking of another country changes nothing.
     Parse(204, Ranking(3, {{7, 7}}));
     EXPECT_EQ(Ext::GetText(*page->rankPlayers[0]->RefData(), CountryOfficeAreanItem::kName), "R9");
+}
+
+TEST_F(CountryPageTest, TheRankingRowsStandInsideTheirListAndClearOfTheOffices) {
+    auto page = OpenPage(2);
+    ASSERT_TRUE(page);
+    Countries(Three());
+    Parse(204, Ranking(2, {{3, 3}, {4, 4}, {5, 5}}));
+    Frames(2);
+    auto box = [](const widgets::Widget& w) {
+        const auto [lo, hi] = w.LocalRect();
+        return layouttest::WorldBox(w, lo, hi);
+    };
+    std::vector<layouttest::Box> offices;
+    for (auto& sprite : page->gameObject().GetComponentsInChildren<widgets::Sprite>(true)) {
+        const std::string name = sprite->gameObject().name();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "-info") == 0)
+            offices.push_back(box(*sprite));
+    }
+    ASSERT_EQ(offices.size(), 3u);
+    layouttest::Box list;
+    for (auto& panel : page->gameObject().GetComponentsInChildren<widgets::Panel>(true))
+        if (panel->gameObject().name() == "RankScroll") {
+            const auto c = panel->finalClipCenter();
+            const auto half = panel->clipSize * 0.5f;
+            const auto a = panel->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
+            const auto b = panel->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
+            list = {a.x, a.y, b.x, b.y};
+        }
+    size_t rows = 0;
+    for (const auto& item : page->rankPlayers) {
+        if (!item || !item->gameObject().activeSelf()) continue;
+        ++rows;
+        for (auto& back : item->gameObject().GetComponentsInChildren<widgets::Sprite>(true)) {
+            if (back->gameObject().name() != "Back") continue;
+            const auto row = box(*back);
+            EXPECT_TRUE(row.Inside(list)) << row.Text() << " beyond the list " << list.Text();
+            for (const auto& office : offices)
+                EXPECT_FALSE(row.Overlaps(office)) << row.Text() << " under " << office.Text();
+        }
+    }
+    EXPECT_EQ(rows, 3u);
 }
 
 TEST_F(CountryPageTest, OnlyTheKingPublishesTheNotice) {

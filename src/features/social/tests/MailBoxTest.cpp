@@ -27,6 +27,7 @@
 #include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
@@ -243,6 +244,9 @@ TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpeni
     const engine::Color usable = CaptionColor(*t, EmailView::kPageButton);
     EXPECT_EQ(ChosenRows(*view), std::vector<std::string>{"Rewards"})
         << "the open mail's row reads as chosen";
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+              (std::vector<std::string>{"MailSystemTab", "Mail0"}))
+        << "the open mail's row shows a mark of its own";
     auto rt = view->emailItems[0]->RefData();
     EXPECT_TRUE(Ext::GetVisiable(*rt, EmailItem::kAwardIcon)) << "unclaimed awards show";
     EXPECT_FALSE(Ext::GetVisiable(*rt, EmailItem::kIcon));
@@ -262,6 +266,8 @@ TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpeni
     EXPECT_EQ(read[0]->get_MsgID(), 12);
     EXPECT_EQ(ShownButtons(*t), (std::vector<int32_t>{EmailView::kOk, EmailView::kCancel}));
     EXPECT_EQ(ChosenRows(*view), std::vector<std::string>{"Invitation"});
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+              (std::vector<std::string>{"MailSystemTab", "Mail1"}));
     // Clicking the selected row again redraws nothing and sends nothing.
     view->emailItems[1]->OnFunction();
     EXPECT_TRUE(SentOf<msg::ShortMsgRequest>().empty());
