@@ -19,6 +19,7 @@
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Scroll.h"
 #include "widgets/Tween.h"
 
@@ -250,7 +251,9 @@ void NewDailyViewer::_OnAwake() {
 
 void NewDailyViewer::_OnStart() {
     QXSceneViewer::_OnStart();
-    // Opened without a tab (the quest tracker): the daily tab.
+    // Opened without a tab (the quest tracker): the daily tab, which reads as chosen at once
+    // unless a goto already chose one.
+    if (!switchAsked_) markTab(kDailyTab);
     Invoke(kDefaultTab, 0.5f);
 }
 
@@ -275,8 +278,15 @@ void NewDailyViewer::HandleGotoExtraEvent(int32_t extraId) {
         }
 }
 
+void NewDailyViewer::markTab(int32_t index) {
+    if (auto t = RefData())
+        if (auto tab = t->ProbeEngineElement<widgets::Toggle>(index)) tab->Set(true, false);
+}
+
 void NewDailyViewer::OnSwitch(int32_t index) {
     switchAsked_ = true;
+    // The tab bar shows the tab chosen while its page waits for the switch.
+    markTab(index);
     Ref<NewDailyViewer> self(this);
     StartRoutineWaitForSeconds(kSwitchDelay, [self, index] {
         if (!self) return;

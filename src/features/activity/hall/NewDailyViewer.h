@@ -131,6 +131,8 @@ class NewDailyViewer : public QXSceneViewer<com::tolvo::messages::ActiveDegreeRe
     void LateUpdate() override;
 
   private:
+    // Tab `index` drawn as the chosen one, without running its trigger.
+    void markTab(int32_t index);
     // Clamping of scroll view `scroll` off for `seconds` (0: to the end of this frame); its spring
     // stopped first when `stopSpring`.
     void SuspendClamp(int32_t scroll, float seconds, bool stopSpring);

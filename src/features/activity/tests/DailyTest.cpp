@@ -9,9 +9,12 @@
 #include "protocol/QuestResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Label.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -130,12 +133,49 @@ TEST_F(DailyTest, TheDailyTabShowsTheDegreeTheOrderedActivitiesAndTheBoxesReache
 }
 
 TEST_F(DailyTest, TheChosenTabAndOnlyItShowsItsMark) {
+    // From the frame the screen stands, before the default tab's switch has run.
+    view = Open<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->currentKeyCode, 0);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"DailyTab"}));
+    // A goto's tab reads as chosen at once, while its page waits for the switch.
+    view->OnSwitch(View::kQuestTab);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"QuestTab"}));
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->currentKeyCode == View::kQuestTab; },
+                                         60, scenetest::kFrame));
+    Stack().ClearAll();
+    Frames(2);
+
     OpenDaily();
     EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"DailyTab"}));
     view->OnSwitch(View::kQuestTab);
     ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->currentKeyCode == View::kQuestTab; },
                                          60, scenetest::kFrame));
     EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"QuestTab"}));
+}
+
+TEST_F(DailyTest, AnActivityRowsTextsStandClearOfItsIconInsideTheRow) {
+    OpenDaily();
+    ASSERT_FALSE(ShownActivities().empty());
+    for (auto& d : view->dialys) {
+        if (!d || !d->gameObject().activeSelf()) continue;
+        auto& t = *d->RefData();
+        auto icon = t.GetEngineElement<widgets::Texture>(DialyViewItem::kIcon, false);
+        auto back = d->gameObject().GetComponent<widgets::Sprite>();
+        ASSERT_TRUE(icon && back);
+        const auto box = [](const widgets::Widget& w) {
+            const auto [lo, hi] = w.LocalRect();
+            return layouttest::WorldBox(w, lo, hi);
+        };
+        const auto iconBox = box(*icon);
+        EXPECT_TRUE(iconBox.Inside(box(*back))) << iconBox.Text();
+        for (int32_t id : {DialyViewItem::kName, DialyViewItem::kProgress}) {
+            auto label = t.GetEngineElement<widgets::Label>(id, false);
+            ASSERT_TRUE(label);
+            const auto text = layouttest::TextBox(*label);
+            EXPECT_FALSE(text.Overlaps(iconBox)) << label->text() << " " << text.Text();
+        }
+    }
 }
 
 TEST_F(DailyTest, ClaimingAnActivityReordersItAndAddsToTheDegree) {
