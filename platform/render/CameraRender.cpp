@@ -431,8 +431,10 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
         // The cameras draw one after another: a later screen's over every panel of the one under.
         if (x.cameraDepth != y.cameraDepth) return x.cameraDepth < y.cameraDepth;
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
-        // The page's order: a child draws over the widget it lies under.
-        return x.drawDepth < y.drawDepth;
+        // The page's order: a child draws over the widget it lies under; at one depth text goes
+        // over art, as the page and the screen check draw it.
+        if (x.drawDepth != y.drawDepth) return x.drawDepth < y.drawDepth;
+        return x.kind != "Label" && y.kind == "Label";
     });
     Images images(view);
     for (size_t i : drawn) DrawNode(cr.get(), view.nodes[i], m, images);

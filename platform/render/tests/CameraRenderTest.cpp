@@ -155,6 +155,27 @@ TEST_F(CameraRenderTest, AChildOfLowerDepthDrawsOverTheWidgetItLiesUnder) {
     EXPECT_TRUE(Near(image.At(140, 100), 51, 51, 51)) << "the back beside it";
 }
 
+TEST_F(CameraRenderTest, AtOneDepthTextDrawsOverArtThoughTheArtLiesUnderIt) {
+    // A tag's caption with its own back under it in the tree: the back is raised to the
+    // caption's depth, and at one depth the page and the screen check put the text on top.
+    auto label = Child("Tag", root, {0, 0, 0})->AddComponent<widgets::Label>();
+    label->set_width(300);
+    label->set_height(60);
+    label->set_fontSize(40);
+    label->set_depth(6);
+    label->set_text("[ff0000]HHHH[-]");
+    Box("TagBack", Ref<GameObject>(&label->gameObject()), {0, 0, 0}, 300, 60, {0.2f, 0.2f, 0.2f, 1},
+        5);
+    const Image image = Draw();
+    bool red = false;
+    for (int y = 70; y < 130; ++y)
+        for (int x = 50; x < 350; ++x) {
+            const auto p = image.At(x, y);
+            red = red || (p.r > 200 && p.g < 60 && p.b < 60);
+        }
+    EXPECT_TRUE(red) << "the caption shows on its back";
+}
+
 TEST_F(CameraRenderTest, AScreenOfADeeperCameraDrawsOverTheListsOfTheScreenUnderIt) {
     // A list's card in a deep panel on the screen below, a pop-up's back on a screen whose
     // camera draws later: the page draws the pop-up over the card, and so does the picture.
