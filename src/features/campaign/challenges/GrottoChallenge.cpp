@@ -495,6 +495,9 @@ void GrottoChallengePassItem::Init(const LayerPtr& layer) {
     Ext::SetText(*table, kName, layer->get_Dungeon_general_name().value_or(std::string()));
     Ext::SetVisiable(*table, kPassed, layer->get_State() == 2);
     Ext::SetVisiable(*table, kHidden, false);
+    // The chest is the box award's button: a layer without one shows none.
+    const auto& box = layer->get_AwardBoxResource();
+    Ext::SetVisiable(*table, kBox, box && !box->empty());
     const bool current = layer->get_State() == 1;
     Ext::SetSpriteName(*table, kFrame, current ? kCurrentSprite : kOtherSprite);
     if (current && Callback) InvokeGuarded(Callback, Ref<GrottoChallengePassItem>(this));

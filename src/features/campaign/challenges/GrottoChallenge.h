@@ -139,7 +139,7 @@ class GrottoChallengeController : public QXRefBehaviour {
 
 class GrottoChallengePassItem : public QXRefPoolBehaviour {
   public:
-    static constexpr int32_t kFrame = 1, kName = 2, kPassed = 3, kHidden = 4;
+    static constexpr int32_t kFrame = 1, kName = 2, kPassed = 3, kHidden = 4, kBox = 5;
     static constexpr int32_t kCurrentSprite = 25010071, kOtherSprite = 25010070;
     LayerPtr MagicCaveLayer;
     qx::Callback<void(engine::Ref<GrottoChallengePassItem>)> Callback;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 #include "app/GameMgr.h"
 #include "base/Format.h"
@@ -36,6 +37,7 @@
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/UIRoot.h"
 
@@ -199,7 +201,34 @@ void QXConquerView::FitMapToStage() {
     auto table = RefData();
     auto map =
         table ? table->GetEngineElement<widgets::Panel>(kPanel, true) : Ref<widgets::Panel>{};
-    if (map) CoverStage(*map);
+    if (!map) return;
+    CoverStage(*map);
+    // The ground runs half a window past the outermost markers' focus points, so that the map
+    // scrolls each of them to the middle of the screen, clear of the HUD's columns; it is never
+    // shorter than the window either, which would leave bare bands above and below.
+    auto ground = table->GetEngineElement<widgets::Sprite>(kGround, true);
+    if (!ground) return;
+    float lo = 0, hi = 0;
+    bool any = false;
+    const int32_t slots = ConstDict::Instance().GetI32(kSlots, 0);
+    for (int32_t id = 1; id <= slots; ++id) {
+        auto marker = GetConquerItem(id);
+        if (!marker || !marker->gameObject().activeSelf()) continue;
+        auto focus = marker->GetFocusRoot();
+        const float x = map->transform().InverseTransformPoint(focus->position()).x;
+        lo = any ? std::min(lo, x) : x;
+        hi = any ? std::max(hi, x) : x;
+        any = true;
+    }
+    const float window = map->clipSize.x;
+    const float width = any ? hi - lo + window : static_cast<float>(ground->width());
+    ground->set_width(static_cast<int>(std::ceil(std::max(width, window))));
+    ground->set_height(
+        static_cast<int>(std::ceil(std::max<float>(ground->height(), map->clipSize.y))));
+    if (any) {
+        auto p = ground->transform().localPosition();
+        ground->transform().set_localPosition(engine::Vector3((lo + hi) / 2, p.y, p.z));
+    }
 }
 
 void QXConquerView::_OnForceground(bool topViewerIsfullScreen) {

@@ -72,7 +72,7 @@ class QXConquerView : public QXSceneViewerNoneResponse,
   public:
     static constexpr int32_t SceneId = 68020, CaptureScreen = 68038, UnlockScreen = 68008;
     static constexpr int32_t SatrapScreen = 68007, LevelMapScreen = 68040, CityScreen = 68010;
-    static constexpr int32_t kPanel = 3, kFightTag = 4, kMarkerBase = 100;
+    static constexpr int32_t kGround = 2, kPanel = 3, kFightTag = 4, kMarkerBase = 100;
     static constexpr int32_t kNames = 20401, kTypes = 20402, kPictures = 20403, kSlots = 20404;
     static constexpr int32_t kHints = 20405, kGotos = 20406, kConditions = 20407;
     static constexpr int32_t kConditionFormat = 20409, kConditionColours = 20410;

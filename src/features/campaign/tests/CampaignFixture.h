@@ -32,6 +32,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/ScreenLayout.h"
 
 namespace qx::features::campaign::test {
 
@@ -167,6 +168,26 @@ class CampaignFixture : public shell::test::ContentScreenFixture {
             out.push_back(s);
         }
         return out;
+    }
+
+    // What a player reads just left of a shown text on its line (its caption), clear of it; empty
+    // when nothing stands there.
+    static std::string CaptionBefore(engine::GameObject& root, const widgets::Label& text) {
+        const auto parts = layouttest::ShownParts(root);
+        const layouttest::Part* number = nullptr;
+        for (const auto& p : parts)
+            if (p.label && p.go == &text.gameObject()) number = &p;
+        if (!number) return {};
+        const float line = (number->box.y0 + number->box.y1) / 2;
+        const layouttest::Part* best = nullptr;
+        for (const auto& p : parts) {
+            if (!p.label || &p == number || p.box.x1 > number->box.x0 + 0.5f) continue;
+            if (std::abs((p.box.y0 + p.box.y1) / 2 - line) > 4) continue;
+            if (!best || p.box.x1 > best->box.x1) best = &p;
+        }
+        return best && number->box.x0 - best->box.x1 < 40
+                   ? best->go->GetComponent<widgets::Label>()->processedText()
+                   : std::string();
     }
 };
 

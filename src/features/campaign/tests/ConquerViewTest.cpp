@@ -19,6 +19,8 @@
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 #include "widgets/UIRoot.h"
 
 namespace qx::features::campaign::test {
@@ -165,11 +167,16 @@ TEST_F(ConquerViewTest, EveryNamedRegionUpToTheSlotCountIsFoundAndTheRestAreNot)
     EXPECT_FALSE(last->Notice()->gameObject().activeSelf());
 }
 
+// The window and its ground cover the whole stage on every screen shape, and the map scrolls each
+// marker to the middle of the screen: the HUD's columns and bars stand over the map's edges, and
+// a marker left under them could be neither read nor pressed.
 TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
     struct Case {
         int width, height;
     };
-    for (const auto& c : std::vector<Case>{{1280, 720}, {1600, 720}, {1600, 900}}) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 2);
+    for (const auto& c : std::vector<Case>{{1280, 720}, {1600, 720}, {1600, 900}, {1280, 800}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         engine::Screen::SetResolution(c.width, c.height);
         auto view = OpenMap();
@@ -177,6 +184,28 @@ TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
         auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
         ASSERT_TRUE(map);
         EXPECT_TRUE(uitest::CoversStage(*map));
+        auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
+        auto ground = view->RefData()->GetEngineElement<widgets::Sprite>(QXConquerView::kGround);
+        ASSERT_TRUE(scroll);
+        ASSERT_TRUE(ground);
+        const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
+        for (int32_t id = 1; id <= slots; ++id) {
+            auto marker = view->GetConquerItem(id);
+            if (!marker || !marker->gameObject().activeSelf()) continue;
+            view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
+            // A drag's release brings the ground back over the window: the marker stays.
+            scroll->RestrictWithinBounds(true);
+            const auto at = marker->GetFocusRoot()->position();
+            EXPECT_NEAR(at.x, 0, 1) << "region " << id;
+            const auto [lo, hi] = ground->LocalRect();
+            const auto a = ground->transform().TransformPoint({lo.x, lo.y, 0});
+            const auto b = ground->transform().TransformPoint({hi.x, hi.y, 0});
+            const float w = widgets::UIRoot::activeWidth() / 2;
+            const float h = widgets::UIRoot::activeHeight() / 2;
+            EXPECT_TRUE(a.x <= -w + 0.5f && b.x >= w - 0.5f && a.y <= -h + 0.5f && b.y >= h - 0.5f)
+                << "region " << id << ": the ground spans " << a.x << ".." << b.x << " x " << a.y
+                << ".." << b.y;
+        }
         Stack().ClearAll();
         Frames(3);
     }

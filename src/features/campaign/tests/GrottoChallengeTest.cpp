@@ -10,6 +10,7 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -146,6 +147,41 @@ TEST_F(GrottoChallengeTest, TheFirstAnswerSelectsTheOpenLayerAndTheCampArrives) 
     Fill();
     EXPECT_EQ(Table().GetEngineElementTransform(GrottoChallengeView::kMine)->childCount(), 1);
     EXPECT_FALSE(view_->MineRank()->gameObject().GetComponent<widgets::BoxCollider>()->enabled());
+}
+
+// A layer's chest is its box award's button: it shows only on a layer with one, whole inside the
+// layer's frame and clear of its texts; the two powers read with what they are.
+TEST_F(GrottoChallengeTest, TheLayersShowTheirChestsOnlyWithABoxAwardAndThePowersTheirCaptions) {
+    Fill();
+    auto list = Table().GetEngineElementTransform(GrottoChallengeView::kLayerList);
+    ASSERT_TRUE(list);
+    int layers = 0;
+    for (auto& item : list->gameObject().GetComponentsInChildren<GrottoChallengePassItem>()) {
+        ++layers;
+        const auto& box = item->MagicCaveLayer->get_AwardBoxResource();
+        auto& table = *item->RefData();
+        const auto id = item->MagicCaveLayer->get_Dungeon_general_id();
+        EXPECT_EQ(Ext::GetVisiable(table, GrottoChallengePassItem::kBox), box && !box->empty())
+            << id;
+        auto chest = table.GetEngineElement<widgets::Widget>(GrottoChallengePassItem::kBox);
+        auto frame = table.GetEngineElement<widgets::Widget>(GrottoChallengePassItem::kFrame);
+        ASSERT_TRUE(chest && frame) << id;
+        const auto [clo, chi] = chest->LocalRect();
+        const auto [flo, fhi] = frame->LocalRect();
+        EXPECT_TRUE(
+            layouttest::WorldBox(*chest, clo, chi).Inside(layouttest::WorldBox(*frame, flo, fhi)))
+            << id;
+        EXPECT_GE(chest->width(), 40) << id;
+        EXPECT_EQ(layouttest::LayoutFaults(item->gameObject()), std::vector<std::string>{}) << id;
+    }
+    EXPECT_EQ(layers, 3);
+    for (const auto& [id, caption] : std::vector<std::pair<int32_t, std::string>>{
+             {GrottoChallengeView::kLayerPower, "Guard power"},
+             {GrottoChallengeView::kPower, "Our power"}}) {
+        auto label = Table().GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label) << id;
+        EXPECT_EQ(CaptionBefore(view_->gameObject(), *label), caption) << id;
+    }
 }
 
 TEST_F(GrottoChallengeTest, AFightAnswerAppliesOnlyWhenTheScreenComesBackFromTheCache) {

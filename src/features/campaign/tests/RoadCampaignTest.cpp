@@ -11,6 +11,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::campaign::test {
@@ -150,6 +151,19 @@ TEST_F(RoadCampaignTest, AWonFightPlaysOutAndTheNextStageComes) {
     EXPECT_EQ(Trigger(MultiplayerCampaignMode1View::kFight), QXUITriggerState::Normal);
     EXPECT_EQ(view_->Flights(), 1);
     EXPECT_FALSE(Ext::GetVisiable(Table(), MultiplayerCampaignMode1View::kFail));
+}
+
+// The two powers set against each other each read with what they are.
+TEST_F(RoadCampaignTest, ThePowersReadBesideTheirCaptions) {
+    FillPage("3000", {});
+    for (const auto& [id, caption] : std::vector<std::pair<int32_t, std::string>>{
+             {MultiplayerCampaignMode1View::kMyPower, "Our power"},
+             {MultiplayerCampaignMode1View::kEnemyPower, "Enemy power"}}) {
+        auto label = Table().GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label) << id;
+        EXPECT_FALSE(label->text().empty()) << id;
+        EXPECT_EQ(CaptionBefore(view_->gameObject(), *label), caption) << id;
+    }
 }
 
 TEST_F(RoadCampaignTest, ALostFightShowsTheNoticeAndARefusalFreesTheButtons) {
