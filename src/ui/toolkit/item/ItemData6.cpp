@@ -463,6 +463,9 @@ void ItemData6::FillResource(const R& r) {
     } else if (r.__isset.wuqiDetail && r.get_WuqiDetail()) {
         SetData(*r.get_WuqiDetail());
     } else {
+        // A bare resource has no level or description: a pooled cell keeps none of its last.
+        SetItemLevel(0);
+        SetItemDesc("");
         SetItemTrail(0);
         if (r.__isset.resource) SetItemName(r.get_Resource().value_or(""));
         if (r.__isset.icon) SetItemIcon(r.get_Icon());

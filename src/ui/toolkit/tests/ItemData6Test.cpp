@@ -315,6 +315,24 @@ TEST_F(ItemData6Test, ResourceFillTakesTheFirstDetailThenItsCounts) {
     EXPECT_EQ(Sprite(3)->spriteName(), "3000");
 }
 
+TEST_F(ItemData6Test, ABareResourceKeepsNoLevelOfTheRecordTheCellShowedBefore) {
+    // A pooled cell that showed a bag item with its level, bound next to a currency award.
+    cell->SetMode(Mode::Normal);
+    auto item = std::make_shared<msg::QX8_ResourceResponse>(0);
+    auto detail = ItemDetail(3, 30);
+    detail->set_RequiredLevel(7);
+    item->set_ItemDetail(detail);
+    cell->SetResponse(item);
+    ASSERT_EQ(Text(4), "7");
+    auto gold = std::make_shared<msg::QX8_ResourceResponse>(1);
+    gold->set_Resource("Gold");
+    gold->set_Icon(7201);
+    gold->set_Num(100);
+    cell->SetResponse(gold);
+    EXPECT_EQ(Text(4), "");
+    EXPECT_EQ(cell->ItemIcon(), 7201);
+}
+
 TEST_F(ItemData6Test, BagTimeLimit) {
     struct Case {
         int64_t offsetMs;
