@@ -200,6 +200,9 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     fallen->set_Defend_troops(0);
     fallen->set_Attack_troops(2);
     fallen->set_State(0);
+    // The totals left: both attackers, and the guard still waiting.
+    fallen->set_AttackNumber(2);
+    fallen->set_DefendNumber(1);
     msg::QX8_ClanFightMapResponse fall;
     fall.set_RespType(ClanwarWorld::kActions);
     fall.set_Point_id(p->get_Point_id());

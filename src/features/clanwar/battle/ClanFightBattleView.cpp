@@ -653,6 +653,9 @@ void ClanFightBattleView::buildLines() {
     // record names its lines. A count beyond the authored row scales reuses the last scale.
     const int32_t n = r->get_FightLineNum();
     if (n < 1) return;
+    // A point shown on a 3D display fights there; the lines are for a point without one, or
+    // every troop would show twice.
+    if (map_) return;
     linesBuilt_ = true;
     preloadSize = n + 2;
     if (auto grid = table->ProbeEngineElement<widgets::Grid>(kLines)) {

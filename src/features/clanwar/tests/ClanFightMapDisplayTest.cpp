@@ -22,6 +22,7 @@
 #include "testing/feed/RouteFeed.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::clanwar::test {
@@ -274,6 +275,45 @@ TEST_F(ClanFightMapDisplayTest, ABattleStartedOverShowsOneTankAndPlatePerTroop) 
         auto tank = TankOf(view, troop);
         ASSERT_TRUE(tank);
         EXPECT_TRUE(tank->transform().IsChildOf(map->transform()));
+    }
+}
+
+TEST_F(ClanFightMapDisplayTest, PlatesOnEverySiteStandApartBetweenTheQueues) {
+    using Lines = OrderedMap<int8_t, std::shared_ptr<std::vector<TroopPtr>>>;
+    for (int8_t n = 1; n <= ClanFightMap::kMaxLines; ++n) {
+        SCOPED_TRACE(static_cast<int>(n));
+        // Every site of every line holds an attacker; nobody waits, so both queues say so.
+        auto p = TwoLines();
+        p->set_FightLineNum(n);
+        auto attack = std::make_shared<Lines>();
+        for (int8_t line = 1; line <= n; ++line) {
+            auto troops = std::make_shared<std::vector<TroopPtr>>();
+            for (int32_t site = 0; site < 3; ++site) {
+                auto t = Troop(line * 10 + site, true, line, site);
+                t->set_PlayerName(std::string("Commander ") + std::to_string(line * 10 + site));
+                troops->push_back(t);
+            }
+            attack->insert_or_assign(line, troops);
+        }
+        p->set_AttackTroopsMap(attack);
+        p->set_DefendTroopsMap(std::make_shared<Lines>());
+        auto view = Open(p);
+        ASSERT_TRUE(view && view->Map());
+        EXPECT_EQ(view->Map()->Tanks().size(), static_cast<size_t>(3 * n));
+        EXPECT_FALSE(view->LinesBuilt()) << "the display is the point's one presentation";
+        Frames(2);
+        int32_t plates = 0;
+        for (const auto& part : layouttest::ShownParts(view->gameObject()))
+            if (part.go->name() == "TroopPlate(Clone)") {
+                ++plates;
+                EXPECT_TRUE(part.box.Inside({-350, -160, 350, 150}))
+                    << part.box.Text() << " lies beside the queues, between header and buttons";
+            }
+        EXPECT_EQ(plates, 3 * n);
+        for (const auto& fault : layouttest::LayoutFaults(view->gameObject()))
+            EXPECT_EQ(fault.find("TroopPlate"), std::string::npos) << fault;
+        Stack().ClearAll();
+        Frames(3);
     }
 }
 
