@@ -19,6 +19,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
@@ -178,15 +179,20 @@ TEST_F(EquipBagScreenTest, EachTabListsItsKindAndTheFragmentDotsReachTheRowsAndT
     EXPECT_FALSE(Ext::GetVisiable(table, EquipBagView::kShared));
     EXPECT_EQ(Ids(Panel<EquipDecomposeView>(*view, 4).equipProduct),
               (std::vector<int32_t>{5001, 5003, 5004, 5002}));
+    // The open tab alone shows its chosen mark.
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"DecomposeTab"});
     struct Case {
         int32_t tab;
         int32_t shown, hidden;
+        const char* name;
     };
     for (const auto& c :
-         {Case{EquipBagView::kProductTab, EquipBagView::kProduct, EquipBagView::kChip},
-          Case{EquipBagView::kChipTab, EquipBagView::kChip, EquipBagView::kProduct}}) {
+         {Case{EquipBagView::kProductTab, EquipBagView::kProduct, EquipBagView::kChip,
+               "ProductTab"},
+          Case{EquipBagView::kChipTab, EquipBagView::kChip, EquipBagView::kProduct, "ChipTab"}}) {
         table.ProbeEngineElement<QXUIEventTrigger>(c.tab)->HandleTriggers(true, true);
         Frames(4);
+        EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{c.name});
         EXPECT_TRUE(Ext::GetVisiable(table, c.shown)) << c.tab;
         EXPECT_FALSE(Ext::GetVisiable(table, c.hidden)) << c.tab;
         EXPECT_FALSE(Ext::GetVisiable(table, EquipBagView::kDecompose)) << c.tab;

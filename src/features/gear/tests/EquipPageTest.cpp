@@ -17,9 +17,11 @@
 #include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -70,6 +72,33 @@ TEST_F(EquipPageTest, TheSlotsOfTheAnswerShowWithTheirMarksStarsAndGems) {
     EXPECT_EQ(Ext::GetText(*weapon, EquipSubItem::kGemLevel + 1), "");
     // The slots once the operation view has loaded, then the resonance grades.
     EXPECT_EQ(Kinds(EquipRequests()), (std::vector<int>{0, 13}));
+}
+
+// What a player reads off a slot: its strengthen and refine numbers stand clear of the refine
+// stars, and a worn piece's icon draws over the slot's own picture instead of under it.
+TEST_F(EquipPageTest, ASlotsNumbersStandClearOfItsStarsAndItsPieceOverItsPicture) {
+    ASSERT_TRUE(OpenEquipment());
+    Frames(2);
+    for (int32_t slot : {10, 11}) {
+        SCOPED_TRACE(slot);
+        auto& table = *Slot(slot)->RefData();
+        auto stars = table.GetEngineElement<widgets::Widget>(EquipSubItem::kStars);
+        ASSERT_TRUE(stars);
+        auto [lo, hi] = stars->LocalRect();
+        const auto starBox = layouttest::WorldBox(*stars, lo, hi);
+        for (int32_t id : {EquipSubItem::kLevel, EquipSubItem::kRefineLevel}) {
+            auto label = table.GetEngineElement<widgets::Label>(id);
+            ASSERT_TRUE(label);
+            if (label->processedText().empty()) continue;
+            const auto box = layouttest::TextBox(*label);
+            EXPECT_FALSE(box.Overlaps(starBox))
+                << id << " at " << box.Text() << ", the stars at " << starBox.Text();
+        }
+        auto icon = table.GetEngineElement<widgets::Widget>(EquipSubItem::kIcon);
+        auto picture = table.GetEngineElement<widgets::Widget>(EquipSubItem::kFrame);
+        ASSERT_TRUE(icon && picture);
+        EXPECT_GT(icon->depth(), picture->depth());
+    }
 }
 
 TEST_F(EquipPageTest, AnEmptySlotListsItsPiecesBestFirstAndPickingOnePutsItOn) {

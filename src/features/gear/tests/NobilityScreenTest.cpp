@@ -9,6 +9,7 @@
 #include "protocol/QX8_NobilityRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "widgets/Panel.h"
 
@@ -82,6 +83,7 @@ TEST_F(NobilityScreenTest, OpensWithTheCharacterTabsAndDrawsTheRanksWithTheirBad
     EXPECT_EQ(ids.size(), 10u) << "every function of group 15";
     EXPECT_EQ(ids.front(), 1501);
     EXPECT_EQ(on, (std::vector<int32_t>{NobilityView::kActiveTab}));
+    EXPECT_EQ(uitest::MarkedTabs(bar->gameObject()).size(), 1u) << "the open tab shows its mark";
     auto clip = bar->RefData()->GetEngineElement<widgets::Panel>(UINavigation::kPanel);
     EXPECT_FLOAT_EQ(clip->transform().localPosition().y, NobilityView::kBarOffsetY);
     EXPECT_FLOAT_EQ(clip->clipOffset.y, -NobilityView::kBarOffsetY);
