@@ -12,6 +12,8 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -137,6 +139,33 @@ TEST_F(HardGrottoChallengeTest, TheListSelectsAndTheSweepFollowsTheStars) {
     EXPECT_FALSE(Ext::GetVisiable(item(2), HardGrottoChallengeItem::kLevel));
     EXPECT_TRUE(Ext::GetVisiable(item(3), HardGrottoChallengeItem::kLevel));
     EXPECT_EQ(Ext::GetText(item(3), HardGrottoChallengeItem::kLevel), "Needs level 30");
+    // Each row stands whole inside the list's window, and the chosen general's level and power
+    // read with what they are.
+    auto window = Table().GetEngineElement<widgets::Panel>(HardGrottoChallengePanel::kScroll);
+    ASSERT_TRUE(window);
+    const auto centre = window->finalClipCenter();
+    const auto half = window->clipSize * 0.5f;
+    const auto wlo = window->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
+    const auto whi = window->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
+    const layouttest::Box shown{wlo.x, wlo.y, whi.x, whi.y};
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto w = items[i]->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(w);
+        const auto [lo, hi] = w->LocalRect();
+        EXPECT_LE(shown.x0, layouttest::WorldBox(*w, lo, hi).x0) << i;
+        EXPECT_GE(shown.x1, layouttest::WorldBox(*w, lo, hi).x1) << i;
+    }
+    auto card = Table().GetEngineElementTransform(HardGrottoChallengePanel::kCard);
+    ASSERT_TRUE(card);
+    auto cardTable = card->gameObject().GetComponent<IQXRefData>();
+    ASSERT_TRUE(cardTable);
+    for (const auto& [id, caption] : std::vector<std::pair<int32_t, std::string>>{
+             {GrottoChallengeGeneralItem::kLevel, "Level"},
+             {GrottoChallengeGeneralItem::kPower, "Power"}}) {
+        auto label = cardTable->GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label) << id;
+        EXPECT_EQ(CaptionBefore(card->gameObject(), *label), caption) << id;
+    }
 
     items[0]->OnFunction();
     Frames(30);

@@ -12,6 +12,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -106,6 +107,13 @@ TEST_F(OneVsOneTest, TheListShowsRefreshesAndAnUnusableGeneralsDuel) {
     EXPECT_EQ(Ext::GetText(*view->items[0]->RefData(), 3), "Ready to duel");
     EXPECT_EQ(Ext::GetText(*view->items[1]->RefData(), 2), "0");
     EXPECT_EQ(Ext::GetText(*view->items[1]->RefData(), 3), "Not available");
+    // The refresh's price and a duel's power read with what they are.
+    EXPECT_EQ(CaptionBefore(view->gameObject(),
+                            *table->GetEngineElement<widgets::Label>(GeneralOneVsView::kPrice)),
+              "Cost");
+    EXPECT_EQ(CaptionBefore(view->items[0]->gameObject(),
+                            *view->items[0]->RefData()->GetEngineElement<widgets::Label>(2)),
+              "Power");
     // The rows come in from below and stand, once their tweens ran, a step apart on the list.
     Frames(60);
     const float y0 = view->items[0]->transform().localPosition().y;
@@ -141,6 +149,13 @@ TEST_F(OneVsOneTest, ChosenStrategiesGoWithTheFightAndTheConfirmFollowsTheChosen
     Route(kDuelAnswer, r);
     ASSERT_TRUE(stage->currentData);
     EXPECT_EQ(stage->currentData->get_Target_general_id(), 82);
+    // Both sides' level and power read with what they are.
+    for (const auto& [id, caption] : std::vector<std::pair<int32_t, std::string>>{
+             {11, "Level"}, {13, "Power"}, {21, "Level"}, {23, "Power"}}) {
+        auto label = stage->RefData()->GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label) << id;
+        EXPECT_EQ(CaptionBefore(stage->gameObject(), *label), caption) << id;
+    }
 
     stage->OnSelectStrategy(Strategy(11, kScroll, 1), 1);
     stage->OnSelectStrategy(Strategy(33, kSeal, 1), 3);

@@ -13,6 +13,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -153,6 +154,9 @@ TEST_F(PeachPickingTest, AFullRecordShowsThePointsTheSquadAndItsCount) {
     EXPECT_FALSE(Base::GetVisiable(*view_->_items[3]->RefData(), WucaoItem::kAttacked));
     EXPECT_FALSE(Base::GetVisiable(Table(), WucaoView::kAllTaken));
     EXPECT_EQ(Ext::GetText(Table(), WucaoView::kSquadCount), "3");
+    EXPECT_EQ(CaptionBefore(view_->gameObject(),
+                            *Table().GetEngineElement<widgets::Label>(WucaoView::kSquadCount)),
+              "In squad");
     EXPECT_EQ(Squad(), QXUITriggerState::Normal);
     EXPECT_TRUE(Base::GetVisiable(Table(), WucaoView::kFilled));
 

@@ -10,6 +10,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXMaterial.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::campaign::test {
@@ -144,6 +145,9 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     EXPECT_EQ(panel.current->Response->get_General_id(), 82);
     auto table = panel.RefData();
     EXPECT_EQ(Ext::GetText(*table, JungleDungoneDetailPanel::kCounts), "2/5");
+    EXPECT_EQ(CaptionBefore(panel.gameObject(), *table->GetEngineElement<widgets::Label>(
+                                                    JungleDungoneDetailPanel::kCounts)),
+              "Fights");
     EXPECT_TRUE(Ext::GetVisiable(*table, JungleDungoneDetailPanel::kClanSprite));
     EXPECT_EQ(Ext::GetSpriteName(*table, JungleDungoneDetailPanel::kClanSprite), "6906022");
     EXPECT_EQ(Ext::GetText(*panel.passItems[2]->RefData(), JunglePassItem::kLevel),
