@@ -582,7 +582,7 @@ void TreasureView::ShowFree(int8_t firstFree) {
     if (!t) return;
     auto& dict = ConstDict::Instance();
     Ext::SetButtonText(*t, kDraw1,
-                       firstFree == 1   ? dict.Get(kFreeText)
+                       firstFree == 1   ? dict.Get(kFreeWord) + dict.Get(kFreeText)
                        : firstFree == 2 ? dict.Get(kFreeText2)
                                         : std::string());
     Ext::SetVisiable(*t, kCost1, firstFree == 2);

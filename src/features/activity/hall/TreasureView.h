@@ -146,7 +146,10 @@ class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResp
     static constexpr int32_t kSkip = 100, kCost1 = 101, kCost2 = 102, kDraw1 = 103, kDraw2 = 104,
                              kFree = 105, kFree2 = 106, kFree3 = 107, kMain = 200, kSmoke = 201,
                              kTargets = 202, kTips = 204, kCountdown = 205, kMount = 999;
-    static constexpr int32_t kBusyHint = 6099, kFreeText = 6061, kFreeText2 = 6063;
+    // The free draw's caption is "Free" (6117) before 6061, which the content writes as the
+    // suffix the tavern also puts after it.
+    static constexpr int32_t kBusyHint = 6099, kFreeWord = 6117, kFreeText = 6061,
+                             kFreeText2 = 6063;
     static constexpr float kNextRun = 0.8f, kMoveSeconds = 0.01f;
     // A draw whose answer never comes frees the buttons after this long.
     static constexpr float kAnswerTimeout = 10;

@@ -226,7 +226,7 @@ TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
     EXPECT_EQ(main->GetTreasureName(), "Jade dragon");
     EXPECT_FLOAT_EQ(main->Fill(), 0.8f);
     EXPECT_EQ(Ext::GetText(T(), TreasureView::kSmoke), "Draws today: 5");
-    EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), " draw") << "first draw free (6061)";
+    EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), "Free draw") << "first draw free";
     EXPECT_FALSE(Shown(T(), TreasureView::kCost1));
     EXPECT_EQ(view->allLogs->size(), 2u);
     // The countdown's first tick is at once and each second lowers it.
