@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "base/OrderedMap.h"
@@ -32,6 +33,8 @@
 #include "protocol/QX8_PlayerResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QuestListResponse.h"
+#include "protocol/QuestProgressResponse.h"
+#include "protocol/QuestRequest.h"
 #include "protocol/QuestResponse.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
@@ -49,6 +52,15 @@ namespace qx::devserver {
 namespace msg = com::tolvo::messages;
 
 namespace {
+
+// The entry's first quest and the state of a finished one, waiting for its claim.
+constexpr int32_t kFirstQuest = 101;
+constexpr int8_t kQuestDone = 2;
+// The first lesson's step: a role whose saved step reached it has won the first fight.
+constexpr int32_t kFirstLessonStep = 100;
+// The quest request and its claim.
+constexpr int16_t kQuestRequestType = 38;
+constexpr int8_t kClaimQuest = 1;
 
 template <class T>
 using List = std::shared_ptr<std::vector<std::shared_ptr<T>>>;
@@ -88,6 +100,7 @@ struct LoginRoad::State {
     std::string chosenUser = client::kDefaultUser;
     RoadServer chosenServer{1, "Loopback 1", 1, false};
     int32_t chosenLevel = 12;
+    std::set<std::string> wonFirstFight;  // roles that settled the tutorial's fight
 
     void Error(std::string text) {
         std::lock_guard g(lock);
@@ -433,9 +446,11 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
     if (request.type == 6) {
         if (!expect(ReadRequest<msg::EnterGameRequest>(request) != nullptr)) return;
         std::shared_ptr<msg::QX8_EnterGameResponse> enter;
+        std::string entered;
         {
             std::lock_guard g(state_->lock);
             state_->entered[s->Index()] = true;
+            entered = state_->chosenUser;
             enter = EnterGame(state_->chosenUser, state_->chosenServer.name,
                               state_->chosenServer.id, state_->chosenLevel);
             enter->set_Opration_id(guides_.Latest(state_->chosenUser));
@@ -453,12 +468,18 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         msg::CDTimeListResponse cooldowns(ListOf<msg::CDTimeResponse>(
             {std::make_shared<msg::CDTimeResponse>(1, 1, 300, false, "Build", "", 0, 0, 1),
              std::make_shared<msg::CDTimeResponse>(2, 2, 0, true, "Train", "", 0, 0, 0)}));
-        auto quest = std::make_shared<msg::QuestResponse>(101, "First steps");
+        auto quest = std::make_shared<msg::QuestResponse>(kFirstQuest, "First steps");
         quest->set_QuestType(1);
-        quest->set_QuestState(0);
-        // What a server's quest carries: the task, its progress and its award.
+        // What a server's quest carries: the task, its progress and its award. A role past its
+        // first fight has won it: the quest waits to be claimed.
+        bool won = guides_.Latest(entered) >= kFirstLessonStep;
+        {
+            std::lock_guard g(state_->lock);
+            won = won || state_->wonFirstFight.count(entered) > 0;
+        }
+        quest->set_QuestState(won ? kQuestDone : 0);
         quest->set_QuestDesc(std::string("Win your first fight"));
-        quest->set_QuestTargetProgressDesc(std::string("Fights won:0/1"));
+        quest->set_QuestTargetProgressDesc(std::string(won ? "Fights won:1/1" : "Fights won:0/1"));
         auto award = std::make_shared<msg::QX8_ResourceResponse>(1);
         award->set_Resource(std::string("Money"));
         award->set_Num(200);
@@ -499,11 +520,6 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                                {125, RecordBytes(operations)},
                                {258, RecordBytes(done)}},
                               true));
-        std::string entered;
-        {
-            std::lock_guard g(state_->lock);
-            entered = state_->chosenUser;
-        }
         // Worlds may keep this for pushes: it must not keep a closed connection alive.
         const Reply reply =
             [weak = std::weak_ptr(s)](const std::vector<std::pair<int16_t, std::string>>& records) {
@@ -584,10 +600,42 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         }
         case TutorialFight::kFightRequest: {
             bool readable = true;
+            const int before = fight_.Settled();
             if (auto answer = fight_.OnRequest(request, readable)) s->Send(std::move(*answer));
             expect(readable);
+            if (fight_.Settled() > before) {
+                // The won fight completes the first quest, as the server tells at once.
+                {
+                    std::lock_guard g(state_->lock);
+                    state_->wonFirstFight.insert(role);
+                }
+                msg::QuestProgressResponse done(0, kFirstQuest, 1);
+                done.set_QuestName(std::string("First steps"));
+                done.set_QuestTargetProgressDesc(std::string("Fights won:1/1"));
+                done.set_QuestState(kQuestDone);
+                s->Send(ResponseFrame({{58, RecordBytes(done)}}));
+            }
             break;
         }
+        case kQuestRequestType:
+            // The claim of the won first quest: the server pays it and takes the quest away.
+            if (auto asked = ReadRequest<msg::QuestRequest>(request); expect(asked != nullptr)) {
+                bool won = false;
+                {
+                    std::lock_guard g(state_->lock);
+                    won = state_->wonFirstFight.count(role) > 0;
+                }
+                won = won || guides_.Latest(role) >= kFirstLessonStep;
+                if (asked->get_ReqType() == kClaimQuest && asked->get_QuestID() == kFirstQuest &&
+                    won) {
+                    msg::QuestProgressResponse claimed(1, kFirstQuest, 1);
+                    s->Send(ResponseFrame({{58, RecordBytes(claimed)}}));
+                } else {
+                    std::lock_guard g(state_->lock);
+                    state_->unanswered.push_back(request.type);
+                }
+            }
+            break;
         case ServiceDesk::kRequestType: {
             std::string user;
             {

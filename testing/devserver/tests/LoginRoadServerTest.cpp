@@ -22,9 +22,16 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/OprationNotifyRequest.h"
 #include "protocol/PlayerCityRequest.h"
+#include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerResponse.h"
+#include "protocol/QuestListResponse.h"
+#include "protocol/QuestProgressResponse.h"
+#include "protocol/QuestRequest.h"
+#include "protocol/QuestResponse.h"
+#include "protocol/RpgDungeonRequest.h"
+#include "protocol/RpgFightResponse.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
 #include "protocol/ServerResponse.h"
@@ -34,6 +41,7 @@
 #include "protocol/ServiceProblemResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TutorialFight.h"
 #include "thrift/Protocol.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -523,6 +531,66 @@ TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
         EXPECT_EQ(enter.get_Opration_id(), c.guideStep);
         EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
     }
+}
+
+// The entry's first quest asks for the first fight: open until the fight is settled, done (and
+// told at once) after it, done again at the next entry, and taken away by its claim.
+TEST(LoginRoadServer, TheFirstQuestIsDoneOnceTheFirstFightIsWonAndItsClaimTakesItAway) {
+    msg::RpgFightResponse script(0);
+    script.set_General_id(7);
+    LoginRoadOptions options{5150, 0, 0, {}, {}};
+    options.firstFight = thrift::Serialize(script);
+    LoginRoad road(kSalt, options);
+    auto firstQuest = [](const std::vector<Message>& entry) {
+        for (const auto& m : entry)
+            if (m.type == 59) {
+                const auto list = Body<msg::QuestListResponse>(m);
+                if (list.get_QuestResponseList() && !list.get_QuestResponseList()->empty())
+                    return *list.get_QuestResponseList()->front();
+            }
+        ADD_FAILURE() << "no quest in the entry";
+        return msg::QuestResponse(0, "");
+    };
+    auto enter = [&] {
+        RawPeer login(road.LoginPort());
+        login.Send(0, 5, Login(0, client::kDefaultUser, client::kDefaultPassword));
+        EXPECT_EQ(Types(login.Receive(3)), (std::vector<int16_t>{4, 3, 2}));
+        login.Send(0, 4, Choose(1, 1));
+        EXPECT_EQ(Types(login.Receive(1)), std::vector<int16_t>{5});
+        auto game = std::make_unique<RawPeer>(road.GamePort());
+        game->Send(5150, 6, msg::EnterGameRequest(1, 2));
+        auto quest = firstQuest(game->Receive(7));
+        return std::pair{std::move(game), quest};
+    };
+    auto [game, before] = enter();
+    EXPECT_EQ(before.get_QuestTargetProgressDesc().value_or(""), "Fights won:0/1");
+    EXPECT_EQ(before.get_QuestState(), 0);
+
+    msg::QX8_DungeonRequest open;
+    open.set_ReqType(TutorialFight::kFightAtPoint);
+    open.set_Dungeon_general_id(7);
+    game->Send(5150, TutorialFight::kDungeonRequest, open);
+    ASSERT_EQ(Types(game->Receive(1)), std::vector<int16_t>{TutorialFight::kFightResponse});
+    game->Send(5150, TutorialFight::kFightRequest, msg::RpgDungeonRequest(TutorialFight::kSettle));
+    const auto settled = game->Receive(2);
+    ASSERT_EQ(Types(settled), (std::vector<int16_t>{TutorialFight::kFightResponse, 58}));
+    const auto done = Body<msg::QuestProgressResponse>(settled[1]);
+    EXPECT_EQ(done.get_QuestID(), before.get_QuestID());
+    EXPECT_EQ(done.get_QuestTargetProgressDesc().value_or(""), "Fights won:1/1");
+    EXPECT_EQ(done.get_QuestState(), 2);
+
+    auto [again, after] = enter();
+    EXPECT_EQ(after.get_QuestTargetProgressDesc().value_or(""), "Fights won:1/1");
+    EXPECT_EQ(after.get_QuestState(), 2);
+    msg::QuestRequest claim(1);
+    claim.set_QuestType(1);
+    claim.set_QuestID(before.get_QuestID());
+    again->Send(5150, 38, claim);
+    const auto claimed = again->Receive(1);
+    ASSERT_EQ(Types(claimed), std::vector<int16_t>{58});
+    EXPECT_EQ(Body<msg::QuestProgressResponse>(claimed[0]).get_RespType(), 1) << "taken away";
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+    EXPECT_TRUE(road.Unanswered().empty());
 }
 
 }  // namespace

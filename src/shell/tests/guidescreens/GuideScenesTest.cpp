@@ -12,6 +12,7 @@
 #include "tables/GuideItemList.h"
 #include "thrift/Record.h"
 #include "ui/framework/MainUISeams.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Panel.h"
 #include "widgets/SkeletonFigure.h"
 
@@ -170,6 +171,52 @@ TEST_F(GuideScenesTest, TheFirstLessonShowsTheAdvisorsLinesFromTheBuiltContent) 
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
     Settle(dialog);
     EXPECT_EQ(steps->handedOver, std::vector<int32_t>{100});
+}
+
+// What a player sees of a dialog over the city: the city dimmed behind it, the lines on the
+// dialog's own back, and the two portraits standing beside that back rather than on it.
+TEST_F(GuideScenesTest, ADialogDimsTheStageAndItsLinesStandOnItsOwnBackBesideThePortraits) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(w);
+        engine::Screen::SetResolution(w, h);
+        auto dialog = OpenGuide<GuideDialogScene>(kDialog, DialogStep());
+        ASSERT_TRUE(dialog);
+        Settle(dialog);
+        ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+        Settle(dialog);
+        ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+        Settle(dialog);
+        ASSERT_TRUE(dialog->leftRole && dialog->rightRole) << "both sides spoke";
+        const auto parts = layouttest::ShownParts(dialog->gameObject());
+        auto part = [&](const std::string& name) {
+            auto it = std::find_if(parts.begin(), parts.end(),
+                                   [&](const layouttest::Part& p) { return p.go->name() == name; });
+            return it == parts.end() ? nullptr : &*it;
+        };
+        const auto* shade = part("Shade");
+        ASSERT_TRUE(shade) << "the city behind the dialog is dimmed";
+        EXPECT_TRUE(layouttest::CoversScreen(*shade)) << shade->box.Text();
+        const auto* back = part("Back");
+        ASSERT_TRUE(back) << "the lines have a back of their own";
+        for (int id : {GuideDialogScene::kLeftName, GuideDialogScene::kLeftText,
+                       GuideDialogScene::kRightName, GuideDialogScene::kRightText}) {
+            auto label = dialog->RefData()->GetEngineElement<widgets::Label>(id);
+            ASSERT_TRUE(label) << id;
+            if (label->processedText().empty()) continue;
+            const auto box = layouttest::TextBox(*label);
+            EXPECT_TRUE(box.Inside(back->box)) << id << " at " << box.Text();
+        }
+        for (const auto& role : {dialog->leftRole, dialog->rightRole}) {
+            auto figure = role->GetComponent<widgets::SkeletonFigure>();
+            ASSERT_TRUE(figure);
+            auto [lo, hi] = figure->LocalRect();
+            const auto box = layouttest::WorldBox(*figure, lo, hi);
+            EXPECT_FALSE(box.Overlaps(back->box)) << role->name() << " at " << box.Text();
+        }
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(GuideScenesTest, AContinuationTakesOverTheStepAndOnNextRunsOnce) {
