@@ -32,7 +32,7 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int16_t kBagRequest = 12;
     static constexpr int8_t kUseBooks = 7, kLevelUpAll = 8;
     // The experience book of the entry's bag and what one gives; the captain's level caps.
-    static constexpr int32_t kBook = 20001, kBookExp = 150, kCaptainLevel = 60;
+    static constexpr int32_t kBook = 20901, kBookExp = 150, kCaptainLevel = 60;
     static constexpr const char* kNoBooks = "Not enough experience books.";
     static constexpr const char* kAtLevelCap = "The general cannot pass your own level.";
     // The swap: 0 its cost, 1 the candidates, 2 the swap itself (levels exchanged here).

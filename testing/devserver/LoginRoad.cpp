@@ -686,9 +686,9 @@ std::shared_ptr<msg::QX8_PlayerBagResponse> LoginRoad::Bag() {
         return s;
     };
     bag->set_PlayerBag(ListOf<msg::QX8_BagResponse>(
-        {stack(501, 20001, "Iron Helm", "A helm of hammered iron.", 5, 0),
+        {stack(501, 20901, "Field Manual", "Grants a general 150 experience.", 5, 0),
          stack(502, 20002, "War Banner", "A banner that rallies the troops.", 12, 1),
-         stack(503, 20001, "Iron Helm", "A helm of hammered iron.", 3, 2)}));
+         stack(503, 20901, "Field Manual", "Grants a general 150 experience.", 3, 2)}));
     return bag;
 }
 

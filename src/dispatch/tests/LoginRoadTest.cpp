@@ -173,7 +173,7 @@ TEST_F(LoginRoadEndToEnd, TheDefaultAccountEntersTheChosenGameServerAndReachesTh
     EXPECT_EQ(player.GetAttributeI32(3), 12);
     EXPECT_EQ(player.GetAttributeI32(9), 560);
     EXPECT_EQ(QXUserInfo::GameUserId(), LoginRoad::kUserId);
-    EXPECT_EQ(PlayerBagMgr::Instance().GetItemNumByK2(20001), 8);
+    EXPECT_EQ(PlayerBagMgr::Instance().GetItemNumByK2(20901), 8);
     EXPECT_EQ(PlayerBagMgr::Instance().GetItemNumByK2(20002), 12);
     EXPECT_EQ(GeneralMgr::Instance().Size(), 3);
     EXPECT_NE(GeneralMgr::Instance().Get(1002), nullptr);

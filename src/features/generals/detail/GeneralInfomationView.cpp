@@ -32,6 +32,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::generals {
 
@@ -313,8 +314,22 @@ void GeneralInfomationView::showQuality(int32_t element, const GeneralRecordPtr&
                     50);
 }
 
+void GeneralInfomationView::markTab(int32_t keyCode) {
+    for (auto& tab : gameObject().GetComponentsInChildren<widgets::Toggle>(true)) {
+        if (!tab || tab->group != kTabGroup) continue;
+        auto trigger = tab->gameObject().GetComponent<QXUIEventTrigger>();
+        if (!trigger) continue;
+        for (const auto& t : trigger->triggers)
+            if (t.arg == keyCode) {
+                tab->Set(true, false);
+                return;
+            }
+    }
+}
+
 void GeneralInfomationView::OnFunction(int32_t keyCode) {
     dicDiffAttribute.clear();
+    markTab(keyCode);
     const auto count = static_cast<int32_t>(_GeneralResponses.size());
     switch (keyCode) {
         case kPrevious: {

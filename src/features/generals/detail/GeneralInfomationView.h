@@ -35,7 +35,7 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kCardMount = 1, kRelaid = 2, kQualityTexture = 30;
     static constexpr int32_t kStarQualityTexture = 31, kCombinePanel = 100, kStarEffect = 1001;
     static constexpr int32_t kPotentialButton = 20000, kGeneralButton = 20001, kButtonGrid = 20002;
-    static constexpr int32_t kDefaultTab = 20, kExtraTab = 21;
+    static constexpr int32_t kDefaultTab = 20, kExtraTab = 21, kTabGroup = 160002;
     static constexpr int32_t kFirstPanel = 11, kLastPanel = 19;
     static constexpr int32_t kFirstBasePage = 111, kLastBasePage = 114;
     // The base page of the star (advance) page, loaded on its first choice.
@@ -100,6 +100,9 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
   private:
     void bindCard(const GeneralRecordPtr& general);
     void showQuality(int32_t element, const GeneralRecordPtr& general);
+    // Turns on the tab whose press sends `keyCode`, so the bar shows the page open however it
+    // was opened (a press, the default page, a goto, a shortcut).
+    void markTab(int32_t keyCode);
     void openPage(int32_t keyCode, int32_t mount, int32_t componentId);
     void usePage(const engine::Ref<IGeneralPage>& page);
     void flushHeldHints();

@@ -24,8 +24,12 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXLongPress.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -33,7 +37,7 @@ namespace {
 using Screen = GeneralInfomationView;
 using Ext = QXRefDataExtension;
 using A = ::qx::GeneralAttribute;
-constexpr int32_t kBook = 20001, kBookExp = 150;
+constexpr int32_t kBook = 20901, kBookExp = 150;
 
 class GeneralDetailTest : public GeneralsFixture {
   protected:
@@ -411,6 +415,56 @@ TEST_F(GeneralDetailTest, OneKeyAsksTheServerToLevelAsFarAsItCan) {
     EXPECT_EQ(sent[0]->get_ReqType(), 8);
     EXPECT_EQ(sent[0]->get_General_id(), 1002);
     EXPECT_EQ(sent[0]->get_Num(), 1);
+}
+
+// The manuals dialog, the level tab and the quick level-up do three things; a player tells them
+// apart by their captions, which no other button of the screen shares.
+TEST_F(GeneralDetailTest, TheLevelButtonsEachReadACaptionOfTheirOwn) {
+    Open(1001);
+    std::vector<std::pair<std::string, std::string>> buttons;  // object name, caption
+    for (auto& trigger : screen->gameObject().GetComponentsInChildren<QXUIEventTrigger>()) {
+        if (!trigger) continue;
+        auto label = trigger->gameObject().GetComponentInChildren<widgets::Label>();
+        if (label && !label->text().empty())
+            buttons.emplace_back(trigger->gameObject().name(), label->text());
+    }
+    for (const char* name : {"LevelUpDialog", "LevelUpTab", "OneKey"}) {
+        SCOPED_TRACE(name);
+        const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](const auto& b) { return b.first == name; });
+        ASSERT_NE(it, buttons.end()) << "shown with a caption";
+        const auto same = std::count_if(buttons.begin(), buttons.end(),
+                                        [&](const auto& b) { return b.second == it->second; });
+        EXPECT_EQ(same, 1) << "\"" << it->second << "\" on more than one button";
+    }
+}
+
+// The tab bar shows which page is open, however it was opened: the default page, a tab pressed,
+// a page opened by its key, the godhead shortcut (the godhead tab's page).
+TEST_F(GeneralDetailTest, TheTabOfTheOpenPageIsMarked) {
+    Open(1001);
+    EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()), (std::vector<std::string>{"LevelUpTab"}));
+    struct Case {
+        const char* press;  // a button pressed, or none for the key
+        int32_t key;
+        const char* marked;
+    };
+    const std::vector<Case> cases = {
+        {"SoulTab", 0, "SoulTab"},
+        {nullptr, 112, "EquipmentTab"},
+        {"GodheadShortcut", 0, "GodheadTab"},
+        {"StarTab", 0, "StarTab"},
+        {nullptr, 111, "LevelUpTab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked);
+        if (c.press)
+            ASSERT_TRUE(uitest::PressNamed(screen->gameObject(), c.press));
+        else
+            screen->OnFunction(c.key);
+        Frames(4);
+        EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()), (std::vector<std::string>{c.marked}));
+    }
 }
 
 }  // namespace

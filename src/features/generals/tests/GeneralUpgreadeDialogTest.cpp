@@ -26,7 +26,7 @@ namespace qx::features::generals::test {
 namespace {
 
 using Dialog = GeneralUpgreadeDialog;
-constexpr int32_t kBook = 20001, kBookExp = 150;
+constexpr int32_t kBook = 20901, kBookExp = 150;
 
 class GeneralUpgreadeDialogTest : public GeneralsFixture {
   protected:

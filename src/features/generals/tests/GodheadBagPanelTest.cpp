@@ -9,14 +9,17 @@
 
 #include "data/ConstDict.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
+#include "features/generals/godhead/GodheadWeaponView.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXEmptyItem.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -176,7 +179,7 @@ TEST_F(GodheadBagPanelTest, TheListWaitsForTypeAndKeyThenShowsThatSoldiersGodhea
     Frames(4);
     ASSERT_FALSE(askedFor.empty());
     EXPECT_EQ(askedFor.back(), (std::pair<int64_t, int64_t>{101, 1}));
-    EXPECT_EQ(Cells(), (std::vector<size_t>{5, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Cells(), (std::vector<size_t>{4, 2, 0, 0, 0, 0, 0, 0})) << "the layout's four a row";
     EXPECT_EQ(panel->cellLine[0][0]->get_Instance_id(), 6) << "highest level first";
     EXPECT_EQ(Panel::GetItemData6s().size(), 6u);
 
@@ -236,6 +239,47 @@ TEST_F(GodheadBagPanelTest, APanelGoingTakesItsFiltersWithIt) {
     EXPECT_EQ(Panel::CurrentType(), 0);
     EXPECT_TRUE(Panel::FiltrateList().empty());
     EXPECT_TRUE(Panel::GetItemData6s().empty());
+}
+
+// On the godhead screen the bag's menu and its rows of cells (at the cells' own scale) lie on the
+// shelf drawn behind the bag, and no cell covers another or a menu button.
+TEST_F(GodheadBagPanelTest, OnTheScreenTheMenuAndTheRowsStayOnTheShelf) {
+    for (int32_t id : {GodheadWeaponView::SceneId, GodheadWeaponView::kTabTemplate,
+                       GodheadWeaponView::kBackground, 6812011, 6812012, 6812013, 6812014})
+        loader->Add(id, uitest::ContentTemplate(id));
+    for (int i = 1; i <= 11; ++i) bag.push_back(Godhead(i, i));
+    auto view = OpenScreen<GodheadWeaponView>(GodheadWeaponView::SceneId);
+    ASSERT_TRUE(view);
+    Frames(6);
+    Panel::SetCurrentType(101);
+    Panel::SetCurrentKey(1);
+    Frames(4);
+    ASSERT_TRUE(Panel::Instance());
+    ASSERT_EQ(Panel::GetItemData6s().size(), 11u);
+    engine::GameObject* shelf = nullptr;
+    for (auto& s : view->gameObject().GetComponentsInChildren<widgets::Sprite>())
+        if (s && s->gameObject().name() == "Shelf") shelf = &s->gameObject();
+    ASSERT_TRUE(shelf) << "the backdrop's shelf";
+    auto [lo, hi] = shelf->GetComponent<widgets::Sprite>()->LocalRect();
+    const auto frame = layouttest::WorldBox(*shelf->GetComponent<widgets::Sprite>(), lo, hi);
+    const auto parts = layouttest::ShownParts(Panel::Instance()->gameObject());
+    ASSERT_FALSE(parts.empty());
+    std::vector<layouttest::Box> cells, buttons;
+    for (const auto& p : parts) {
+        if (p.touchable && p.go->GetComponent<EmptyItem>()) buttons.push_back(p.box);
+        EXPECT_TRUE(p.box.Inside(frame))
+            << p.name << " " << p.box.Text() << " off the shelf " << frame.Text();
+        if (p.go->name() == "Frame") cells.push_back(p.box);
+    }
+    ASSERT_EQ(cells.size(), 11u);
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t j = i + 1; j < cells.size(); ++j)
+            EXPECT_FALSE(cells[i].Overlaps(cells[j])) << "cells " << i << " and " << j << ": "
+                                                      << cells[i].Text() << " " << cells[j].Text();
+    ASSERT_EQ(buttons.size(), 5u) << "a menu button per soldier type";
+    for (const auto& cell : cells)
+        for (const auto& button : buttons)
+            EXPECT_FALSE(cell.Overlaps(button)) << cell.Text() << " under " << button.Text();
 }
 
 }  // namespace

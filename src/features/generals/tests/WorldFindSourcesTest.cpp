@@ -33,7 +33,7 @@ FindRecords FindSources(FindWorld& world, int8_t kind, int32_t id) {
 
 TEST(FindWorld, AnItemsSourcesComeUnderItsIdAndOtherKindsAreRefused) {
     FindWorld world;
-    for (const int32_t item : {20002, 20001}) {
+    for (const int32_t item : {20002, 20901}) {
         SCOPED_TRACE(item);
         auto got = FindSources(world, FindWorld::kFindSources, item);
         ASSERT_EQ(got.size(), 1u);
