@@ -9,6 +9,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -193,6 +194,13 @@ TEST_F(SweepingTest, TheChooserKeepsItsCountWithinBoundsAndSendsOnlyWhatTheFoodP
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->Count(), 1);
     EXPECT_EQ(chooser->MaxCount(), 99);
+    // The cost and the food held read with what they are.
+    for (const auto& [id, caption] : std::vector<std::pair<int32_t, std::string>>{
+             {SuppressSendTip::kCost, "Food cost"}, {SuppressSendTip::kFood, "Food held"}}) {
+        auto label = chooser->RefData()->GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label) << id;
+        EXPECT_EQ(CaptionBefore(chooser->gameObject(), *label), caption) << id;
+    }
     chooser->OnClickMinutes();
     EXPECT_EQ(chooser->Count(), 1);
     for (int i = 0; i < 10; ++i) chooser->OnClickAddTen();
