@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <regex>
 
@@ -467,6 +468,47 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             icon = nodes[j].name == "Icon" && items[j].drawn && Art(nodes[j]);
         }
         if (shown && !icon) add(i, "item cell without icon", "");
+    }
+    // A tab bar (two shown toggles of one group on one screen; a row of buttons is none) shows
+    // which tab is chosen by the chosen one's mark: a mark it lacks, one not drawn, or one every
+    // tab shows leaves the player guessing.
+    std::map<std::pair<float, int>, std::vector<size_t>> bars;
+    std::map<int, size_t> byId;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        byId[nodes[i].id] = i;
+        if (nodes[i].toggleGroup != 0 && nodes[i].toggle >= 0 && items[i].drawn && !items[i].behind)
+            bars[{nodes[i].cameraDepth, nodes[i].toggleGroup}].push_back(i);
+    }
+    auto markShown = [&](size_t tab) {
+        const auto at = byId.find(nodes[tab].toggleMark);
+        if (nodes[tab].toggleMark == 0 || at == byId.end()) return false;
+        const Item& mark = items[at->second];
+        return mark.drawn && Art(*mark.node) && mark.node->alpha >= kSeen;
+    };
+    for (const auto& [key, tabs] : bars) {
+        if (tabs.size() < 2) continue;
+        std::string detail;
+        size_t marked = 0;
+        for (size_t t : tabs) marked += markShown(t) ? 1 : 0;
+        const auto chosen =
+            std::find_if(tabs.begin(), tabs.end(), [&](size_t t) { return nodes[t].toggle == 1; });
+        if (chosen == tabs.end())
+            detail = "no tab is chosen";
+        else if (nodes[*chosen].toggleMark == 0)
+            detail = "the chosen " + nodes[*chosen].name + " has no mark";
+        else if (!markShown(*chosen))
+            detail = "the chosen " + nodes[*chosen].name + "'s mark is not drawn";
+        else if (marked == tabs.size())
+            detail = "every tab shows the mark";
+        if (detail.empty()) continue;
+        // Named by the bar: the tabs' nearest common holder, whichever tab is chosen.
+        size_t bar = tabs.front();
+        for (size_t t : tabs)
+            while (!above(t, bar) && items[bar].parent >= 0)
+                bar = static_cast<size_t>(items[bar].parent);
+        add(bar, "tabs without a chosen mark",
+            detail + " (" + std::to_string(tabs.size()) + " tabs of group " +
+                std::to_string(key.second) + ")");
     }
     return out;
 }

@@ -72,6 +72,9 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 //   36 x 36 the screen reaches as an element (not a button) with no picture named or no image,
 //   nothing drawn in it (an empty portrait, picture or icon, or its bare frame);
 // - "raw id": a text that is a bare number of six to ten digits, an id shown for its name;
+// - "tabs without a chosen mark": a tab bar (two shown toggles of one group on one screen) none
+//   of whose tabs is chosen, whose chosen tab has no mark (its active sprite) or does not draw
+//   it, or all of whose tabs show it: the player cannot tell which tab he is on;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 

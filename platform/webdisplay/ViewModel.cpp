@@ -397,7 +397,12 @@ void ReadControls(const Parts& parts, ViewNode& n, std::string& line) {
         line += ' ';
         line += state;
         if (part.bar) n.bar = part.bar->value();
-        if (part.toggle) n.toggle = part.toggle->value() ? 1 : 0;
+        if (part.toggle) {
+            n.toggle = part.toggle->value() ? 1 : 0;
+            n.toggleGroup = part.toggle->group;
+            const auto& mark = part.toggle->activeSprite;
+            n.toggleMark = mark ? mark->gameObject().GetInstanceID() : 0;
+        }
         if (part.input) n.selected = n.selected || part.input->isSelected();
     }
 }

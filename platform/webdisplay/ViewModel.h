@@ -90,6 +90,9 @@ struct ViewNode {
     std::string controls;
     float bar = -1;
     int toggle = -1;
+    // A toggle's group (0: a switch of its own, no tab) and the object of the mark it shows
+    // while on (its active sprite; 0 for none).
+    int toggleGroup = 0, toggleMark = 0;
     bool selected = false;  // the selected input field
     // A collider: 0 none, 1 enabled, 2 disabled.
     int collider = 0;

@@ -93,6 +93,24 @@ std::string PanelC(int depth, int clipW = 0, int clipH = 0, float alpha = 1) {
     return f + "}}";
 }
 
+// A tab of toggle group `group` with its caption; `mark` names the sprite (by "id") it shows
+// while chosen, none when empty; `on` starts it chosen.
+std::string Tab(const std::string& name, int x, int group, bool on, const std::string& mark) {
+    std::string toggle = R"({"type": "Toggle", "fields": {"group": )" + std::to_string(group) +
+                         (on ? R"(, "startsActive": true)" : "");
+    if (!mark.empty()) toggle += R"(, "activeSprite": {"$ref": ")" + mark + R"("})";
+    toggle += "}}";
+    std::string children = Node("Caption", 0, 0, LabelC(name, 100, 30, 4));
+    if (!mark.empty())
+        children +=
+            "," + Node("Chosen", 0, 0,
+                       R"({"type": "Sprite", "id": ")" + mark +
+                           R"(", "fields": {"atlas": {"$ref": "art"}, "spriteName": "icon", )"
+                           R"("width": 110, "height": 44, "depth": 3}})");
+    return Node(name, x, 0, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50) + "," + toggle,
+                children);
+}
+
 struct Case {
     const char* what;
     std::string children;
@@ -331,6 +349,29 @@ INSTANTIATE_TEST_SUITE_P(
                  Node("Gold", 0, 100, LabelC("Gold 410001", 200, 30, 2)) + "," +
                  Node("Count", 0, -100, LabelC("12000", 120, 30, 2)),
              {kAt + "Name | raw id"}},
+        Case{"a tab bar whose tabs have no mark to show the chosen one",
+             Node("Tabs", 0, 0, "",
+                  Tab("Gear", -130, 7, true, "") + "," + Tab("Gems", 0, 7, false, "") + "," +
+                      Tab("Mounts", 130, 7, false, "")),
+             {kAt + "Tabs | tabs without a chosen mark"}},
+        Case{"a tab bar with marks none of whose tabs is chosen",
+             Node("Tabs", 0, 0, "",
+                  Tab("Gear", -130, 7, false, "gearMark") + "," +
+                      Tab("Gems", 0, 7, false, "gemsMark")),
+             {kAt + "Tabs | tabs without a chosen mark"}},
+        Case{"clean: a tab bar marking its chosen tab, a row of buttons and a switch of no group",
+             Node("Tabs", 0, 0, "",
+                  Tab("Gear", -130, 7, true, "gearMark") + "," +
+                      Tab("Gems", 0, 7, false, "gemsMark") + "," +
+                      Tab("Mounts", 130, 7, false, "mountsMark")) +
+                 "," +
+                 Node("Row", 0, -150, "",
+                      Node("Buy", -70, 0, SpriteC("icon", 120, 50, 2) + "," + Collider(120, 50)) +
+                          "," +
+                          Node("Sell", 70, 0,
+                               SpriteC("icon", 120, 50, 2) + "," + Collider(120, 50))) +
+                 "," + Node("Settings", 0, 150, "", Tab("Sound", 0, 0, true, "")),
+             {}},
         Case{"an item cell bound to a record without its icon",
              Node("Cell", 0, 0, R"({"type": "Widget", "fields": {"width": 90, "height": 90}})",
                   Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2))),
