@@ -114,4 +114,13 @@ void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& u) {
 
 int ChildInfoSide(int32_t i) { return i == 0 || (i + 1) % 5 == 0 ? 1 : -1; }
 
+float ChildInfoAt(float icon, int side, float offset, float half, float stageHalf) {
+    const auto fits = [&](float at) { return at - half >= -stageHalf && at + half <= stageHalf; };
+    float at = icon + static_cast<float>(side) * offset;
+    if (!fits(at) && fits(icon - static_cast<float>(side) * offset))
+        at = icon - static_cast<float>(side) * offset;
+    if (half >= stageHalf) return 0;
+    return std::clamp(at, half - stageHalf, stageHalf - half);
+}
+
 }  // namespace qx::features::heirs

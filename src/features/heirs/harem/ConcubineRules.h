@@ -39,5 +39,9 @@ void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& update);
 // Which side of the tapped child icon (position i in its row) the info panel opens: +1 right for
 // the first icon and each fifth, -1 left for the others.
 int ChildInfoSide(int32_t i);
+// Where the info panel's centre stands along one axis: `offset` to the given side of the icon at
+// `icon`, on the other side where a panel `half` wide each way would leave a stage reaching
+// `stageHalf` each way from its centre, then kept on the stage.
+float ChildInfoAt(float icon, int side, float offset, float half, float stageHalf);
 
 }  // namespace qx::features::heirs

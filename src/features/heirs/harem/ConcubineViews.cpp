@@ -30,6 +30,8 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
+#include "widgets/UIRoot.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::heirs {
 
@@ -446,7 +448,16 @@ void ConcubineView::ClickChildItem(const Ref<widgets::Sprite>& sprite) {
                 if (!anchor) return;
                 const auto i = static_cast<int32_t>(it - self->_childs.begin());
                 auto at = sprite->transform().position();
-                at.x += static_cast<float>(ChildInfoSide(i)) * kChildInfoOffset;
+                // Beside the icon, never over it, and whole on the stage.
+                float halfW = 0, halfH = 0;
+                if (auto body = anchor->gameObject().GetComponent<widgets::Widget>()) {
+                    const auto scale = anchor->lossyScale();
+                    halfW = static_cast<float>(body->width()) * std::fabs(scale.x) / 2;
+                    halfH = static_cast<float>(body->height()) * std::fabs(scale.y) / 2;
+                }
+                at.x = ChildInfoAt(at.x, ChildInfoSide(i), kChildInfoOffset + halfW, halfW,
+                                   widgets::UIRoot::activeWidth() / 2);
+                at.y = ChildInfoAt(at.y, 1, 0, halfH, widgets::UIRoot::activeHeight() / 2);
                 anchor->set_position(at);
             }),
         {}, QXLoader::DefaultPrority, true, false);

@@ -120,8 +120,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     static constexpr int32_t kTalkEvent = 2, kOwnSide = 1;
     static constexpr int32_t kChildInfoMount = 999, kChildInfoTemplate = 6090201,
                              kChildInfoAnchor = 1;
-    // How far beside the tapped icon the info panel stands (world units).
-    static constexpr float kChildInfoOffset = 0.85f;
+    // The gap between the tapped icon's centre and the near edge of its info panel.
+    static constexpr float kChildInfoOffset = 34.f;
 
     BelleRecord _current;
     Callback<void(int32_t)> OnPrev, OnNext;

@@ -1,6 +1,7 @@
 // The harem's rules and screens: the consort order, the heart row, merging a partial record into
 // the list's own, the list's merge reaching the open consort screen, and the favour button's
 // press-and-hold over a fixed frame clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +21,12 @@
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
 #include "widgets/Sprite.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -128,6 +131,27 @@ TEST(ConcubineRulesTest, TheChildInfoOpensRightOfTheFirstAndEachFifthIconElseLef
     const std::map<int32_t, int> sides = {{0, 1},  {1, -1}, {2, -1}, {3, -1}, {4, 1},  {5, -1},
                                           {6, -1}, {7, -1}, {8, -1}, {9, 1},  {14, 1}, {15, -1}};
     for (const auto& [i, side] : sides) EXPECT_EQ(ChildInfoSide(i), side) << i;
+}
+
+TEST(ConcubineRulesTest, TheChildInfoStandsBesideItsIconAndOnTheStage) {
+    struct Case {
+        float icon;
+        int side;
+        float at;
+    };
+    // Offset 140, a panel 100 wide each way, a stage 640 wide each way.
+    const Case cases[] = {
+        {-430, 1, -290},   // room on the right
+        {0, -1, -140},     // room on the left
+        {-450, -1, -310},  // no room on the left: the right
+        {450, 1, 310},     // no room on the right: the left
+        {0, 1, 140},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ChildInfoAt(c.icon, c.side, 140, 100, 640), c.at) << c.icon;
+    EXPECT_FLOAT_EQ(ChildInfoAt(-600, 1, 0, 45, 360), -315) << "kept on the stage";
+    EXPECT_FLOAT_EQ(ChildInfoAt(-300, 1, 0, 45, 360), -300);
+    EXPECT_FLOAT_EQ(ChildInfoAt(10, 1, 140, 700, 640), 0) << "wider than the stage: its centre";
 }
 
 class ConcubineScreensTest : public HeirsFixture {
@@ -284,17 +308,30 @@ TEST_F(ConcubineScreensTest, ChildIconsOpenOneInfoPanelBesideTheIconTapped) {
     const auto panels = [&] {
         return mount.gameObject().GetComponentsInChildren<ChildInfoPanel>(true);
     };
-    for (size_t i : {size_t{0}, size_t{1}, size_t{4}, size_t{5}}) {
+    const auto boxOf = [](engine::GameObject& go) {
+        auto w = go.GetComponent<widgets::Widget>();
+        auto [lo, hi] = w->LocalRect();
+        return layouttest::WorldBox(*w, lo, hi);
+    };
+    for (size_t i = 0; i < screen->_childs.size(); ++i) {
         screen->ClickChildItem(screen->_childs[i]);
-        Frames(5);
+        Frames(15);
         const auto open = panels();
         ASSERT_EQ(open.size(), 1u) << "one panel at a time, icon " << i;
-        const auto anchor =
+        const auto body =
             open[0]->RefData()->GetEngineElementTransform(ConcubineView::kChildInfoAnchor);
-        const float dx = anchor->position().x - screen->_childs[i]->transform().position().x;
-        EXPECT_NEAR(dx, ChildInfoSide(static_cast<int32_t>(i)) * ConcubineView::kChildInfoOffset,
-                    1e-4f)
-            << i;
+        const auto panel = boxOf(body->gameObject());
+        const auto icon = boxOf(screen->_childs[i]->gameObject());
+        EXPECT_THAT(layouttest::LayoutFaults(open[0]->gameObject()), ::testing::IsEmpty())
+            << "icon " << i;
+        EXPECT_FALSE(panel.Overlaps(icon)) << "icon " << i << " under " << panel.Text();
+        // The side the icon's place gives, unless the panel would leave the stage there.
+        const float w = widgets::UIRoot::activeWidth() / 2;
+        const int side = ChildInfoSide(static_cast<int32_t>(i));
+        const float reach = (icon.x0 + icon.x1) / 2 +
+                            side * (ConcubineView::kChildInfoOffset + panel.x1 - panel.x0);
+        const bool fits = reach <= w && reach >= -w;
+        EXPECT_EQ(panel.x0 >= icon.x1, fits == (side > 0)) << "icon " << i;
     }
     panels()[0]->OnBack();
     Frames(15);

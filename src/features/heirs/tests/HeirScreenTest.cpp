@@ -22,9 +22,11 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
@@ -99,6 +101,30 @@ TEST_F(HeirScreenTest, TheGotoBindsTheChildAndTheFirstTabAsksForItsData) {
     // The first tab is the basic panel, which asks for the child's data.
     ASSERT_TRUE(Basic());
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, 71}}));
+}
+
+TEST_F(HeirScreenTest, TheChosenTabAloneShowsItsMark) {
+    Store({{93, 100}});
+    OpenOn(93);
+    ASSERT_TRUE(heir);
+    const auto marked = [this] {
+        std::vector<std::string> names;
+        for (const auto& tab : heir->uINavigationItems)
+            if (tab && tab->Data) {
+                const auto shown = uitest::MarkedTabs(tab->gameObject());
+                if (!shown.empty()) names.push_back(std::to_string(tab->Data->get_Id()) + shown[0]);
+            }
+        return names;
+    };
+    ASSERT_GE(heir->uINavigationItems.size(), 2u);
+    const std::string first = std::to_string(heir->uINavigationItems[0]->Data->get_Id());
+    const std::string name = heir->uINavigationItems[0]->gameObject().name();
+    EXPECT_EQ(marked(), std::vector<std::string>{first + name});
+    for (const auto& tab : heir->uINavigationItems)
+        if (tab && tab->Data && tab->Data->get_Id() == 973602)
+            tab->gameObject().GetComponent<widgets::Toggle>()->OnTouchClick();
+    Frames(10);
+    EXPECT_EQ(marked(), std::vector<std::string>{"973602" + name});
 }
 
 TEST_F(HeirScreenTest, AMessageThatIsNoKnownChildBindsNothing) {
