@@ -10,9 +10,11 @@
 #include "protocol/TimingStrengthRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 
@@ -87,6 +89,27 @@ TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
     view->MonthResponse(again);
     Frames(70);
     EXPECT_TRUE(SentOf<msg::MonthQianDaoRequest>(Serve()).empty());
+}
+
+TEST_F(HallTest, TheMonthsFirstRowReadsWholeInsideTheHallsClip) {
+    OpenHall(View::CalendarScreen, 2);
+    Serve();
+    Frames(3);
+    ASSERT_GE(view->qiandaoItems.size(), 2u);
+    auto panel = view->RefData()->GetEngineElement<widgets::Panel>(20, false);
+    ASSERT_TRUE(panel);
+    const auto c = panel->finalClipCenter();
+    const auto half = panel->clipSize * 0.5f;
+    const auto a = panel->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
+    const auto b = panel->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
+    const layouttest::Box clip{a.x, a.y, b.x, b.y};
+    // Day 2's VIP line stands above its cell, the topmost text of the month.
+    auto vip = view->qiandaoItems[1]->RefData()->GetEngineElement<widgets::Label>(
+        MonthQianDaoItem::kVip, false);
+    ASSERT_TRUE(vip);
+    ASSERT_FALSE(vip->text().empty());
+    const auto text = layouttest::TextBox(*vip);
+    EXPECT_TRUE(text.Inside(clip)) << text.Text() << " cut by " << clip.Text();
 }
 
 TEST_F(HallTest, TheGroupsTabAndOnlyItShowsItsMark) {
