@@ -25,6 +25,7 @@ void EmojiPanel::Open() {
     IsShow = true;
     auto table = RefData();
     if (!table) return;
+    QXRefDataExtension::SetVisiable(*table, kGrid, true);
     QXRefDataExtension::StartAnimation(*table, kOpenAnim, true, true, nullptr, 1);
     auto atlas = EmojiProviderImpl::Instance().EmojiAtlasBig();
     if (!atlas) return;
@@ -46,8 +47,11 @@ void EmojiPanel::Open() {
 
 void EmojiPanel::Close() {
     IsShow = false;
-    if (auto table = RefData())
-        QXRefDataExtension::StartAnimation(*table, kCloseAnim, true, true, nullptr, 1);
+    auto table = RefData();
+    if (!table) return;
+    // The frame shrinks to nothing but stays: its emoji take no touches once it is closed.
+    QXRefDataExtension::SetVisiable(*table, kGrid, false);
+    QXRefDataExtension::StartAnimation(*table, kCloseAnim, true, true, nullptr, 1);
 }
 
 }  // namespace qx
