@@ -112,6 +112,13 @@ TEST_F(ChatScreenTest, TheEmojiPickerListsTheContentsEmojiAndAddsTheCodeToTheLin
     Frames(10);
     EXPECT_FALSE(picker->IsShow);
     EXPECT_FALSE(shown());
+    // Shrunk away, its emoji take no touch (they all lay on one point under the close key).
+    for (const auto& item : picker->items)
+        EXPECT_FALSE(item && item->gameObject().activeInHierarchy());
+    view->OnFunction(6);
+    Frames(10);
+    ASSERT_FALSE(picker->items.empty());
+    EXPECT_TRUE(picker->items[0]->gameObject().activeInHierarchy()) << "open again: pressable";
 }
 
 TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsClamped) {
