@@ -134,9 +134,6 @@ class ClientConsole {
     // Leaves the screen opened over `home` by its own close, else the back key; says what failed.
     bool CrawlLeave(CrawlState& state, const std::string& home, const std::string& trail);
     void CrawlShot(CrawlState& state, const std::string& trail);
-    // Settles after a touch that went elsewhere, and closes by the back key what it opened
-    // over `home`.
-    void CrawlUndo(const std::string& home);
     // Settles, and while a request is still unanswered (a screen asks for its data as it opens)
     // goes on settling for a few seconds of the real clock, so what is checked has its data.
     void CrawlSettle();

@@ -7,13 +7,16 @@
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
 //   back, which catches stray touches, a tab already chosen, a button shown disabled and a press
-//   that started an animation aside).
+//   that started an animation aside);
+// - "not served": a press the dev world answered with its warning that it does not serve what
+//   was asked: the screen sends a request the world has no answer for.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +24,8 @@
 
 #include "engine/Camera.h"
 #include "network/NetMgr.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/WarningResponse.h"
 #include "render/CameraRender.h"
 #include "render/Jpeg.h"
 #include "tools/client/ClientConsole.h"
@@ -44,6 +49,10 @@ struct ClientConsole::CrawlState {
     std::map<std::string, int> refused;  // presses the toolkit did not deliver, by its reason
     // Each button once: the HUD's, seen over every screen, are pressed from the first.
     std::set<std::string> pressed;
+    // The buttons refused, each counted once.
+    std::set<std::string> unpressed;
+    // The warnings the server answered with since the last press.
+    std::vector<std::string> warnings;
 };
 
 namespace {
@@ -54,6 +63,8 @@ std::string TopScreen() {
 }
 
 struct Button {
+    // Its path of names; a copy of a row or tab made from one template (the same path) is
+    // told by its place among them: "PATH [2]".
     std::string path, name, sprite;
     // A window's back takes the touches that miss what is on it: pressed, it rightly does nothing.
     bool back = false;
@@ -61,6 +72,8 @@ struct Button {
     bool chosen = false;
     // Its object's instance id.
     int id = 0;
+    // The depth of the camera that draws it: each screen has its own.
+    float camera = 0;
 };
 
 // The objects of the buttons their screens show disabled, drawn grey for it: the trigger's caption
@@ -77,15 +90,19 @@ std::set<int> DisabledButtons() {
     return disabled;
 }
 
+// Of the copies made from one template (a list's rows, a bar's tabs) a person tries a few.
+constexpr int kCopies = 8;
+
 // What a person can press now: every shown widget with an enabled collider, on the stage, smaller
-// than the stage (a blocker under a dialog is no button), in the dump's order, each path once.
+// than the stage (a blocker under a dialog is no button), in the dump's order, the copies of one
+// path told apart by their place (the first kCopies of them).
 std::vector<Button> Pressable() {
     const webdisplay::ViewState view = webdisplay::CaptureView();
     const float w = static_cast<float>(view.width) / 2, h = static_cast<float>(view.height) / 2;
     const webdisplay::ViewRect stage{-w, -h, w, h};
     std::vector<Button> out;
     std::vector<std::string> stack;
-    std::set<std::string> seen;
+    std::map<std::string, int> copies;
     for (const auto& n : view.nodes) {
         stack.resize(static_cast<size_t>(std::max(0, n.indent)));
         const std::string path = stack.empty() ? n.name : stack.back() + "/" + n.name;
@@ -103,12 +120,60 @@ std::vector<Button> Pressable() {
         const float cut = std::max(0.0f, std::min(shown.x1, w) - std::max(shown.x0, -w)) *
                           std::max(0.0f, std::min(shown.y1, h) - std::max(shown.y0, -h));
         const bool catcher = n.kind == "Widget" && cut >= 0.5f * 4 * w * h;
-        if (seen.insert(path).second)
-            out.push_back({path, n.name, n.sprite,
-                           catcher || webdisplay::WindowBack(n, shown, stage),
-                           n.line.find(" toggle=on") != std::string::npos, n.id});
+        const int copy = ++copies[path];
+        if (copy > kCopies) continue;
+        out.push_back({copy == 1 ? path : path + " [" + std::to_string(copy) + "]", n.name,
+                       n.sprite, catcher || webdisplay::WindowBack(n, shown, stage),
+                       n.line.find(" toggle=on") != std::string::npos, n.id, n.cameraDepth});
     }
     return out;
+}
+
+// Whether the object drawn by the camera at `depth` is of that screen (a widget of the screen
+// over it, a dialog's shade, lies over its buttons by design).
+bool OfScreen(const engine::GameObject& go, float depth) {
+    for (const auto& n : webdisplay::CaptureView().nodes)
+        if (n.id == go.GetInstanceID()) return n.cameraDepth == depth;
+    return false;
+}
+
+// A click on the button's own object, as SimulatedInput::Click on its path would be: copies of
+// one path are each pressed, not the first of them again. Refused as that would be.
+widgets::TouchResult Press(const Button& b, bool* sent = nullptr) {
+    widgets::TouchResult r;
+    if (sent) *sent = false;
+    if (widgets::UICamera::inputLocked()) {
+        r.blockedBy = "input locked";
+        return r;
+    }
+    engine::Ref<widgets::BoxCollider> collider;
+    for (const auto& c : engine::FindObjectsOfType<widgets::BoxCollider>())
+        if (c->gameObject().GetInstanceID() == b.id) collider = c;
+    if (!collider || !collider->gameObject().activeInHierarchy()) {
+        r.blockedBy = "inactive";
+        return r;
+    }
+    if (!collider->enabled()) {
+        r.blockedBy = "no collider";
+        return r;
+    }
+    const auto [lo, hi] = collider->WorldRect();
+    r = widgets::SimulatedInput::At({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    if (!r) {
+        r.blockedBy =
+            widgets::UICamera::ForLayer(collider->gameObject().layer()) ? "clipped" : "no camera";
+        return r;
+    }
+    // What covers it has its own turn: a person does not press a button he cannot see.
+    if (r.receiver.Get() != &collider->gameObject()) {
+        r.blockedBy = "covered by " + r.receiver->name();
+        return r;
+    }
+    if (sent) *sent = true;
+    widgets::SimulatedInput::SendPress(r, true);
+    widgets::SimulatedInput::SendPress(r, false);
+    widgets::SimulatedInput::SendClick(r);
+    return r;
 }
 
 // The press the lesson waits for, as a person follows it: its dialog's tap, its pointer's press
@@ -141,6 +206,8 @@ bool LooksLikeAWayOut(const Button& b) {
     for (const char* word : {"close", "return", "cancel", "exit", "leave", "quit"})
         if (name.find(word) != std::string::npos || sprite.find(word) != std::string::npos)
             return true;
+    // A message's only answer, "Ok", closes it.
+    if (name == "ok") return true;
     // "Back" names a dialog's back as often as a back button: only a button's art says which.
     return (name.find("back") != std::string::npos && sprite.rfind("btn", 0) == 0) ||
            sprite == "btn_back";
@@ -168,6 +235,35 @@ std::set<const void*> PlayingOnce() {
     return playing;
 }
 
+// The server's warnings while the crawl runs, kept for the press that asked for them.
+class WarningWatch final : public IResponseParser {
+  public:
+    explicit WarningWatch(std::vector<std::string>& into) : into_(into) {
+        ResponseParseHelper::Instance().Regist(kType, this);
+    }
+    ~WarningWatch() override {
+        if (ResponseParseHelper::HasInstance())
+            ResponseParseHelper::Instance().Unregist(kType, this);
+    }
+    WarningWatch(const WarningWatch&) = delete;
+    WarningWatch& operator=(const WarningWatch&) = delete;
+    void OnParseResponse(const ResponseWrapper& rw) override {
+        if (auto warning = rw.As<com::tolvo::messages::WarningResponse>())
+            into_.push_back(warning->get_WarningContent().value_or(""));
+    }
+
+  private:
+    static constexpr int16_t kType = 27;
+    std::vector<std::string>& into_;
+};
+
+// The dev world's answer to a request it has no handler for ("That city request is not served
+// here.", "The lottery does not do that here."): a real server would have answered it.
+bool NotServed(const std::string& warning) {
+    return warning.find("not served") != std::string::npos ||
+           warning.find("does not do that here") != std::string::npos;
+}
+
 std::string FileName(const std::string& trail, int n) {
     std::string s = std::to_string(n) + "-";
     for (char c : trail) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -190,6 +286,7 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
             return;
         }
     }
+    const WarningWatch watch(state.warnings);
     CrawlSettle();
     // A new player meets the first lesson: he follows it before he looks about. A step ends
     // behind the tutorial's lock (half a second at least), and the next one may wait for the
@@ -240,26 +337,46 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
 bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string& trail) {
     std::string home = ScreensLine();
     std::string screen = TopScreen();
-    for (const Button& b : Pressable()) {
+    // Buttons lying under something else on this visit: tried again when the screen shows them.
+    std::set<std::string> hidden;
+    while (true) {
         if (state.presses >= state.budget) return true;
         if (ScreensLine() != home) return true;
-        if (!state.pressed.insert(b.path).second) continue;
+        // What shows is read again after every press: a tab shows its page, a channel its rows.
+        // Its way out he takes once he has seen the rest (CrawlLeave): pressed first, it would
+        // end his look at the screen.
+        std::optional<Button> next;
+        for (Button& b : Pressable())
+            if (!b.back && !LooksLikeAWayOut(b) && !state.pressed.count(b.path) &&
+                !hidden.count(b.path)) {
+                next = std::move(b);
+                break;
+            }
+        if (!next) return true;
+        const Button& b = *next;
         const std::string before = widgets::DumpScreen();
         std::set<std::string> shown;
         for (const Button& was : Pressable()) shown.insert(was.path);
         const std::set<const void*> playingBefore = PlayingOnce();
-        const widgets::TouchResult result = widgets::SimulatedInput::Click(b.path);
-        // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press.
-        if (!result || !result.blockedBy.empty()) {
+        state.warnings.clear();
+        bool sent = false;
+        const widgets::TouchResult result = Press(b, &sent);
+        // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press (one
+        // that went with the press, a row that closes its list, was pressed).
+        if (!sent) {
+            // A button another of its own screen's widgets lies over is one a person cannot
+            // press: named, to mend. Under the screen opened over it, it has its turn once that
+            // is closed.
+            // Refused as one of a screen not drawn now, it has its turn when that shows again.
+            hidden.insert(b.path);
+            const bool covered = result.blockedBy.rfind("covered by ", 0) == 0;
+            if (covered && !OfScreen(*result.receiver, b.camera)) continue;
+            if (!state.unpressed.insert(b.path).second) continue;
+            if (covered) Say("crawl: " + screen + " | " + b.path + " | " + result.blockedBy);
             ++state.refused[result.blockedBy.empty() ? "not delivered" : result.blockedBy];
-            // A button something else lies over is one a person cannot press: named, to mend.
-            if (result.blockedBy.rfind("covered by ", 0) == 0)
-                Say("crawl: " + screen + " | " + b.path + " | " + result.blockedBy);
-            // Covered, the touch went to what covers it, as a finger's would: what that opened
-            // is closed again (the cover has its own turn), so the crawl stays where it was.
-            if (result) CrawlUndo(home);
             continue;
         }
+        state.pressed.insert(b.path);
         ++state.presses;
         // A press may answer with an animation only (a figure that pulses, a line that plays
         // again): the person saw it move, though the screen reads as before once it is over.
@@ -269,6 +386,14 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         CrawlSettle();
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
+        for (const std::string& warning : state.warnings) {
+            if (!NotServed(warning)) continue;
+            Say("finding: " + screen + " | " + b.path + " | not served | \"" + warning + "\" " +
+                name);
+            ++state.findings;
+            break;
+        }
+        state.warnings.clear();
         if (now == home) {
             // Shown greyed and disabled by its screen, it rightly does nothing.
             if (!b.back && !b.chosen && !animated && !DisabledButtons().count(b.id) &&
@@ -285,15 +410,21 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
                 // on point after point) takes no press again until its lock has run out.
                 for (int i = 0; i < QXUIEventTrigger::kLockFrames; ++i)
                     if (hooks_.frame) hooks_.frame();
-                const widgets::TouchResult closed = widgets::SimulatedInput::Click(w.path);
-                if (!closed || !closed.blockedBy.empty()) continue;
+                bool closed = false;
+                Press(w, &closed);
+                if (!closed) continue;
                 CrawlSettle();
                 break;
             }
             continue;
         }
         const auto was = StackOf(home), is = StackOf(now);
-        // It closed the screen being crawled: the one under it goes on.
+        // It closed the screen being crawled: the one under it goes on, and leaves what the
+        // press opened over it instead (a row that closes its list and opens a dialog).
+        if (!trail.empty() && !was.empty() && is.size() + 1 >= was.size() &&
+            std::equal(was.begin(), was.end() - 1, is.begin()) &&
+            std::find(is.begin(), is.end(), was.back()) == is.end())
+            return true;
         if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return true;
         ++state.screens;
         Say("crawl: " + name + " -> " + now);
@@ -330,17 +461,32 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     // passed below it): there is nothing left to leave, and nothing to find.
     if (StackOf(ScreensLine()).size() <= StackOf(home).size()) return true;
     const std::string screen = TopScreen();
-    std::vector<Button> ways;
-    for (const Button& b : Pressable())
-        if (LooksLikeAWayOut(b)) ways.push_back(b);
-    for (const Button& b : ways) {
-        const auto result = widgets::SimulatedInput::Click(b.path);
-        if (!result || !result.blockedBy.empty()) continue;
+    // Its ways out as they show: one may close a message over it and show the next (a profile's
+    // close under the message it opened with), one under another's shade is none he sees.
+    std::set<std::string> tried, hidden;
+    std::string pressed;
+    while (StackOf(ScreensLine()).size() > StackOf(home).size()) {
+        std::optional<Button> way;
+        for (Button& b : Pressable())
+            if (LooksLikeAWayOut(b) && !tried.count(b.path) && !hidden.count(b.path)) {
+                way = std::move(b);
+                break;
+            }
+        if (!way) break;
+        bool sent = false;
+        Press(*way, &sent);
+        if (!sent) {
+            hidden.insert(way->path);
+            continue;
+        }
+        tried.insert(way->path);
+        hidden.clear();
+        if (pressed.empty()) pressed = way->path;
         CrawlSettle();
-        if (ScreensLine() == home) return true;
     }
-    const std::string kind = ways.empty() ? "no way out" : "close does not close";
-    const std::string path = ways.empty() ? trail : ways.front().path;
+    if (StackOf(ScreensLine()).size() <= StackOf(home).size()) return true;
+    const std::string kind = pressed.empty() ? "no way out" : "close does not close";
+    const std::string path = pressed.empty() ? trail : pressed;
     for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
         Back();
         CrawlSettle();
@@ -355,18 +501,6 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     Say("finding: " + screen + " | " + path + " | stuck | neither its buttons nor the back key " +
         "leave " + trail + " (" + ScreensLine() + ", not " + home + ")");
     return false;
-}
-
-void ClientConsole::CrawlUndo(const std::string& home) {
-    CrawlSettle();
-    const auto was = StackOf(home);
-    for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
-        const auto is = StackOf(ScreensLine());
-        // The screen being crawled closed: the back key would close the one under it.
-        if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return;
-        Back();
-        CrawlSettle();
-    }
 }
 
 void ClientConsole::CrawlSettle() {
