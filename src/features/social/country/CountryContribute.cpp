@@ -143,10 +143,11 @@ void CountryContributeView::_OnInit() {
         std::stable_sort(infoLogs.begin(), infoLogs.end(),
                          [](const auto& a, const auto& b) { return a.ServerTime > b.ServerTime; });
         stringBuilder.clear();
-        const std::string ago = Format(Text(kAgoText), std::string());
+        // The age and the event read apart: "3m ago Scout gave 100 gold".
         for (const auto& line : infoLogs)
-            stringBuilder += Utils::GetTimeDDHHMMSS(Utils::GetTimeSpan(line.ServerTime)) + ago +
-                             line.Content + "\n";
+            stringBuilder += Format(Text(kAgoText),
+                                    Utils::GetTimeDDHHMMSS(Utils::GetTimeSpan(line.ServerTime))) +
+                             " " + line.Content + "\n";
         Ext::SetText(*t, kLog, stringBuilder);
     }
     if (r->__isset.treasury_resources)

@@ -153,10 +153,11 @@ TEST_F(CountryContributeTest, TheLogIsNewestFirstAndReplacedWhenItDiffers) {
         for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(tab->infoLogs[i].Content, c.lines[i]);
     }
     const std::string log = Ext::GetText(*tab->RefData(), Tab::kLog);
-    // The server's event keeps its markup; each line starts with its age in one unit.
-    EXPECT_NE(log.find(Utils::GetTimeDDHHMMSS(30000) + " ago[ff0000]Y\n"), std::string::npos)
+    // The server's event keeps its markup; each line starts with its age in one unit, apart
+    // from the event.
+    EXPECT_NE(log.find(Utils::GetTimeDDHHMMSS(30000) + " ago [ff0000]Y\n"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(Utils::GetTimeDDHHMMSS(90000) + " agoX"), std::string::npos) << log;
+    EXPECT_NE(log.find(Utils::GetTimeDDHHMMSS(90000) + " ago X"), std::string::npos) << log;
     EXPECT_EQ(Ext::GetText(*tab->RefData(), Tab::kPageName), "All time");
     // A page without a log keeps it.
     Parse(203, Page(12));
