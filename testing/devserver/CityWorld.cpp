@@ -401,6 +401,7 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
             }
             auto line = std::make_shared<msg::AllyChatResponse>(text, LoginRoad::kUserId);
             line->set_User_name(std::string("Captain"));
+            line->set_Icon(kCaptainPortrait);
             line->set_ChatTime(std::string("10:00"));
             line->set_Msg_state(0);
             if (!board->get_AllyChatList())

@@ -1,6 +1,7 @@
 #include "features/city/map/DungeonCityView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
@@ -44,6 +45,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/StageFit.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -266,10 +268,37 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
 }
 
 void DungeonCityView::ScrollIntoView(const Ref<engine::Transform>& target) {
-    // Just far enough to bring it within the map's hot area, not to the centre.
-    if (auto table = RefData())
-        QXRefLayout::MovePanelToHotArea(*table, kCamera, target, true, nullptr, true,
-                                        kFocusStrength, kHotAreaBorder);
+    // Just far enough to bring it clear of the HUD, not to the centre: the window's own middle
+    // lies under the mini chat and the region panels.
+    auto table = RefData();
+    auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
+    if (!camera || !target) return;
+    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    if (!panel || !panel->clips() || !scroll) return;
+    // In the map's parent's space: the target where it is now, the free part where it stands.
+    const auto at = camera->localPosition();
+    const auto b = widgets::CalculateRelativeWidgetBounds(*camera, *target);
+    const auto holder = camera->parent() ? camera->parent()->localPosition() : engine::Vector3{};
+    auto along = [](float lo, float hi, float freeLo, float freeHi) {
+        if (hi - lo > freeHi - freeLo) return (freeLo + freeHi - lo - hi) / 2;
+        if (lo < freeLo) return freeLo - lo;
+        if (hi > freeHi) return freeHi - hi;
+        return 0.f;
+    };
+    const float dx =
+        scroll->canMoveHorizontally()
+            ? along(b.min.x + at.x, b.max.x + at.x, kFreeLeft - holder.x, kFreeRight - holder.x)
+            : 0.f;
+    const float dy =
+        scroll->canMoveVertically()
+            ? along(b.min.y + at.y, b.max.y + at.y, kFreeBottom - holder.y, kFreeTop - holder.y)
+            : 0.f;
+    if (dx * dx + dy * dy <= 0.1f) return;
+    widgets::SpringPanel::Begin(
+        camera->gameObject(),
+        engine::Vector3(std::nearbyint(at.x + dx), std::nearbyint(at.y + dy), at.z), kFocusStrength,
+        true);
 }
 
 Ref<BarbarianBuilding> DungeonCityView::Camp() const {

@@ -196,7 +196,10 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const;
     static constexpr int32_t kCampFunction = 13, kBanditFunction = 14;
-    static constexpr float kHotAreaBorder = 0.3f;
+    // The part of the window the HUD leaves free over the map (right of the mini chat, between
+    // the region panel and the region buttons), from the stage's centre at the design size.
+    static constexpr float kFreeLeft = 30, kFreeRight = 430, kFreeBottom = -190, kFreeTop = 100;
+    // Scrolls the map just far enough to bring the target into that free part.
     void ScrollIntoView(const engine::Ref<engine::Transform>& target);
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);

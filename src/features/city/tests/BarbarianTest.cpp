@@ -16,6 +16,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::city::test {
@@ -293,19 +294,60 @@ TEST_F(BarbarianTest, TheCameraBringsTheCampIntoViewWithoutRecentring) {
     auto camera = city->RefData()->GetEngineElementTransform(View::kCamera);
     auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
     ASSERT_TRUE(scroll);
-    // The camera's focus lies beside the HUD, off the window's middle; the camp is taken on to
-    // the middle, then a little past it, still well in view.
+    // The camera's focus lies beside the HUD, off the window's middle; the camp is taken a little
+    // left and down of it, still well inside the part the HUD leaves free.
     const auto focus = camera->parent()->localPosition();
-    scroll->MoveRelative(engine::Vector3(60 - focus.x, -focus.y, 0));
+    scroll->MoveRelative(engine::Vector3(-40, -80, 0));
     Frames(2);
     const auto before = camera->localPosition();
-    ASSERT_TRUE(QXRefLayout::IsInHotArea(*city->RefData(), View::kCamera,
-                                         engine::Ref<engine::Transform>(&camp->transform())));
+    const auto held =
+        widgets::CalculateRelativeWidgetBounds(*camera->parent()->parent(), camp->transform());
+    ASSERT_GT(held.min.x, View::kFreeLeft);
+    ASSERT_LT(held.max.x, View::kFreeRight);
+    ASSERT_GT(held.min.y, View::kFreeBottom);
+    ASSERT_LT(held.max.y, View::kFreeTop);
+    ASSERT_NE(focus.x, 0);
     GameCache::BarbarianFocus = false;
     Raise(GameEventConst::BARBARIAN_INIT, {r});
     EXPECT_TRUE(GameCache::BarbarianFocus);
     ::qx::testing::StepSeconds(1, scenetest::kFrame);
     EXPECT_EQ(camera->localPosition(), before);
+}
+
+// A besieged building under the HUD (here where the mini chat stands) is brought into the part of
+// the window the HUD leaves free, so the siege one presses is not left under a button.
+TEST_F(BarbarianTest, TheSiegeBringsItsBuildingClearOfTheHud) {
+    auto city = Open(kRegion);
+    ASSERT_TRUE(city);
+    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
+    auto hall = city->GetBuilding(1);
+    ASSERT_TRUE(hall);
+    auto camera = city->RefData()->GetEngineElementTransform(View::kCamera);
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    // The hall's place on the stage (the stage's centre is the origin at the design size): the
+    // rectangle one presses.
+    auto press = hall->gameObject().GetComponent<widgets::Widget>();
+    ASSERT_TRUE(press);
+    auto onStage = [&] {
+        return widgets::CalculateRelativeWidgetBounds(*camera->parent()->parent(), *press);
+    };
+    // Dragged to the mini chat's place, left of the middle and low.
+    const auto from = onStage().center();
+    scroll->MoveRelative(engine::Vector3(-230 - from.x, -130 - from.y, 0));
+    Frames(2);
+    ASSERT_LT(onStage().min.x, View::kFreeLeft);
+    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    siege->set_DefensiveInfo(Info(2, 30, 120, 66));
+    siege->set_Dungeon_build_id(1);
+    Raise(GameEventConst::BARBARIAN_INIT, {siege});
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    const auto b = onStage();
+    EXPECT_GE(b.min.x, View::kFreeLeft - 1);
+    EXPECT_LE(b.max.x, View::kFreeRight + 1);
+    EXPECT_GE(b.min.y, View::kFreeBottom - 1);
+    EXPECT_LE(b.max.y, View::kFreeTop + 1);
 }
 
 // The besieged building's bar: loaded once under its fight element by the first siege, showing

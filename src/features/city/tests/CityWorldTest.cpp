@@ -311,6 +311,12 @@ TEST(CityWorldTest, TheAllianceBoardKeepsMessagesThanksAndReadMarks) {
     ASSERT_EQ(now.size(), 3u);
     EXPECT_EQ(now.back().first, "Hello");
     for (const auto& [text, state] : now) EXPECT_EQ(state, 1) << text;
+    // Every line names its speaker's portrait, so no bubble shows an empty frame.
+    auto board = ask(9, CityWorld::kRegion, 0, "").second;
+    ASSERT_TRUE(board.get_AllyChatList());
+    for (const auto& c : *board.get_AllyChatList())
+        EXPECT_EQ(c->get_Icon(), c->get_User_id() == 90002 ? 1 : CityWorld::kCaptainPortrait)
+            << c->get_Content().value_or("");
     auto after = ask(9, CityWorld::kRegion, 0, "").second;
     EXPECT_FALSE(after.get_UserListResponse()->front()->get_Thank());
     EXPECT_EQ(after.get_DungeonAllyLogList()->size(), first.get_DungeonAllyLogList()->size() + 1);

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <string>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Template.h"
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXServices.h"
@@ -19,6 +21,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Events.h"
+#include "widgets/Layout.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::city::test {
@@ -505,6 +508,52 @@ TEST_F(MainLevelViewTest, TheMiniChatSitsUnderElementHundredWhileTheMapShows) {
     Stack().ClearAll();
     Frames(3);
     EXPECT_EQ(chat->takenBack, 1);
+}
+
+// The mini chat lent to the map lies clear of the levels' names and pictures and of the general's
+// card, inside the map's page: over a name it left the level unreadable.
+TEST_F(MainLevelViewTest, TheLentMiniChatLiesClearOfTheLevelsAndTheCard) {
+    shell::test::ChatStandIn stand;
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    Items levels;
+    for (int i = 0; i < 3; ++i) {
+        auto level = Level(1001 + i, kLook, "68005", static_cast<int16_t>(-400 + 400 * i));
+        level->set_LevelName("Level " + std::to_string(i + 1));
+        levels.push_back(level);
+    }
+    view->SetQXThriftData(Map({{0, levels}}, {1001}));
+    Frames(4);
+    auto anchor = view->RefData()->GetEngineElementTransform(MainLevelView::kChatParent);
+    ASSERT_TRUE(anchor);
+    // The mini chat's box (the chat's template 6005510: 520 x 90) as the chat puts it under the
+    // lent anchor.
+    auto box = engine::GameObject::Create("MiniChatBox");
+    box->transform().SetParent(anchor.Get(), false);
+    auto size = box->AddComponent<widgets::Widget>();
+    size->set_width(520);
+    size->set_height(90);
+    Frames(1);
+    const auto& root = view->transform();
+    const auto chat = widgets::CalculateRelativeWidgetBounds(root, box->transform());
+    ASSERT_GT(chat.size().x, 0);
+    auto apart = [&chat](const widgets::Bounds& b) {
+        return b.max.x <= chat.min.x || b.min.x >= chat.max.x || b.max.y <= chat.min.y ||
+               b.min.y >= chat.max.y;
+    };
+    for (int32_t id : {1001, 1002, 1003}) {
+        auto point = view->Point(id);
+        ASSERT_TRUE(point) << id;
+        const auto b = widgets::CalculateRelativeWidgetBounds(root, point->transform());
+        EXPECT_TRUE(apart(b)) << id << " lies under the chat: " << b.min.x << "," << b.min.y << " "
+                              << b.max.x << "," << b.max.y << " chat " << chat.min.x << ","
+                              << chat.min.y << " " << chat.max.x << "," << chat.max.y;
+    }
+    auto card = view->RefData()->GetEngineElementTransform(MainLevelView::kCard);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(apart(widgets::CalculateRelativeWidgetBounds(root, *card, true)));
+    // Within the page's height, so it is seen whole.
+    EXPECT_GE(chat.min.y, -300);
 }
 
 // The map opens deaf to touches for the lock time, names its region to the new-tag manager, and
