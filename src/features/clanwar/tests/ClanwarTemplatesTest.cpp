@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "features/clanwar/ClanwarAreas.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Label.h"
+#include "widgets/Widget.h"
+
+namespace qx::features::clanwar::test {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+void EachPart(GameObject& go, const std::function<void(GameObject&)>& f) {
+    f(go);
+    for (auto* child : go.transform().ChildrenRaw()) EachPart(child->gameObject(), f);
+}
+
+GameObject* NamedPart(GameObject& root, const std::string& name) {
+    GameObject* found = nullptr;
+    EachPart(root, [&](GameObject& go) {
+        if (!found && go.name() == name) found = &go;
+    });
+    return found;
+}
+
+class ClanwarTemplatesTest : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+    }
+    Ref<GameObject> Make(int32_t id) {
+        auto t = engine::Template::Parse(uitest::ContentTemplate(id), std::to_string(id));
+        return t ? t->Instantiate() : Ref<GameObject>();
+    }
+    // A template part with only the named children shown (each given text when it is a label),
+    // and what a reader would find wrong in it.
+    std::vector<std::string> Shown(int32_t id, const std::string& part,
+                                   const std::set<std::string>& shown) {
+        auto root = Make(id);
+        auto* go = root ? NamedPart(*root, part) : nullptr;
+        if (!go) return {"no " + part};
+        go->SetActive(true);
+        EachPart(*go, [&](GameObject& o) {
+            if (&o == go || !o.GetComponent<widgets::Widget>()) return;
+            const bool on = shown.count(o.name()) > 0 ||
+                            (o.transform().parent() &&
+                             shown.count(o.transform().parent()->gameObject().name()) > 0);
+            o.SetActive(on);
+            if (auto label = o.GetComponent<widgets::Label>(); label && on)
+                label->set_text(o.name() == "Label" ? "Recall" : "Point 12");
+        });
+        auto faults = layouttest::LayoutFaults(*go);
+        auto [lo, hi] = go->GetComponent<widgets::Widget>()->LocalRect();
+        const auto back = layouttest::WorldBox(*go->GetComponent<widgets::Widget>(), lo, hi);
+        for (const auto& p : layouttest::ShownParts(*go))
+            if (p.go != go && !p.box.Inside(back))
+                faults.push_back(p.name + " " + p.box.Text() + " lies outside " + back.Text());
+        engine::DestroyImmediate(Ref<engine::Object>(root));
+        return faults;
+    }
+};
+
+// A part drawn by two widgets shows only the first: a bare holder before a sprite hides its back.
+TEST_F(ClanwarTemplatesTest, EveryPartOfTheWarScreensIsDrawnByOneWidget) {
+    for (int32_t id : {68069, 68070, 68071, 68072, 68073, 68074, 68076, 68077, 68078, 68084, 68090,
+                       68092, 68093, 6810301, 6810302, 68108}) {
+        SCOPED_TRACE(id);
+        auto root = Make(id);
+        ASSERT_TRUE(root);
+        EachPart(*root, [](GameObject& go) {
+            EXPECT_LE(go.GetComponents<widgets::Widget>().size(), 1u) << go.name();
+        });
+        engine::DestroyImmediate(Ref<engine::Object>(root));
+    }
+}
+
+TEST_F(ClanwarTemplatesTest, CardsAndSeatsHoldTheirPartsApartInsideTheirBack) {
+    struct Case {
+        const char* what;
+        int32_t id;
+        const char* part;
+        std::set<std::string> shown;
+    };
+    const std::set<std::string> troop{"Troop",     "GeneralIcon", "Name",      "Fighting",
+                                      "Status",    "PointIcon",   "PointName", "Action",
+                                      "Elsewhere", "Selected",    "Count"};
+    const Case cases[] = {
+        {"an own troop at a point", 68072, "TroopCard", troop},
+        {"a clan mate's troop at a point", 68073, "TroopCard", troop},
+        {"a held seat",
+         6810301,
+         "Seat",
+         {"Title", "Name", "HeldMark", "HeldMark2", "Details", "FightHeld"}},
+        {"a vacant seat",
+         6810301,
+         "Seat",
+         {"Title", "Name", "VacantMark", "FightVacant", "Appoint"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Shown(c.id, c.part, c.shown), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace qx::features::clanwar::test
