@@ -150,6 +150,10 @@ void QXGeneralNotOwnView::hand(int32_t element) {
 void QXGeneralNotOwnView::OnFunction(int32_t keyCode) {
     auto table = RefData();
     if (!table) return;
+    // A tab's key marks its tab however it came (a press, the opening, the sources' landing).
+    if (auto tab = table->ProbeEngineElement<QXUIEventTrigger>(keyCode))
+        if (auto toggle = tab->gameObject().GetComponent<widgets::Toggle>())
+            toggle->Set(true, false);
     auto showOnly = [&](int32_t shown, std::initializer_list<int32_t> group) {
         for (int32_t id : group)
             if (table->Exist(id)) Ext::SetVisiable(*table, id, id == shown);

@@ -16,6 +16,8 @@
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "widgets/Label.h"
 
 namespace qx::features::generals::test {
@@ -180,6 +182,33 @@ TEST_F(GeneralNotOwnViewTest, TheSourcesTabLandsOnWhereToFindAndTheFettersSubTab
     auto fetters = SentOf<msg::QX8_GeneralFetterRequest>();
     ASSERT_EQ(fetters.size(), 1u);
     EXPECT_EQ(fetters[0]->get_General_id(), 1003);
+}
+
+// The tab bar and the sources' sub-tabs show which page is open: the skills on opening, then
+// each page pressed or opened by its key.
+TEST_F(GeneralNotOwnViewTest, TheTabOfTheOpenPageIsMarked) {
+    Open(8);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"SkillsTab"}));
+    struct Case {
+        const char* press;  // a button pressed, or none for the key
+        int32_t key;
+        std::vector<std::string> marked;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, View::kTabs, {"SourcesTab", "FindSub"}},
+        {"FetterSub", 0, {"SourcesTab", "FetterSub"}},
+        {"SoulTab", 0, {"SoulTab"}},
+        {nullptr, View::kOfficialTab, {"OfficialTab"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked.back());
+        if (c.press)
+            ASSERT_TRUE(uitest::PressNamed(view->gameObject(), c.press));
+        else
+            view->OnFunction(c.key);
+        Frames(2);
+        EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), c.marked);
+    }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "features/generals/pages/GeneralHexagramPage.h"
+#include "features/generals/tests/GeneralsFixture.h"
 #include "protocol/ArtifactBuildInfo.h"
 #include "protocol/BiographiesEvent.h"
 #include "protocol/GeneralStarResponse.h"
@@ -286,6 +289,39 @@ TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGene
     EXPECT_EQ(answer.get_RespType(), 2);
     ASSERT_TRUE(answer.get_GeneralResponse());
     EXPECT_EQ(answer.get_GeneralResponse()->get_General_id(), 1001);
+}
+
+// The description pages of a general not recruited (soul, rank, medal) show each line's picture:
+// every one is a picture of the content, and one picture stands for one thing only.
+TEST(GeneralsWorld, DescriptionLinesNamePicturesOfTheirOwn) {
+    GeneralsWorld world;
+    auto got = Ask(world, LoginRoad::kCaptainRole, GeneralsWorld::kList, 0);
+    ASSERT_EQ(got.size(), 1u);
+    auto list = Read<msg::QX8_GeneralListResponse>(got[0]);
+    ASSERT_TRUE(list.get_GeneralList());
+    std::map<std::string, std::string> named;  // picture -> the line's name
+    size_t lines = 0;
+    for (const auto& g : *list.get_GeneralList()) {
+        // Soul lines: icon#type#name#text; rank and medal lines: icon#name#text.
+        for (const auto& [text, nameField] :
+             {std::pair{g->get_GeneralSoulText(), 2}, std::pair{g->get_GeneralOfficialText(), 1},
+              std::pair{g->get_GeneralmedalText(), 1}}) {
+            std::istringstream in(text.value_or(""));
+            for (std::string line; std::getline(in, line);) {
+                std::vector<std::string> f;
+                std::istringstream parts(line);
+                for (std::string part; std::getline(parts, part, '#');) f.push_back(part);
+                ASSERT_GT(f.size(), static_cast<size_t>(nameField)) << line;
+                ++lines;
+                SCOPED_TRACE(line);
+                EXPECT_TRUE(features::generals::test::ContentHoldsUiImage(std::atoi(f[0].c_str())));
+                const auto [it, fresh] = named.emplace(f[0], f[nameField]);
+                EXPECT_TRUE(fresh || it->second == f[nameField])
+                    << "picture " << f[0] << " is also " << it->second;
+            }
+        }
+    }
+    EXPECT_GE(lines, 5u) << "the Lancer's soul, ranks and medal";
 }
 
 }  // namespace
