@@ -255,6 +255,9 @@ void EntertainItem::ShowAward(const Resource& award) {
     auto cell = table->GetEngineElement<ItemData6>(kAward, false);
     if (!cell) return;
     cell->gameObject().SetActive(true);
+    // On the portrait's corner: its picture and count; a name would lie over the portrait's.
+    cell->SetMode(ItemData6::Mode::Award);
+    cell->AddInvisiable(false, {kAwardName});
     cell->SetData(*award);
     Ext::ResetAnimation(*table, kAwardAnimation);
     Ext::StartAnimation(*table, kAwardAnimation, true);

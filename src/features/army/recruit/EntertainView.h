@@ -75,6 +75,8 @@ class EntertainItem final : public QXRefBehaviour,
   public:
     static constexpr int32_t kGrey = 1, kLockMark = 2, kLockMark2 = 3, kPortraitMount = 5,
                              kTokens = 6, kState = 7, kAward = 8;
+    // The award cell's name part.
+    static constexpr int32_t kAwardName = 1;
     static constexpr int32_t LockCode = 100;
     static constexpr int32_t StateAttribute = 33, SoulProgressAttribute = 602;
     static constexpr int32_t RecruitedText = 6068, NotRecruitedText = 6069, TokensText = 1005,

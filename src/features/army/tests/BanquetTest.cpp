@@ -1,6 +1,7 @@
 // The banquet page on the recruitment host's fourth tab and its preview panel, fed records as the
 // server sends them: guests from the roster, locks taken from the server's list and by taps (two
 // at most), the count-down to the free banquets, the price bars, awards per guest, the preview.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "widgets/Label.h"
 
@@ -281,6 +283,27 @@ TEST_F(BanquetTest, PricesAwardsAndThePreview) {
             ++filled;
     EXPECT_EQ(filled, 3);
     EXPECT_EQ(LabelOf(*page, EntertainView1::kFreeFeasts), "");
+    // Each award reads on its own: no part over another, its name left to the portrait's, the
+    // cell on the portrait's area.
+    for (const auto& c : page->heroListItems) {
+        auto& cell = *c->RefData()->GetEngineElementSceneObject(EntertainItem::kAward);
+        if (!cell.activeSelf()) continue;
+        EXPECT_THAT(layouttest::LayoutFaults(cell), ::testing::IsEmpty());
+        std::vector<std::string> texts;
+        for (const auto& part : layouttest::ShownParts(cell))
+            if (part.label)
+                texts.push_back(part.go->GetComponent<widgets::Label>()->processedText());
+        EXPECT_EQ(texts, std::vector<std::string>{"1"}) << "the count alone";
+        const auto* portrait =
+            c->RefData()->GetEngineElementSceneObject(EntertainItem::kPortraitMount).Get();
+        auto area = portrait->GetComponent<widgets::Widget>();
+        auto [lo, hi] = area->LocalRect();
+        const auto on = layouttest::WorldBox(*area, lo, hi);
+        for (const auto& part : layouttest::ShownParts(cell))
+            EXPECT_TRUE(part.box.Inside(on))
+                << part.name << " " << part.box.Text() << " off " << on.Text();
+        break;
+    }
 
     // The preview loads once, asks for its list and shows the roster's generals of it. It takes
     // the layer of the page it opens over, so the page's camera draws it on top.
