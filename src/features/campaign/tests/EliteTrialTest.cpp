@@ -14,6 +14,8 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Panel.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::campaign::test {
 namespace {
@@ -270,6 +272,39 @@ TEST_F(EliteTrialTest, TheMapsChooseTheFirstAndItsDetailsLayOutTheCurrentStage) 
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kMapProgress), "(2/8)");
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kOpenDesc), "Beat the guards of the pass.");
     EXPECT_EQ(Ext::GetText(Table(), EliteTrialView::kAwardText), "Map award: Goldx10");
+    // The chosen map, drawn larger, stands whole inside the menu's window and on the screen, and
+    // no taller than a step of the list, so it covers neither neighbour.
+    {
+        ASSERT_TRUE(view_->current);
+        engine::Ref<widgets::Widget> w;
+        for (auto& part : view_->current->gameObject().GetComponentsInChildren<widgets::Widget>())
+            if (part->gameObject().name() == "EliteMapButton") w = part;
+        auto window = Table().GetEngineElement<widgets::Panel>(EliteTrialView::kMenuPanel);
+        ASSERT_TRUE(w && window);
+        const auto [lo, hi] = w->LocalRect();
+        const auto item = layouttest::WorldBox(*w, lo, hi);
+        const auto c = window->finalClipCenter();
+        const auto half = window->clipSize * 0.5f;
+        const auto a = window->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
+        const auto b = window->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
+        const float sw = widgets::UIRoot::activeWidth() / 2,
+                    sh = widgets::UIRoot::activeHeight() / 2;
+        EXPECT_TRUE(item.Inside({a.x, a.y, b.x, b.y})) << item.Text();
+        EXPECT_TRUE(item.Inside({-sw, -sh, sw, sh})) << item.Text();
+        EXPECT_LE(item.y1 - item.y0, 96.5f);
+    }
+    // The challenge button stands clear of the mini map, which drew over its corner.
+    {
+        auto map = Table().GetEngineElement<widgets::Widget>(EliteTrialView::kMiniMap);
+        engine::Ref<widgets::Widget> button;
+        for (auto& w : view_->gameObject().GetComponentsInChildren<widgets::Widget>(true))
+            if (w->gameObject().name() == "EliteChallenge") button = w;
+        ASSERT_TRUE(map && button);
+        const auto [mlo, mhi] = map->LocalRect();
+        const auto [blo, bhi] = button->LocalRect();
+        EXPECT_FALSE(
+            layouttest::WorldBox(*button, blo, bhi).Overlaps(layouttest::WorldBox(*map, mlo, mhi)));
+    }
     // Positions 7 and 8: a point each, a tank each (neither is beaten).
     ASSERT_EQ(view_->_tankGenDict.size(), 2u);
     for (int32_t id : {7, 8}) {
