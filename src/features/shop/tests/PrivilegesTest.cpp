@@ -1,8 +1,10 @@
 // The VIP privileges tab and the privilege card as the client runs them: the level shown first,
 // the arrows sliding between levels and locking for a moment, the gift buttons' requests, gift
 // states merged from the server into the frame's map, and the card's texts and order.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +26,10 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
@@ -131,6 +135,51 @@ TEST_F(PrivilegesTest, TheFirstLevelShownIsTheNextOrAnUnclaimedOne) {
         panel.Init(c.levels, c.player);
         EXPECT_EQ(panel.cLv, c.shown);
     }
+}
+
+// A number a player reads on the page stands right after the words that say what it counts.
+TEST_F(PrivilegesTest, EveryNumberOnThePageFollowsItsCaption) {
+    auto view = OpenTab();
+    ASSERT_TRUE(view);
+    Frames(10);
+    auto& panel = Panel(*view);
+    ASSERT_TRUE(panel.c);
+    const auto parts = layouttest::ShownParts(view->gameObject());
+    const auto partOf = [&parts](engine::GameObject& go) -> const layouttest::Part* {
+        for (const auto& p : parts)
+            if (p.go == &go) return &p;
+        return nullptr;
+    };
+    const auto isNumber = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::vector<std::pair<std::string, engine::GameObject*>> numbers = {
+        {"the head's level", view->RefData()->GetEngineElementSceneObject(6).Get()}};
+    auto& level = *panel.c->RefData();
+    for (int32_t id :
+         {PrivilegeLevelItem::kLevel1, PrivilegeLevelItem::kLevel2, PrivilegeLevelItem::kLevel3,
+          PrivilegeLevelItem::kSpecialOriginal, PrivilegeLevelItem::kSpecialPrice,
+          PrivilegeLevelItem::kFreeOriginal, PrivilegeLevelItem::kFreePrice})
+        numbers.emplace_back("level element " + std::to_string(id),
+                             level.GetEngineElementSceneObject(id).Get());
+    for (const auto& [what, go] : numbers) {
+        SCOPED_TRACE(what);
+        const auto* number = partOf(*go);
+        ASSERT_TRUE(number) << "not shown";
+        ASSERT_TRUE(isNumber(go->GetComponent<widgets::Label>()->processedText()));
+        const float row = (number->box.y0 + number->box.y1) / 2;
+        bool captioned = false;
+        for (const auto& p : parts) {
+            if (!p.label || p.go == go) continue;
+            const auto text = p.go->GetComponent<widgets::Label>()->processedText();
+            const float gap = number->box.x0 - p.box.x1;
+            if (!isNumber(text) && std::abs((p.box.y0 + p.box.y1) / 2 - row) < 4 && gap >= 0 &&
+                gap < 16)
+                captioned = true;
+        }
+        EXPECT_TRUE(captioned) << "a bare number at " << number->box.Text();
+    }
+    EXPECT_THAT(layouttest::LayoutFaults(panel.c->gameObject()), ::testing::IsEmpty());
 }
 
 TEST_F(PrivilegesTest, TheArrowsSlideBetweenLevelsAndLockForAMoment) {
