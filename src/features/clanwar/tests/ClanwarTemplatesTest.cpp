@@ -13,6 +13,7 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::clanwar::test {
@@ -84,6 +85,31 @@ TEST_F(ClanwarTemplatesTest, EveryPartOfTheWarScreensIsDrawnByOneWidget) {
         });
         engine::DestroyImmediate(Ref<engine::Object>(root));
     }
+}
+
+// A screen that is not a window over the map draws a back of its own over the whole design
+// screen, and what it lays on a back draws above that back.
+TEST_F(ClanwarTemplatesTest, FullScreensDrawTheirOwnBackAndTheirCardsOverTheirGroupsBack) {
+    for (int32_t id : {68071, 68090}) {
+        SCOPED_TRACE(id);
+        auto root = Make(id);
+        ASSERT_TRUE(root);
+        bool backed = false;
+        for (auto* child : root->transform().ChildrenRaw())
+            if (auto back = child->gameObject().GetComponent<widgets::Sprite>())
+                backed = backed || (back->width() >= 1280 && back->height() >= 720);
+        EXPECT_TRUE(backed);
+        engine::DestroyImmediate(Ref<engine::Object>(root));
+    }
+    auto copy = Make(68090);
+    ASSERT_TRUE(copy);
+    auto* card = NamedPart(*copy, "Instance");
+    auto* group = NamedPart(*copy, "JoinedBack");
+    ASSERT_TRUE(card && group);
+    EXPECT_GT(card->GetComponent<widgets::Sprite>()->depth(),
+              group->GetComponent<widgets::Sprite>()->depth())
+        << "a joined copy's card shows over the group's back";
+    engine::DestroyImmediate(Ref<engine::Object>(copy));
 }
 
 TEST_F(ClanwarTemplatesTest, CardsAndSeatsHoldTheirPartsApartInsideTheirBack) {
