@@ -5,6 +5,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -265,6 +266,9 @@ void QX8GeneralAbilityPage::SetCurrentGeneral(const GeneralRecordPtr& general) {
     }
     mGeneral = general;
     if (auto table = RefData(); table && table->Exist(kTween)) Ext::SetAlpha(*table, kTween, 0.f);
+    // The skill rows the layout places on the page show this general too.
+    for (auto& rows : gameObject().GetComponentsInChildren<QXGeneralSkillPageComp>(true))
+        if (rows) rows->SetGeneral(general);
     RequestFactory::SendPlayerGetGeneralSkillRquest(0, general->get_General_id(), 0, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "protocol/QX8_GeneralSkillRequest.h"
 #include "protocol/QX8_ItemDetailResponse.h"
@@ -13,6 +14,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::generals::test {
@@ -268,6 +270,46 @@ TEST_F(GeneralAbilityPageTest, OnTheDetailScreenTheSkillsComeBackIntoViewWithThe
     page->SetQXThriftData(std::make_shared<msg::QX8_GeneralSkillAllResponse>());
     Frames(40);
     EXPECT_FLOAT_EQ(Ext::GetAlpha(*table, QX8GeneralAbilityPage::kTween), 1.f);
+}
+
+// The skills tab of the detail screen shows the general's skills as rows, and another general's
+// when the screen steps to him.
+TEST_F(GeneralAbilityPageTest, OnTheDetailScreenTheTabListsTheGeneralsSkills) {
+    loader->Add(QXGeneralSkillPageComp::kRowTemplate,
+                uitest::ContentTemplate(QXGeneralSkillPageComp::kRowTemplate));
+    Mirror({{1001}, {1002}});
+    auto skillsOf = [](int32_t general, std::vector<std::string> names) {
+        auto list = std::make_shared<std::vector<std::shared_ptr<SkillRecord>>>();
+        int32_t id = general * 10;
+        for (const auto& n : names) {
+            auto s = std::make_shared<SkillRecord>();
+            s->set_Skill_id(++id);
+            s->set_Skill_name(n);
+            s->set_Skill_level(1);
+            s->set_General_id(general);
+            s->set_IsActivation(true);
+            list->push_back(s);
+        }
+        GeneralMgr::Instance().GetGeneralResponse(general)->set_ListResponse(list);
+    };
+    skillsOf(1001, {"Charge", "Hold the Line"});
+    skillsOf(1002, {"Volley"});
+    auto screen = OpenDetailOn(1001);
+    ASSERT_TRUE(screen);
+    auto page = PressTab<QX8GeneralAbilityPage>(*screen, 113);
+    ASSERT_TRUE(page);
+    Frames(6);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& row : page->gameObject().GetComponentsInChildren<QX8GeneralSkillItem>())
+            if (auto t = row->RefData(); t && t->Exist(QX8GeneralSkillItem::kName))
+                out.push_back(Ext::GetText(*t, QX8GeneralSkillItem::kName));
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Charge", "Hold the Line"}));
+    screen->OnFunction(GeneralInfomationView::kNext);
+    Frames(6);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Volley"}));
 }
 
 }  // namespace
