@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Template.h"
 #include "framework/QXServices.h"
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/items/ItemViewerSeams.h"
@@ -366,6 +368,28 @@ TEST_F(ItemViewerTest, ASoulOpensItsGeneral) {
     viewer().SetResponse(BagEntry(13, 1, false, false));
     cell_->OnFunction();
     EXPECT_EQ(generals_->opened.size(), 1u);
+}
+
+// The item viewer's and the award preview's close reaches their screen's own OnBack: one bound to
+// a method only other screens have throws when pressed, and the pop-up stays open.
+TEST(ItemScreenClose, ReachesItsScreensOnBack) {
+    RegisterUIComponents();
+    for (int32_t id : {60008, 69030}) {
+        const std::string json = uitest::ContentTemplate(id);
+        ASSERT_FALSE(json.empty()) << id;
+        auto screen = engine::Template::Parse(json, std::to_string(id))->Instantiate(nullptr);
+        int closes = 0;
+        for (auto& trigger : screen->GetComponentsInChildren<QXUIEventTrigger>(true))
+            for (const auto& entry : trigger->triggers)
+                for (const auto& call : entry.delegates) {
+                    if (call.methodName != "OnBack") continue;
+                    ++closes;
+                    EXPECT_NO_THROW(call.Execute(TriggerCallArgs::Bound()))
+                        << id << ": " << trigger->gameObject().name();
+                }
+        EXPECT_EQ(closes, 1) << id;
+        engine::DestroyImmediate(engine::Ref<engine::Object>(screen.Get()));
+    }
 }
 
 }  // namespace
