@@ -3,6 +3,7 @@
 // the save and its filter, list mode, the lock, and the dev drill's save.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "features/army/embattle/TeamRules.h"
 #include "features/army/tests/ArmyFixture.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -186,6 +189,45 @@ TEST_F(MultiEmbattleViewTest, EachEditorScreensCloseLeavesItWithoutSaving) {
         Frames(10);
         EXPECT_FALSE(Stack().Get<View>(screen));
         EXPECT_EQ(saves, 0);
+    }
+}
+
+// The tournaments' editors write a team's count into 4, its power into 5 and (the finals) a
+// caption into 6: the power reads after the word that says what it is, and the screen's title,
+// its largest text, is no number.
+TEST_F(MultiEmbattleViewTest, TheTournamentEditorsTitleIsWordsAndTheirPowerIsCaptioned) {
+    for (int32_t screen : {68052, 68099}) {
+        SCOPED_TRACE(screen);
+        OpenEditor(screen, [this](IMultiEmbattleEditor& e) { e.SetCallbacks(Callbacks()); });
+        ASSERT_TRUE(view);
+        auto& t = *view->RefData();
+        for (auto [id, text] : {std::pair{4, "Generals: 0/5"}, {5, "0"}, {6, "Formations"}})
+            if (t.Exist(id)) QXRefDataExtension::SetText(t, id, text);
+        Frames(2);
+        const auto parts = layouttest::ShownParts(view->gameObject());
+        const layouttest::Part* power = nullptr;
+        const layouttest::Part* largest = nullptr;
+        int largestSize = 0;
+        for (const auto& p : parts) {
+            if (!p.label) continue;
+            auto label = p.go->GetComponent<widgets::Label>();
+            if (label.Get() == t.GetEngineElement<widgets::Label>(5).Get()) power = &p;
+            if (label->finalFontSize() > largestSize) {
+                largestSize = label->finalFontSize();
+                largest = &p;
+            }
+        }
+        ASSERT_TRUE(power && largest);
+        EXPECT_NE(largest->go->GetComponent<widgets::Label>()->processedText(), "0");
+        bool captioned = false;
+        for (const auto& p : parts)
+            if (p.label && p.go != power->go && p.box.x1 <= power->box.x0 &&
+                power->box.x0 - p.box.x1 < 16 &&
+                std::abs((p.box.y0 + p.box.y1) - (power->box.y0 + power->box.y1)) < 8)
+                captioned = p.go->GetComponent<widgets::Label>()->processedText() == "Power";
+        EXPECT_TRUE(captioned) << "the power at " << power->box.Text();
+        Click("editor-close");
+        Frames(10);
     }
 }
 
