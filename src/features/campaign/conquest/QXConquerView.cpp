@@ -223,8 +223,8 @@ void QXConquerView::FitMapToStage() {
     const float window = map->clipSize.x;
     const float width = any ? hi - lo + window : static_cast<float>(ground->width());
     ground->set_width(static_cast<int>(std::ceil(std::max(width, window))));
-    ground->set_height(
-        static_cast<int>(std::ceil(std::max<float>(ground->height(), map->clipSize.y))));
+    const float height = std::max(static_cast<float>(ground->height()), map->clipSize.y);
+    ground->set_height(static_cast<int>(std::ceil(height)));
     if (any) {
         auto p = ground->transform().localPosition();
         ground->transform().set_localPosition(engine::Vector3((lo + hi) / 2, p.y, p.z));
