@@ -171,6 +171,8 @@ TEST_F(GeneralDetailTest, TheShortcutsFollowTheShownGeneralAndOneOpensTheBiograp
     screen->OnFunction(Screen::kBiography);
     Frames(6);
     EXPECT_TRUE(SceneMgr::Instance().Get(GeneralBiographyView::SceneId)) << "the biography opens";
+    EXPECT_TRUE(SceneMgr::Instance().Get(Screen::SceneId))
+        << "over the detail screen, which its close comes back to";
 }
 
 TEST_F(GeneralDetailTest, AGotoOfAGeneralNotHeldChangesNothing) {
