@@ -10,6 +10,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "widgets/Events.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
 
 namespace qx::features::city::test {
@@ -137,8 +138,32 @@ TEST_F(MapCameraTest, EveryRoadAndBuildingCanBeDraggedOnStage) {
         const auto hit = widgets::SimulatedInput::At(ColliderRect(*target).Centre());
         EXPECT_EQ(hit.receiver.Get(), target.Get()) << id << " " << hit.blockedBy;
     }
-    // Both roads lie past the window from the main hall.
-    EXPECT_GE(dragged, 2);
+    // The far road lies past the window from the main hall.
+    EXPECT_GE(dragged, 1);
+}
+
+// Every row of the map, the roads at its foot too, can be brought to the part of the window the
+// HUD leaves free without showing past the ground: none stays under the HUD's buttons.
+TEST_F(MapCameraTest, EveryRowCanBeBroughtClearOfTheHud) {
+    std::vector<std::string> targets = {"#road-901", "#road-902"};
+    for (const auto& [owner, items] : view->Buildings())
+        for (const auto& item : items)
+            targets.push_back("#building-" + std::to_string(item->BuildPosId));
+    for (const auto& id : targets) {
+        auto target = widgets::SimulatedInput::Find(id);
+        ASSERT_TRUE(target) << id;
+        view->MoveToMainCity(false);
+        view->ScrollIntoView(engine::Ref<engine::Transform>(&target->transform()));
+        Settle();
+        ExpectCovered("after bringing " + id);
+        auto press = target->GetComponent<widgets::Widget>();
+        ASSERT_TRUE(press) << id;
+        const auto b = widgets::CalculateRelativeWidgetBounds(view->transform(), *press);
+        EXPECT_GE(b.min.x, View::kFreeLeft - 1) << id;
+        EXPECT_LE(b.max.x, View::kFreeRight + 1) << id;
+        EXPECT_GE(b.min.y, View::kFreeBottom - 1) << id;
+        EXPECT_LE(b.max.y, View::kFreeTop + 1) << id;
+    }
 }
 
 TEST_F(MapCameraTest, SpringMovesStayWithinTheGroundAndRunEveryPendingCallbackOnce) {
