@@ -240,7 +240,7 @@ TEST_F(ClanFightMapDisplayTest, ABattleStartedOverShowsOneTankAndPlatePerTroop) 
         std::sort(ids.begin(), ids.end());
         return ids;
     };
-    const auto play = [this] {
+    const auto play = [] {
         C().Handle(Actions({Act(1, 3, 4, 1, 2), Act(2, 1, 1, 1, 0, 12, 700)}));
         ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
     };
