@@ -318,7 +318,11 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     panel4->SetDungeonName("Twin Lakes");
     EXPECT_EQ(ButtonText4(*panel4), "Twin Lakes");
 
-    // Its button opens the city screen on the region it remembers.
+    // Its button opens the city screen on the region it remembers, leaving the single-city screen
+    // it stood over rather than keeping it under the region.
+    loader->Add(View::SingleSceneId, uitest::ContentTemplate(View::SingleSceneId));
+    ASSERT_TRUE(Open(11, View::SingleSceneId));
+    panel4->gameObject().SetActive(true);
     panel4->currentMutlCityId = kRegion;
     Drain();
     const auto pressed = widgets::SimulatedInput::Click(
@@ -335,6 +339,7 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     const auto sent = Sent();
     EXPECT_NE(std::find(sent.begin(), sent.end(), Pair{158, View::kOpenCity}), sent.end());
     EXPECT_EQ(reopened->DungeonId(), kRegion);
+    EXPECT_FALSE(Stack().Contain(View::SingleSceneId));
 }
 
 // The conquest map leaves a single-city region's return button showing in the slot the region
