@@ -110,6 +110,34 @@ std::vector<std::string> OwnFaults(engine::GameObject& panel) {
 
 // The list of pieces, the attribute totals, the resonance information and the strengthen and
 // refine panels keep their rows inside themselves, no text on another.
+// The operation view's tab buttons read at their own size, each caption inside its button with
+// room at both ends rather than squeezed from edge to edge.
+TEST_F(EquipLayoutTest, TheSlotAndSetTabsCaptionsFitTheirButtons) {
+    ASSERT_TRUE(OpenEquipment());
+    Frames(2);
+    auto& view = Page()->equipOperationView->gameObject();
+    int seen = 0;
+    for (const char* name : {"EquipTab", "IntensifyTab", "RefineTab", "InlayTab", "SetTab1",
+                             "SetTab2", "SetTab3", "SetTab4"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = nullptr;
+        for (auto& w : view.GetComponentsInChildren<widgets::Widget>(true))
+            if (w->gameObject().name() == name) button = &w->gameObject();
+        ASSERT_TRUE(button);
+        auto back = button->GetComponent<widgets::Widget>();
+        auto label = button->GetComponentInChildren<widgets::Label>(true);
+        ASSERT_TRUE(back && label);
+        EXPECT_EQ(label->finalFontSize(), label->fontSize()) << "shrunk to fit";
+        auto [lo, hi] = back->LocalRect();
+        const auto on = layouttest::WorldBox(*back, lo, hi);
+        const auto text = layouttest::TextBox(*label);
+        EXPECT_GE(text.x0 - on.x0, 4.0f) << text.Text() << " on " << on.Text();
+        EXPECT_GE(on.x1 - text.x1, 4.0f) << text.Text() << " on " << on.Text();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 8);
+}
+
 TEST_F(EquipLayoutTest, ThePopUpsAndSlotPanelsKeepTheirRowsInsideThem) {
     ASSERT_TRUE(OpenEquipment());
     Slot(10)->OnFunction();  // the empty weapon slot lists its pieces

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/tests/loading/LoadingFixture.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "widgets/Sprite.h"
 
 namespace qx::loadingtest {
 namespace {
@@ -94,6 +96,44 @@ TEST_F(LoadingViewsTest, AGeneralRowShowsTheGeneralOnlyWhenItIsKnown) {
         EXPECT_EQ(TextOf(*view, LoadingGeneralShow::kDesc), known ? "Holds the wall" : "")
             << general;
     }
+}
+
+// What a player sees while the overlay loads a fight: the general's picture, name and story
+// whole on the stage rather than a picture stretched over it and cut at its left, and the tip
+// under them in lines of the stage's width.
+TEST_F(LoadingViewsTest, TheGeneralShowAndItsTipStayWholeOnTheStage) {
+    auto view = View<LoadingGeneralShow>(102);
+    ASSERT_TRUE(view);
+    view->gameObject().SetActive(true);
+    auto& t = *view->RefData();
+    Ext::SetText(t, LoadingGeneralShow::kName, "Aldric Stoneward");
+    Ext::SetText(t, LoadingGeneralShow::kDesc,
+                 "A border captain who has never yielded a wall he was given to hold.");
+    Frames(1);
+    const float w = widgets::UIRoot::activeWidth() / 2, h = widgets::UIRoot::activeHeight() / 2;
+    const layouttest::Box stage{-w, -h, w, h};
+    auto portrait = t.GetEngineElement<widgets::Texture>(LoadingGeneralShow::kPortrait);
+    ASSERT_TRUE(portrait);
+    auto [lo, hi] = portrait->LocalRect();
+    const auto picture = layouttest::WorldBox(*portrait, lo, hi);
+    EXPECT_TRUE(picture.Inside(stage)) << picture.Text();
+    for (int32_t id : {LoadingGeneralShow::kName, LoadingGeneralShow::kDesc}) {
+        auto label = t.GetEngineElement<widgets::Label>(id);
+        ASSERT_TRUE(label);
+        const auto box = layouttest::TextBox(*label);
+        EXPECT_TRUE(box.Inside(stage)) << id << " at " << box.Text();
+        EXPECT_FALSE(box.Overlaps(picture)) << id << " at " << box.Text();
+        EXPECT_EQ(label->processedText().find('\n'), label->processedText().rfind('\n'))
+            << id << " in a column of a word or two: " << label->processedText();
+    }
+    // The overlay's tip, as the fight's loading shows it.
+    auto tip = Table().GetEngineElement<widgets::Label>(UILoadLevel::kTip, false);
+    ASSERT_TRUE(tip);
+    tip->set_text("Walls are only as strong as the captain who holds them.");
+    Frames(1);
+    auto [tipLo, tipHi] = tip->LocalRect();
+    EXPECT_GE(tipHi.x - tipLo.x, 600.0f) << "a tip's line runs across the stage";
+    EXPECT_TRUE(layouttest::TextBox(*tip).Inside(stage)) << layouttest::TextBox(*tip).Text();
 }
 
 TEST_F(LoadingViewsTest, FadesFinishAfterTheirAnimation) {
