@@ -53,6 +53,8 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 
+// The default portrait, as the portrait screen offers it: the player has not picked another.
+constexpr int32_t kCaptainPortrait = 10005;
 // The entry's first quest and the state of a finished one, waiting for its claim.
 constexpr int32_t kFirstQuest = 101;
 constexpr int8_t kQuestDone = 2;
@@ -659,9 +661,9 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
 std::shared_ptr<msg::QX8_EnterGameResponse> LoginRoad::EnterGame(const std::string& userName,
                                                                  const std::string& serverName,
                                                                  int32_t serverId, int32_t level) {
-    auto player = std::make_shared<msg::QX8_PlayerResponse>(kUserId, 2, userName, "Ready.", 3, 40,
-                                                            100, serverName, serverId, 1, 50001,
-                                                            level, 0, 340, 900, 7, 3);
+    auto player = std::make_shared<msg::QX8_PlayerResponse>(
+        kUserId, 2, userName, "Ready.", 3, 40, 100, serverName, serverId, 1, 50001, level, 0, 340,
+        900, kCaptainPortrait, 3);
     player->set_AttributeList(ListOf<msg::UpdatePlayerAttributeResponse>(
         {Attribute(9, 500), Attribute(8, 10000), Attribute(10, 8600), Attribute(26, 2400),
          Attribute(11, 150), Attribute(33, 3), Attribute(25, 5), LongAttribute(30, 48000)}));
