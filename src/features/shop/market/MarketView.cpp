@@ -33,6 +33,7 @@
 #include "ui/toolkit/text/ExpressionHelper.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -105,6 +106,8 @@ void MarketMenuItemView::OnFunction() {
 }
 
 void MarketMenuItemView::OnSelection() {
+    // Switched on as a press would, without the change event a press sends.
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) toggle->Set(true, false);
     if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
         trigger->HandleTriggers(true, false);
 }
@@ -139,6 +142,7 @@ void ChildToggleItem::OnFunction(int32_t) {
 }
 
 void ChildToggleItem::OnHandleEvent() {
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) toggle->Set(true, false);
     if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
         trigger->HandleTriggers(true, false);
 }
@@ -353,6 +357,11 @@ void MarketView::BuildTabs(const std::vector<ShopTypePtr>& types) {
         QXRefList::OnFinish(Token(), [self, chosen] {
             if (!self) return;
             if (auto table = self->RefData()) QXRefList::Reposition(*table, kTabs);
+            // Marked from the first frame; pressed once the row has settled.
+            for (auto& tab : self->menus)
+                if (tab && tab->QXThriftData() && tab->QXThriftData()->get_Shop_type() == chosen)
+                    if (auto toggle = tab->gameObject().GetComponent<widgets::Toggle>())
+                        toggle->Set(true, false);
             QXTickHelper::Waitfor(
                 [self, chosen] {
                     if (self) self->SelectTab(chosen);

@@ -30,6 +30,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Markup.h"
 
@@ -113,12 +114,17 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
     // The first answer names shop type 1, not the -1 on screen: only its tabs are taken.
     Route(420, plain_);
     EXPECT_TRUE(ShownIds(*view).empty());
+    Frames(2);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"MarketTab1"})
+        << "marked before it is pressed";
     ::qx::testing::StepSeconds(0.4);
     ASSERT_EQ(view->menus.size(), 2u);
     EXPECT_EQ(Requests(), (std::vector<Sent>{{0, 1, 0, 0}}));
     Route(420, plain_);
     EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{101, 102, 103}));
     EXPECT_EQ(view->menus.size(), 2u);  // built once
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"MarketTab1"})
+        << "the tab chosen by itself shows its mark";
     // Each entry names its goods under their picture (the cell leaves that label to the view).
     std::vector<std::string> names;
     for (const auto& entry : view->items)
@@ -354,6 +360,13 @@ TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
         for (const auto& t : view->childToggleItems) keys.push_back(t->Numeration);
         EXPECT_EQ(keys, (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(ShownIds(*view), c.shelf);
+        int marked = 0;
+        for (const auto& t : view->childToggleItems)
+            if (!uitest::MarkedTabs(t->gameObject()).empty()) {
+                ++marked;
+                EXPECT_EQ(t->Numeration, c.group) << "the group shown is the one marked";
+            }
+        EXPECT_EQ(marked, 1);
         EXPECT_TRUE(view->clickData.empty());
         EXPECT_EQ(view->itemId, -1);
         Stack().ClearAll();
