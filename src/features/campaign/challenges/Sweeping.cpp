@@ -590,6 +590,7 @@ void RegisterSweeping() {
     QXTriggerDelegate::Register<SuppressSendTip>("OnClickSend", &SuppressSendTip::OnClickSend);
     QXTriggerDelegate::Register<SuppressResultsTip>("OnClickScreen",
                                                     &SuppressResultsTip::OnClickScreen);
+    QXTriggerDelegate::Register<SuppressResultsTip>("OnBack", &SuppressResultsTip::OnBack);
     QXTriggerDelegate::Register<SuppressTipView>("OnBack", &SuppressTipView::OnBack);
     QXTriggerDelegate::Register<SuppressSendTip>("OnBack", &SuppressSendTip::OnBack);
 }

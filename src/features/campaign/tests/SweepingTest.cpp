@@ -7,6 +7,7 @@
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
@@ -174,6 +175,18 @@ TEST_F(SweepingTest, ATapWhileAddingAddsTheRestAtOnceAndTheNextTapCloses) {
     Frames(10);
     EXPECT_EQ(view->RowCount(), 5u);
     view->OnClickScreen();
+    EXPECT_TRUE(::qx::testing::StepUntil(
+        [&] { return !Stack().Contain(SuppressResultsTip::SceneId); }, 60, scenetest::kFrame));
+}
+
+TEST_F(SweepingTest, ItsOwnOkClosesTheResultsEvenWhileRowsAreStillBeingAdded) {
+    std::vector<ResultPtr> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(Row({Drop("A", 1)}));
+    Route(319, *Results(rows));
+    auto view = Shown();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->Finished());
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "SweepResultsOk"));
     EXPECT_TRUE(::qx::testing::StepUntil(
         [&] { return !Stack().Contain(SuppressResultsTip::SceneId); }, 60, scenetest::kFrame));
 }
