@@ -8,6 +8,7 @@
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/TabMarks.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -103,6 +104,8 @@ TEST_F(EscortDetailsTest, ReportsShowByTabAndAnAttackOnAConvoyGoneKeepsThemOpen)
         return n;
     };
     EXPECT_EQ(shown(), 1);
+    // The first tab's reports show, and its tab reads as chosen.
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"ReportTab1"});
     view->OnFunction(3);
     ASSERT_EQ(shown(), 1);
     auto& line = *view->items[0]->RefData();
