@@ -24,9 +24,12 @@ void QXFPlayerUI::_OnInit() {
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_Player_name().value_or("")));
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r->get_Player_icon(), 0,
                                                    false);
+    // A side without a rank shows no bare caption.
+    const std::string position = r->get_Position().value_or("");
     Ext::SetText(*table, kPosition,
-                 widgets::EscapeMarkup(
-                     qx::Format(dict.Get(kPositionFormat), r->get_Position().value_or(""))));
+                 position.empty()
+                     ? std::string()
+                     : widgets::EscapeMarkup(qx::Format(dict.Get(kPositionFormat), position)));
     Ext::SetSpriteName(*table, kOfficial, r->get_Official_icon());
     Ext::SetText(*table, kOfficialName,
                  widgets::EscapeMarkup(r->get_Official_name_icon().value_or("")));

@@ -404,6 +404,11 @@ TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
                     hud::QXFPlayerUI::kPortrait);
                 ASSERT_TRUE(portrait);
                 EXPECT_EQ(portrait->spriteName(), "photo");
+                // A side whose record names no rank shows no bare "Rank" caption.
+                const auto& data = panel->QXThriftData();
+                if (!data || data->get_Position().value_or("").empty()) {
+                    EXPECT_EQ(Text(*panel->RefData(), hud::QXFPlayerUI::kPosition), "");
+                }
                 // The players' data name no drum: its place is empty, and no icon 0 is asked for.
                 auto drum =
                     panel->RefData()->GetEngineElement<widgets::Widget>(hud::QXFPlayerUI::kDrum);
