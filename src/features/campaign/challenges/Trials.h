@@ -68,7 +68,8 @@ class JungleMonsterItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kCardMount = 7, kCardTemplate = 100030000, kProfessions = 100032;
     // The card's parts this item hides, and the card's profession sprite.
-    static constexpr int32_t kCardHidden[] = {10, 15, 21};
+    // 40 and 50 are the fragment bar and weapon slots: a monster has neither.
+    static constexpr int32_t kCardHidden[] = {10, 15, 21, 40, 50};
     static constexpr int32_t kCardProfession = 5;
     static constexpr float kCardScale = 0.8f;
     engine::Ref<QXGeneralCard> generalHalfImageItem;

@@ -79,15 +79,19 @@ class TestHalfImageCard final : public QXGeneralCard {
 class CampaignFixture : public shell::test::ContentScreenFixture {
   protected:
     // The half-length card template `id` holds the recording card, with the real card's
-    // profession sprite (element 5).
+    // profession sprite (element 5), fragment bar (40) and weapon slots (50).
     void UseTestHalfImageCard(int32_t id) {
         engine::ComponentTypes::RegisterOnce<TestHalfImageCard>("TestHalfImageCard");
         loader->Add(id, R"({"name": "HalfImageCard", "components": [
             {"type": "Widget", "fields": {}},
             {"type": "QXRefData", "fields": {"elements": [
-              {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}}]}},
+              {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}},
+              {"id": 40, "elementType": 200, "uObj": {"$ref": "@40"}},
+              {"id": 50, "elementType": 200, "uObj": {"$ref": "@50"}}]}},
             {"type": "TestHalfImageCard", "fields": {}}], "children": [
-            {"name": "Profession", "id": "@5", "components": [{"type": "Sprite"}]}]})");
+            {"name": "Profession", "id": "@5", "components": [{"type": "Sprite"}]},
+            {"name": "Fragments", "id": "@40", "components": []},
+            {"name": "Weapons", "id": "@50", "components": []}]})");
     }
     void SetUp() override {
         ContentScreenFixture::SetUp();

@@ -290,6 +290,12 @@ TEST_F(TrialsTest, MonstersAreHalfLengthCardsTakenOnceAndDrawnAgain) {
     ASSERT_TRUE(profession);
     EXPECT_EQ(profession->spriteName(), std::to_string(ConstDict::Instance().GetI32DictValue(
                                             JungleMonsterItem::kProfessions, 1, 0)));
+    // A monster has neither a fragment bar nor weapon slots to show as empty squares.
+    for (int32_t part : {40, 50}) {
+        auto t = card->RefData()->GetEngineElementTransform(part);
+        ASSERT_TRUE(t) << part;
+        EXPECT_FALSE(t->gameObject().activeSelf()) << part;
+    }
 
     // The next pass reuses the card.
     Route(kTrialsAnswer, Trials(1, {}, {Pass(7, 72, 0, 12)}));
