@@ -6,6 +6,7 @@
 #include "protocol/ServerRole.h"
 #include "shell/tests/login/LoginFixture.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 
 namespace qx::shell::login::logintest {
@@ -154,6 +155,12 @@ TEST_F(ServerChoiceTest, TheServerListOpensOnTheRecentTabAndListsEachServerOnce)
     EXPECT_EQ(chosenTabs(), (std::vector<int32_t>{12}));
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.name);
+        // Each tab's caption reads at its own size, not squeezed to its tab's width.
+        auto tabObject = list->RefData()->GetEngineElementSceneObject(t.toggle);
+        ASSERT_TRUE(tabObject);
+        auto caption = tabObject->GetComponentInChildren<widgets::Label>();
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->finalFontSize(), caption->fontSize()) << caption->text();
         ASSERT_TRUE(ClickAndWait(ElementPath(*list, t.toggle)));
         EXPECT_EQ(Rows(list), t.rows);
         EXPECT_EQ(chosenTabs(), (std::vector<int32_t>{t.toggle}));
