@@ -175,6 +175,17 @@ TEST_F(DailyTest, AnActivityRowsTextsStandClearOfItsIconInsideTheRow) {
             const auto text = layouttest::TextBox(*label);
             EXPECT_FALSE(text.Overlaps(iconBox)) << label->text() << " " << text.Text();
         }
+        // The award cells stand inside the row, clear of its completion text.
+        auto complete = t.GetEngineElement<widgets::Label>(DialyViewItem::kComplete, false);
+        ASSERT_TRUE(complete);
+        for (const auto& cell : d->items) {
+            if (!cell || !cell->gameObject().activeInHierarchy()) continue;
+            auto art = cell->RefData()->GetEngineElement<widgets::Sprite>(3, false);  // its frame
+            ASSERT_TRUE(art);
+            const auto award = box(*art);
+            EXPECT_TRUE(award.Inside(box(*back))) << award.Text();
+            EXPECT_FALSE(award.Overlaps(layouttest::TextBox(*complete))) << award.Text();
+        }
     }
 }
 
