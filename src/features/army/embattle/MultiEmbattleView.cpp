@@ -319,7 +319,7 @@ void MultiEmbattleView::setUp() {
     auto table = RefData();
     if (!table) return;
     setUp_ = true;
-    Ext::SetText(*table, kTitle, ConstText(TitleText));
+    Ext::SetText(*table, TitleSlot(*table), ConstText(TitleText));
     showHookButtons();
     engine::Ref<MultiEmbattleView> self(this);
     Layout::SetCustomSort(*table, kGrid,
@@ -417,8 +417,13 @@ void MultiEmbattleView::showCardsLocked() {
     }
 }
 
+int32_t MultiEmbattleView::TitleSlot(IQXRefData& table) {
+    // Where the callers write a caption into 6, 5 carries a value of theirs.
+    return table.Exist(kCaption) ? kCaption : kTitle;
+}
+
 void MultiEmbattleView::SetTitle(const std::string& text) {
-    if (auto table = RefData()) Ext::SetText(*table, kTitle, text);
+    if (auto table = RefData()) Ext::SetText(*table, TitleSlot(*table), text);
 }
 
 void MultiEmbattleView::SetLock(bool locked) {

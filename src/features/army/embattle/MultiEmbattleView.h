@@ -115,9 +115,9 @@ class MultiEmbattleDragDropItem : public widgets::DragDropItem {
 
 class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattleEditor {
   public:
-    static constexpr int32_t kTeams = 1, kGrid = 2, kGridPanel = 3, kTitle = 5, kCardTemplate = 10,
-                             kAddUpper = 20, kAddLower = 9999, kTeamTemplate = 100,
-                             kFirstCell = 200, kCellCount = 6;
+    static constexpr int32_t kTeams = 1, kGrid = 2, kGridPanel = 3, kTitle = 5, kCaption = 6,
+                             kCardTemplate = 10, kAddUpper = 20, kAddLower = 9999,
+                             kTeamTemplate = 100, kFirstCell = 200, kCellCount = 6;
     // The one-key, dismiss-all and save buttons' triggers.
     static constexpr int32_t kOneKeyButton = 30, kDismissButton = 31, kSaveButton = 32;
     // How a locked editor's general cards look: dimmed.
@@ -140,6 +140,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     void InitLists(const OrderedMap<int32_t, TeamGenerals>& teams, int32_t selectedId) override;
     void InitCells(const OrderedMap<int32_t, TeamCells>& teams, int32_t selectedId) override;
     void SetTitle(const std::string& text) override;
+    // The title's element: the caption 6 where the template has one, else 5.
+    static int32_t TitleSlot(IQXRefData& table);
     bool IsLock() const override { return mLock; }
     void SetLock(bool locked) override;
     void SetApplyGeneralType(int32_t type) override { ApplyGeneralType = type; }

@@ -237,7 +237,8 @@ TEST_F(MultiEmbattleViewTest, TappedGeneralsFillTheirRowAndTheCellChainReportsEv
     OpenCells(68052, {{1, team}});
     ASSERT_TRUE(view->Current());
     EXPECT_EQ(view->Current()->id, 1);
-    auto title = view->RefData()->GetEngineElement<widgets::Label>(View::kTitle);
+    auto title =
+        view->RefData()->GetEngineElement<widgets::Label>(View::TitleSlot(*view->RefData()));
     EXPECT_EQ(title->text(), "Teams");
 
     struct Step {
