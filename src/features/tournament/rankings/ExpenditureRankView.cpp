@@ -18,6 +18,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
@@ -280,8 +281,12 @@ void ExpenditureRankView::ShowAll(const msg::QX8_GoldConsumeRankResponse& record
             Ext::SetText(*table, kDescSecond, std::string(parts[1]));
         }
     }
-    if (auto trigger = table->GetEngineElement<QXUIEventTrigger>(kShowTrigger, false))
+    if (auto trigger = table->GetEngineElement<QXUIEventTrigger>(kShowTrigger, false)) {
+        // Its tab switched on as a press would, without the change event.
+        if (auto toggle = trigger->gameObject().GetComponent<widgets::Toggle>())
+            toggle->Set(true, false);
         trigger->HandleTriggers(true, false);
+    }
 }
 
 void ExpenditureRankView::Claimed(int32_t awardId) {

@@ -16,6 +16,7 @@
 #include "testing/devserver/TournamentWorld.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
@@ -117,6 +118,11 @@ class ExpenditureRankViewTest : public TournamentFixture {
 
 TEST_F(ExpenditureRankViewTest, TheEventShowsTheSpendersTheOwnRowTheTextsAndTheEventsTiers) {
     OpenEvent();
+    const auto tab = T().GetEngineElement<QXUIEventTrigger>(View::kShowTrigger, false);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()),
+              std::vector<std::string>{tab->gameObject().name()})
+        << "the event's tab, pressed by the answer, shows its mark";
     EXPECT_EQ(Ext::GetText(T(), View::kTimeLeft),
               Utils::GetTimeResidue(TournamentWorld::kGoldCountdown, true));
     EXPECT_EQ(Ext::GetText(T(), View::kDescFirst), "Spend gold while the event lasts");
