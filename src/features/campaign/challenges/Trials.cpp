@@ -484,6 +484,7 @@ void RegisterTrials() {
     ComponentTypes::RegisterOnce<JunglePassItem>("JunglePassItem");
     ComponentTypes::RegisterOnce<JungleMonsterItem>("JungleMonsterItem");
     ComponentTypes::RegisterOnce<JungleDungoneDetailPanel>("JungleDungoneDetailPanel");
+    QXTriggerDelegate::Register<JungleDungoneView>("OnBack", &JungleDungoneView::OnBack);
     QXTriggerDelegate::Register<JungleItem>("OnFunction", &JungleItem::OnFunction);
     QXTriggerDelegate::Register<JunglePassItem>("OnFunction", &JunglePassItem::OnFunction);
     QXTriggerDelegate::Register<JungleDungoneDetailPanel>("OnFunction",

@@ -9,6 +9,7 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -256,6 +257,13 @@ TEST_F(TrialsTest, ARowsSpritesGreyWhileClosedAndTheClanElementIsHandedOn) {
 // A pass's monsters are the roster's half-length cards, taken once and drawn again for the next
 // pass: the monster as a general record, with the card's parts this list hides and the
 // profession sprite.
+TEST_F(TrialsTest, TheListLeavesByItsOwnClose) {
+    ASSERT_TRUE(Stack().Contain(JungleDungoneView::SceneId));
+    ASSERT_TRUE(uitest::PressNamed(view_->gameObject(), "TrialsClose"));
+    EXPECT_TRUE(::qx::testing::StepUntil(
+        [&] { return !Stack().Contain(JungleDungoneView::SceneId); }, 60, scenetest::kFrame));
+}
+
 TEST_F(TrialsTest, MonstersAreHalfLengthCardsTakenOnceAndDrawnAgain) {
     view_->extraId = 1;
     Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
