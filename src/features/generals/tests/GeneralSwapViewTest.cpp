@@ -147,6 +147,34 @@ TEST_F(GeneralSwapViewTest, CandidatesComeQualifyingFirstAndOnlyThoseCanBeChosen
     EXPECT_FALSE(SceneMgr::Instance().Get(GeneralSwapView::SceneId)) << "the screen closes";
 }
 
+// Until a candidate is chosen the Swap shows disabled: its caption greyed, the press refused.
+TEST_F(GeneralSwapViewTest, TheSwapIsGreyedUntilACandidateIsChosen) {
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    auto trigger =
+        view->RefData()->ProbeEngineElement<QXUIEventTrigger>(GeneralSwapView::kSwapButton);
+    ASSERT_TRUE(trigger);
+    auto caption =
+        trigger->RefData()
+            ? trigger->RefData()->ProbeEngineElement<widgets::Label>(QXUIEventTrigger::kLabel)
+            : engine::Ref<widgets::Label>();
+    ASSERT_TRUE(caption) << "the caption is the trigger's own, so it greys with it";
+    const engine::Color greyed = caption->color();
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(caption->effectStyle, widgets::Effect::Outline) << "drawn grey";
+
+    msg::QX8_GeneralSwapResponse list(1);
+    list.set_GeneralSwapInfoList(
+        std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>(
+            std::vector<std::shared_ptr<msg::GeneralSwapInfo>>{Info(1003, "")}));
+    view->OnFunction(GeneralSwapView::kAskCandidates);
+    Answer(list);
+    Frames(2);
+    view->Rows()[0]->OnFunction(1);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::Normal);
+    EXPECT_FALSE(caption->color() == greyed) << "its own colour again";
+}
+
 // The screen has a close of its own that a player can press.
 TEST_F(GeneralSwapViewTest, TheCloseLeavesTheScreen) {
     ASSERT_TRUE(OpenSwap());
