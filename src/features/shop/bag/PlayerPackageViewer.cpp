@@ -415,6 +415,7 @@ void PlayerPackageViewer::initList() {
             row->Hide();
     listing_ = false;
     rowData_.clear();
+    ShowSellAll();
 }
 
 ItemCellList::RecordsPtr PlayerPackageViewer::GetRowData(int32_t realIndex) {
@@ -529,12 +530,15 @@ bool PlayerPackageViewer::ApplyUpdate(int32_t key, const Entry& item, EUpdateTyp
     switch (updateType) {
         case EUpdateType::Update:
             UpdateEntry(key, item);
+            ShowSellAll();
             return true;
         case EUpdateType::Remove:
             RemoveEntry(key);
+            ShowSellAll();
             return true;
         case EUpdateType::Add:
             AddEntry(item);
+            ShowSellAll();
             return true;
         default:
             return false;
@@ -783,6 +787,19 @@ void PlayerPackageViewer::SellOne() {
     if (!entry->get_ItemDetail() || !entry->get_ItemDetail()->get_IsCanSellNpc()) return;
     RequestFactory::GetPackageOperation(kSell, 0, sale.instanceId, entry->get_Index(),
                                         entry->get_Nums());
+}
+
+void PlayerPackageViewer::ShowSellAll() {
+    auto table = RefData();
+    if (!table) return;
+    auto button = table->ProbeEngineElement<QXUIEventTrigger>(SellAllButton);
+    if (!button) return;
+    // What SellOne would send: a bag item whose detail allows selling.
+    const bool any = std::any_of(items.begin(), items.end(), [](const Entry& e) {
+        auto bag = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e);
+        return bag && bag->get_ItemDetail() && bag->get_ItemDetail()->get_IsCanSellNpc();
+    });
+    button->SetState(any ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
 }
 
 engine::Routine PlayerPackageViewer::SellRoutine() {

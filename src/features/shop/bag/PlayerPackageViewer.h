@@ -57,6 +57,7 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
         FirstRow = 20,
         Wrap = 30,
         Panel = 31,
+        SellAllButton = 32,
         FirstStrip = 100,
         LastStrip = 104,
     };
@@ -134,6 +135,8 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     void Onsel();
     void OnCantSel() {}
     void SellAll();
+    // Sell-all shown greyed and untouchable while nothing listed can be sold.
+    void ShowSellAll();
     void OnFunction(int32_t keyCode);
     // Sales queued by sell-all and not sent yet.
     size_t SellQueueSize() const { return sellQueue_.size(); }

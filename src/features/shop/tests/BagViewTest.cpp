@@ -39,6 +39,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/items/ItemViewer.h"
 
@@ -384,6 +385,52 @@ TEST_F(BagViewTest, SellAllPressedTwiceSellsEachStackOnce) {
     EXPECT_EQ(std::adjacent_find(stacks.begin(), stacks.end()), stacks.end())
         << "a stack was asked for twice";
     EXPECT_FALSE(stacks.empty());
+}
+
+// With nothing on the list that may be sold, sell-all shows greyed and takes no touch; it comes
+// back as soon as a sellable item arrives and goes grey again once it leaves.
+TEST_F(BagViewTest, SellAllShowsDisabledWhileNothingListedCanBeSold) {
+    Fill({{504, 20009, 1, std::nullopt}, {505, 20003, 2, 1, false}, {506, 20004, 4, 0}});
+    auto view = Open();
+    ASSERT_TRUE(view);
+    const auto state = [&] {
+        auto button = view->RefData()->ProbeEngineElement<QXUIEventTrigger>(
+            PlayerPackageViewer::SellAllButton);
+        return button ? button->State() : QXUITriggerState::Hide;
+    };
+    struct Case {
+        int32_t tab;
+        QXUITriggerState shown;
+    };
+    // 506 sells (a good); the materials tab holds only 505, which may not be sold.
+    const Case cases[] = {
+        {PlayerPackageViewer::All, QXUITriggerState::Normal},
+        {PlayerPackageViewer::Materials, QXUITriggerState::ShowButDisable},
+        {PlayerPackageViewer::Equipment, QXUITriggerState::ShowButDisable},
+        {PlayerPackageViewer::Goods, QXUITriggerState::Normal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->SetPackageType(c.tab);
+        Frames(4);
+        EXPECT_EQ(state(), c.shown);
+    }
+    view->SetPackageType(PlayerPackageViewer::Materials);
+    Frames(4);
+    feed::DropRequests();
+    // A player's touch on the greyed button sells nothing.
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "BagSellAll"));
+    Frames(static_cast<int>(3.0 / scenetest::kFrame));
+    EXPECT_TRUE(BagRequests().empty());
+    msg::QX8_PlayerBagResponse push;
+    push.set_Type(1);
+    push.set_BagResponse(MakeBag({607, 21006, 3, 1}));
+    Route(307, push);
+    Frames(4);
+    EXPECT_EQ(state(), QXUITriggerState::Normal);
+    Route(310, Count(7, 0, 607));
+    Frames(4);
+    EXPECT_EQ(state(), QXUITriggerState::ShowButDisable);
 }
 
 TEST_F(BagViewTest, SellAllHiddenMidSaleSellsAgainOnceShown) {
