@@ -98,11 +98,7 @@ TEST_F(HallTest, TheMonthsFirstRowReadsWholeInsideTheHallsClip) {
     ASSERT_GE(view->qiandaoItems.size(), 2u);
     auto panel = view->RefData()->GetEngineElement<widgets::Panel>(20, false);
     ASSERT_TRUE(panel);
-    const auto c = panel->finalClipCenter();
-    const auto half = panel->clipSize * 0.5f;
-    const auto a = panel->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
-    const auto b = panel->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
-    const layouttest::Box clip{a.x, a.y, b.x, b.y};
+    const auto clip = layouttest::ClipBox(*panel);
     // Day 2's VIP line stands above its cell, the topmost text of the month.
     auto vip = view->qiandaoItems[1]->RefData()->GetEngineElement<widgets::Label>(
         MonthQianDaoItem::kVip, false);

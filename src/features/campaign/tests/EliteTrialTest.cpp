@@ -283,13 +283,10 @@ TEST_F(EliteTrialTest, TheMapsChooseTheFirstAndItsDetailsLayOutTheCurrentStage) 
         ASSERT_TRUE(w && window);
         const auto [lo, hi] = w->LocalRect();
         const auto item = layouttest::WorldBox(*w, lo, hi);
-        const auto c = window->finalClipCenter();
-        const auto half = window->clipSize * 0.5f;
-        const auto a = window->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
-        const auto b = window->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
+        const auto menu = layouttest::ClipBox(*window);
         const float sw = widgets::UIRoot::activeWidth() / 2,
                     sh = widgets::UIRoot::activeHeight() / 2;
-        EXPECT_TRUE(item.Inside({a.x, a.y, b.x, b.y})) << item.Text();
+        EXPECT_TRUE(item.Inside(menu)) << item.Text();
         EXPECT_TRUE(item.Inside({-sw, -sh, sw, sh})) << item.Text();
         EXPECT_LE(item.y1 - item.y0, 96.5f);
     }

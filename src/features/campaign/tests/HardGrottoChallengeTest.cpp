@@ -143,11 +143,7 @@ TEST_F(HardGrottoChallengeTest, TheListSelectsAndTheSweepFollowsTheStars) {
     // read with what they are.
     auto window = Table().GetEngineElement<widgets::Panel>(HardGrottoChallengePanel::kScroll);
     ASSERT_TRUE(window);
-    const auto centre = window->finalClipCenter();
-    const auto half = window->clipSize * 0.5f;
-    const auto wlo = window->transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
-    const auto whi = window->transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
-    const layouttest::Box shown{wlo.x, wlo.y, whi.x, whi.y};
+    const auto shown = layouttest::ClipBox(*window);
     for (size_t i = 0; i < items.size(); ++i) {
         auto w = items[i]->gameObject().GetComponent<widgets::Widget>();
         ASSERT_TRUE(w);

@@ -270,12 +270,7 @@ TEST_F(BoardScreenTest, TheMapsWindowLiesClearOfTheScoreBoxes) {
     Send(Move(3), 60);
     auto panel = view->RefData()->GetEngineElement<widgets::Panel>(Board::kBoard);
     ASSERT_TRUE(panel);
-    const auto centre = panel->finalClipCenter();
-    const auto half = panel->clipSize * 0.5f;
-    const auto& t = panel->transform();
-    const auto lo = t.TransformPoint({centre.x - half.x, centre.y - half.y, 0});
-    const auto hi = t.TransformPoint({centre.x + half.x, centre.y + half.y, 0});
-    const layouttest::Box window{lo.x, lo.y, hi.x, hi.y};
+    const auto window = layouttest::ClipBox(*panel);
     std::vector<layouttest::Part> boxes;
     for (int32_t anchor = Board::kScoreBoxAnchor; anchor < Board::kScoreBoxAnchor + 3; ++anchor) {
         auto tr = view->RefData()->GetEngineElementTransform(anchor);

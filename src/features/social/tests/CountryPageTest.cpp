@@ -325,11 +325,7 @@ TEST_F(CountryPageTest, TheRankingRowsStandInsideTheirListAndClearOfTheOffices) 
     layouttest::Box list;
     for (auto& panel : page->gameObject().GetComponentsInChildren<widgets::Panel>(true))
         if (panel->gameObject().name() == "RankScroll") {
-            const auto c = panel->finalClipCenter();
-            const auto half = panel->clipSize * 0.5f;
-            const auto a = panel->transform().TransformPoint({c.x - half.x, c.y - half.y, 0});
-            const auto b = panel->transform().TransformPoint({c.x + half.x, c.y + half.y, 0});
-            list = {a.x, a.y, b.x, b.y};
+            list = layouttest::ClipBox(*panel);
         }
     size_t rows = 0;
     for (const auto& item : page->rankPlayers) {

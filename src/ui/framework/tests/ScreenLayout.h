@@ -14,6 +14,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 #include "widgets/TextMetrics.h"
 #include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
@@ -47,6 +48,16 @@ inline Box WorldBox(const widgets::Widget& w, engine::Vector2 lo, engine::Vector
     const auto& t = w.transform();
     const engine::Vector3 a = t.TransformPoint({lo.x, lo.y, 0});
     const engine::Vector3 b = t.TransformPoint({hi.x, hi.y, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// A clipping panel's window as drawn, in the same units: what of a list or map shows.
+inline Box ClipBox(const widgets::Panel& panel) {
+    const auto c = panel.finalClipCenter();
+    const auto half = panel.clipSize * 0.5f;
+    const auto& t = panel.transform();
+    const engine::Vector3 a = t.TransformPoint({c.x - half.x, c.y - half.y, 0});
+    const engine::Vector3 b = t.TransformPoint({c.x + half.x, c.y + half.y, 0});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 

@@ -6,21 +6,19 @@
 #include <string>
 
 #include "engine/Transform.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Panel.h"
 #include "widgets/UIRoot.h"
 
 namespace qx::uitest {
 
 inline ::testing::AssertionResult CoversStage(const widgets::Panel& map) {
-    const auto centre = map.finalClipCenter();
-    const auto half = map.clipSize * 0.5f;
-    const auto lo = map.transform().TransformPoint({centre.x - half.x, centre.y - half.y, 0});
-    const auto hi = map.transform().TransformPoint({centre.x + half.x, centre.y + half.y, 0});
+    const auto box = layouttest::ClipBox(map);
     const float w = widgets::UIRoot::activeWidth() / 2, h = widgets::UIRoot::activeHeight() / 2;
-    if (lo.x <= -w + 0.5f && hi.x >= w - 0.5f && lo.y <= -h + 0.5f && hi.y >= h - 0.5f)
+    if (box.x0 <= -w + 0.5f && box.x1 >= w - 0.5f && box.y0 <= -h + 0.5f && box.y1 >= h - 0.5f)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "the window spans " << lo.x << ".." << hi.x << " x " << lo.y << ".." << hi.y
+           << "the window spans " << box.x0 << ".." << box.x1 << " x " << box.y0 << ".." << box.y1
            << ", the stage " << -w << ".." << w << " x " << -h << ".." << h;
 }
 
