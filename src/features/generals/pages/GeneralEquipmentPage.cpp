@@ -22,6 +22,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXFActionEvent.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 
 namespace qx::features::generals {
 
@@ -401,7 +402,12 @@ void QX8GeneralEquipmentPage::Init() {
     for (int32_t i = 0; i < kSlotCount; ++i) {
         auto slot = Slot(i);
         if (!slot) continue;
-        if (!item || !item->Weapons()[static_cast<size_t>(i)]) continue;
+        // A slot the general has no weapon for shows an empty frame: nothing to press there.
+        const QXGeneralWeaponItem* weapon =
+            item ? item->Weapons()[static_cast<size_t>(i)].get() : nullptr;
+        if (auto collider = slot->gameObject().GetComponent<widgets::BoxCollider>())
+            collider->set_enabled(weapon && weapon->Data());
+        if (!weapon) continue;
         slot->Parent = engine::Ref<QX8GeneralEquipmentPage>(this);
         slot->cacheState = 0;
         slot->StopAnim(false);

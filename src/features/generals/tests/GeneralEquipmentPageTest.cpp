@@ -406,6 +406,32 @@ TEST_F(GeneralEquipmentPageTest, SlotClicksWearOneAndAJustWornSlotPlaysItsAnimat
     EXPECT_FALSE(slot->IsPlayingAnimation());
 }
 
+// A slot the general has no weapon for is an empty frame a player cannot press; one with a weapon
+// can be pressed in every state.
+TEST_F(GeneralEquipmentPageTest, OnlySlotsHoldingAWeaponTakeAPress) {
+    struct Case {
+        std::vector<Weapon> weapons;
+        std::vector<bool> pressable;
+    };
+    int32_t id = 1001;
+    for (const Case& c : {Case{{}, {false, false, false, false}},
+                          Case{{kWorn, kWearable}, {true, true, false, false}},
+                          Case{{kWorn, kWorn, kWorn, kWearable}, {true, true, true, true}}}) {
+        SCOPED_TRACE(c.weapons.size());
+        Open(c.weapons, 0, id);
+        id += 10;
+        for (int32_t i = 0; i < 4; ++i) {
+            auto slot = page->Slot(i);
+            ASSERT_TRUE(slot);
+            auto collider = slot->gameObject().GetComponent<widgets::BoxCollider>();
+            ASSERT_TRUE(collider);
+            EXPECT_EQ(collider->enabled(), c.pressable[static_cast<size_t>(i)]) << i;
+        }
+        Stack().ClearAll();
+        Frames(2);
+    }
+}
+
 TEST_F(GeneralEquipmentPageTest, AWearableSlotWaitsWhileAnotherSlotAnimates) {
     Open({kWorn, kWorn, kWearable, kWearable});
     auto first = page->Slot(2), second = page->Slot(3);
