@@ -73,6 +73,22 @@ class BarbarianTest : public CityFixture {
         Frames(3);
         return object_->GetComponent<Camp>();
     }
+    // The region's map with its town hall (building 1) built.
+    auto OpenBuilt() {
+        auto city = Open(kRegion);
+        if (city) {
+            city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+            Frames(4);
+        }
+        return city;
+    }
+    // Barbarians besieging the town hall.
+    static std::shared_ptr<msg::QX8_ClanFightBarbariansResponse> SiegeOfTheHall() {
+        auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+        siege->set_DefensiveInfo(Info(2, 30, 120, 66));
+        siege->set_Dungeon_build_id(1);
+        return siege;
+    }
     static std::vector<BarbarianAsk> Asked() {
         std::vector<BarbarianAsk> out;
         for (const auto& rw : feed::TakeRequests())
@@ -278,10 +294,8 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
 // The camera goes only as far as brings the camp into the map's hot area: a camp already well in
 // view leaves the map where it is.
 TEST_F(BarbarianTest, TheCameraBringsTheCampIntoViewWithoutRecentring) {
-    auto city = Open(kRegion);
+    auto city = OpenBuilt();
     ASSERT_TRUE(city);
-    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
-    Frames(4);
     auto r = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
     r->set_AttackInfo(Info(1, 100, 100, 55));
     r->set_Countdown(60);
@@ -317,10 +331,8 @@ TEST_F(BarbarianTest, TheCameraBringsTheCampIntoViewWithoutRecentring) {
 // A besieged building under the HUD (here where the mini chat stands) is brought into the part of
 // the window the HUD leaves free, so the siege one presses is not left under a button.
 TEST_F(BarbarianTest, TheSiegeBringsItsBuildingClearOfTheHud) {
-    auto city = Open(kRegion);
+    auto city = OpenBuilt();
     ASSERT_TRUE(city);
-    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
-    Frames(4);
     auto hall = city->GetBuilding(1);
     ASSERT_TRUE(hall);
     auto camera = city->RefData()->GetEngineElementTransform(View::kCamera);
@@ -338,9 +350,7 @@ TEST_F(BarbarianTest, TheSiegeBringsItsBuildingClearOfTheHud) {
     scroll->MoveRelative(engine::Vector3(-230 - from.x, -130 - from.y, 0));
     Frames(2);
     ASSERT_LT(onStage().min.x, View::kFreeLeft);
-    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
-    siege->set_DefensiveInfo(Info(2, 30, 120, 66));
-    siege->set_Dungeon_build_id(1);
+    auto siege = SiegeOfTheHall();
     Raise(GameEventConst::BARBARIAN_INIT, {siege});
     ::qx::testing::StepSeconds(2, scenetest::kFrame);
     const auto b = onStage();
@@ -353,15 +363,11 @@ TEST_F(BarbarianTest, TheSiegeBringsItsBuildingClearOfTheHud) {
 // The besieged building's bar: loaded once under its fight element by the first siege, showing
 // the state that came while it loaded, then each defence progress.
 TEST_F(BarbarianTest, TheBesiegedBuildingsBarLoadsOnceAndFollowsTheDefence) {
-    auto city = Open(kRegion);
+    auto city = OpenBuilt();
     ASSERT_TRUE(city);
-    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
-    Frames(4);
     auto hall = city->GetBuilding(1);
     ASSERT_TRUE(hall);
-    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
-    siege->set_DefensiveInfo(Info(2, 30, 120, 66));
-    siege->set_Dungeon_build_id(1);
+    auto siege = SiegeOfTheHall();
     Raise(GameEventConst::BARBARIAN_INIT, {siege});
     Raise(GameEventConst::BARBARIAN_INIT, {siege});
     ::qx::testing::StepUntil([&] { return static_cast<bool>(hall->BarbarianWidget()); }, 30,
