@@ -24,6 +24,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -232,7 +233,23 @@ void DungeonCityMessageBoardView::_OnAwake() {
     if (auto table = RefData()) {
         Show(*table, kPrev, false);
         Show(*table, kNext, false);
+        if (auto input = table->GetEngineElement<widgets::Input>(kInput, false)) {
+            Ref<DungeonCityMessageBoardView> self(this);
+            input->changeListeners.Add([self] {
+                if (self) self->UpdateSend();
+            });
+        }
     }
+    UpdateSend();
+}
+
+void DungeonCityMessageBoardView::UpdateSend() {
+    auto table = RefData();
+    if (!table) return;
+    auto send = table->GetEngineElement<QXUIEventTrigger>(kSendButton, false);
+    if (!send) return;
+    const bool empty = Ext::GetInputValue(*table, kInput).empty();
+    send->SetState(empty ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
 }
 
 void DungeonCityMessageBoardView::_OnDestroy() {

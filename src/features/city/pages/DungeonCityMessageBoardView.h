@@ -87,8 +87,8 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     using Entry = AllyManager::Entry;
     static constexpr int32_t TemplateId = 6801004;
     static constexpr int32_t kRegionName = 1, kInput = 2, kTable = 10, kItemTemplate = 11,
-                             kScroll = 12, kDivider = 13, kPrev = 51, kNext = 52, kCard1 = 100,
-                             kCard2 = 101, kLog = 301;
+                             kScroll = 12, kDivider = 13, kPrev = 51, kNext = 52, kSendButton = 53,
+                             kCard1 = 100, kCard2 = 101, kLog = 301;
     static constexpr int32_t kPrevCode = 101, kNextCode = 102, kSendCode = 103;
     static constexpr int8_t kThanks = 10, kSend = 14, kRead = 15;
     static constexpr int32_t kRegionNames = 20401;
@@ -127,6 +127,8 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
     void AskLogs(int32_t region, bool stepped);
     void ChangeDungeonState();
+    // Send is greyed and takes no press while the box holds nothing to send.
+    void UpdateSend();
     void FillCards();
     void DragMessageViewToLastItem();
     void PlayOne(const engine::Ref<engine::Transform>& parent);

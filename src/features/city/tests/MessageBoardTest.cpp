@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Template.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
@@ -16,6 +18,7 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
@@ -296,6 +299,45 @@ TEST_F(MessageBoardTest, SendingAndThanking) {
     ASSERT_TRUE(free && !free->Response);
     free->OnFunction(0);
     EXPECT_TRUE(Asked().empty());
+}
+
+// A press on the board's arrows or Send answers with something, or they say they would not: the
+// first multi-player region has no previous arrow, and Send is greyed while the box is empty.
+TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
+    ASSERT_TRUE(board);
+    auto table = board->RefData();
+    // The player's mirror finds the multi-player regions (3, 6, 9) by the constants' marks.
+    QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
+    struct Case {
+        int32_t region;
+        bool prev;
+    };
+    for (const Case& c : {Case{3, false}, Case{6, true}, Case{9, true}}) {
+        SCOPED_TRACE(c.region);
+        board->Init(MakeEntry(c.region, {}));
+        auto prev = table->GetEngineElementSceneObject(Board::kPrev);
+        ASSERT_TRUE(prev);
+        EXPECT_EQ(prev->activeSelf(), c.prev);
+        if (c.prev) {
+            Asked();
+            board->OnFunction(Board::kPrevCode);
+            EXPECT_FALSE(Asked().empty()) << "a shown previous arrow steps to a region";
+        }
+    }
+    board->Init(MakeEntry(kRegion, {}));
+    auto send = table->GetEngineElement<QXUIEventTrigger>(Board::kSendButton, false);
+    ASSERT_TRUE(send);
+    // The greyed caption is the trigger's own element, as a disabled button's look needs.
+    ASSERT_TRUE(send->RefData() &&
+                send->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
+    EXPECT_TRUE(send->gameObject().activeInHierarchy());
+    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
+    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
+    EXPECT_EQ(send->State(), QXUITriggerState::Normal);
+    Asked();
+    board->OnFunction(Board::kSendCode);
+    EXPECT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
 }
 
 class ContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {

@@ -443,7 +443,7 @@ TEST_F(DungeonButtonsTest, ButtonsFollowTheNextMultiDungeonWithinTheProgress) {
         bool prev, next;
     };
     for (const Case& c :
-         {Case{6, 1, false, true}, Case{6, 3, true, true}, Case{6, 4, true, false},
+         {Case{6, 1, false, true}, Case{6, 3, false, true}, Case{6, 4, true, false},
           Case{2, 1, false, false}, Case{0, 1, false, false}, Case{9, 4, true, true}}) {
         SCOPED_TRACE(std::to_string(c.progress) + " " + std::to_string(c.dungeon));
         Progress(c.progress);

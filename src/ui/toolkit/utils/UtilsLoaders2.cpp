@@ -219,7 +219,8 @@ void Utils::CheckPassMultipleDungeonCity(IQXRefData* refData, int32_t dungeonId,
     if (auto button = refData->GetEngineElement<QXUIEventTrigger>(nextButtonId, false))
         show(button, next != -1 && progress >= next);
     if (auto button = refData->GetEngineElement<QXUIEventTrigger>(preButtonId, false))
-        show(button, dungeonId > 1);
+        // A previous arrow with no multi-player region below would step nowhere.
+        show(button, dungeonId > 1 && player.GetPrevMultiDungeonId(dungeonId) != -1);
 }
 
 void Utils::RegisterItemTips() {
