@@ -4,6 +4,9 @@
 // the renewal countdown, and the discount and money helpers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/TabMarks.h"
+#include "ui/toolkit/ObtainGuide.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Markup.h"
 
@@ -60,7 +64,8 @@ class MarketViewTest : public shell::test::FeatureScreenFixture {
     }
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
-        return {MarketView::SceneId, ItemData6::TemplateId, 3001};
+        return {MarketView::SceneId, ItemData6::TemplateId, 3001, FindView::FindSceneId,
+                FindView::GroupTemplate};
     }
     static void Route(int16_t type, const thrift::Record& record) {
         FeatureScreenFixture::Route(type, record, 3);
@@ -429,6 +434,41 @@ TEST(MarketHelpersTest, DiscountsAndTheMoneyTotal) {
     EXPECT_EQ(total->get_Num(), 150);
     EXPECT_EQ(first->get_Num(), 100);  // a copy is summed, not the entry's cost
     EXPECT_FALSE(market::MoneyTotal({entry({cost(2, 7)})}));
+}
+
+// Whether the built content's icon atlas holds a picture named `name`.
+bool IconsHold(const std::string& name) {
+    std::ifstream file(std::filesystem::path(QX_CONTENT_DIR) / "templates" / "icons.json");
+    const std::string atlas((std::istreambuf_iterator<char>(file)), {});
+    return !name.empty() && atlas.find("\"name\": \"" + name + "\"") != std::string::npos;
+}
+
+// The currency counters' plus opens the obtain guide on the currency: its cell shows the
+// currency's picture, one the content's icons hold.
+TEST_F(MarketViewTest, ACurrencysObtainGuideShowsItsPicture) {
+    for (const int32_t currency : {1, 7, 14}) {
+        SCOPED_TRACE(currency);
+        FindView::OpenFindVirtualMoney(currency);
+        Ref<FindView> guide;
+        ::qx::testing::StepUntil(
+            [&] {
+                for (auto& v : engine::FindObjectsOfType<FindView>())
+                    if (v->gameObject().activeInHierarchy()) guide = v;
+                return static_cast<bool>(guide);
+            },
+            30, scenetest::kFrame);
+        ASSERT_TRUE(guide);
+        Frames(3);
+        auto cell = guide->RefData()->GetEngineElementSceneObject(FindView::CellElement);
+        ASSERT_TRUE(cell);
+        std::string shown;
+        for (auto& sprite : cell->GetComponentsInChildren<widgets::Sprite>(true))
+            if (sprite->gameObject().name() == "Icon" && sprite->gameObject().activeInHierarchy())
+                shown = sprite->spriteName();
+        EXPECT_TRUE(IconsHold(shown)) << "the cell's icon \"" << shown << "\" is no picture";
+        Stack().ClearAll();
+        Frames(3);
+    }
 }
 
 }  // namespace
