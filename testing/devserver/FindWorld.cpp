@@ -20,12 +20,9 @@ FindWorld::FindWorld() {
 bool FindWorld::OnRequest(const std::string&, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_FindRequest>(request);
     if (!asked) return false;
-    if (asked->get_ReqType() != kFindSources) {
-        reply({WarningRecord(kFindRefused)});
-        return true;
-    }
+    // The kind is the resource's type (0 an item, else a currency): every kind has its sources.
     msg::QX8_FindAllResponse answer;
-    answer.set_RespType(kFindSources);
+    answer.set_RespType(asked->get_ReqType());
     answer.set_Id(asked->get_Id());
     auto list = std::make_shared<Sources>();
     for (const auto& s : sources_) list->push_back(std::make_shared<msg::QX8_FindResponse>(*s));

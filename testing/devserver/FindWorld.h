@@ -1,7 +1,7 @@
 #pragma once
-// Where an item is found, for the loopback game server: request 155 (kind 0) for an item id
-// answers 316 with the world's sources (world/finds.json, the same for every item) under the id
-// the request named. Another kind is refused with a warning.
+// Where a resource is found, for the loopback game server: request 155 for an item (kind 0) or a
+// currency (its type, id 0) answers 316 with the world's sources (world/finds.json, the same for
+// every resource) under the kind and id the request named.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +19,6 @@ class FindWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kFindRequest = 155, kFindAnswer = 316;
     static constexpr int8_t kFindSources = 0;
-    static constexpr const char* kFindRefused = "That search is not served here.";
 
     FindWorld();
     std::string Name() const override { return "finds"; }

@@ -1,5 +1,5 @@
 // The dev world's answer to where an item is found: the sources under the id asked for, every one
-// with a picture of the content, and a refusal for a kind it does not serve.
+// with a picture of the content, and a currency's sources as well.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,7 @@ FindRecords FindSources(FindWorld& world, int8_t kind, int32_t id) {
     return got;
 }
 
-TEST(FindWorld, AnItemsSourcesComeUnderItsIdAndOtherKindsAreRefused) {
+TEST(FindWorld, AnItemsSourcesComeUnderItsIdAndACurrencysToo) {
     FindWorld world;
     for (const int32_t item : {20002, 20901}) {
         SCOPED_TRACE(item);
@@ -56,9 +56,18 @@ TEST(FindWorld, AnItemsSourcesComeUnderItsIdAndOtherKindsAreRefused) {
         }
         EXPECT_TRUE(open && closed) << "an open source and a closed one";
     }
-    auto refused = FindSources(world, 1, 20002);
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].first, 27) << "a warning";
+    // A currency's guide asks with its type and id 0: answered too, not warned.
+    for (const int8_t currency : {1, 7, 14}) {
+        SCOPED_TRACE(currency);
+        auto got = FindSources(world, currency, 0);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first, FindWorld::kFindAnswer);
+        msg::QX8_FindAllResponse answer;
+        thrift::Deserialize(answer, got[0].second.data(), got[0].second.size());
+        EXPECT_EQ(answer.get_RespType(), currency);
+        ASSERT_TRUE(answer.get_Finds());
+        EXPECT_FALSE(answer.get_Finds()->empty());
+    }
 }
 
 }  // namespace
