@@ -24,6 +24,7 @@
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::generals {
@@ -467,6 +468,8 @@ void GeneralBiographyView::LeftItemClick(GeneralBiographyItem& item) {
     const auto& e = item.Response;
     if (!table || !e) return;
     selected_ = engine::Ref<GeneralBiographyItem>(&item);
+    // The chosen row reads as chosen (its group's one toggle on), not only by the marker on it.
+    if (auto chosen = item.gameObject().GetComponent<widgets::Toggle>()) chosen->Set(true, false);
     if (table->Exist(kPassName))
         Ext::SetText(*table, kPassName, widgets::EscapeMarkup(e->get_EventPassName().value_or("")));
     if (table->Exist(kPortrait)) {

@@ -21,6 +21,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -234,6 +235,27 @@ TEST_F(GeneralBiographyViewTest, TheListPicksTheFirstInProgressWithItsRestrictio
     Frames(4);
     EXPECT_TRUE(ShownLeft().empty());
     EXPECT_TRUE(Sent().empty());
+}
+
+// The chosen row reads as chosen: its toggle is the one on, the others off, as the choice moves.
+TEST_F(GeneralBiographyViewTest, TheChosenRowIsTheOneToggleOn) {
+    ASSERT_TRUE(view);
+    List({Event(1, 2), Event(2, 1), Event(3, 0)});
+    ASSERT_EQ(view->biographyItems.size(), 3u);
+    auto on = [this] {
+        std::vector<int32_t> ids;
+        for (auto& row : view->biographyItems) {
+            auto toggle = row->gameObject().GetComponent<widgets::Toggle>();
+            EXPECT_TRUE(toggle) << "each row is a toggle";
+            if (toggle && toggle->value()) ids.push_back(row->Response->get_EventId());
+        }
+        return ids;
+    };
+    EXPECT_EQ(on(), std::vector<int32_t>{2});
+    for (size_t pick : {2u, 0u}) {
+        view->biographyItems[pick]->OnFunction(Left::kSelect);
+        EXPECT_EQ(on(), std::vector<int32_t>{view->biographyItems[pick]->Response->get_EventId()});
+    }
 }
 
 TEST_F(GeneralBiographyViewTest, KeysOfTheRowsClaimPreviewAndFightThroughTheFormationPanel) {
