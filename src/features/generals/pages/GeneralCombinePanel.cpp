@@ -53,8 +53,18 @@ void GeneralStarComponent::Init(const GeneralRecordPtr& general) {
     general_ = general;
     auto table = RefData();
     const auto info = general ? general->get_GeneralAdvanceInfoResponse() : nullptr;
-    if (!table || !info) return;
+    if (!table) return;
     onAdd = nullptr;
+    // Souls are added only from a soul card of the cost: greyed until one is there.
+    if (table->Exist(kAddSoul))
+        Ext::SetButtonState(*table, kAddSoul, QXUITriggerState::ShowButDisable);
+    if (!info) {
+        // Without the advance record there is nothing to advance to.
+        onRequest = nullptr;
+        if (table->Exist(kAdvance))
+            Ext::SetButtonState(*table, kAdvance, QXUITriggerState::ShowButDisable);
+        return;
+    }
     if (table->Exist(kNowSpecial))
         Ext::SetText(*table, kNowSpecial, info->get_Special_addStr().value_or(""));
     if (table->Exist(kNextSpecial))
@@ -113,6 +123,8 @@ void GeneralStarComponent::build() {
                     self->onAdd = [card] {
                         if (card) card->OnFunction();
                     };
+                    if (t->Exist(kAddSoul))
+                        Ext::SetButtonState(*t, kAddSoul, QXUITriggerState::Normal);
                 }));
             c->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool satisfied) {
                 if (!self || self->isFull) return;

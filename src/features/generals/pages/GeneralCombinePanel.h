@@ -32,6 +32,7 @@ class GeneralStarComponent : public QXRefBehaviour {
   public:
     static constexpr int32_t kNowSpecial = 100, kNextSpecial = 101, kSoulBar = 102;
     static constexpr int32_t kSoulText = 103, kCostMount = 104, kFull = 105, kAdvance = 106;
+    static constexpr int32_t kAddSoul = 107;
     static constexpr int32_t kUnlit = 200, kLit = 201, kSpacing = 202, kPairText = 1005;
     static constexpr int8_t kAdvanceRequest = 1;
 

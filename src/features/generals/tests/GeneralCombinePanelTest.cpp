@@ -357,6 +357,31 @@ TEST_F(GeneralCombinePanelTest, TheAdvanceStarsShowThePresentAndTheNextLevel) {
     }
 }
 
+// Souls are added only from a soul card of the cost, and a general without an advance record has
+// nothing to advance to: those buttons show greyed and send nothing.
+TEST_F(GeneralCombinePanelTest, WithoutASoulCardOrAnAdvanceRecordTheButtonsAreGreyed) {
+    Open({{true}});
+    panel->OnFunction(2);
+    auto& stars = *panel->generalStarComponent;
+    auto t = stars.RefData();
+    auto state = [&](int32_t id) {
+        auto trigger = t->ProbeEngineElement<QXUIEventTrigger>(id);
+        EXPECT_TRUE(
+            trigger && trigger->RefData() &&
+            trigger->RefData()->ProbeEngineElement<widgets::Label>(QXUIEventTrigger::kLabel))
+            << id << ": a caption of its own to grey";
+        return trigger ? trigger->State() : QXUITriggerState::Hide;
+    };
+    EXPECT_EQ(state(GeneralStarComponent::kAddSoul), QXUITriggerState::ShowButDisable)
+        << "the cost holds no soul card";
+    stars.Init(General({1003}));
+    EXPECT_EQ(state(GeneralStarComponent::kAdvance), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(state(GeneralStarComponent::kAddSoul), QXUITriggerState::ShowButDisable);
+    (void)SentOf<msg::QX8_GeneralAdvanceRequest>();
+    stars.OnFunction(101);
+    EXPECT_TRUE(SentOf<msg::QX8_GeneralAdvanceRequest>().empty());
+}
+
 TEST_F(GeneralCombinePanelTest, SkillEventsRefreshTheChainAndOnlyTheWholeListPlaysTheEffect) {
     Open({{true}});
     auto chain = panel->generalAbilityComponent;
