@@ -180,8 +180,17 @@ void QXGeneralUpgradeStarPageComp::InitData() {
 
 void QXGeneralUpgradeStarPageComp::SetData(const AdvancePtr& resp) {
     auto table = RefData();
-    if (!resp || !table) return;
-    const auto& cost = resp->get_ItemConditionList();
+    if (!table) return;
+    // Without a cost there is nothing to raise the star with, nor anything to look for.
+    const auto& cost = resp ? resp->get_ItemConditionList() : nullptr;
+    if (table->Exist(kFindButton))
+        Ext::SetButtonState(
+            *table, kFindButton,
+            cost && !cost->empty() ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    if (!resp) {
+        Ext::SetButtonState(*table, kButton, QXUITriggerState::ShowButDisable);
+        return;
+    }
     const bool can = resp->get_Next_trait() != 0 && cost && !cost->empty();
     for (int32_t id : {kCanGroup, kCanGroup2})
         if (table->Exist(id)) Ext::SetVisiable(*table, id, can);

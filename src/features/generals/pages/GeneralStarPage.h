@@ -52,7 +52,7 @@ class QXGeneralUpgradeStarPageComp
     using AdvancePtr = std::shared_ptr<Advance>;
     static constexpr int32_t TemplateId = 16000208;
     static constexpr int32_t kCurrent = 1, kNext = 2, kCanGroup = 3, kCanGroup2 = 9, kTopGroup = 10,
-                             kButton = 11, kSlider = 4, kCount = 5;
+                             kButton = 11, kSlider = 4, kCount = 5, kFindButton = 12;
     static constexpr int32_t kAttackNow = 101, kDefenceNow = 102, kHpNow = 103, kFightNow = 104;
     static constexpr int32_t kAttackNext = 201, kDefenceNext = 202, kHpNext = 203, kFightNext = 204;
     static constexpr int32_t kCost = 300, kShow = 500;

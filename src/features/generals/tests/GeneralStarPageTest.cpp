@@ -24,6 +24,7 @@
 #include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -164,6 +165,25 @@ TEST_F(GeneralStarPageTest, ThePageShowsTheValuesNowAndAfterAndTheTopStarDisable
     EXPECT_EQ(ButtonState(), static_cast<int32_t>(QXUITriggerState::ShowButDisable));
     ASSERT_TRUE(page->nextIcon);
     EXPECT_EQ(page->nextIcon->StarLevel(), 5) << "the top star shows the current level";
+}
+
+// The star-up and the obtain show greyed, each by a caption of its own, when there is no cost to
+// raise the star with or to look for.
+TEST_F(GeneralStarPageTest, WithoutACostBothButtonsAreGreyed) {
+    Open(9);
+    auto state = [this](int32_t id) {
+        auto trigger = page->RefData()->ProbeEngineElement<QXUIEventTrigger>(id);
+        EXPECT_TRUE(
+            trigger && trigger->RefData() &&
+            trigger->RefData()->ProbeEngineElement<widgets::Label>(QXUIEventTrigger::kLabel))
+            << id << ": a caption of its own to grey";
+        return trigger ? trigger->State() : QXUITriggerState::Hide;
+    };
+    for (int32_t id : {Page::kButton, Page::kFindButton})
+        EXPECT_EQ(state(id), QXUITriggerState::Normal) << id;
+    page->SetData(nullptr);
+    for (int32_t id : {Page::kButton, Page::kFindButton})
+        EXPECT_EQ(state(id), QXUITriggerState::ShowButDisable) << id;
 }
 
 TEST_F(GeneralStarPageTest, TheAdvanceItemCountsItsSubstitutesByPotential) {
