@@ -248,6 +248,10 @@ TEST_F(GeneralBiographyViewTest, TheChosenRowIsTheOneToggleOn) {
             auto toggle = row->gameObject().GetComponent<widgets::Toggle>();
             EXPECT_TRUE(toggle) << "each row is a toggle";
             if (toggle && toggle->value()) ids.push_back(row->Response->get_EventId());
+            EXPECT_TRUE(toggle && toggle->activeSprite) << "a mark of its own";
+            if (toggle && toggle->activeSprite) {
+                EXPECT_EQ(toggle->activeSprite->alpha(), toggle->value() ? 1.f : 0.f);
+            }
         }
         return ids;
     };
