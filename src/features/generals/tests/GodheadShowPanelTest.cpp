@@ -321,5 +321,18 @@ TEST_F(GodheadShowPanelTest, AGeneralWithoutAModelShowsHisPictureInTheMiddle) {
     EXPECT_FALSE(Shown(Page::kRolePicture));
 }
 
+// Before any answer, or for a player with no godhead group, the page still shows which part it
+// stands on: the default part's tab is the one marked.
+TEST_F(GodheadShowPanelTest, BeforeAnyAnswerTheDefaultPartsTabIsMarked) {
+    ASSERT_TRUE(page);
+    page->ComponentLoadFinish();
+    for (int32_t part = 1; part <= 4; ++part) {
+        auto toggle =
+            page->RefData()->ProbeEngineElement<widgets::Toggle>(Page::kPartToggle + part);
+        ASSERT_TRUE(toggle) << part;
+        EXPECT_EQ(toggle->value(), part == 1) << "constant 10409 names part 1; part " << part;
+    }
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test
