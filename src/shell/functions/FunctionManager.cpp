@@ -240,6 +240,9 @@ bool FunctionManager::OnFunctionSp(int32_t keyEvent) {
             return true;
         }
         case NoReturn:
+            // The button shows "Back": it leaves the top screen the way the screen's own back
+            // does, rather than sitting on the map as a button that does nothing.
+            if (auto top = SceneMgr::Instance().TopScene()) top->OnBack();
             return true;
         case Recharge: {
             const auto& cmd = consts.Get(RechargeGoto);

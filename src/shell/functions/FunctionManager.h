@@ -39,6 +39,7 @@ class FunctionManager
     // Push kinds of the operation list.
     static constexpr int8_t PushAll = 0, PushAdd = 1, PushRemove = 2, PushChange = 3;
     // Built-in function ids.
+    // The return button's functions; NoReturn leaves the top screen by its own back.
     static constexpr int32_t ConquestMap = 110, DungeonCity = 111, NoReturn = 112;
     static constexpr int32_t Recharge = 90002, BuyFirst = 90008, BuySecond = 90009;
     static constexpr int32_t NotOpen = 90011, Clan = 100007;

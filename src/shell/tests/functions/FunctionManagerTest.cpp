@@ -229,13 +229,16 @@ TEST_F(FunctionManagerTest, OpeningAFunctionFallsBackFromItsCommandToItsId) {
     struct Case {
         int32_t id;
         bool result;
-        int32_t top;      // the screen on top afterwards (0: none opened)
-        int16_t request;  // the request that left (0: none)
+        int32_t top;       // the screen on top afterwards (0: none opened)
+        int16_t request;   // the request that left (0: none)
+        int32_t open = 0;  // the screen open before (0: none)
     };
     const std::vector<Case> cases = {
         {1010, true, 60042, 0},  // its command
         {FunctionManager::ConquestMap, true, FunctionManager::ConquestMapScreen, 0},
+        // The return button's "Back" leaves the screen it shows over; over none it does nothing.
         {FunctionManager::NoReturn, true, 0, 0},
+        {FunctionManager::NoReturn, true, 0, 0, 60042},
         {FunctionManager::BuyFirst, true, 0, FunctionManager::BuyRequest},
         {FunctionManager::BuySecond, true, 0, FunctionManager::BuyRequest},
         {60042, true, 60042, 0},  // a screen id
@@ -245,6 +248,11 @@ TEST_F(FunctionManagerTest, OpeningAFunctionFallsBackFromItsCommandToItsId) {
         SCOPED_TRACE(c.id);
         Stack().ClearAll();
         Frames(2);
+        if (c.open) {
+            Stack().LoadAsync(c.open, nullptr, false, false);
+            Frames(4);
+            ASSERT_EQ(Stack().OpenScreens(), std::vector<int32_t>{c.open});
+        }
         while (NetMgr::Instance().TakeRequest()) {
         }
         EXPECT_EQ(FunctionManager::OnFunction(c.id), c.result);

@@ -55,15 +55,21 @@ TEST_F(MainCityButtonsTest, TheMapKindDecidesTheReturnFunctionAndTheHintButton) 
         QXMapType type;
         int32_t returnTo;
         bool hintShown;
+        std::string caption;
     };
-    for (const auto& c : std::vector<Case>{{QXMapType::World, 110, false},
-                                           {QXMapType::Single, 111, true},
-                                           {QXMapType::Multiple, 112, false}}) {
+    for (const auto& c : std::vector<Case>{{QXMapType::World, 110, false, "Map"},
+                                           {QXMapType::Single, 111, true, "City"},
+                                           {QXMapType::Multiple, 112, false, "Back"}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         MapType(c.type);
         auto back = hud->GetFunc(QXMainUI::kReturnFunction);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->QXThriftData()->get_Id(), c.returnTo);
+        // Each kind's button is drawn with its own icon and caption.
+        EXPECT_TRUE(back->gameObject().activeInHierarchy());
+        EXPECT_EQ(Label(*back, 2), c.caption);
+        EXPECT_EQ(X::GetSpriteName(*back->RefData(), 1),
+                  std::to_string(back->QXThriftData()->get_Icon()));
         EXPECT_EQ(hud->multipleBuildHintButton()->gameObject().activeSelf(), c.hintShown);
     }
     // A kind without a return function leaves the button as it was.
