@@ -270,12 +270,9 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
 void DungeonCityView::ScrollIntoView(const Ref<engine::Transform>& target) {
     // Just far enough to bring it clear of the HUD, not to the centre: the window's own middle
     // lies under the mini chat and the region panels.
-    auto table = RefData();
-    auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
-    if (!camera || !target) return;
-    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
-    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
-    if (!panel || !panel->clips() || !scroll) return;
+    const auto map = GetMapCamera();
+    if (!map || !target) return;
+    const auto& [camera, panel, scroll] = *map;
     // In the map's parent's space: the target where it is now, the free part where it stands.
     const auto at = camera->localPosition();
     const auto b = widgets::CalculateRelativeWidgetBounds(*camera, *target);
@@ -299,6 +296,16 @@ void DungeonCityView::ScrollIntoView(const Ref<engine::Transform>& target) {
         camera->gameObject(),
         engine::Vector3(std::nearbyint(at.x + dx), std::nearbyint(at.y + dy), at.z), kFocusStrength,
         true);
+}
+
+std::optional<DungeonCityView::MapCamera> DungeonCityView::GetMapCamera() {
+    auto table = RefData();
+    auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
+    if (!camera) return std::nullopt;
+    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    if (!panel || !panel->clips() || !scroll) return std::nullopt;
+    return MapCamera{camera, panel, scroll};
 }
 
 Ref<BarbarianBuilding> DungeonCityView::Camp() const {
@@ -1110,12 +1117,9 @@ void DungeonCityView::setDungeonAllyTipVisiable(int32_t funcType, bool visible) 
 void DungeonCityView::MoveTo(const Ref<engine::GameObject>& object, bool isSpring,
                              std::function<void()> onFinish, bool restrict, float strength) {
     if (onFinish) _moveFinish.push_back(std::move(onFinish));
-    auto table = RefData();
-    auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
-    if (!camera || !object) return;
-    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
-    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
-    if (!panel || !panel->clips() || !scroll) return;
+    const auto map = GetMapCamera();
+    if (!map || !object) return;
+    const auto& [camera, panel, scroll] = *map;
     // The object's place on the map does not change as the map moves: the map goes to its
     // negation so the object comes to the view's centre.
     const auto local = camera->InverseTransformPoint(object->transform().position());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/toolkit/QXFActionEvent.h"
 #include "ui/toolkit/QXRoleSeams.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx::shell::mainui {
 class QXMainUI;
@@ -201,6 +204,13 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr float kFreeLeft = 30, kFreeRight = 430, kFreeBottom = -190, kFreeTop = 100;
     // Scrolls the map just far enough to bring the target into that free part.
     void ScrollIntoView(const engine::Ref<engine::Transform>& target);
+    // The map's camera with its clipping panel and scroll view; none while any is missing.
+    struct MapCamera {
+        engine::Ref<engine::Transform> camera;
+        engine::Ref<widgets::Panel> panel;
+        engine::Ref<widgets::ScrollView> scroll;
+    };
+    std::optional<MapCamera> GetMapCamera();
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).
