@@ -483,6 +483,8 @@ void VisitPageBase::labelCostCells(const std::vector<Ref<ItemData6>>& cells) {
         name->set_text(cell->ItemName());
         auto count = copyLabel(*cell, kCellCount);
         if (!count) continue;
+        // The copied name keeps the original's slot width until it lays out its own text.
+        name->processedText();
         count->transform().set_localPosition(
             engine::Vector3(x + static_cast<float>(name->width()), y, 0));
         count->set_text(":" + std::to_string(cell->ItemNum()));

@@ -3,6 +3,7 @@
 // full load, the visit action and its cost check, and the icon flights of an update.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@
 #include "widgets/Label.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
+#include "widgets/TextMetrics.h"
 
 namespace qx::features::army::test {
 namespace {
@@ -328,8 +330,12 @@ TEST_F(RecruitPagesTest, TheCostGridNamesItsCellsOnceAndTheTokenItemMovesTheDegr
     auto count = visit->CostLabels()[1]->GetComponent<widgets::Label>();
     EXPECT_EQ(name->pivot(), widgets::Pivot::Left);
     EXPECT_EQ(name->fontSize(), VisitPageBase::CostFontSize);
-    EXPECT_FLOAT_EQ(count->transform().localPosition().x,
-                    name->transform().localPosition().x + static_cast<float>(name->width()));
+    // Right after the name as it prints, not after the slot the name was copied from.
+    float printed = 0;
+    for (char c : name->text())
+        printed += widgets::TextMetrics::Advance(static_cast<char16_t>(c), name->fontSize());
+    const float nameEnd = name->transform().localPosition().x + std::ceil(printed);
+    EXPECT_NEAR(count->transform().localPosition().x, nameEnd, 2.0f);
 
     // Another full load rebuilds the grid: its labels replace the last ones.
     Answer(0, 6, {entry}, {}, {Gold(10), silver});
