@@ -18,6 +18,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::tournament {
@@ -52,6 +53,9 @@ void BattleKingVsItem::Init(const KingsPlayer& entry) {
         const int32_t user = p.get_User_id();
         portrait->BindClick(Callback<void(const Ref<PlayerPotoItem>&)>(
             [user](const Ref<PlayerPotoItem>&) { Utils::OpenPlayerInfoView(user, true); }));
+        // One's own profile does not open from a match: one's own portrait takes no press.
+        if (auto collider = portrait->GetComponent<widgets::BoxCollider>())
+            collider->set_enabled(!Utils::IsMine(user));
         portrait->Init(image, p.get_UserName().value_or(std::string()), true, 0, NameColour(p),
                        nullptr, 0);
     }

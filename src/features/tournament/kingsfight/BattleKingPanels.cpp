@@ -146,8 +146,15 @@ void BattleKingItem1::Fill(int32_t element, const KingsPlayer& p, bool isCircle,
             else
                 Ext::SetTextureGray(q, kIcon, state > 1);
         }));
-    portrait->BindClick(Callback<void(const Ref<PlayerPotoItem>&)>(
-        [p](const Ref<PlayerPotoItem>&) { OpenProfile(p); }));
+    // One's own profile does not open from here: one's own portrait opens the match instead.
+    Ref<BattleKingItem1> self(this);
+    portrait->BindClick(
+        Callback<void(const Ref<PlayerPotoItem>&)>([p, self](const Ref<PlayerPotoItem>&) {
+            if (!IsOwn(*p))
+                OpenProfile(p);
+            else if (self)
+                self->OnFunction();
+        }));
     portrait->Init(p->get_User_icon(), p->get_UserName().value_or(std::string()), isCircle, stage,
                    NameColour(*p), p, p->get_State());
 }

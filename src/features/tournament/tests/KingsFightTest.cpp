@@ -334,6 +334,46 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     EXPECT_EQ(r->get_Against_id(), cell->p1->get_Against_id());
 }
 
+TEST_F(KingsFightTest, OnesOwnPortraitOpensOnesMatchAndTakesNoPressInItsDetails) {
+    OpenKings();
+    // In the stage reached and in the one before, a tap on one's own portrait in a match's cell
+    // asks for that match, as a tap on the cell does: one's own profile does not open.
+    for (int32_t stage : {kStage, kStage - 1}) {
+        SCOPED_TRACE(stage);
+        if (stage != kStage) Press(View::Previous);
+        Ref<BattleKingItem1> own;
+        int32_t which = 0;
+        for (const auto& cell : Bracket(stage)->items)
+            for (int32_t side : {BattleKingItem1::kFirst, BattleKingItem1::kSecond}) {
+                const auto& p = side == BattleKingItem1::kFirst ? cell->p1 : cell->p2;
+                if (p && Utils::IsMine(p->get_User_id())) own = cell, which = side;
+            }
+        ASSERT_TRUE(own) << "the captain plays in the stage";
+        served.clear();
+        Frames(QXUIEventTrigger::kLockFrames + 1);
+        own->RefData()->GetEngineElement<PlayerPotoItem>(which)->OnFunction();
+        Serve();
+        EXPECT_EQ(served, std::vector<int>{View::Details});
+    }
+    auto details = WaitFor<BattleKingVsDetailView>(
+        BattleKingVsDetailView::SceneId,
+        [](BattleKingVsDetailView& v) { return v.vsItems.size() == 2; });
+    ASSERT_TRUE(details);
+    Frames(10);
+    int mine = 0;
+    for (const auto& side : details->vsItems) {
+        auto portrait =
+            side->RefData()->GetEngineElement<PlayerPotoItem>(BattleKingVsItem::kPortrait);
+        ASSERT_TRUE(portrait);
+        auto collider = portrait->GetComponent<widgets::BoxCollider>();
+        ASSERT_TRUE(collider);
+        const bool isMine = Utils::IsMine(side->Response->get_User_id());
+        mine += isMine;
+        EXPECT_EQ(collider->enabled(), !isMine) << side->Response->get_User_id();
+    }
+    EXPECT_EQ(mine, 1);
+}
+
 TEST_F(KingsFightTest, ClosingTheScreenLeavesOtherListenersOfTheMatchEventsInPlace) {
     int heard = 0;
     auto other = GameEventHandler([&heard](const InputPtr&) -> OutPtr {
