@@ -530,8 +530,9 @@ void TreasureView::OnBoard(const msg::QX8_TreasureResponse& r) {
             if (c->get_Trait() == 1 && one.empty()) one.push_back(c);
             if (c->get_Trait() == 10 && ten.empty()) ten.push_back(c);
         }
-        BindItemCells(*this, kCost1, costCells1_, one, ItemData6::Mode::Cost);
-        BindItemCells(*this, kCost2, costCells2_, ten, ItemData6::Mode::Cost);
+        // A draw's cost carries only its price: shown as an award's count, not as have/need.
+        BindItemCells(*this, kCost1, costCells1_, one, ItemData6::Mode::Award);
+        BindItemCells(*this, kCost2, costCells2_, ten, ItemData6::Mode::Award);
     }
     if (r.get_MainItem())
         if (auto main = MainPrize()) main->Init(r.get_MainItem(), r.get_GeneralList());

@@ -228,6 +228,14 @@ TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
     EXPECT_EQ(Ext::GetText(T(), TreasureView::kSmoke), "Draws today: 5");
     EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), "Free draw") << "first draw free";
     EXPECT_FALSE(Shown(T(), TreasureView::kCost1));
+    // The ten-fold draw's price reads as its count alone: no have/need pair with a need of 0.
+    auto costMount = T().GetEngineElementTransform(TreasureView::kCost2);
+    ASSERT_TRUE(costMount);
+    auto cost = costMount->gameObject().GetComponentInChildren<ItemData6>();
+    ASSERT_TRUE(cost && cost->RefData());
+    EXPECT_TRUE(Shown(*cost->RefData(), 6));
+    EXPECT_EQ(Ext::GetText(*cost->RefData(), 6), "10");
+    EXPECT_FALSE(Shown(*cost->RefData(), 8)) << Ext::GetText(*cost->RefData(), 8);
     EXPECT_EQ(view->allLogs->size(), 2u);
     // The countdown's first tick is at once and each second lowers it.
     EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "2h0s");
