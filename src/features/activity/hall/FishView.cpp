@@ -399,12 +399,13 @@ void FishView::OpenRanking() {
                     return text ? *text : std::string();
                 },
                 [](IQXRefData& row, const IRankBoard::Player& player,
-                   const std::map<std::string, std::string>&) {
-                    Ext::SetText(row, 4,
-                                 player ? player->get_Top_name().value_or("") : std::string());
-                    for (int32_t id : {11, 12, 13}) Ext::SetText(row, id, "");
-                });
+                   const std::map<std::string, std::string>&) { FillRankRow(row, player); });
         });
+}
+
+void FishView::FillRankRow(IQXRefData& row, const IRankBoard::Player& player) {
+    Ext::SetText(row, 4, player ? player->get_Top_name().value_or("") : std::string());
+    for (int32_t id : {11, 12, 13}) Ext::SetText(row, id, "");
 }
 
 void RegisterFishView() {

@@ -15,6 +15,7 @@
 #include "protocol/FishingNumberRewardInfo.h"
 #include "protocol/QX8_FishingResponse.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RankingSeams.h"
 #include "widgets/Controls.h"
 
 namespace qx::features::activity {
@@ -104,6 +105,8 @@ class FishView : public QXSceneViewer<com::tolvo::messages::QX8_FishingResponse>
     // The world height of the upright bar's thumb at its value.
     // The bar's thumb in world space: markers stand on the bar itself, wherever it is laid out.
     static engine::Vector3 ThumbPosition(widgets::Slider& bar);
+    // A leaderboard row's own column: the catch the server put in the player's `Top_name`.
+    static void FillRankRow(IQXRefData& row, const IRankBoard::Player& player);
     void OnCatch(int32_t index);
     void OnFunction(int32_t key) { _OnFunction(key); }
     void OnHelp() override;

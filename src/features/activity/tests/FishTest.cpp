@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Template.h"
 #include "features/activity/hall/FishView.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "protocol/QX8_FishingRequest.h"
 #include "protocol/QX8_FishingResponse.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopResponse.h"
+#include "protocol/TopTypeResponse.h"
 #include "requests/RequestFactory.h"
+#include "testing/devserver/WorldCalls.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::activity::test {
@@ -247,6 +253,42 @@ TEST_F(FishTest, ALastRewardOfNoFishLeavesAnEmptyBar) {
     EXPECT_FALSE(std::isnan(v));
     EXPECT_FLOAT_EQ(v, 0.f);
     EXPECT_FALSE(std::isnan(MarkerAt(0)));
+}
+
+// The leaderboard hands a row to the opener only when the row carries values of its own: the
+// world's fishing ranking must carry them, or its catch column stays empty.
+TEST_F(FishTest, TheRankingRowsShowEachAnglersCatch) {
+    devserver::WorldRecords got;
+    ASSERT_TRUE(devserver::AskWorld(world, "Captain", devserver::ActivityWorld::kFishingRequest,
+                                    msg::QX8_FishingRequest(FishView::kRankKind), got));
+    auto ranking =
+        devserver::FindRecord<msg::TopResponse>(got, devserver::ActivityWorld::kTopResponse);
+    ASSERT_TRUE(ranking && ranking->get_Top() && !ranking->get_Top()->empty());
+    const auto& players = ranking->get_Top()->front()->get_Top();
+    ASSERT_TRUE(players && players->size() == 3u);
+    auto row = engine::Template::Parse(R"({"name": "Row", "components": [
+      {"type": "QXRefData", "fields": {"elements": [
+        {"id": 4, "elementType": 200, "uObj": {"$ref": "value"}},
+        {"id": 11, "elementType": 200, "uObj": {"$ref": "extra"}}]}}],
+      "children": [
+        {"name": "Value", "components": [{"type": "Label", "id": "value"}]},
+        {"name": "Extra", "components": [{"type": "Label", "id": "extra"}]}]})",
+                                       "fishing rank row")
+                   ->Instantiate(nullptr);
+    ASSERT_TRUE(row);
+    auto table = row->GetComponent<QXRefData>();
+    ASSERT_TRUE(table);
+    const std::string catches[] = {"88", "61", "40"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& player = (*players)[i];
+        EXPECT_TRUE(player->get_TopValue() && !player->get_TopValue()->empty())
+            << player->get_User_name().value_or("") << " carries no values";
+        Ext::SetText(*table, 11, "stale");
+        FishView::FillRankRow(*table, player);
+        EXPECT_EQ(Ext::GetText(*table, 4), catches[i]) << i;
+        EXPECT_EQ(Ext::GetText(*table, 11), "") << i;
+    }
+    engine::DestroyImmediate(engine::Ref<engine::Object>(row));
 }
 
 }  // namespace
