@@ -10,8 +10,10 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::activity {
@@ -68,6 +70,16 @@ bool NewspaperPlateItem::Chosen() {
 
 void NewspaperPlateItem::SetChosen(bool on) {
     if (auto t = RefData()) Ext::SetVisiable(*t, kMark, on);
+}
+
+void NewspaperPlateItem::SetOpen(bool open) {
+    if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
+        trigger->SetState(open ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    auto t = RefData();
+    auto title = t ? t->GetEngineElement<widgets::Label>(kTitle, false) : Ref<widgets::Label>();
+    if (!title) return;
+    if (!titleColor_) titleColor_ = title->color();
+    title->set_color(open ? *titleColor_ : kShut);
 }
 
 void NewspaperPlateItem::_OnFunction(int keyEvent) {
@@ -292,6 +304,9 @@ void NewspaperView::UpdateButtons() {
                         full ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
     Ext::SetButtonState(*t, kPublish,
                         full ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    // A full issue takes no further plate: those left out show it.
+    for (const auto& [id, plate] : dicNewspaperPlate)
+        if (plate) plate->SetOpen(!full || plate->Chosen());
 }
 
 void NewspaperView::SendChoice() {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/Math.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/NewspaperInfo.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -30,10 +32,16 @@ class NewspaperPlateItem : public QXRefBehaviour {
     void Init(int32_t id, const std::string& title);
     bool Chosen();
     void SetChosen(bool on);
+    // Open, or greyed and refusing the press (a plate not chosen once the issue is full).
+    void SetOpen(bool open);
     void OnFunction(int32_t key) { _OnFunction(key); }
 
   protected:
     void _OnFunction(int keyEvent) override;
+
+  private:
+    static constexpr engine::Color kShut{0.69f, 0.69f, 0.69f, 1};
+    std::optional<engine::Color> titleColor_;
 };
 
 class NewspaperItem : public QXRefBehaviour {

@@ -12,6 +12,7 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::activity::test {
@@ -63,6 +64,16 @@ class NewspaperTest : public ActivityFixture {
         return table ? Ext::GetText(*table, 2) : std::string();
     }
     void Choose(int32_t id) { view->dicNewspaperPlate.at(id)->OnFunction(100); }
+    QXUITriggerState PlateState(int32_t id) {
+        auto b = view->dicNewspaperPlate.at(id)->gameObject().GetComponent<QXUIEventTrigger>();
+        return b ? b->State() : QXUITriggerState::Null;
+    }
+    engine::Color PlateTitleColor(int32_t id) {
+        auto t = view->dicNewspaperPlate.at(id)->RefData();
+        auto label = t ? t->GetEngineElement<widgets::Label>(NewspaperPlateItem::kTitle, false)
+                       : Ref<widgets::Label>();
+        return label ? label->color() : engine::Color::clear();
+    }
     std::vector<std::shared_ptr<msg::QX9_NewspaperRequest>> Sent() {
         std::vector<std::shared_ptr<msg::QX9_NewspaperRequest>> out;
         for (const auto& [type, r] : Serve())
@@ -107,6 +118,14 @@ TEST_F(NewspaperTest, ChoosingByHandFillsTheIssueAndReportsEachChange) {
     EXPECT_EQ(State(NewspaperView::kRandom), QXUITriggerState::ShowButDisable);
     EXPECT_EQ(State(NewspaperView::kPublish), QXUITriggerState::Normal);
     EXPECT_EQ(Ext::GetText(T(), NewspaperView::kLeft), "Plates left to choose: 0");
+    // The plates left out of the full issue show greyed that they take no press; the chosen
+    // ones can still be taken out.
+    for (int32_t id = 1; id <= 5; ++id)
+        EXPECT_EQ(PlateState(id),
+                  id == 1 || id == 3 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal)
+            << id;
+    EXPECT_EQ(PlateTitleColor(1), PlateTitleColor(3));
+    EXPECT_NE(PlateTitleColor(1), PlateTitleColor(2));
     Choose(1);
     EXPECT_TRUE(Sent().empty()) << "a full issue takes no fourth plate";
     EXPECT_FALSE(view->dicNewspaperPlate.at(1)->Chosen());
@@ -116,6 +135,9 @@ TEST_F(NewspaperTest, ChoosingByHandFillsTheIssueAndReportsEachChange) {
     EXPECT_EQ(Ids(sent[0]), (std::vector<int32_t>{2, 5}));
     EXPECT_EQ(State(NewspaperView::kRandom), QXUITriggerState::Normal);
     EXPECT_EQ(State(NewspaperView::kPublish), QXUITriggerState::ShowButDisable);
+    for (int32_t id = 1; id <= 5; ++id)
+        EXPECT_EQ(PlateState(id), QXUITriggerState::Normal) << id << ": open again";
+    EXPECT_EQ(PlateTitleColor(1), PlateTitleColor(2));
     // The preview shows the issue as the server has it.
     auto preview = T().GetEngineElement<NewspaperItem>(NewspaperView::kPreview, false);
     ASSERT_TRUE(preview);
