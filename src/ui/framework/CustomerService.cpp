@@ -25,6 +25,22 @@ void CustomerServiceViewScript::_OnAwake() {
     QXSceneViewer::_OnAwake();
     auto ref = RefData();
     if (ref && inputInfo) inputInfo->characterLimit = ref->GetElement<int32_t>(kInputLimit);
+    if (inputInfo) {
+        engine::Ref<CustomerServiceViewScript> self(this);
+        inputInfo->changeListeners.Add([self] {
+            if (self) self->UpdateSend();
+        });
+    }
+    UpdateSend();
+}
+
+void CustomerServiceViewScript::UpdateSend() {
+    auto ref = RefData();
+    auto send = ref ? ref->GetEngineElement<QXUIEventTrigger>(kSendButton, false)
+                    : engine::Ref<QXUIEventTrigger>();
+    if (!send) return;
+    const bool empty = !inputInfo || inputInfo->value().empty();
+    send->SetState(empty ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
 }
 
 void CustomerServiceViewScript::_OnStart() {

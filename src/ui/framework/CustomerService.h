@@ -18,6 +18,8 @@ class CustomerServiceViewScript
     static constexpr int16_t ProblemRequestType = 56;
     // Element holding the input's character limit.
     static constexpr int32_t kInputLimit = 100;
+    // The Send button, greyed while the box is empty.
+    static constexpr int32_t kSendButton = 10;
     // Constant text shown in place of a missing reply.
     static constexpr int32_t kNoReplyText = 6199;
     // Constant format of a report about another player, "{0}" the name.
@@ -58,6 +60,7 @@ class CustomerServiceViewScript
     void _OnInit() override;
 
   private:
+    void UpdateSend();
     static void SendProblemRequest(int8_t reqType, int8_t category, const std::string& desc);
 };
 

@@ -18,6 +18,7 @@
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/CustomerService.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -133,6 +134,22 @@ TEST_F(CustomerServiceTest, SendingSubmitsTheQuestionAndAsksAgain) {
     EXPECT_EQ(requests->sent, (std::vector<std::string>{"0 1 Where is my gold?", "1 0"}));
     EXPECT_EQ(screen->inputInfo->value(), "");
     EXPECT_TRUE(screen->inputInfo->isSelected());
+}
+
+// Send says it would do nothing while the box is empty: greyed, its caption its own element.
+TEST_F(CustomerServiceTest, SendIsGreyedWhileTheBoxIsEmpty) {
+    ASSERT_TRUE(screen);
+    auto send = screen->RefData()->GetEngineElement<QXUIEventTrigger>(Screen::kSendButton, false);
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(send->RefData() &&
+                send->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
+    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
+    ASSERT_TRUE(SimulatedInput::Type("#11", "Hi"));
+    EXPECT_EQ(send->State(), QXUITriggerState::Normal);
+    ASSERT_TRUE(SimulatedInput::Click("#10"));
+    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
+    screen->ReportPlayer("Rook");
+    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "a report fills the box";
 }
 
 TEST_F(CustomerServiceTest, AReportFillsTheInputUnderItsCategory) {
