@@ -123,6 +123,21 @@ int32_t SocialWorld::IconOf(int32_t userId) const {
     return kPlayerIcon;
 }
 
+std::optional<SocialWorld::KnownPlayer> SocialWorld::Known(int32_t userId) {
+    // Everyone the chat's lines, the friends, the strangers' requests and the mail name.
+    static const std::shared_ptr<msg::MyFriendsResponse> people = [] {
+        auto p = std::make_shared<msg::MyFriendsResponse>();
+        ReadWorldFile("social_players.json", *p);
+        return p;
+    }();
+    if (userId == LoginRoad::kUserId || !people->get_FriendList()) return std::nullopt;
+    for (const auto& f : *people->get_FriendList())
+        if (f && f->get_User_id() == userId)
+            return KnownPlayer{f->get_UserName().value_or(""), f->get_Icon(), f->get_PlayerLevel(),
+                               f->get_Fighting_long()};
+    return std::nullopt;
+}
+
 void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
     {
         std::lock_guard g(lock_);

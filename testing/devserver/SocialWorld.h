@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -86,6 +87,14 @@ class SocialWorld final : public FeatureWorld {
     // icon; without one they carry the players' stand-in face, as everyone else's do.
     using Portrait = std::function<int32_t()>;
     void CaptainPortraitThrough(Portrait portrait) { captainPortrait_ = std::move(portrait); }
+    // A player the chat, the friends and the mail name, as his profile shows him; none for an id
+    // they do not name (the captain included).
+    struct KnownPlayer {
+        std::string name;
+        int32_t portrait = 0, level = 0;
+        int64_t power = 0;
+    };
+    static std::optional<KnownPlayer> Known(int32_t userId);
     static constexpr int32_t kPlayerIcon = 1;
     static constexpr int16_t kChatRequest = 63;
     static constexpr int16_t kChatBatch = 131;
