@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "protocol/ChatAllResponse.h"
+#include "protocol/ChatResponse.h"
 #include "protocol/EnterPlayerInfo.h"
+#include "protocol/FriendResponse.h"
 #include "protocol/KingsFightRequest.h"
 #include "protocol/KingsFightResponse.h"
+#include "protocol/MyFriendsResponse.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
 #include "testing/devserver/FeatureWorld.h"
@@ -77,6 +81,38 @@ TEST_F(PlayerProfilesTest, EveryKingsFightPlayerHasTheProfileOfTheNameShown) {
         ASSERT_TRUE(profile) << id << " " << name << ": " << WarningText(got);
         EXPECT_EQ(profile->get_User_id(), id);
         EXPECT_EQ(profile->get_RespType(), 1);
+        EXPECT_EQ(profile->get_UserName().value_or(""), name);
+        EXPECT_GT(profile->get_Level(), 0) << name;
+    }
+}
+
+// The chat's lines, the offline lines, the friends and the strangers' requests name players whose
+// portraits open their profiles.
+TEST_F(PlayerProfilesTest, EveryChatAndFriendsPlayerHasTheProfileOfTheNameShown) {
+    std::map<int32_t, std::string> shown;
+    auto lines = [&](const std::shared_ptr<std::vector<std::shared_ptr<msg::ChatResponse>>>& l) {
+        if (l)
+            for (const auto& line : *l)
+                if (line && line->get_User_id() != LoginRoad::kUserId)
+                    shown[line->get_User_id()] = line->get_User_name().value_or("");
+    };
+    for (const char* file : {"social_chat.json", "social_offline.json"}) {
+        msg::ChatAllResponse chat;
+        ReadWorldFile(file, chat);
+        lines(chat.get_ChatResponseList());
+    }
+    msg::MyFriendsResponse friends;
+    ReadWorldFile("social_friends.json", friends);
+    lines(friends.get_ChatResponseList());
+    ASSERT_TRUE(friends.get_FriendList());
+    for (const auto& f : *friends.get_FriendList())
+        if (f) shown[f->get_User_id()] = f->get_UserName().value_or("");
+    ASSERT_GE(shown.size(), 3u);
+    for (const auto& [id, name] : shown) {
+        const auto got = Profile(id);
+        auto profile = FindRecord<msg::QueryPlayerDetailResponse>(got, ShopWorld::kDetailAnswer);
+        ASSERT_TRUE(profile) << id << " " << name << ": " << WarningText(got);
+        EXPECT_EQ(profile->get_User_id(), id);
         EXPECT_EQ(profile->get_UserName().value_or(""), name);
         EXPECT_GT(profile->get_Level(), 0) << name;
     }
