@@ -630,6 +630,8 @@ void OperationalActivityDiceView::_OnFunction(int keyEvent) {
             if (auto* role = Role(keyEvent - kRole1))
                 Ext::StartAnimation(*role, kThrow, false, true);
             SetRoleCanClick(false);
+            // Until its popup closes: a throw-all meanwhile would take over the throw's awards.
+            GrayState(true);
             RequestFactory::SendQX8_PlayerMarchRequest(kOne);
             break;
         }

@@ -178,6 +178,13 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     OpenMarch();
     view->OnFunction(View::kRole1 + 1);
     for (int k = 0; k < 3; ++k) EXPECT_FALSE(RoleTappable(k)) << k;
+    // Throwing all or recharging waits for the throw's popup as the characters do.
+    auto buttonState = [&](int32_t id) {
+        auto b = T().GetEngineElement<QXUIEventTrigger>(id, false);
+        return b ? b->State() : QXUITriggerState::Null;
+    };
+    for (int32_t id : {View::kThrowAll, View::kRecharge})
+        EXPECT_EQ(buttonState(id), QXUITriggerState::ShowButDisable) << id;
     ASSERT_EQ(Sent(), (std::vector<int8_t>{1}));
     EXPECT_TRUE(view->isPlayAnimation);
     ASSERT_EQ(view->hits, 1);
@@ -207,6 +214,8 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     EXPECT_FALSE(view->isPlayAnimation);
     EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:2");
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
+    for (int32_t id : {View::kThrowAll, View::kRecharge})
+        EXPECT_EQ(buttonState(id), QXUITriggerState::Normal) << id;
     EXPECT_EQ(view->rowTexts, (std::vector<std::string>{"Ring " + std::to_string(ring)}));
     Frames(6);
     EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
