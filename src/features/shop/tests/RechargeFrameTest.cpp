@@ -10,6 +10,7 @@
 #include "device/SdkPeer.h"
 #include "dispatch/ResponseParser.h"
 #include "features/shop/ShopAreas.h"
+#include "features/shop/market/MarketView.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 #include "features/shop/tests/PayOrders.h"
 #include "network/ResponseParseHelper.h"
@@ -45,8 +46,8 @@ class RechargeFrameTest : public shell::test::FeatureScreenFixture {
     }
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
-        return {RechargeFrameView::SceneId, WelfareCardView::SceneId, 3001, 9999998,
-                ItemData6::TemplateId};
+        return {RechargeFrameView::SceneId, WelfareCardView::SceneId, MarketView::SceneId, 3001,
+                9999998, ItemData6::TemplateId};
     }
     static void Route(const thrift::Record& record) { FeatureScreenFixture::Route(422, record, 4); }
     Ref<RechargeFrameView> Open() {
@@ -90,6 +91,24 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
               shop.shelfItemList[1].Get());
     // The free VIP 2 gift is not claimed yet: the privilege tab carries the badge.
     EXPECT_TRUE(view->localDict);
+}
+
+TEST_F(RechargeFrameTest, ItStandsOverTheShopItWasAskedFromAndItsBackLeavesThere) {
+    // A gold counter's plus on a shop's window frame asks for the recharge: the shop stays
+    // beneath it, not closed, and leaving the recharge shows the shop again.
+    Ref<MarketView> market;
+    Stack().LoadAsync<MarketView>(MarketView::SceneId,
+                                  [&market](Ref<MarketView> v) { market = v; });
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(market); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(market);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Stack().OpenScreens(),
+              (std::vector<int32_t>{MarketView::SceneId, RechargeFrameView::SceneId}));
+    view->OnBack();
+    Frames(10);
+    EXPECT_EQ(Stack().OpenScreens(), std::vector<int32_t>{MarketView::SceneId});
+    EXPECT_TRUE(market && market->gameObject().activeInHierarchy());
 }
 
 TEST_F(RechargeFrameTest, KeysOpenTheirTabsAndTheTopLevelHidesTheNeed) {
