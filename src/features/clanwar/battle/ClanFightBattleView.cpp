@@ -111,6 +111,11 @@ void ClanFightBattleView::_OnAwake() {
     feed_ = QXTickHelper::Update(QXTickHelper::DeltaAction([this](float) { PlayFeed(); }), this);
 }
 
+void ClanFightBattleView::SetLayer(int layer, int level) {
+    QXSceneViewer<Record>::SetLayer(layer, level);
+    if (map_) map_->SetPlateLayer(gameObject().layer());
+}
+
 void ClanFightBattleView::OnBack() {
     chat_.TakeBack();
     QXSceneViewer<Record>::OnBack();

@@ -145,6 +145,8 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
     void _OnFunction(int keyCode) override;
     void OnBack() override;
+    // The display keeps its own layers; its plates follow the screen's.
+    void SetLayer(int layer, int level) override;
     // The mini chat sits under element 678 while the battle shows.
     static constexpr int32_t kChatMount = 678;
     bool ChatLent() const { return chat_.Lent(); }

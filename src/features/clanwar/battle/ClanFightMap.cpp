@@ -44,6 +44,16 @@ int32_t ClanFightMap::GetTankLayer() {
 
 int32_t ClanFightMap::GetUILayer() { return std::max(0, engine::LayerMask::NameToLayer("UI-1")); }
 
+int32_t ClanFightMap::PlateLayer() const {
+    return ParentView ? ParentView->gameObject().layer() : GetUILayer();
+}
+
+void ClanFightMap::SetPlateLayer(int32_t layer) {
+    for (auto& e : _tankWrapList)
+        if (e.Cap)
+            SceneObjectExtension::SetLayer(Ref<GameObject>(&e.Cap->gameObject()), layer, true);
+}
+
 void ClanFightMap::AddEffect(const Ref<GameObject>& effect) {
     if (instance_ && effect) instance_->_effects.push_back(effect);
 }
@@ -158,7 +168,7 @@ void ClanFightMap::InstanceTankSceneObject(const TroopPtr& troop, bool isAttacke
     if (_tankCapPool)
         if (auto cap = _tankCapPool->AcquireInstanceItem<ClanFightBattleTroopItem>(self)) {
             cap->gameObject().SetActive(true);
-            SceneObjectExtension::SetLayer(Ref<GameObject>(&cap->gameObject()), GetUILayer(), true);
+            SceneObjectExtension::SetLayer(Ref<GameObject>(&cap->gameObject()), PlateLayer(), true);
             cap->Parent = ParentView;
             cap->SetQXThriftData(troop);
             PlaceOver(cap, site->position());

@@ -46,6 +46,12 @@ class ClanFightMap : public QXRefBehaviour {
     static void RemoveEffect(const engine::Ref<engine::GameObject>& effect);
     static int32_t GetTankLayer();
     static int32_t GetUILayer();
+    // The plates float over the battle screen and draw on its layer, with its camera: on the
+    // lowest screen's layer ("UI-1") the camera of the screen under the battle would draw them,
+    // beneath the battle's own back.
+    int32_t PlateLayer() const;
+    // The battle screen moved to another layer: the plates standing go with it.
+    void SetPlateLayer(int32_t layer);
 
     ClanFightBattleView* ParentView = nullptr;
 

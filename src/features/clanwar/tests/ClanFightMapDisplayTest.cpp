@@ -14,6 +14,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightMap.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/tests/BattleRecords.h"
 #include "framework/QXServices.h"
 #include "protocol/TroopsAction.h"
@@ -24,6 +25,8 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -171,7 +174,7 @@ TEST_F(ClanFightMapDisplayTest, TheLineTroopsBecomeTanksOnTheirSitesWithPlatesOv
         ASSERT_TRUE(e->Cap);
         EXPECT_EQ(e->Cap->QXThriftData()->get_TroopsId(), c.troop);
         EXPECT_EQ(e->Cap->gameObject().activeSelf(), c.plateShown) << "neutral plates hide";
-        EXPECT_EQ(e->Cap->gameObject().layer(), engine::LayerMask::NameToLayer("UI-1"));
+        EXPECT_EQ(e->Cap->gameObject().layer(), view->gameObject().layer());
     }
     // A defender on a site turned 30 degrees faces -150 (210).
     EXPECT_NEAR(TankOf(view, 11)->transform().eulerAngles().y, 210, 1e-2);
@@ -314,6 +317,51 @@ TEST_F(ClanFightMapDisplayTest, PlatesOnEverySiteStandApartBetweenTheQueues) {
             EXPECT_EQ(fault.find("TroopPlate"), std::string::npos) << fault;
         Stack().ClearAll();
         Frames(3);
+    }
+}
+
+TEST_F(ClanFightMapDisplayTest, PlatesDrawOverTheBattleOpenedOverTheWarMap) {
+    // The battle opens over the war map, which takes the lowest screen layer.
+    loader->Add(ClanFightMapView::SceneId, uitest::ContentTemplate(ClanFightMapView::SceneId));
+    bool mapShown = false;
+    Stack().LoadAsync(
+        ClanFightMapView::SceneId, [&mapShown](SceneMgr::Viewer v) { mapShown = v.Get(); }, false,
+        false);
+    ::qx::testing::StepUntil([&] { return mapShown; }, 30, scenetest::kFrame);
+    ASSERT_TRUE(mapShown);
+    auto view = Open(TwoLines());
+    ASSERT_TRUE(view && view->Map());
+    Frames(2);
+    ASSERT_NE(view->gameObject().layer(), engine::LayerMask::NameToLayer("UI-1"));
+    auto back = view->transform().Find("Back");
+    ASSERT_TRUE(back);
+    std::vector<int> plates;
+    for (const auto& e : view->Map()->Tanks())
+        if (e.Cap && e.Cap->gameObject().activeSelf()) {
+            EXPECT_EQ(e.Cap->gameObject().layer(), view->gameObject().layer());
+            plates.push_back(e.Cap->gameObject().GetInstanceID());
+        }
+    ASSERT_EQ(plates.size(), 3u) << "the neutral guard's plate hides";
+    // In the order the pictures and the device draw, every plate comes after the screen's back.
+    const auto state = webdisplay::CaptureView();
+    const auto order = webdisplay::DrawOrder(state);
+    const auto rank = [&](int id) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (state.nodes[order[i]].id == id) return static_cast<long>(i);
+        return -1L;
+    };
+    const long backAt = rank(back->gameObject().GetInstanceID());
+    ASSERT_GE(backAt, 0);
+    for (int id : plates) EXPECT_GT(rank(id), backAt) << "a plate lies under the battle's back";
+
+    // The war map closes under the battle: the battle takes the lowest layer, its plates too.
+    const int before = view->gameObject().layer();
+    Stack().Remove(ClanFightMapView::SceneId, true, true);
+    Frames(3);
+    ASSERT_NE(view->gameObject().layer(), before);
+    for (const auto& e : view->Map()->Tanks()) {
+        if (!e.Cap) continue;
+        EXPECT_EQ(e.Cap->gameObject().layer(), view->gameObject().layer());
     }
 }
 
