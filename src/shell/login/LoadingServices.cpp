@@ -1,7 +1,11 @@
 #include "shell/login/LoadingServices.h"
 
+#include <bit>
+
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "shell/login/LoadingViews.h"
 #include "shell/login/UILoadLevel.h"
@@ -34,6 +38,20 @@ std::shared_ptr<LoadingOverlayService> LoadingOverlayService::Shared() {
     return instance;
 }
 
+namespace {
+
+// A copy made under a parent takes the parent's layer; the overlay's own camera draws only the
+// layer of its template, so the overlay would otherwise sort under every screen it should cover.
+void KeepOwnLayer(const engine::Ref<engine::GameObject>& go) {
+    auto camera = go->GetComponentInChildren<engine::Camera>(true);
+    if (!camera) return;
+    const auto mask = static_cast<uint32_t>(camera->cullingMask);
+    if (mask == 0 || (mask & (mask - 1)) != 0) return;
+    SceneObjectExtension::SetLayer(go, std::countr_zero(mask), true);
+}
+
+}  // namespace
+
 void LoadingOverlayService::LoadTemplate(engine::Transform* parent,
                                          std::function<void(bool)> done) {
     if (UILoadLevel::HasInstance()) {
@@ -48,6 +66,7 @@ void LoadingOverlayService::LoadTemplate(engine::Transform* parent,
                 [done](engine::Ref<engine::GameObject> go, bool error) {
                     const bool ok = !error && go;
                     if (!ok) XLogger::LogError("The loading overlay's template did not load");
+                    if (ok) KeepOwnLayer(go);
                     if (done) done(ok);
                 }));
     } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "engine/Camera.h"
+#include "framework/SceneExtensions.h"
 #include "shell/tests/loading/LoadingFixture.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -290,6 +292,44 @@ TEST_F(UILoadLevelTest, TheReloginPromptComesFromAnyThreadAndResetsTheOverlay) {
     for (int32_t id :
          {UILoadLevel::kRelogin, UILoadLevel::kNetWait, UILoadLevel::kLayer, UILoadLevel::kCamera})
         EXPECT_FALSE(Shown(id)) << id;
+}
+
+// Serves the overlay's template as the game's loader does: the copy made under a parent takes
+// the parent's layer.
+class ParentLayerLoader final : public IQXL {
+  public:
+    engine::Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType, engine::Vector3,
+                                     engine::Quaternion, engine::Transform* parent,
+                                     engine::Ref<engine::Object>, OnLoaded onLoaded, int32_t, bool,
+                                     bool) override {
+        auto go = engine::Template::Parse(uitest::ContentTemplate(id), std::to_string(id))
+                      ->Instantiate(parent);
+        if (parent) SceneObjectExtension::SetLayer(go, parent->gameObject().layer(), true);
+        InvokeGuarded(onLoaded, engine::Ref<engine::Object>(go), false);
+        return {};
+    }
+};
+
+TEST_F(UILoadLevelTest, LoadedUnderTheScreensRootTheOverlayIsDrawnByItsOwnCamera) {
+    engine::DestroyImmediate(engine::Ref<engine::Object>(overlayObject));
+    ASSERT_FALSE(UILoadLevel::HasInstance());
+    // The first scene's screen root lies on the default layer, which no camera of the screens
+    // draws.
+    auto screens = engine::GameObject::Create("Screens");
+    QXLoader::Loader() = std::make_shared<ParentLayerLoader>();
+    bool loaded = false;
+    LoadingOverlayService::LoadTemplate(&screens->transform(), [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(UILoadLevel::HasInstance());
+    auto& overlay = Overlay()->gameObject();
+    auto camera = overlay.GetComponentInChildren<engine::Camera>(true);
+    ASSERT_TRUE(camera);
+    std::vector<std::string> undrawn;
+    for (auto& t : overlay.GetComponentsInChildren<engine::Transform>(true))
+        if (!(static_cast<uint32_t>(camera->cullingMask) & (1u << t->gameObject().layer())))
+            undrawn.push_back(t->gameObject().name());
+    EXPECT_TRUE(undrawn.empty()) << undrawn.size() << " objects off the camera's layer, first "
+                                 << undrawn.front();
 }
 
 TEST_F(UILoadLevelTest, RegisteringServesTheSeamsOnce) {
