@@ -243,10 +243,14 @@ void GuideDialogScene::showDialog(bool left, bool effect) {
     };
     order(left ? kLeftHolder : kRightHolder, SpeakingOrder);
     order(left ? kRightHolder : kLeftHolder, 0);
+    // The figure's look is drawn by the pictures under it too: they take its colour, or the quiet
+    // side would still stand in full colour.
     auto tint = [](const engine::Ref<engine::GameObject>& role, engine::Color c) {
         if (!role) return;
-        if (auto figure = role->GetComponentInChildren<widgets::SkeletonFigure>(true))
-            figure->set_color(c);
+        auto figure = role->GetComponentInChildren<widgets::SkeletonFigure>(true);
+        if (!figure) return;
+        for (auto& w : figure->gameObject().GetComponentsInChildren<widgets::Widget>(true))
+            w->set_color(c);
     };
     const engine::Color lit{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
     tint(left ? leftRole : rightRole, lit);

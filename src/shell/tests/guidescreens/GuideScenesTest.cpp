@@ -167,6 +167,18 @@ TEST_F(GuideScenesTest, TheFirstLessonShowsTheAdvisorsLinesFromTheBuiltContent) 
     EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightName), "Advisor");
     EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "Let us look at your quests first.");
     ASSERT_TRUE(dialog->rightRole);
+    // What the portraits draw: the quiet advisor greyed, the speaking one in full colour.
+    const engine::Color lit{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    for (const auto& [role, colour] :
+         {std::pair{dialog->leftRole, grey}, {dialog->rightRole, lit}}) {
+        int drawn = 0;
+        for (auto& w : role->GetComponentsInChildren<widgets::Widget>()) {
+            if (std::string(w->Kind()) == "Widget") continue;
+            ++drawn;
+            EXPECT_EQ(w->color(), colour) << role->name() << "/" << w->gameObject().name();
+        }
+        EXPECT_GT(drawn, 0) << "the portrait draws a picture";
+    }
 
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
     Settle(dialog);
