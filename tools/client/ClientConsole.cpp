@@ -301,7 +301,7 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
             Back();
             return true;
         case Kind::Crawl:
-            Crawl(command.depth, command.presses, command.text);
+            Crawl(command.depth, command.presses, command.text, command.part, command.parts);
             return true;
         case Kind::Draw:
             Draw(command.text);

@@ -117,7 +117,7 @@ class ClientConsole {
     void DumpScene();
     void Check();
     // The crawl (ClientCrawl.cpp).
-    void Crawl(int depth, int presses, const std::string& folder);
+    void Crawl(int depth, int presses, const std::string& folder, int part = 1, int parts = 1);
     // What shows, drawn into `file` as a JPEG picture.
     void Draw(const std::string& file);
     // Frames until `seconds` of `clock` passed (or `done` holds), capped when the clock stands
@@ -134,9 +134,13 @@ class ClientConsole {
     // Leaves the screen opened over `home` by its own close, else the back key; says what failed.
     bool CrawlLeave(CrawlState& state, const std::string& home, const std::string& trail);
     void CrawlShot(CrawlState& state, const std::string& trail);
+    // Back where the crawl began by the back key, then its presses from there to `home` again;
+    // answers whether that is where they led.
+    bool CrawlRewalk(CrawlState& state, const std::string& home);
+    bool CrawlBackToStart(CrawlState& state);
     // Settles, and while a request is still unanswered (a screen asks for its data as it opens)
     // goes on settling for a few seconds of the real clock, so what is checked has its data.
-    void CrawlSettle();
+    void CrawlSettle(CrawlState& state);
 
     Hooks hooks_;
 };

@@ -97,6 +97,13 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
     EXPECT_EQ(crawl->depth, 4);
     EXPECT_EQ(crawl->presses, 600);
     EXPECT_EQ(crawl->text, "crawl shots");
+    EXPECT_EQ(crawl->part, 1);
+    EXPECT_EQ(crawl->parts, 1);
+    const auto part = ParseConsoleCommand("crawl 4 600 shots 3/5");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->text, "shots");
+    EXPECT_EQ(part->part, 3);
+    EXPECT_EQ(part->parts, 5);
     EXPECT_TRUE(ParseConsoleCommand("trace on")->on);
     EXPECT_FALSE(ParseConsoleCommand("TRACE off")->on);
     for (const char* nothing : {"", "   \t", "# a comment", "   # press #1"})
@@ -146,7 +153,16 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"trace", "usage: trace on|off"},
         {"trace maybe", "usage: trace on|off"},
         {"trace on off", "usage: trace on|off"},
-        {"crawl 4", "usage: crawl DEPTH PRESSES [FOLDER]"},
+        {"crawl 4", "usage: crawl DEPTH PRESSES [FOLDER [PART/PARTS]]"},
+        {"crawl 4 10 shots 2/4 more", "usage: crawl DEPTH PRESSES [FOLDER [PART/PARTS]]"},
+        {"crawl 4 10 shots 2", "crawl: part '2' is not PART/PARTS"},
+        {"crawl 4 10 shots 2/", "crawl: part '2/' is not PART/PARTS"},
+        {"crawl 4 10 shots /4", "crawl: part '/4' is not PART/PARTS"},
+        {"crawl 4 10 shots -1/4", "crawl: part '-1' is not 1 to 4"},
+        {"crawl 4 10 shots 0/4", "crawl: part '0' is not 1 to 4"},
+        {"crawl 4 10 shots 5/4", "crawl: part '5' is not 1 to 4"},
+        {"crawl 4 10 shots 1/0", "crawl: parts '0' is not 1 to 32"},
+        {"crawl 4 10 shots 1/33", "crawl: parts '33' is not 1 to 32"},
         {"draw", "usage: draw FILE"},
         {"draw a.jpg b.jpg", "usage: draw FILE"},
         {"crawl 0 10", "crawl: depth '0' is not 1 to 6"},
