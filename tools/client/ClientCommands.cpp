@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace qx::client {
 
@@ -33,7 +36,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"back", {Kind::Back, 0, 0, "back"}},
         {"wait", {Kind::Wait, 1, 2, "wait SECONDS [TEXT]"}},
         {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
-        {"crawl", {Kind::Crawl, 2, 3, "crawl DEPTH PRESSES [FOLDER]"}},
+        {"crawl", {Kind::Crawl, 2, 4, "crawl DEPTH PRESSES [FOLDER [PART/PARTS]]"}},
         {"draw", {Kind::Draw, 1, 1, "draw FILE"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
@@ -74,6 +77,26 @@ int ParseCount(const char* what, const std::string& word, int most) {
         throw ConsoleError(std::string("crawl: ") + what + " '" + word + "' is not 1 to " +
                            std::to_string(most));
     return n;
+}
+
+// "PART/PARTS": which share of the first screen's buttons a crawl takes.
+std::pair<int, int> ParsePart(const std::string& word) {
+    const size_t slash = word.find('/');
+    int part = 0, parts = 0;
+    const auto whole = [](std::string_view s, int& n) {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+        return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+    };
+    if (slash == std::string::npos || !whole(std::string_view(word).substr(0, slash), part) ||
+        !whole(std::string_view(word).substr(slash + 1), parts))
+        throw ConsoleError("crawl: part '" + word + "' is not PART/PARTS (as 2/4)");
+    if (parts < 1 || parts > kMaxCrawlParts)
+        throw ConsoleError("crawl: parts '" + std::to_string(parts) + "' is not 1 to " +
+                           std::to_string(kMaxCrawlParts));
+    if (part < 1 || part > parts)
+        throw ConsoleError("crawl: part '" + std::to_string(part) + "' is not 1 to " +
+                           std::to_string(parts));
+    return {part, parts};
 }
 
 int32_t ParseScreenId(const std::string& word) {
@@ -200,7 +223,8 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
         case Kind::Crawl:
             command.depth = ParseCount("depth", words[1], kMaxCrawlDepth);
             command.presses = ParseCount("presses", words[2], kMaxCrawlPresses);
-            if (args == 3) command.text = words[3];
+            if (args >= 3) command.text = words[3];
+            if (args == 4) std::tie(command.part, command.parts) = ParsePart(words[4]);
             break;
         case Kind::Draw:
             command.text = words[1];
@@ -241,10 +265,12 @@ std::string ConsoleHelp() {
            "                    let game time run on (at most 3600); with TEXT, only until a\n"
            "                    line on screen holds it\n"
            "  trace on|off      print the frames sent and read (off at the start)\n"
-           "  crawl DEPTH PRESSES [FOLDER]\n"
+           "  crawl DEPTH PRESSES [FOLDER [PART/PARTS]]\n"
            "                    press every button of what shows and of each screen it\n"
            "                    opens, DEPTH screens deep, PRESSES presses at most; check\n"
-           "                    each screen, draw it into FOLDER, leave it by its close\n"
+           "                    each screen, draw it into FOLDER, leave it by its close;\n"
+           "                    with PART/PARTS only that share of the first screen's\n"
+           "                    buttons (dealt out in turn), so parts run side by side\n"
            "  draw FILE         what shows, drawn as a person sees it, into FILE (JPEG)\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";

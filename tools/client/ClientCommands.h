@@ -19,11 +19,13 @@
 //   wait SECONDS [TEXT]    game time runs on for that long, or with TEXT until a line of the
 //                          screen dump holds it
 //   trace on|off           the frames sent and read printed, or not (off at the start)
-//   crawl DEPTH PRESSES [FOLDER]
+//   crawl DEPTH PRESSES [FOLDER [PART/PARTS]]
 //                          every button a person can press on what shows, one at a time, and
 //                          on each screen that opens, DEPTH screens deep and PRESSES presses
 //                          at most: each screen reached is checked (and drawn into FOLDER) and
-//                          left by its own close, back where it was (ClientCrawl.cpp)
+//                          left by its own close, back where it was (ClientCrawl.cpp); PART of
+//                          PARTS takes only its share of the first screen's buttons, dealt out
+//                          in turn, and never presses another part's
 //   help, quit
 // Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
 // (\n submits a field). "#" at the start of a line makes it a comment.
@@ -64,6 +66,7 @@ struct ConsoleCommand {
     bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN
     int depth = 0, presses = 0;       // crawl; its folder in `text`
+    int part = 1, parts = 1;          // crawl: its share of the first screen's buttons
 };
 
 // A line that is no command; the message says what is wrong.
@@ -86,6 +89,8 @@ inline constexpr double kMaxConsoleHold = 60;
 // The deepest and longest crawl.
 inline constexpr int kMaxCrawlDepth = 6;
 inline constexpr int kMaxCrawlPresses = 5000;
+// The most parts one crawl is split into.
+inline constexpr int kMaxCrawlParts = 32;
 
 std::string ConsoleHelp();
 

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -53,6 +55,18 @@ struct ClientConsole::CrawlState {
     std::set<std::string> unpressed;
     // The warnings the server answered with since the last press.
     std::vector<std::string> warnings;
+    // Its share of the first screen's buttons: those of the first screen are pressed from it only
+    // (the HUD's show over many screens), those dealt to another part not at all.
+    int part = 1, parts = 1;
+    std::set<std::string> first, others;
+    // Where it began, and the presses from there that opened the screen crawled now: the way
+    // back to it when a press took the player elsewhere.
+    std::string start;
+    std::vector<std::string> route;
+    int rewalks = 0;
+    // Where its time went.
+    int frames = 0;
+    std::chrono::steady_clock::duration settling{}, checking{}, drawing{}, reading{};
 };
 
 namespace {
@@ -271,13 +285,45 @@ std::string FileName(const std::string& trail, int n) {
     return s + ".jpg";
 }
 
+// A path's share among the parts, the same in every part: for a button the first screen shows
+// only later, after the deal.
+int PartOf(const std::string& path, int parts) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : path) h = (h ^ c) * 16777619u;
+    return static_cast<int>(h % static_cast<uint32_t>(parts)) + 1;
+}
+
+// Time spent, added up.
+struct Timed {
+    explicit Timed(std::chrono::steady_clock::duration& into) : into(into) {}
+    ~Timed() { into += std::chrono::steady_clock::now() - began; }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+    std::chrono::steady_clock::duration& into;
+    const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+std::string OneDecimal(double x) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << x;
+    return out.str();
+}
+
 }  // namespace
 
-void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
+void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int part, int parts) {
     const auto began = std::chrono::steady_clock::now();
     CrawlState state;
     state.budget = presses;
     state.folder = folder;
+    state.part = part;
+    state.parts = parts;
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
@@ -286,8 +332,20 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
             return;
         }
     }
+    // Its frames counted, for where the time went.
+    const std::function<void()> frame = hooks_.frame;
+    struct Restore {
+        std::function<void()>& hook;
+        std::function<void()> was;
+        ~Restore() { hook = std::move(was); }
+    } restore{hooks_.frame, frame};
+    if (frame)
+        hooks_.frame = [&state, frame] {
+            ++state.frames;
+            frame();
+        };
     const WarningWatch watch(state.warnings);
-    CrawlSettle();
+    CrawlSettle(state);
     // A new player meets the first lesson: he follows it before he looks about. A step ends
     // behind the tutorial's lock (half a second at least), and the next one may wait for the
     // screen the last press opened to stay on top: he waits for it as the prompt's press does,
@@ -311,52 +369,82 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder) {
         AwaitInput(press);
         widgets::SimulatedInput::Click(press);
         ++lesson;
-        CrawlSettle();
+        CrawlSettle(state);
     }
     if (lesson) {
         Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
         // He closes what the lesson left open and looks about from the main city.
         for (int i = 0; i < 3 && !StackOf(ScreensLine()).empty(); ++i) {
             Back();
-            CrawlSettle();
+            CrawlSettle(state);
         }
     }
+    state.start = ScreensLine();
+    // The first screen's buttons dealt out to the parts in turn, in the order they read.
+    int dealt = 0, mine = 0;
+    for (const Button& b : Pressable()) {
+        if (b.back || LooksLikeAWayOut(b) || !state.first.insert(b.path).second) continue;
+        if (dealt++ % parts != part - 1)
+            state.others.insert(b.path);
+        else
+            ++mine;
+    }
+    if (parts > 1)
+        Say("crawl: part " + std::to_string(part) + "/" + std::to_string(parts) + ": " +
+            std::to_string(mine) + " of the first screen's " + std::to_string(dealt) + " buttons");
     const bool whole = CrawlScreen(state, depth, "");
     for (const auto& [why, count] : state.refused)
         Say("crawl: " + std::to_string(count) + " presses not taken: " + why);
+    const double total = Seconds(std::chrono::steady_clock::now() - began);
     Say("crawl: " + std::to_string(state.screens) + " screens reached, " +
         std::to_string(state.presses) + " presses, " + std::to_string(state.findings) +
-        " findings in " +
-        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::steady_clock::now() - began)
-                           .count()) +
-        " s" + (whole ? "" : " (ended where it could not get back)") +
+        " findings in " + std::to_string(static_cast<int>(total)) + " s" +
+        (whole ? "" : " (ended where it could not get back)") +
         (state.presses >= state.budget ? " (its presses ran out)" : ""));
+    Say("crawl: time: " + std::to_string(state.frames) + " frames, settling " +
+        OneDecimal(Seconds(state.settling)) + " s, checks " + OneDecimal(Seconds(state.checking)) +
+        " s, pictures " + OneDecimal(Seconds(state.drawing)) + " s, reading buttons " +
+        OneDecimal(Seconds(state.reading)) + " s; " + std::to_string(state.rewalks) +
+        " walks back from the start");
 }
 
 bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string& trail) {
-    std::string home = ScreensLine();
-    std::string screen = TopScreen();
+    const std::string home = ScreensLine();
+    const std::string screen = TopScreen();
+    const bool first = trail.empty();
+    // Whether this part presses the button here: the first screen's own from the first screen
+    // only, and of those only its share.
+    auto ours = [&state, first](const std::string& path) {
+        if (!first) return !state.first.count(path);
+        if (state.first.count(path)) return !state.others.count(path);
+        return state.parts == 1 || PartOf(path, state.parts) == state.part;
+    };
+    auto pressable = [&state] {
+        const Timed timed(state.reading);
+        return Pressable();
+    };
     // Buttons lying under something else on this visit: tried again when the screen shows them.
     std::set<std::string> hidden;
     while (true) {
         if (state.presses >= state.budget) return true;
-        if (ScreensLine() != home) return true;
+        // A press took the player elsewhere and the back key did not bring him here: he walks
+        // here again from where the crawl began, so what follows is pressed where it is said to
+        // be. Where that fails the screen under this one goes on.
+        if (ScreensLine() != home && !CrawlRewalk(state, home)) return !first;
         // What shows is read again after every press: a tab shows its page, a channel its rows.
         // Its way out he takes once he has seen the rest (CrawlLeave): pressed first, it would
         // end his look at the screen.
         std::optional<Button> next;
-        for (Button& b : Pressable())
-            if (!b.back && !LooksLikeAWayOut(b) && !state.pressed.count(b.path) &&
-                !hidden.count(b.path)) {
-                next = std::move(b);
-                break;
-            }
+        std::set<std::string> shown;
+        for (Button& b : pressable()) {
+            shown.insert(b.path);
+            if (!next && !b.back && !LooksLikeAWayOut(b) && !state.pressed.count(b.path) &&
+                !hidden.count(b.path) && ours(b.path))
+                next = b;
+        }
         if (!next) return true;
         const Button& b = *next;
         const std::string before = widgets::DumpScreen();
-        std::set<std::string> shown;
-        for (const Button& was : Pressable()) shown.insert(was.path);
         const std::set<const void*> playingBefore = PlayingOnce();
         state.warnings.clear();
         bool sent = false;
@@ -383,7 +471,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         if (hooks_.frame) hooks_.frame();
         bool animated = false;
         for (const void* tween : PlayingOnce()) animated = animated || !playingBefore.count(tween);
-        CrawlSettle();
+        CrawlSettle(state);
         const std::string now = ScreensLine();
         const std::string name = trail + "/" + b.name;
         for (const std::string& warning : state.warnings) {
@@ -404,7 +492,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
             }
             // A panel opened on the screen: a person closes it by its own close before he
             // presses on (what it covers, and what is open already, he would not press).
-            for (const Button& w : Pressable()) {
+            for (const Button& w : pressable()) {
                 if (shown.count(w.path) || !LooksLikeAWayOut(w)) continue;
                 // He looks at it first: a close pressed a moment ago (the one menu a map opens
                 // on point after point) takes no press again until its lock has run out.
@@ -413,7 +501,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
                 bool closed = false;
                 Press(w, &closed);
                 if (!closed) continue;
-                CrawlSettle();
+                CrawlSettle(state);
                 break;
             }
             continue;
@@ -428,31 +516,68 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return true;
         ++state.screens;
         Say("crawl: " + name + " -> " + now);
-        Check();
+        {
+            const Timed timed(state.checking);
+            Check();
+        }
         CrawlShot(state, name);
-        if (depth > 1 && !CrawlScreen(state, depth - 1, name)) return false;
+        state.route.push_back(b.path);
+        const bool onTrack = depth <= 1 || CrawlScreen(state, depth - 1, name);
+        state.route.pop_back();
+        if (!onTrack) return false;
         const bool opened =
             is.size() > was.size() && std::equal(was.begin(), was.end(), is.begin());
         if (opened) {
             if (ScreensLine() != home && !CrawlLeave(state, home, name)) return false;
-            if (ScreensLine() != home) {
-                home = ScreensLine();
-                screen = TopScreen();
-            }
             continue;
         }
         // It took the player to another place (a map for a map): the back key may bring him
-        // back, else the crawl goes on from there.
-        for (int i = 0; i < 2 && ScreensLine() != home; ++i) {
+        // back, else he walks here again (where the crawl began he presses it no more).
+        for (int i = 0; i < 2 && ScreensLine() != home &&
+                        StackOf(ScreensLine()).size() > StackOf(state.start).size();
+             ++i) {
             Back();
-            CrawlSettle();
-        }
-        if (ScreensLine() != home) {
-            home = ScreensLine();
-            screen = TopScreen();
+            CrawlSettle(state);
         }
     }
     return true;
+}
+
+bool ClientConsole::CrawlBackToStart(CrawlState& state) {
+    // By the back key; never past where it began.
+    const size_t least = StackOf(state.start).size();
+    for (int i = 0; i < 8 && ScreensLine() != state.start; ++i) {
+        if (StackOf(ScreensLine()).size() < least) break;
+        Back();
+        CrawlSettle(state);
+    }
+    if (ScreensLine() == state.start) return true;
+    Say("crawl: cannot get back to where the crawl began (" + ScreensLine() + ", not " +
+        state.start + ")");
+    return false;
+}
+
+bool ClientConsole::CrawlRewalk(CrawlState& state, const std::string& home) {
+    ++state.rewalks;
+    if (!CrawlBackToStart(state)) return false;
+    for (const std::string& path : state.route) {
+        std::optional<Button> b;
+        for (Button& at : Pressable())
+            if (at.path == path) {
+                b = std::move(at);
+                break;
+            }
+        bool sent = false;
+        if (b) Press(*b, &sent);
+        if (!sent) break;
+        CrawlSettle(state);
+    }
+    if (ScreensLine() == home) return true;
+    Say("crawl: the way from the start (" + std::to_string(state.route.size()) +
+        " presses) leads to " + ScreensLine() + ", not " + home);
+    // The screens under this one go on from the start.
+    CrawlBackToStart(state);
+    return false;
 }
 
 bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
@@ -482,14 +607,14 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
         tried.insert(way->path);
         hidden.clear();
         if (pressed.empty()) pressed = way->path;
-        CrawlSettle();
+        CrawlSettle(state);
     }
     if (StackOf(ScreensLine()).size() <= StackOf(home).size()) return true;
     const std::string kind = pressed.empty() ? "no way out" : "close does not close";
     const std::string path = pressed.empty() ? trail : pressed;
     for (int i = 0; i < 3 && ScreensLine() != home; ++i) {
         Back();
-        CrawlSettle();
+        CrawlSettle(state);
     }
     ++state.findings;
     // Back where it was, or further back (a screen that closes the one it came from): on it goes.
@@ -503,7 +628,8 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     return false;
 }
 
-void ClientConsole::CrawlSettle() {
+void ClientConsole::CrawlSettle(CrawlState& state) {
+    const Timed timed(state.settling);
     // A screen may ask for its rows, or lay them out, a few frames after it opens: one quiet
     // frame says nothing of it. The screen has filled once its dump stayed the same for a
     // while; a change in that while has it settle again (a few rounds at most: a clock ticking
@@ -535,6 +661,7 @@ bool WriteScreenPicture(const std::filesystem::path& file) {
 
 void ClientConsole::CrawlShot(CrawlState& state, const std::string& trail) {
     if (state.folder.empty()) return;
+    const Timed timed(state.drawing);
     WriteScreenPicture(std::filesystem::path(state.folder) / FileName(trail, state.screens));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -175,6 +176,139 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CrawlCase>& info) {
         return "Case" + std::to_string(info.index);
     });
+
+// A stack of small screens whose buttons each say when they are pressed.
+class CrawlWays : public CrawlKinds {
+  protected:
+    // A screen of buttons at rows of their own, opened by `Open`.
+    void Screen(int32_t id, const std::vector<std::string>& buttons) {
+        std::string children;
+        int y = 240;
+        for (const auto& b : buttons) {
+            children += (children.empty() ? "" : ", ") + ButtonJson(b, y);
+            y -= 60;
+        }
+        loader->Add(id, ScreenWith("Screen" + std::to_string(id), children));
+    }
+    // Each button pressed is noted; `does` says what else it does.
+    void Wire(engine::GameObject& root, const std::map<std::string, std::function<void()>>& does) {
+        for (auto& t : root.GetComponentsInChildren<widgets::EventListener>(true)) {
+            const std::string name = t->gameObject().name();
+            auto label = t->gameObject().GetComponent<widgets::Label>();
+            const auto found = does.find(name);
+            std::function<void()> then = found == does.end() ? nullptr : found->second;
+            t->onClickFn = [this, name, label, then] {
+                pressed.push_back(name);
+                // The caption counts the presses: no press reads as changing nothing.
+                if (label) label->set_text(name + " " + std::to_string(pressed.size()));
+                if (then) then();
+            };
+        }
+    }
+    void OpenWired(int32_t id, std::map<std::string, std::function<void()>> does) {
+        SceneMgr::Instance().LoadAsync<ProbeScreen>(id, [this, does](engine::Ref<ProbeScreen> s) {
+            if (s) Wire(s->gameObject(), does);
+        });
+    }
+    static std::function<void()> CloseOf(int32_t id) {
+        return [id] {
+            if (auto s = SceneMgr::Instance().Get(id)) s->OnBack();
+        };
+    }
+    std::vector<std::string> Run(const std::string& line) {
+        out.clear();
+        ClientConsole console({[this](const std::string& l) { out.push_back(l); },
+                               [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr});
+        EXPECT_TRUE(console.RunLine(line));
+        std::vector<std::string> reached;
+        for (const auto& l : out)
+            if (l.rfind("crawl: /", 0) == 0) reached.push_back(l.substr(7));
+        return reached;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& l : out) all += l + "\n";
+        return all;
+    }
+    std::vector<std::string> pressed, out;
+};
+
+// The first screen's buttons dealt out in turn: each part presses its own share only, and a
+// button of the first screen that shows over the screens it opens (the HUD's) is pressed from
+// the first screen, by the part it was dealt to.
+TEST_F(CrawlWays, PartsShareTheFirstScreensButtonsAndRepeatNone) {
+    rows.push_back(scenetest::MakeRow({902, 20}));
+    WriteRows();
+    Screen(kHome, {"Open", "One", "Two", "Hud"});
+    // The screen opened keeps the first screen's lowest row (the HUD) in sight.
+    Screen(902, {"Inner", "Close"});
+    const struct {
+        const char* part;
+        std::vector<std::string> pressed;
+    } cases[] = {
+        {"1/1", {"Open", "Inner", "Close", "One", "Two", "Hud"}},
+        {"1/2", {"Open", "Inner", "Close", "Two"}},
+        {"2/2", {"One", "Hud"}},
+        {"3/3", {"Two"}},
+    };
+    for (const auto& c : cases) {
+        pressed.clear();
+        auto home = Open(kHome);
+        ASSERT_TRUE(home);
+        Wire(home->gameObject(), {{"Open", [this] { OpenWired(902, {{"Close", CloseOf(902)}}); }}});
+        Run(std::string("crawl 3 40 \"\" ") + c.part);
+        EXPECT_EQ(pressed, c.pressed) << c.part << "\n" << All();
+        EXPECT_EQ(Stack().TopSceneId(), kHome) << c.part << "\n" << All();
+        SceneMgr::Instance().Remove(kHome, true, true);
+        Frames(2);
+    }
+}
+
+// A press that takes the player elsewhere (a fight from a screen three deep lands on a screen
+// of the first one's): the back key leaves it to the first screen, and the crawl walks back to
+// the screen it was crawling from there, so what it presses next is named where it is.
+TEST_F(CrawlWays, APressThatTookThePlayerElsewhereIsFollowedByTheWayBack) {
+    for (const auto& row : {scenetest::RowShape{902, 20}, scenetest::RowShape{903, 30},
+                            scenetest::RowShape{904, 20}, scenetest::RowShape{905, 40}})
+        rows.push_back(scenetest::MakeRow(row));
+    WriteRows();
+    Screen(kHome, {"Press", "Later"});
+    Screen(kNext, {"Deeper", "Close"});
+    Screen(903, {"Fight", "Other", "Close"});
+    Screen(902, {});
+    Screen(904, {"Close"});
+    Screen(905, {"Close"});
+    auto home = Open(kHome);
+    ASSERT_TRUE(home);
+    auto deeper = [this] {
+        // The fight's screen is of the level of the one opened from home: it replaces both.
+        OpenWired(903, {{"Fight", [this] { OpenWired(902, {}); }},
+                        {"Other",
+                         [this] {
+                             OpenWired(905, {{"Close", CloseOf(905)}});
+                         }},
+                        {"Close", CloseOf(903)}});
+    };
+    Wire(home->gameObject(),
+         {{"Press",
+           [this, deeper] {
+               OpenWired(kNext, {{"Deeper", deeper}, {"Close", CloseOf(kNext)}});
+           }},
+          {"Later", [this] {
+               OpenWired(904, {{"Close", CloseOf(904)}});
+           }}});
+    const auto reached = Run("crawl 3 40");
+    const std::vector<std::string> expected = {
+        "/Press -> screens: 900 901 (top)",
+        "/Press/Deeper -> screens: 900 901 903 (top)",
+        "/Press/Deeper/Fight -> screens: 900 902 (top)",
+        "/Press/Deeper/Other -> screens: 900 901 903 905 (top)",
+        "/Later -> screens: 900 904 (top)",
+    };
+    EXPECT_EQ(reached, expected) << All();
+    EXPECT_NE(All().find("1 walks back from the start"), std::string::npos) << All();
+    EXPECT_EQ(Stack().TopSceneId(), kHome) << All();
+}
 
 }  // namespace
 }  // namespace qx::client
