@@ -392,15 +392,15 @@ void FishView::OpenRanking() {
             }
             board->SetCallbacks(
                 [] { RequestFactory::SendQX8_FishingRequest(kRankKind, 0); },
-                [] { return ConstDict::Instance().Get(kRankTitle); },
-                [](int32_t column) {
-                    const auto* text =
-                        ConstDict::Instance().GetStringDictValue(kRankColumns, column);
-                    return text ? *text : std::string();
-                },
+                [] { return ConstDict::Instance().Get(kRankTitle); }, RankCaption,
                 [](IQXRefData& row, const IRankBoard::Player& player,
                    const std::map<std::string, std::string>&) { FillRankRow(row, player); });
         });
+}
+
+std::string FishView::RankCaption(int32_t column) {
+    const auto* text = ConstDict::Instance().GetStringDictValue(kRankColumns, column);
+    return text ? *text : std::string();
 }
 
 void FishView::FillRankRow(IQXRefData& row, const IRankBoard::Player& player) {

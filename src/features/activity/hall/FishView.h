@@ -107,6 +107,8 @@ class FishView : public QXSceneViewer<com::tolvo::messages::QX8_FishingResponse>
     static engine::Vector3 ThumbPosition(widgets::Slider& bar);
     // A leaderboard row's own column: the catch the server put in the player's `Top_name`.
     static void FillRankRow(IQXRefData& row, const IRankBoard::Player& player);
+    // The leaderboard's caption over its column element `column`.
+    static std::string RankCaption(int32_t column);
     void OnCatch(int32_t index);
     void OnFunction(int32_t key) { _OnFunction(key); }
     void OnHelp() override;

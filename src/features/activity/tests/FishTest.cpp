@@ -289,6 +289,11 @@ TEST_F(FishTest, TheRankingRowsShowEachAnglersCatch) {
         EXPECT_EQ(Ext::GetText(*table, 11), "") << i;
     }
     engine::DestroyImmediate(engine::Ref<engine::Object>(row));
+    // The board's captions stand over its columns by element: 1 the rank, 2 the name, 3 the
+    // value (the row's label 4, the catch), 4 the awards' column, where a row shows its change.
+    const std::string captions[] = {"Rank", "Angler", "Catch", "Change"};
+    for (int32_t column = 1; column <= 4; ++column)
+        EXPECT_EQ(FishView::RankCaption(column), captions[column - 1]) << column;
 }
 
 }  // namespace
