@@ -61,6 +61,38 @@ TEST_F(EscortDetailsTest, AnotherPlayersConvoyShowsItsTroopsAndTheAttacksLeft) {
     EXPECT_TRUE(Shown(*view->troopItems[1]->RefData(), EscortPlayerTroopItem::kAttack));
 }
 
+// Every convoy on the dev world's map answers its details as a server would, with its goods: the
+// points, the time left, the award cells and a cargo icon for each of its troops.
+TEST_F(EscortDetailsTest, EveryConvoyOnTheMapShowsItsGoods) {
+    struct Case {
+        int32_t user;
+        const char* points;
+        int32_t troops;
+    } cases[] = {{90001, "120", 2}, {91001, "200", 3}, {91002, "900", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EscortCtrl::Instance().OnShowPlayer(c.user);
+        Frames(10);
+        auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+        ASSERT_TRUE(view);
+        Serve();
+        Frames(5);
+        auto& t = *view->RefData();
+        EXPECT_EQ(Ext::GetText(t, EscortPlayerView::kPoints), c.points);
+        EXPECT_FALSE(Ext::GetText(t, EscortPlayerView::kTime).empty());
+        EXPECT_FALSE(view->goodsItems.empty());
+        for (int32_t i = 0; i < 5; ++i) {
+            const int32_t icon = EscortPlayerView::kFirstIcon + i;
+            EXPECT_EQ(Shown(t, icon), i < c.troops) << i;
+            if (i < c.troops) {
+                EXPECT_EQ(Ext::GetSpriteName(t, icon), "7101") << i;
+            }
+        }
+        view->OnClose();
+        Frames(10);
+    }
+}
+
 TEST_F(EscortDetailsTest, TheOwnConvoyShowsItsGoodsAsCellsOfIconFrameAndCount) {
     EscortCtrl::Instance().OnShowPlayer(90001);
     Frames(10);
