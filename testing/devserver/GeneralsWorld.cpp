@@ -32,6 +32,7 @@
 #include "protocol/QX8_GenralMedalRequest.h"
 #include "protocol/QX8_GenralMedalResponse.h"
 #include "protocol/QX8_GrowthLineResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerPrestigeRequest.h"
@@ -65,24 +66,163 @@ bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
 }
 }  // namespace
 
-GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
-    ReadWorldFile("generals.json", captain_);
-    ReadWorldFile("fetters.json", fetters_);
-    ReadWorldFile("skills.json", skills_);
-    ReadWorldFile("growthlines.json", growth_);
+namespace {
+// As the server lists a general: with its skills (the very records a raise changes), so the pages
+// that read the general's own skills show them before any skill answer.
+void LinkSkills(msg::QX8_GeneralListResponse& generals,
+                const msg::QX8_GeneralSkillAllResponse& all) {
+    if (!generals.get_GeneralList() || !all.get_ListResponse()) return;
+    for (const auto& general : *generals.get_GeneralList()) {
+        if (!general || general->get_ListResponse()) continue;
+        auto own = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>();
+        for (const auto& skill : *all.get_ListResponse())
+            if (skill && skill->get_General_id() == general->get_General_id())
+                own->push_back(skill);
+        if (!own->empty()) general->set_ListResponse(own);
+    }
+}
+
+std::shared_ptr<OrderedMap<int8_t, int32_t>> AttackDefence(int32_t attack, int32_t defence) {
+    auto m = std::make_shared<OrderedMap<int8_t, int32_t>>();
+    (*m)[1] = attack;
+    (*m)[2] = defence;
+    return m;
+}
+
+// A fresh general's first advance: level 0, four war banners for the first step.
+std::shared_ptr<msg::QX8_GeneralAdvanceInfoResponse> FirstAdvance(
+    const msg::QX8_GeneralResponse& general) {
+    auto info = std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>(0, 1000, 200, 150);
+    info->set_General_id(general.get_General_id());
+    info->set_Trait(general.get_Trait());
+    info->set_Next_trait(general.get_Trait() + 1);
+    info->set_Image_id(general.get_Icon());
+    info->set_Name(general.get_Name());
+    info->set_Special_addStr("Attack +0%");
+    info->set_NextSpecial_addStr("Attack +2%");
+    info->set_Next_addHp(1100);
+    info->set_Next_physicsAttack(220);
+    info->set_Next_physicsDefense(165);
+    info->set_Fighting(2600);
+    info->set_Fighting_long(2600);
+    info->set_Next_fighting(2860);
+    info->set_Next_fighting_long(2860);
+    auto banner = std::make_shared<msg::QX8_ResourceResponse>();
+    banner->set_Resource("War Banner");
+    banner->set_Resource_id(20002);
+    banner->set_Icon(20002);
+    banner->set_Num(4);
+    banner->set_ItemDetail(std::make_shared<msg::QX8_ItemDetailResponse>(
+        0, 20002, "War Banner", 2, 1, 20002, 0, 1, "A banner that rallies the troops."));
+    info->set_ItemConditionList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, banner));
+    return info;
+}
+
+// A fresh general's first star: the four pieces it asks for, none worn yet.
+std::shared_ptr<msg::GeneralStarResponse> FirstStar(const msg::QX8_GeneralResponse& general) {
+    auto star = std::make_shared<msg::GeneralStarResponse>(general.get_General_id(), 1, 0, 0, 1);
+    star->set_AttributeMap(AttackDefence(100, 80));
+    star->set_NextAttributeMap(AttackDefence(110, 88));
+    auto weapons = std::make_shared<std::vector<std::shared_ptr<msg::WeaponDetailResponse>>>();
+    for (auto [id, name, icon] :
+         {std::tuple<int32_t, const char*, int32_t>{501, "Iron Helm", 20001},
+          {502, "Iron Mail", 20011},
+          {503, "War Banner", 20002},
+          {504, "Long Spear", 20012}}) {
+        auto w = std::make_shared<msg::WeaponDetailResponse>(id, name, 1, 1, 1, icon, 0, 1,
+                                                             "Worn for the second star.", icon);
+        auto attack = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        (*attack)[1] = 10;
+        w->set_AttributeMap(attack);
+        weapons->push_back(w);
+    }
+    star->set_RequiredWeapon(weapons);
+    return star;
+}
+
+// The potential each of the entry's generals is born with (attribute 7).
+int32_t PotentialOf(int32_t generalId) {
+    return generalId == 1001 ? 14 : generalId == 1002 ? 12 : 13;
+}
+}  // namespace
+
+GeneralsWorld::GeneralsWorld() {
+    captain_.generals = std::make_shared<msg::QX8_GeneralListResponse>();
+    captain_.bag = LoginRoad::Bag();
+    ReadWorldFile("generals.json", *captain_.generals);
+    ReadWorldFile("fetters.json", captain_.fetters);
+    ReadWorldFile("skills.json", captain_.skills);
+    ReadWorldFile("growthlines.json", captain_.growth);
     ReadWorldFile("biographies.json", biographies_);
-    // As the server lists a general: with its skills (the very records a raise changes), so the
-    // pages that read the general's own skills show them before any skill answer.
-    if (captain_.get_GeneralList() && skills_.get_ListResponse())
-        for (const auto& general : *captain_.get_GeneralList()) {
-            if (!general || general->get_ListResponse()) continue;
-            auto own =
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>();
-            for (const auto& skill : *skills_.get_ListResponse())
-                if (skill && skill->get_General_id() == general->get_General_id())
-                    own->push_back(skill);
-            if (!own->empty()) general->set_ListResponse(own);
+    captain_.officialRanks = {{1001, 2}};
+    captain_.godheads = {{1001, {{1, 8801}}}};
+    captain_.awakens = {{1001, 3}};
+    LinkSkills(*captain_.generals, captain_.skills);
+}
+
+std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::FindGeneral(
+    const msg::QX8_GeneralListResponse& list, int32_t generalId) {
+    if (!list.get_GeneralList()) return nullptr;
+    for (const auto& general : *list.get_GeneralList())
+        if (general && general->get_General_id() == generalId) return general;
+    return nullptr;
+}
+
+GeneralsWorld::Account GeneralsWorld::newAccount() const {
+    Account a;
+    a.generals = LoginRoad::Generals();
+    a.bag = LoginRoad::Bag();
+    std::vector<int32_t> ids;
+    for (const auto& general : *a.generals->get_GeneralList()) {
+        if (!general) continue;
+        ids.push_back(general->get_General_id());
+        general->set_UpgradeNeedExp(LevelNeed(general->get_Level()));
+        general->set_Potential(PotentialOf(general->get_General_id()));
+        general->set_General_fighting_capacity_long(2600);
+        auto potential = std::make_shared<msg::UpdateGeneralAttributeResponse>(
+            general->get_General_id(), int16_t{7});
+        potential->set_Attribute_value(PotentialOf(general->get_General_id()));
+        general->set_AttributeList(
+            std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>(
+                1, potential));
+        general->set_GeneralAdvanceInfoResponse(FirstAdvance(*general));
+        general->set_GeneralStarWeapon(FirstStar(*general));
+    }
+    const auto held = [&](int32_t id) { return std::count(ids.begin(), ids.end(), id) > 0; };
+    // The generals' own skills, fetters and growth lines, as the game has them before any raise:
+    // the skills a general starts with at level 1, the rest still to activate.
+    auto skills = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>();
+    if (captain_.skills.get_ListResponse())
+        for (const auto& s : *captain_.skills.get_ListResponse()) {
+            if (!s || !held(s->get_General_id())) continue;
+            auto fresh = std::make_shared<msg::QX8_GeneralSkillResponse>(*s);
+            fresh->set_Skill_level(fresh->get_IsActivation() ? 1 : 0);
+            fresh->set_Next_skill_level(fresh->get_Skill_level() + 1);
+            skills->push_back(fresh);
         }
+    a.skills.set_ListResponse(skills);
+    LinkSkills(*a.generals, a.skills);
+    auto fetters = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralFetterResponse>>>();
+    if (captain_.fetters.get_ListGeneralFetter())
+        for (const auto& f : *captain_.fetters.get_ListGeneralFetter()) {
+            const auto& members = f ? f->get_General_list() : nullptr;
+            if (!members || !std::all_of(members->begin(), members->end(), held)) continue;
+            auto fresh = std::make_shared<msg::QX8_GeneralFetterResponse>(*f);
+            fresh->set_State(0);
+            fresh->set_Level(0);
+            fetters->push_back(fresh);
+        }
+    a.fetters.set_ListGeneralFetter(fetters);
+    a.growth = captain_.growth;
+    return a;
+}
+
+GeneralsWorld::Account& GeneralsWorld::accountOf(const std::string& role) {
+    if (role == LoginRoad::kCaptainRole) return captain_;
+    auto it = accounts_.find(role);
+    if (it == accounts_.end()) it = accounts_.emplace(role, newAccount()).first;
+    return it->second;
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -92,17 +232,10 @@ int64_t GeneralsWorld::LevelNeed(int32_t level) {
 
 void GeneralsWorld::WithCaptainBag(const std::function<void(msg::QX8_PlayerBagResponse&)>& change) {
     std::lock_guard g(lock_);
-    change(*captainBag_);
+    change(*captain_.bag);
 }
 
-int32_t GeneralsWorld::Books(int32_t itemId) {
-    std::lock_guard g(lock_);
-    int32_t n = 0;
-    if (captainBag_->get_PlayerBag())
-        for (const auto& stack : *captainBag_->get_PlayerBag())
-            if (stack && stack->get_ItemId() == itemId) n += stack->get_Nums();
-    return n;
-}
+int32_t GeneralsWorld::Books(int32_t itemId) { return Books(LoginRoad::kCaptainRole, itemId); }
 
 namespace {
 int32_t Held(const msg::QX8_PlayerBagResponse& bag, int32_t itemId) {
@@ -129,41 +262,21 @@ void Take(msg::QX8_PlayerBagResponse& bag, int32_t itemId, int64_t owed,
         frames.push_back({kStackCount, RecordBytes(count)});
     }
 }
-std::shared_ptr<msg::QX8_GeneralResponse> Find(const msg::QX8_GeneralListResponse& list,
-                                               int32_t generalId) {
-    if (!list.get_GeneralList()) return nullptr;
-    for (const auto& general : *list.get_GeneralList())
-        if (general && general->get_General_id() == generalId) return general;
-    return nullptr;
-}
 }  // namespace
-
-GeneralsWorld::Roster& GeneralsWorld::rosterOf(const std::string& role) {
-    auto it = rosters_.find(role);
-    if (it == rosters_.end())
-        it = rosters_.emplace(role, Roster{LoginRoad::Generals(), LoginRoad::Bag()}).first;
-    return it->second;
-}
 
 std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(const std::string& role,
                                                                  int32_t generalId) {
-    if (role == LoginRoad::kCaptainRole) return General(generalId);
     std::lock_guard g(lock_);
-    return Find(*rosterOf(role).generals, generalId);
+    return FindGeneral(*accountOf(role).generals, generalId);
 }
 
 int32_t GeneralsWorld::Books(const std::string& role, int32_t itemId) {
-    if (role == LoginRoad::kCaptainRole) return Books(itemId);
     std::lock_guard g(lock_);
-    return Held(*rosterOf(role).bag, itemId);
+    return Held(*accountOf(role).bag, itemId);
 }
 
 std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t generalId) {
-    std::lock_guard g(lock_);
-    if (!captain_.get_GeneralList()) return nullptr;
-    for (const auto& general : *captain_.get_GeneralList())
-        if (general && general->get_General_id() == generalId) return general;
-    return nullptr;
+    return General(LoginRoad::kCaptainRole, generalId);
 }
 
 void GeneralsWorld::Recruited(const std::string& role, int32_t generalId) {
@@ -176,51 +289,34 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
                               const Reply& reply) {
     if (request.type == kBagRequest) return onBag(role, request, reply);
     if (request.type == kPrestigeRequest) return onPrestige(request, reply);
-    if (request.type == kSwapRequest)
-        return onSwap(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kWeaponRequest)
-        return onWeapon(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kFetterRequest)
-        return onFetter(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kSkillRequest)
-        return onSkill(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kOfficialRequest)
-        return onOfficial(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kGrowthRequest)
-        return onGrowth(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kMasteryRequest)
-        return onMastery(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kMedalRequest)
-        return onMedal(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kGodheadRequest)
-        return onGodhead(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kHexagramRequest)
-        return onHexagram(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kAwakenRequest)
-        return onAwaken(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kSwapRequest) return onSwap(role, request, reply);
+    if (request.type == kWeaponRequest) return onWeapon(role, request, reply);
+    if (request.type == kFetterRequest) return onFetter(role, request, reply);
+    if (request.type == kSkillRequest) return onSkill(role, request, reply);
+    if (request.type == kOfficialRequest) return onOfficial(role, request, reply);
+    if (request.type == kGrowthRequest) return onGrowth(role, request, reply);
+    if (request.type == kMasteryRequest) return onMastery(role, request, reply);
+    if (request.type == kMedalRequest) return onMedal(role, request, reply);
+    if (request.type == kGodheadRequest) return onGodhead(role, request, reply);
+    if (request.type == kHexagramRequest) return onHexagram(role, request, reply);
+    if (request.type == kAwakenRequest) return onAwaken(role, request, reply);
     if (request.type == kBiographyRequest)
         return onBiography(role == LoginRoad::kCaptainRole, request, reply);
-    if (request.type == kAdvanceRequest)
-        return onAdvance(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kAdvanceRequest) return onAdvance(role, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
-    const bool captain = role == LoginRoad::kCaptainRole;
     if (asked->get_ReqType() == kList) {
-        if (!captain) {
-            std::lock_guard g(lock_);
-            reply({{kGeneralList, RecordBytes(*rosterOf(role).generals)}});
-            return true;
-        }
         std::lock_guard g(lock_);
-        reply({{kGeneralList, RecordBytes(captain_)}});
+        reply({{kGeneralList, RecordBytes(*accountOf(role).generals)}});
         return true;
     }
     if (asked->get_ReqType() != kRecruit) {
         reply({WarningRecord("That general request is not served here.")});
         return true;
     }
-    auto general = captain ? General(asked->get_General_id()) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, asked->get_General_id());
     if (!general || general->get_State() != kSoulComplete) {
         reply({WarningRecord(kNotRecruitable)});
         return true;
@@ -236,12 +332,11 @@ bool GeneralsWorld::onBag(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_PlayerBagRequest>(request);
     if (!asked) return false;
-    const bool captain = role == LoginRoad::kCaptainRole;
     const int8_t kind = asked->get_ReqType();
     if (kind != kUseBooks && kind != kLevelUpAll) {
         // Each role's bag as the books left it.
         std::lock_guard g(lock_);
-        reply({{kBagList, RecordBytes(captain ? *captainBag_ : *rosterOf(role).bag)}});
+        reply({{kBagList, RecordBytes(*accountOf(role).bag)}});
         return true;
     }
     auto general = General(role, asked->get_General_id());
@@ -259,16 +354,18 @@ bool GeneralsWorld::onBag(const std::string& role, const ParsedRequest& request,
         reply({WarningRecord(kAtLevelCap)});
         return true;
     }
-    useBooks(*general, captain ? *captainBag_ : *rosterOf(role).bag,
-             kind == kUseBooks ? asked->get_Num() : INT32_MAX, reply);
+    useBooks(*general, *accountOf(role).bag, kind == kUseBooks ? asked->get_Num() : INT32_MAX,
+             reply);
     return true;
 }
 
-bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onSwap(const std::string& role, const ParsedRequest& request,
+                           const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralSwapRequest>(request);
     if (!asked) return false;
-    auto general = captain ? General(asked->get_Id()) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, asked->get_Id());
     if (!general || general->get_State() != 0) {
         reply({WarningRecord(kNotSwappable)});
         return true;
@@ -285,7 +382,7 @@ bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Rep
                 std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));
     } else if (asked->get_ReqType() == kSwapCandidates) {
         auto list = std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>();
-        for (const auto& other : *captain_.get_GeneralList()) {
+        for (const auto& other : *a.generals->get_GeneralList()) {
             if (!other || other->get_General_id() == general->get_General_id()) continue;
             auto info = std::make_shared<msg::GeneralSwapInfo>();
             info->set_GeneralId(other->get_General_id());
@@ -295,7 +392,7 @@ bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Rep
         answer.set_GeneralSwapInfoList(list);
     } else if (asked->get_ReqType() == kSwapDo) {
         std::shared_ptr<msg::QX8_GeneralResponse> partner;
-        for (const auto& other : *captain_.get_GeneralList())
+        for (const auto& other : *a.generals->get_GeneralList())
             if (other && other->get_General_id() == asked->get_SwapId()) partner = other;
         if (!partner || partner == general || partner->get_State() != 0) {
             reply({WarningRecord(kNotSwappable)});
@@ -406,11 +503,13 @@ void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, msg::QX8_PlayerB
     reply(out);
 }
 
-bool GeneralsWorld::onWeapon(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onWeapon(const std::string& role, const ParsedRequest& request,
+                             const Reply& reply) {
     auto asked = ReadRequest<msg::PlayerWeaponRequest>(request);
     if (!asked) return false;
-    auto general = captain ? General(asked->get_General_id()) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, asked->get_General_id());
     const auto star = general ? general->get_GeneralStarWeapon() : nullptr;
     const auto required = star ? star->get_RequiredWeapon() : nullptr;
     if (!general || general->get_State() != 0 || !required || required->empty()) {
@@ -508,12 +607,14 @@ bool GeneralsWorld::onWeapon(bool captain, const ParsedRequest& request, const R
     return true;
 }
 
-bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onFetter(const std::string& role, const ParsedRequest& request,
+                             const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralFetterRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     auto member = [](const msg::QX8_GeneralFetterResponse& f, int32_t generalId) {
         const auto& ids = f.get_General_list();
         return ids && std::find(ids->begin(), ids->end(), generalId) != ids->end();
@@ -524,8 +625,8 @@ bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const R
         // Another role, or a general the captain lacks, has none.
         auto list =
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralFetterResponse>>>();
-        if (general && fetters_.get_ListGeneralFetter())
-            for (const auto& f : *fetters_.get_ListGeneralFetter())
+        if (general && a.fetters.get_ListGeneralFetter())
+            for (const auto& f : *a.fetters.get_ListGeneralFetter())
                 if (f && member(*f, id))
                     list->push_back(std::make_shared<msg::QX8_GeneralFetterResponse>(*f));
         answer.set_ListGeneralFetter(list);
@@ -533,11 +634,11 @@ bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const R
         return true;
     }
     std::shared_ptr<msg::QX8_GeneralFetterResponse> fetter;
-    if (general && asked->get_ReqType() == kFetterAct && fetters_.get_ListGeneralFetter())
-        for (const auto& f : *fetters_.get_ListGeneralFetter())
+    if (general && asked->get_ReqType() == kFetterAct && a.fetters.get_ListGeneralFetter())
+        for (const auto& f : *a.fetters.get_ListGeneralFetter())
             if (f && f->get_Fetter_id() == asked->get_Fetter_id() && member(*f, id)) fetter = f;
     auto state = [&](int32_t memberId, auto get) -> int32_t {
-        for (const auto& m : *captain_.get_GeneralList())
+        for (const auto& m : *a.generals->get_GeneralList())
             if (m && m->get_General_id() == memberId) return get(*m);
         return -1;
     };
@@ -571,19 +672,21 @@ bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const R
     return true;
 }
 
-bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onSkill(const std::string& role, const ParsedRequest& request,
+                            const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralSkillRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     using SkillList = std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>;
     msg::QX8_GeneralSkillAllResponse answer(asked->get_ReqType());
     if (asked->get_ReqType() == kSkillList) {
         // Another role, or a general the captain lacks, has none.
         auto list = std::make_shared<SkillList>();
-        if (general && skills_.get_ListResponse())
-            for (const auto& s : *skills_.get_ListResponse())
+        if (general && a.skills.get_ListResponse())
+            for (const auto& s : *a.skills.get_ListResponse())
                 if (s && s->get_General_id() == id)
                     list->push_back(std::make_shared<msg::QX8_GeneralSkillResponse>(*s));
         answer.set_ListResponse(list);
@@ -591,22 +694,22 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
         return true;
     }
     if (asked->get_ReqType() == kSkillRaiseAll) {
-        if (!general || general->get_State() != 0 || !skills_.get_ListResponse()) {
+        if (!general || general->get_State() != 0 || !a.skills.get_ListResponse()) {
             reply({WarningRecord(kSkillRefused)});
             return true;
         }
         std::vector<std::pair<int16_t, std::string>> frames;
         auto list = std::make_shared<SkillList>();
         bool raised = false;
-        for (const auto& s : *skills_.get_ListResponse()) {
+        for (const auto& s : *a.skills.get_ListResponse()) {
             if (!s || s->get_General_id() != id) continue;
             int32_t cost = 0;
             if (s->get_UpgradeResource())
                 for (const auto& r : *s->get_UpgradeResource())
                     if (r && r->get_Resource_id() == kBook) cost += r->get_Num();
             if (s->get_IsActivation() && s->get_Skill_level() < general->get_Level() &&
-                Held(*captainBag_, kBook) >= cost) {
-                Take(*captainBag_, kBook, cost, frames);
+                Held(*a.bag, kBook) >= cost) {
+                Take(*a.bag, kBook, cost, frames);
                 s->set_Skill_level(s->get_Skill_level() + 1);
                 s->set_Next_skill_level(s->get_Skill_level() + 1);
                 raised = true;
@@ -624,8 +727,8 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
     }
     std::shared_ptr<msg::QX8_GeneralSkillResponse> skill;
     if (general && general->get_State() == 0 && asked->get_ReqType() == kSkillRaise &&
-        skills_.get_ListResponse())
-        for (const auto& s : *skills_.get_ListResponse())
+        a.skills.get_ListResponse())
+        for (const auto& s : *a.skills.get_ListResponse())
             if (s && s->get_General_id() == id && s->get_Skill_id() == asked->get_Skill_id())
                 skill = s;
     const int64_t levels = asked->get_Levels();
@@ -638,15 +741,15 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
                          (skill->get_IsActivation() ||
                           (levels == 1 && general->get_Level() >= skill->get_RequiredLevel()));
     int32_t held = 0;
-    if (captainBag_->get_PlayerBag())
-        for (const auto& stack : *captainBag_->get_PlayerBag())
+    if (a.bag->get_PlayerBag())
+        for (const auto& stack : *a.bag->get_PlayerBag())
             if (stack && stack->get_ItemId() == kBook) held += stack->get_Nums();
     if (!allowed || static_cast<int64_t>(cost) * levels > held) {
         reply({WarningRecord(kSkillRefused)});
         return true;
     }
     std::vector<std::pair<int16_t, std::string>> frames;
-    Take(*captainBag_, kBook, static_cast<int64_t>(cost) * levels, frames);
+    Take(*a.bag, kBook, static_cast<int64_t>(cost) * levels, frames);
     if (!skill->get_IsActivation()) {
         skill->set_IsActivation(true);
         skill->set_Skill_level(1);
@@ -665,18 +768,20 @@ const char* const kRankNames[] = {"Sergeant", "Lieutenant", "Captain", "Major", 
 constexpr int8_t kRankAttribute = 9;  // attack
 }  // namespace
 
-bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onOfficial(const std::string& role, const ParsedRequest& request,
+                               const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralOfficialRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     const int8_t type = asked->get_ReqType();
     if (!general || general->get_State() != 0 || (type != kOfficialInfo && type != kOfficialUp)) {
         reply({WarningRecord(kOfficialRefused)});
         return true;
     }
-    int32_t& rank = officialRanks_.try_emplace(id, 1).first->second;
+    int32_t& rank = a.officialRanks.try_emplace(id, 1).first->second;
     if (type == kOfficialUp) {
         if (rank >= kOfficialRanks) {
             reply({WarningRecord(kOfficialRefused)});
@@ -743,12 +848,14 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
     return true;
 }
 
-bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onGrowth(const std::string& role, const ParsedRequest& request,
+                             const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralGrowthLineRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     if (!general || general->get_State() != 0 || asked->get_ReqType() != kGrowthList) {
         reply({WarningRecord(kGrowthRefused)});
         return true;
@@ -756,8 +863,8 @@ bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const R
     msg::QX8_GrowthLineResponse answer(kGrowthList);
     answer.set_General_id(id);
     auto lines = std::make_shared<std::vector<std::shared_ptr<msg::GrowthLineResponse>>>();
-    if (growth_.get_GrowthLineList())
-        for (const auto& line : *growth_.get_GrowthLineList())
+    if (a.growth.get_GrowthLineList())
+        for (const auto& line : *a.growth.get_GrowthLineList())
             if (line && line->get_General_id() == id)
                 lines->push_back(std::make_shared<msg::GrowthLineResponse>(*line));
     answer.set_GrowthLineList(lines);
@@ -765,16 +872,18 @@ bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const R
     return true;
 }
 
-bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onMastery(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralMasteryRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     const int8_t type = asked->get_ReqType();
     static const char* const kNames[] = {"Steady Hand", "Keen Eye", "Iron Nerve"};
     constexpr int32_t kSkills = 3;
-    int32_t& unlocked = masteries_.try_emplace(id, 0).first->second;
+    int32_t& unlocked = a.masteries.try_emplace(id, 0).first->second;
     if (!general || general->get_State() != 0 || (type != kMasteryInfo && type != kMasteryUp) ||
         (type == kMasteryUp && unlocked >= kSkills)) {
         reply({WarningRecord(kMasteryRefused)});
@@ -809,14 +918,16 @@ bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const 
     return true;
 }
 
-bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onMedal(const std::string& role, const ParsedRequest& request,
+                            const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GenralMedalRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     const int8_t type = asked->get_ReqType();
-    int32_t& level = medals_.try_emplace(id, -1).first->second;
+    int32_t& level = a.medals.try_emplace(id, -1).first->second;
     if (!general || general->get_State() != 0 || (type != kMedalInfo && type != kMedalUp) ||
         (type == kMedalUp && level >= kMedalTop)) {
         reply({WarningRecord(kMedalRefused)});
@@ -857,11 +968,13 @@ bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Re
     return true;
 }
 
-bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onAdvance(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralAdvanceRequest>(request);
     if (!asked) return false;
-    auto general = captain ? General(asked->get_General_id()) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, asked->get_General_id());
     auto info = general ? general->get_GeneralAdvanceInfoResponse() : nullptr;
     if (!info || general->get_State() != 0 || asked->get_ReqType() != kAdvanceUp ||
         info->get_Advance_level() >= kAdvanceTop) {
@@ -871,7 +984,7 @@ bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const 
     const auto& costs = info->get_ItemConditionList();
     if (costs)
         for (const auto& cost : *costs)
-            if (cost && Held(*captainBag_, cost->get_Resource_id()) < cost->get_Num()) {
+            if (cost && Held(*a.bag, cost->get_Resource_id()) < cost->get_Num()) {
                 reply({WarningRecord(kAdvanceShort)});
                 return true;
             }
@@ -879,7 +992,7 @@ bool GeneralsWorld::onAdvance(bool captain, const ParsedRequest& request, const 
     std::vector<std::pair<int16_t, std::string>> frames;
     if (costs)
         for (const auto& cost : *costs)
-            if (cost) Take(*captainBag_, cost->get_Resource_id(), cost->get_Num(), frames);
+            if (cost) Take(*a.bag, cost->get_Resource_id(), cost->get_Num(), frames);
     // One level and one star up; the next values are a tenth above the new ones.
     const int32_t level = info->get_Advance_level() + 1;
     const bool top = level >= kAdvanceTop;

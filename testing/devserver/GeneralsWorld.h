@@ -1,8 +1,10 @@
 #pragma once
 // The roster's part of the loopback game server: the captain's generals (world/generals.json),
 // listed on the entry's general request and recruited when their soul is complete, and levelled
-// up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
-// entry's lists, each role its own copy, and level their generals with that copy's books.
+// up by experience books of the captain's bag (bag request kinds 7 and 8). Every other role is a
+// new account: the entry's three generals at their first star and advance, with their weapons to
+// wear, skills, fetters and ranks as a fresh player holds them, each role its own copy; the
+// detail screen's requests are answered for it as for the captain, its own bag paying.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -142,28 +144,42 @@ class GeneralsWorld final : public FeatureWorld {
   private:
     // An amount of silver, as the pages' costs name it.
     static std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> Silver(int32_t amount);
-    bool onBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
-    // What another role levels its generals with: its own copy of the entry's lists.
-    struct Roster {
+    // One player's generals and what the detail screen's pages change of them.
+    struct Account {
         std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> generals;
         std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> bag;
+        com::tolvo::messages::QX8_GeneralFetterAllResponse fetters;
+        com::tolvo::messages::QX8_GeneralSkillAllResponse skills;
+        com::tolvo::messages::QX8_GrowthLineResponse growth;
+        // Official ranks (1 when not listed), mastery skills unlocked, medal levels (-1, locked,
+        // when not listed) and awaken levels (0), by general.
+        std::map<int32_t, int32_t> officialRanks, masteries, medals, awakens;
+        // Godheads worn by slot (1, 2) per general, by instance id.
+        std::map<int32_t, std::map<int32_t, int32_t>> godheads;
+        // Hexagram boards unlocked, by general.
+        std::map<int32_t, bool> hexagrams;
     };
-    // Under the lock: the role's roster, made on its first ask.
-    Roster& rosterOf(const std::string& role);
-    bool onSwap(bool captain, const ParsedRequest& request, const Reply& reply);
+    static std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> FindGeneral(
+        const com::tolvo::messages::QX8_GeneralListResponse& list, int32_t generalId);
+    // A new account: the entry's generals and bag, filled in as a fresh player's records are.
+    Account newAccount() const;
+    // Under the lock: the role's account, a new one made on its first ask.
+    Account& accountOf(const std::string& role);
+    bool onBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onSwap(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onPrestige(const ParsedRequest& request, const Reply& reply);
-    bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onMastery(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onMedal(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onGodhead(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onHexagram(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onAwaken(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onWeapon(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onFetter(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onSkill(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onOfficial(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onGrowth(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onMastery(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onMedal(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onGodhead(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onHexagram(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onAwaken(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onBiography(bool captain, const ParsedRequest& request, const Reply& reply);
-    bool onAdvance(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onAdvance(const std::string& role, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -177,27 +193,12 @@ class GeneralsWorld final : public FeatureWorld {
     int32_t prestigePoints_ = 25;
     // Weapon instances handed out for worn slots.
     int32_t nextWeaponInstance_ = 9100;
-    // The captain's generals' official ranks (1 when not listed).
-    std::map<int32_t, int32_t> officialRanks_{{1001, 2}};
-    // The captain's generals' mastery skills unlocked (none when not listed).
-    std::map<int32_t, int32_t> masteries_;
-    // The captain's generals' medal levels (-1, locked, when not listed).
-    std::map<int32_t, int32_t> medals_;
-    // Godheads worn by slot (1, 2) per general, by instance id; Vanguard wears one on slot 1.
-    std::map<int32_t, std::map<int32_t, int32_t>> godheads_{{1001, {{1, 8801}}}};
-    // Hexagram boards unlocked, by general.
-    std::map<int32_t, bool> hexagrams_;
-    // Awaken levels (0 when not listed); Vanguard is at 3.
-    std::map<int32_t, int32_t> awakens_{{1001, 3}};
     // The captain's biography events; their times count from the world's start.
     com::tolvo::messages::QX8_BiographiesEventResponse biographies_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-    com::tolvo::messages::QX8_GeneralListResponse captain_;
-    com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
-    com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;
-    com::tolvo::messages::QX8_GrowthLineResponse growth_;
-    std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
-    std::map<std::string, Roster> rosters_;
+    // The captain's (Vanguard at rank 2 and awaken 3, wearing a godhead on slot 1).
+    Account captain_;
+    std::map<std::string, Account> accounts_;
 };
 
 }  // namespace qx::devserver

@@ -1,5 +1,6 @@
-// The detail screen's godhead, hexagram and awakening tabs: small per-general states of the
-// captain's recruited generals, answered whole on each request.
+// The detail screen's godhead, hexagram and awakening tabs: small per-general states of each
+// role's recruited generals, answered whole on each request. The world's godheads are the
+// captain's: another role wears none and has none to wear.
 #include <algorithm>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "protocol/SpecialAttribute.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/WorldIcons.h"
 
 namespace qx::devserver {
@@ -159,9 +161,11 @@ std::shared_ptr<msg::QX8_ResourceResponse> GeneralsWorld::Silver(int32_t amount)
     return cost;
 }
 
-bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onGodhead(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_ArtifactMakeRequest>(request);
     if (!asked) return false;
+    const bool captain = role == LoginRoad::kCaptainRole;
     const int8_t type = asked->get_ReqType();
     if (type == kGodheadLook) {
         if (!captain || !IsGodhead(asked->get_InstanceId())) {
@@ -243,26 +247,24 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
         reply({{kGodheadAnswer, RecordBytes(msg::QX8_ArtifactMakeResponse(type))}});
         return true;
     }
-    // Every role's show tab opens: a player without the captain's generals has no groups.
+    // Every role's show tab opens on its recruited generals.
     if (type == kGodheadGroups) {
-        std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> recruited;
-        if (captain)
-            for (int32_t id : kRecruitable)
-                if (auto general = General(id); general && general->get_State() == 0)
-                    recruited.push_back(general);
         std::lock_guard g(lock_);
+        Account& a = accountOf(role);
         auto groups = std::make_shared<std::vector<std::shared_ptr<msg::GeneralArtifactGroup>>>();
-        for (const auto& general : recruited)
-            groups->push_back(Group(*general, godheads_[general->get_General_id()]));
+        for (int32_t id : kRecruitable)
+            if (auto general = FindGeneral(*a.generals, id); general && general->get_State() == 0)
+                groups->push_back(Group(*general, a.godheads[id]));
         msg::QX8_ArtifactMakeResponse answer(type);
         answer.set_ArtifactGroupList(groups);
         reply({{kGodheadAnswer, RecordBytes(answer)}});
         return true;
     }
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
-    auto& worn = godheads_[id];
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
+    auto& worn = a.godheads[id];
     const int32_t slot = asked->get_BodyPart();
     const bool known = type == kGodheadSlots || type == kGodheadWear || type == kGodheadTakeOff;
     bool refused = !general || general->get_State() != 0 || !known;
@@ -270,9 +272,9 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
     if (!refused && type == kGodheadWear) {
         const int32_t instance = asked->get_InstanceId();
         bool wornElsewhere = false;
-        for (const auto& [g2, slots] : godheads_)
+        for (const auto& [g2, slots] : a.godheads)
             for (const auto& [s, i] : slots) wornElsewhere = wornElsewhere || i == instance;
-        refused = (slot != 1 && slot != 2) || !IsGodhead(instance) || wornElsewhere;
+        refused = !captain || (slot != 1 && slot != 2) || !IsGodhead(instance) || wornElsewhere;
     }
     if (refused) {
         reply({WarningRecord(kGodheadRefused)});
@@ -297,14 +299,16 @@ bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const 
     return true;
 }
 
-bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onHexagram(const std::string& role, const ParsedRequest& request,
+                               const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralHexagramRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_GeneralId();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     const int8_t type = asked->get_ReqType();
-    bool& unlocked = hexagrams_[id];
+    bool& unlocked = a.hexagrams[id];
     if (!general || general->get_State() != 0 ||
         (type != kHexagramBoard && type != kHexagramUnlock && type != kHexagramTotals) ||
         (type == kHexagramUnlock && unlocked) || (type == kHexagramTotals && !unlocked)) {
@@ -337,14 +341,16 @@ bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const
     return true;
 }
 
-bool GeneralsWorld::onAwaken(bool captain, const ParsedRequest& request, const Reply& reply) {
+bool GeneralsWorld::onAwaken(const std::string& role, const ParsedRequest& request,
+                             const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_GeneralAwakenRequest>(request);
     if (!asked) return false;
     const int32_t id = asked->get_General_id();
-    auto general = captain ? General(id) : nullptr;
     std::lock_guard g(lock_);
+    Account& a = accountOf(role);
+    auto general = FindGeneral(*a.generals, id);
     const int8_t type = asked->get_ReqType();
-    int32_t& level = awakens_[id];
+    int32_t& level = a.awakens[id];
     if (!general || general->get_State() != 0 || (type != kAwakenInfo && type != kAwakenStep) ||
         (type == kAwakenStep && level >= kAwakenTop)) {
         reply({WarningRecord(kAwakenRefused)});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "features/generals/tests/GeneralsFixture.h"
 #include "protocol/ArtifactBuildInfo.h"
 #include "protocol/BiographiesEvent.h"
+#include "protocol/GeneralArtifactGroup.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/GenralMedalSkill.h"
@@ -30,12 +32,15 @@
 #include "protocol/QX8_GeneralAdvanceAllResponse.h"
 #include "protocol/QX8_GeneralAdvanceInfoResponse.h"
 #include "protocol/QX8_GeneralAdvanceRequest.h"
+#include "protocol/QX8_GeneralAwakenRequest.h"
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
+#include "protocol/QX8_GeneralGrowthLineRequest.h"
 #include "protocol/QX8_GeneralHexagramRequest.h"
 #include "protocol/QX8_GeneralHexagramResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralMasteryRequest.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
 #include "protocol/QX8_GeneralOfficialResponse.h"
@@ -269,9 +274,9 @@ TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGene
                         {1003, GeneralsWorld::kNotRecruitedReason},
                         {1004, GeneralsWorld::kNotRecruitedReason}}));
 
-    // Refusals change nothing: another role, a general not recruited on either side, itself.
+    // Refusals change nothing: a general the role lacks, one not recruited on either side, itself.
     const std::vector<std::tuple<std::string, int32_t, int32_t>> refused = {
-        {"Other", 1001, 1002}, {captain, 1003, 1002}, {captain, 1001, 1003}, {captain, 1001, 1001}};
+        {"Other", 1001, 1004}, {captain, 1003, 1002}, {captain, 1001, 1003}, {captain, 1001, 1001}};
     for (const auto& [role, id, swapId] : refused) {
         SCOPED_TRACE(std::to_string(id) + "/" + std::to_string(swapId));
         auto got = Swap(world, role, GeneralsWorld::kSwapDo, id, swapId);
@@ -352,7 +357,7 @@ TEST(GeneralsWorldWeapons, RefusalsChangeNothing) {
         int32_t general, weapon;
     };
     const std::vector<Case> cases = {
-        {"another role", "Player", GeneralsWorld::kWearAll, 1001, 0},
+        {"a general the role lacks", "Player", GeneralsWorld::kWearAll, 1004, 0},
         {"not recruited", LoginRoad::kCaptainRole, GeneralsWorld::kWearAll, 1003, 0},
         {"a worn weapon", LoginRoad::kCaptainRole, GeneralsWorld::kWearOne, 1001, 501},
         {"a weapon not required", LoginRoad::kCaptainRole, GeneralsWorld::kWearOne, 1001, 999},
@@ -430,7 +435,7 @@ TEST(GeneralsWorldFetters, ListsAGeneralsFettersAndRaisesOnlyWhatTheMembersAllow
     };
     EXPECT_EQ(listed(captain, 1001), (std::vector<int32_t>{30001, 30002, 30003}));
     EXPECT_EQ(listed(captain, 1003), (std::vector<int32_t>{30002}));
-    EXPECT_TRUE(listed("Somebody", 1001).empty());
+    EXPECT_TRUE(listed("Somebody", 1004).empty()) << "a general the role lacks";
 
     struct Step {
         int32_t general, fetter;
@@ -482,7 +487,7 @@ TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) 
     };
     EXPECT_EQ(listed(captain, 1001), (std::vector<int32_t>{40001, 40002}));
     EXPECT_EQ(listed(captain, 1002), (std::vector<int32_t>{40003}));
-    EXPECT_TRUE(listed("Somebody", 1001).empty());
+    EXPECT_TRUE(listed("Somebody", 1004).empty()) << "a general the role lacks";
 
     struct Step {
         const char* name;
@@ -525,7 +530,7 @@ TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) 
 TEST(GeneralsWorldSkills, TheOneKeyRaiseTakesEveryActiveSkillOneLevel) {
     GeneralsWorld world;
     const std::string captain = LoginRoad::kCaptainRole;
-    EXPECT_TRUE(IsWarning(Skill(world, "Somebody", GeneralsWorld::kSkillRaiseAll, 1001, 0, 1)));
+    EXPECT_TRUE(IsWarning(Skill(world, "Somebody", GeneralsWorld::kSkillRaiseAll, 1004, 0, 1)));
     EXPECT_TRUE(IsWarning(Skill(world, captain, GeneralsWorld::kSkillRaiseAll, 1003, 0, 1)))
         << "not recruited";
     const int32_t books = world.Books(GeneralsWorld::kBook);
@@ -626,13 +631,17 @@ TEST(GeneralsWorldGodhead, EvaluationsAnswerWithTheNewIdentificationOnlyWhereThe
     auto other = ask(6, 8803, "Scout");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_NE(other[0].first, GeneralsWorld::kGodheadAnswer);
-    // The show tab opens for every role: another player's has no groups.
+    // The show tab opens for every role on its recruited generals: another player's wear none.
     auto groups = ask(0, 0, "Scout");
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].first, GeneralsWorld::kGodheadAnswer);
     auto list = Read<msg::QX8_ArtifactMakeResponse>(groups[0]).get_ArtifactGroupList();
     ASSERT_TRUE(list);
-    EXPECT_TRUE(list->empty());
+    EXPECT_EQ(list->size(), 3u);
+    for (const auto& group : *list) {
+        ASSERT_TRUE(group);
+        EXPECT_TRUE(!group->get_ArtifactMap() || group->get_ArtifactMap()->empty());
+    }
 }
 
 // The forge page's operations: the level and help for the captain, the bag's plan priced and
@@ -742,7 +751,7 @@ TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) 
         int32_t general;
     } refused[] = {{"past the top", captain, GeneralsWorld::kOfficialUp, 1001},
                    {"not recruited", captain, GeneralsWorld::kOfficialInfo, 1003},
-                   {"another role", "Somebody", GeneralsWorld::kOfficialInfo, 1001},
+                   {"a general the role lacks", "Somebody", GeneralsWorld::kOfficialInfo, 1004},
                    {"another kind", captain, 7, 1001}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);
@@ -838,7 +847,7 @@ TEST(GeneralsWorldBiography, FightsAreWonAndClaimedUntilTheirStoryWaitsForItsOwn
 }
 
 // The advance takes its costs from the captain's bag, one level at a time up to the top; what
-// the bag cannot pay, another role's ask and a general without an advance change nothing.
+// the bag cannot pay, a general the role lacks and a general without an advance change nothing.
 TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
     GeneralsWorld world;
     using W = GeneralsWorld;
@@ -859,7 +868,7 @@ TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
     const std::string captain = LoginRoad::kCaptainRole;
     // Vanguard stands at level 1 and each step costs 4 of the 12 banners.
     const std::vector<Step> steps = {
-        {"another role", "Somebody", W::kAdvanceUp, 1001, 0, 12},
+        {"a general the role lacks", "Somebody", W::kAdvanceUp, 1004, 0, 12},
         {"an unknown kind", captain, 0, 1001, 0, 12},
         {"a general without an advance", captain, W::kAdvanceUp, 1002, 0, 12},
         {"the first advance", captain, W::kAdvanceUp, 1001, 2, 8},
@@ -888,6 +897,114 @@ TEST(GeneralsWorldAdvance, EachAdvanceTakesItsCostsAndBringsTheNextLevel) {
         EXPECT_EQ(world.General(1001)->get_GeneralAdvanceInfoResponse()->get_Advance_level(),
                   step.level);
     }
+}
+
+// A new account's generals come as a fresh player's records: at the first star with its four
+// pieces still to wear, at advance 0 with its cost, with their skills. Every page of the detail
+// screen is answered for it as for the captain, its own bag paying and the captain's untouched;
+// what it cannot pay is refused.
+TEST(GeneralsWorldNewAccount, EveryPageIsAnsweredFromItsOwnRecords) {
+    GeneralsWorld world;
+    using W = GeneralsWorld;
+    const std::string player = "Player";
+    auto list = Read<msg::QX8_GeneralListResponse>(Ask(world, player, W::kList, 0).at(0));
+    ASSERT_TRUE(list.get_GeneralList());
+    for (const auto& g : *list.get_GeneralList()) {
+        SCOPED_TRACE(g->get_General_id());
+        EXPECT_EQ(g->get_State(), 0);
+        const auto& advance = g->get_GeneralAdvanceInfoResponse();
+        ASSERT_TRUE(advance);
+        EXPECT_EQ(advance->get_Advance_level(), 0);
+        ASSERT_TRUE(advance->get_ItemConditionList());
+        EXPECT_FALSE(advance->get_ItemConditionList()->empty());
+        const auto& star = g->get_GeneralStarWeapon();
+        ASSERT_TRUE(star && star->get_RequiredWeapon());
+        EXPECT_EQ(star->get_RequiredWeapon()->size(), 4u);
+        EXPECT_TRUE(!g->get_WeaponOnBody() || g->get_WeaponOnBody()->empty());
+        ASSERT_TRUE(g->get_AttributeList());
+        EXPECT_EQ(g->get_AttributeList()->front()->get_Attribute_id(), 7) << "the potential";
+    }
+    ASSERT_TRUE(list.get_GeneralList()->front()->get_ListResponse()) << "Vanguard's skills";
+
+    auto page = [&](int16_t type, int8_t kind, auto request) {
+        request.set_ReqType(kind);
+        request.set_General_id(1001);
+        return Asked(world, player, type, request);
+    };
+    auto hexagram = [&](int8_t kind) {
+        msg::QX8_GeneralHexagramRequest request(kind);
+        request.set_GeneralId(1001);
+        return Asked(world, player, W::kHexagramRequest, request);
+    };
+    auto godhead = [&](int8_t kind) {
+        msg::QX8_ArtifactMakeRequest request(kind);
+        request.set_General_id(1001);
+        request.set_BodyPart(1);
+        return Asked(world, player, W::kGodheadRequest, request);
+    };
+    auto advance = [&] {
+        msg::QX8_GeneralAdvanceRequest request(W::kAdvanceUp);
+        request.set_IsUse(0);
+        return page(W::kAdvanceRequest, W::kAdvanceUp, request);
+    };
+    const struct {
+        const char* name;
+        std::function<Records()> ask;
+        int16_t answer;
+    } answered[] = {
+        {"wear every piece", [&] { return Weapon(world, player, W::kWearAll, 1001); },
+         W::kWeaponAnswer},
+        {"the star once all are worn", [&] { return Weapon(world, player, W::kStarUp, 1001); },
+         W::kWeaponAnswer},
+        {"raise every skill", [&] { return Skill(world, player, W::kSkillRaiseAll, 1001, 0, 1); },
+         W::kSkillAnswer},
+        {"the fetters", [&] { return Fetter(world, player, W::kFetterList, 1001, 0); },
+         W::kFetterAnswer},
+        {"activate a fetter", [&] { return Fetter(world, player, W::kFetterAct, 1001, 30001); },
+         W::kFetterAnswer},
+        {"the ranks", [&] { return Official(world, player, W::kOfficialInfo, 1001); },
+         W::kOfficialAnswer},
+        {"a rank up", [&] { return Official(world, player, W::kOfficialUp, 1001); },
+         W::kOfficialAnswer},
+        {"the medal",
+         [&] { return page(W::kMedalRequest, W::kMedalInfo, msg::QX8_GenralMedalRequest{}); },
+         W::kMedalAnswer},
+        {"the medal unlocked",
+         [&] { return page(W::kMedalRequest, W::kMedalUp, msg::QX8_GenralMedalRequest{}); },
+         W::kMedalAnswer},
+        {"the mastery",
+         [&] { return page(W::kMasteryRequest, W::kMasteryUp, msg::QX8_GeneralMasteryRequest{}); },
+         W::kMasteryAnswer},
+        {"the awakening",
+         [&] { return page(W::kAwakenRequest, W::kAwakenStep, msg::QX8_GeneralAwakenRequest{}); },
+         W::kAwakenAnswer},
+        {"the growth lines",
+         [&] {
+             return page(W::kGrowthRequest, W::kGrowthList, msg::QX8_GeneralGrowthLineRequest{});
+         },
+         W::kGrowthAnswer},
+        {"the hexagram board", [&] { return hexagram(W::kHexagramUnlock); }, W::kHexagramAnswer},
+        {"the godhead slots", [&] { return godhead(W::kGodheadSlots); }, W::kGodheadAnswer},
+        {"the first advance", advance, W::kAdvanceAnswer},
+    };
+    for (const auto& c : answered) {
+        SCOPED_TRACE(c.name);
+        auto got = c.ask();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().first, c.answer);
+    }
+    EXPECT_EQ(world.General(player, 1001)->get_Star_lvl(), 2);
+    EXPECT_EQ(world.Books(player, 20002), 8) << "the advance took the role's own banners";
+    EXPECT_EQ(world.Books(20002), 12) << "the captain's bag is untouched";
+    EXPECT_EQ(world.General(1001)->get_GeneralAdvanceInfoResponse()->get_Advance_level(), 1);
+    // What the role cannot pay, or wears none of, is refused and changes nothing.
+    advance();
+    advance();
+    EXPECT_EQ(world.Books(player, 20002), 0);
+    EXPECT_TRUE(IsWarning(advance())) << "no banner left";
+    EXPECT_TRUE(IsWarning(godhead(W::kGodheadTakeOff))) << "no godhead worn";
+    EXPECT_EQ(world.General(player, 1001)->get_GeneralAdvanceInfoResponse()->get_Advance_level(),
+              3);
 }
 
 }  // namespace
