@@ -19,6 +19,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::generals {
 
@@ -180,7 +181,7 @@ void GeneralCombinePanel::Init(const GeneralRecordPtr& general) {
         if (generalStarComponent) generalStarComponent->Init(general);
     }
     if (!IsInit) {
-        // The panel opens on the equipment rows.
+        // The panel opens on the equipment rows, their tab the one marked.
         OnFunction(1);
         IsInit = true;
     }
@@ -190,6 +191,13 @@ void GeneralCombinePanel::OnFunction(int32_t key) {
     if (key != 1 && key != 2) return;
     auto table = RefData();
     if (!table) return;
+    // The tab of the part shown is the one marked, however the part was chosen.
+    for (auto& tab : gameObject().GetComponentsInChildren<widgets::Toggle>(true)) {
+        auto trigger = tab ? tab->gameObject().GetComponent<QXUIEventTrigger>() : nullptr;
+        if (!trigger || tab->group != kTabGroup) continue;
+        for (const auto& t : trigger->triggers)
+            if (t.arg == key) tab->Set(true, false);
+    }
     if (table->Exist(kEquip)) Ext::SetVisiable(*table, kEquip, key == 1);
     if (table->Exist(kStar)) Ext::SetVisiable(*table, kStar, key == 2);
 }

@@ -53,6 +53,8 @@ class GeneralStarComponent : public QXRefBehaviour {
 class GeneralCombinePanel : public QXRefBehaviour, public IGeneralPage {
   public:
     static constexpr int32_t kAbility = 1, kEquip = 2, kStar = 3, kOpenTrigger = 101;
+    // The toggle group of the items and advance tabs.
+    static constexpr int32_t kTabGroup = 1600021;
 
     engine::Ref<GeneralAbilityComponent> generalAbilityComponent;
     engine::Ref<GeneralEquipComponent> generalEquipComponent;

@@ -28,6 +28,8 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -380,6 +382,30 @@ TEST_F(GeneralCombinePanelTest, WithoutASoulCardOrAnAdvanceRecordTheButtonsAreGr
     (void)SentOf<msg::QX8_GeneralAdvanceRequest>();
     stars.OnFunction(101);
     EXPECT_TRUE(SentOf<msg::QX8_GeneralAdvanceRequest>().empty());
+}
+
+// The items and the advance are the panel's two tabs: the one shown is the one marked, and
+// choosing the panel again opens it on the items, marked.
+TEST_F(GeneralCombinePanelTest, TheItemsAndAdvanceTabsMarkThePartShown) {
+    Open({{true}, {false, 1, 0}});
+    auto& root = panel->gameObject();
+    using Marked = std::vector<std::string>;
+    EXPECT_EQ(uitest::MarkedTabs(root), Marked{"EquipTab"});
+    ASSERT_TRUE(uitest::PressNamed(root, "StarTab"));
+    Frames(1);
+    EXPECT_EQ(uitest::MarkedTabs(root), Marked{"StarTab"});
+    EXPECT_TRUE(Shown(*panel, GeneralCombinePanel::kStar));
+    EXPECT_FALSE(Shown(*panel, GeneralCombinePanel::kEquip));
+    ASSERT_TRUE(uitest::PressNamed(root, "EquipTab"));
+    Frames(1);
+    EXPECT_EQ(uitest::MarkedTabs(root), Marked{"EquipTab"});
+    EXPECT_TRUE(Shown(*panel, GeneralCombinePanel::kEquip));
+    ASSERT_TRUE(uitest::PressNamed(root, "StarTab"));
+    screen->OnFunction(GeneralInfomationView::kCombine);
+    Frames(2);
+    EXPECT_EQ(uitest::MarkedTabs(root), Marked{"EquipTab"}) << "the panel chosen again";
+    EXPECT_TRUE(Shown(*panel, GeneralCombinePanel::kEquip));
+    EXPECT_FALSE(Shown(*panel, GeneralCombinePanel::kStar));
 }
 
 TEST_F(GeneralCombinePanelTest, SkillEventsRefreshTheChainAndOnlyTheWholeListPlaysTheEffect) {
