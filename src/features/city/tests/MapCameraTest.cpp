@@ -16,6 +16,8 @@
 namespace qx::features::city::test {
 namespace {
 
+constexpr int32_t kThird = 7003;
+
 struct Rect {
     engine::Vector2 lo, hi;
     engine::Vector2 Centre() const { return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}; }
@@ -57,8 +59,12 @@ class MapCameraTest : public CityFixture {
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonPathResponse>>>(
                 std::vector<std::shared_ptr<msg::QX8_DungeonPathResponse>>{Road(901, 6),
                                                                            Road(902, 0)}));
-        view->SetQXThriftData(
-            Answer(0, {{1, own}, {2, City(kAlly, {Build({kAlly, 1, 0, 5}), Build({kAlly, 2})})}}));
+        // Three cities: the third one's far column lies at the ground's right edge.
+        view->SetQXThriftData(Answer(
+            0, {{1, own},
+                {2, City(kAlly, {Build({kAlly, 1, 0, 5}), Build({kAlly, 2})})},
+                {3, City(kThird,
+                         {Build({kThird, 1, 0, 2}), Build({kThird, 2}), Build({kThird, 3})})}}));
         Frames(6);
         ASSERT_EQ(view->OutstandingPieces(), 0);
         camera = view->RefData()->GetEngineElementTransform(View::kCamera);
@@ -114,7 +120,7 @@ TEST_F(MapCameraTest, EveryRoadAndBuildingCanBeDraggedOnStage) {
     for (const auto& [owner, items] : view->Buildings())
         for (const auto& item : items)
             targets.push_back("#building-" + std::to_string(item->BuildPosId));
-    ASSERT_EQ(targets.size(), 7u);
+    ASSERT_EQ(targets.size(), 10u);
     int dragged = 0;
     for (const auto& id : targets) {
         auto target = widgets::SimulatedInput::Find(id);
