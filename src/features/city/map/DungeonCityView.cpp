@@ -248,7 +248,11 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
     if (!r) return nullptr;
     if (!funcs.empty()) ApplyCamp(*r);
     // The camp has a count-down of its own; without a camp the count-down is the invasion's.
-    if (!r->get_AttackInfo() && r->__isset.countdown) VisibleBararianTime(r->get_Countdown());
+    // Once the camp stands the invasion has come: its "arrive in" line goes.
+    if (r->get_AttackInfo())
+        ClearBarbarinData();
+    else if (r->__isset.countdown)
+        VisibleBararianTime(r->get_Countdown());
     if (!r->__isset.dungeon_build_id) return nullptr;
     auto building = GetBuilding(r->get_Dungeon_build_id());
     if (!building) return nullptr;

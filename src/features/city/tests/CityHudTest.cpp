@@ -503,6 +503,12 @@ TEST_F(CityHudTest, TheInvasionCountDownTheSiegeAndItsEndShowOnThePanelAndTheBui
     // The revenge count-down event shows the same line.
     raise(GameEventConst::VISIBLE_BARARIAN_INVADE_TIME, {int32_t{2}});
     EXPECT_EQ(line(), countDown);
+    // The camp comes while it counts: the barbarians have arrived, the line goes.
+    raise(GameEventConst::BARBARIAN_INIT, {attack});
+    EXPECT_EQ(line(), "");
+    EXPECT_FALSE(panel1->RefData()
+                     ->GetEngineElementSceneObject(MultipleCityComponent1::kBarbarian)
+                     ->activeSelf());
 
     // A siege of the town hall: the defence text, the fight shown, the building blocked.
     auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
