@@ -14,6 +14,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
@@ -404,6 +405,37 @@ TEST_F(BarbarianTest, TheBesiegedBuildingsBarLoadsOnceAndFollowsTheDefence) {
         EXPECT_EQ(Shown(*bar, DungeonCityBuildingItem::kBarbarianBar), c.barShown) << c.what;
         EXPECT_EQ(Shown(*bar, DungeonCityBuildingItem::kBarbarianFight), c.fightShown) << c.what;
     }
+}
+
+// The siege's mark, its bar and its fight mark sit beside the besieged building's picture and
+// name: the player still reads which building the barbarians are at.
+TEST_F(BarbarianTest, TheSiegeMarksLeaveTheBuildingsPictureAndNameInSight) {
+    loader->Add(9110200, uitest::ContentTemplate(9110200));
+    auto city = Open(kRegion);
+    ASSERT_TRUE(city);
+    auto built = Build({kPlayer, 1, 0, 3});
+    built->set_Image(9110200);
+    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {built})}}));
+    Frames(4);
+    auto hall = city->GetBuilding(1);
+    ASSERT_TRUE(hall);
+    Raise(GameEventConst::BARBARIAN_INIT, {SiegeOfTheHall()});
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(hall->BarbarianWidget()); }, 30,
+                             scenetest::kFrame);
+    ASSERT_TRUE(hall->BarbarianWidget());
+    Frames(2);
+    std::vector<layouttest::Part> marks, read;
+    for (const auto& p : layouttest::ShownParts(hall->gameObject())) {
+        const std::string& n = p.go->name();
+        if (n == "Barbarian" || n == "Fill" || n == "FightMark") marks.push_back(p);
+        if (n == "Look" || n == "Name") read.push_back(p);
+    }
+    ASSERT_EQ(marks.size(), 3u) << "the mark, the bar and the fight mark show";
+    ASSERT_EQ(read.size(), 2u) << "the building's look and its name show";
+    for (const auto& m : marks)
+        for (const auto& r : read)
+            EXPECT_FALSE(m.box.Overlaps(r.box))
+                << m.name << " " << m.box.Text() << " over " << r.name << " " << r.box.Text();
 }
 
 }  // namespace
