@@ -81,6 +81,12 @@ TEST_F(EscortDetailsTest, EveryConvoyOnTheMapShowsItsGoods) {
         EXPECT_EQ(Ext::GetText(t, EscortPlayerView::kPoints), c.points);
         EXPECT_FALSE(Ext::GetText(t, EscortPlayerView::kTime).empty());
         EXPECT_FALSE(view->goodsItems.empty());
+        // Each troop reads its power.
+        for (const auto& troop : view->troopItems) {
+            if (!troop || !troop->gameObject().activeSelf()) continue;
+            EXPECT_NE(Ext::GetText(*troop->RefData(), EscortPlayerTroopItem::kPower), "0")
+                << Ext::GetText(*troop->RefData(), EscortPlayerTroopItem::kName);
+        }
         for (int32_t i = 0; i < 5; ++i) {
             const int32_t icon = EscortPlayerView::kFirstIcon + i;
             EXPECT_EQ(Shown(t, icon), i < c.troops) << i;
