@@ -91,17 +91,18 @@ std::vector<std::pair<std::string, bool>> FallbackParts(cairo_t* cr, const std::
     return parts;
 }
 
-// The runs line by line (a new line at each line break), each line across the box as the label
-// aligns it and the block of lines on the pivot's side, as the page has them.
-void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
-    ReleaseCairoCachesAtExit();
-    struct Piece {
-        const widgets::TextRun* run;
-        std::string text;
-        double width = 0;
-        bool fallback = false;
-    };
-    std::vector<std::vector<Piece>> lines(1);
+// A piece of a line drawn in one face: a run's text, or the part of it the fallback face draws.
+struct Piece {
+    const widgets::TextRun* run;
+    std::string text;
+    double width = 0;
+    bool fallback = false;
+};
+
+// The runs cut into lines at each line break, each piece in the face that draws it and measured
+// at `size` pixels as Cairo lays it out (each glyph's advance hinted to whole pixels).
+std::vector<std::vector<Piece>> LaidOutLines(cairo_t* cr, const ViewNode& n, double size) {
+    std::vector<std::vector<Piece>> lines(1), out;
     for (const auto& run : n.runs) {
         std::string_view rest = run.text;
         while (true) {
@@ -112,20 +113,8 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
             lines.emplace_back();
         }
     }
-    // A label its parents scale draws its text that much larger or smaller, as the page does.
-    const double scale = n.textScale > 0 ? n.textScale : 1;
-    const double size = (n.fontSize > 0 ? n.fontSize : 20) * scale * m.sy;
-    const double spacing = n.spacingY * scale * m.sy;
-    const double step = size + spacing;
-    const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
-    const double block = static_cast<double>(lines.size()) * step - spacing;
-    double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
-    // Across the box as the label aligns its lines (its pivot's side unless it names another).
-    const std::string_view align = n.alignX ? n.alignX : "";
-    const double across = align == "left" || align == "justify" ? 0 : align == "right" ? 1 : 0.5;
-    for (auto& runs : lines) {
-        double width = 0;
-        std::vector<Piece> line;
+    for (const auto& runs : lines) {
+        std::vector<Piece>& line = out.emplace_back();
         for (const auto& piece : runs) {
             SetFont(cr, *piece.run, size);
             for (auto& [text, fallback] : FallbackParts(cr, piece.text)) {
@@ -133,9 +122,37 @@ void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
                 cairo_text_extents_t ext;
                 cairo_text_extents(cr, text.c_str(), &ext);
                 line.push_back({piece.run, std::move(text), ext.x_advance, fallback});
-                width += ext.x_advance;
             }
         }
+    }
+    return out;
+}
+
+// The size a label's text is drawn at, in pixels of a target `sy` pixels to the UI unit high.
+double TextSize(const ViewNode& n, double sy) {
+    // A label its parents scale draws its text that much larger or smaller, as the page does.
+    const double scale = n.textScale > 0 ? n.textScale : 1;
+    return (n.fontSize > 0 ? n.fontSize : 20) * scale * sy;
+}
+
+// The runs line by line (a new line at each line break), each line across the box as the label
+// aligns it and the block of lines on the pivot's side, as the page has them.
+void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
+    ReleaseCairoCachesAtExit();
+    const double scale = n.textScale > 0 ? n.textScale : 1;
+    const double size = TextSize(n, m.sy);
+    const double spacing = n.spacingY * scale * m.sy;
+    const double step = size + spacing;
+    const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
+    const auto lines = LaidOutLines(cr, n, size);
+    const double block = static_cast<double>(lines.size()) * step - spacing;
+    double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
+    // Across the box as the label aligns its lines (its pivot's side unless it names another).
+    const std::string_view align = n.alignX ? n.alignX : "";
+    const double across = align == "left" || align == "justify" ? 0 : align == "right" ? 1 : 0.5;
+    for (const auto& line : lines) {
+        double width = 0;
+        for (const auto& piece : line) width += piece.width;
         double x = m.X(n.rect.x0) + (boxW - width) * across;
         for (const auto& piece : line) {
             const widgets::TextRun& run = *piece.run;
@@ -397,6 +414,21 @@ Image Image::Rows(int top, int rows) const {
     out.rgb.assign(rgb.begin() + static_cast<std::ptrdiff_t>(top * stride),
                    rgb.begin() + static_cast<std::ptrdiff_t>((top + rows) * stride));
     return out;
+}
+
+float DrawnTextWidth(const webdisplay::ViewNode& n, double pixelsPerUnit) {
+    if (n.runs.empty() || pixelsPerUnit <= 0) return 0;
+    ReleaseCairoCachesAtExit();
+    // Measured on a surface of the kind pictures are drawn on: its font options hint alike.
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    double widest = 0;
+    for (const auto& line : LaidOutLines(cr.get(), n, TextSize(n, pixelsPerUnit))) {
+        double width = 0;
+        for (const auto& piece : line) width += piece.width;
+        widest = std::max(widest, width);
+    }
+    return static_cast<float>(widest / pixelsPerUnit);
 }
 
 Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color background,

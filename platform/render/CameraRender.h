@@ -35,6 +35,11 @@ struct Image {
 Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color background,
                engine::Vector2 center, int width, int height);
 
+// How wide the label's widest line is drawn, in UI units, on a target `pixelsPerUnit` pixels to
+// the UI unit (as DrawView lays its text out: Cairo's faces, each glyph's advance hinted to whole
+// pixels of the target); 0 for a node without text.
+float DrawnTextWidth(const webdisplay::ViewNode& node, double pixelsPerUnit);
+
 // The camera's view of the tree now (main thread): its culling mask, its background colour and its
 // position as the centre.
 Image RenderCamera(const engine::Camera& camera, int width, int height);

@@ -101,7 +101,8 @@ struct Item {
 
 // Where the page puts a label's lines: a block as wide as its widest line and as high as its
 // lines, on the pivot's side of the label's rectangle.
-ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
+ViewRect TextBox(const ViewNode& n, const FontBook& fonts,
+                 const std::function<float(const ViewNode&)>& drawn, float& width) {
     std::vector<float> lines(1, 0.0f);
     for (const auto& run : n.runs) {
         size_t from = 0;
@@ -114,7 +115,7 @@ ViewRect TextBox(const ViewNode& n, const FontBook& fonts, float& width) {
             from = nl + 1;
         }
     }
-    width = *std::max_element(lines.begin(), lines.end());
+    width = drawn ? drawn(n) : *std::max_element(lines.begin(), lines.end());
     const float height = static_cast<float>(lines.size()) *
                          static_cast<float>(n.fontSize + n.spacingY) * n.textScale;
     const ViewRect& r = n.rect;
@@ -230,7 +231,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         it.drawn = n.box && n.alpha > 0.01f;
         if (!it.drawn) continue;
         it.text = !n.runs.empty() && !Blank(Text(n));
-        it.body = it.text ? TextBox(n, fonts, it.textWidth) : n.rect;
+        it.body = it.text ? TextBox(n, fonts, options.textWidth, it.textWidth) : n.rect;
         it.seen = n.clipped ? Meet(it.body, n.clip) : it.body;
         // Wholly off the stage (a page parked aside) no player sees it.
         if (Area(it.seen) <= 0 || Area(Meet(it.seen, stage)) <= 0) it.drawn = false;

@@ -27,6 +27,9 @@ struct CheckOptions {
     std::string screen;  // named in every finding
     // The fonts the page draws with; FontBook::Page() when null.
     const FontBook* fonts = nullptr;
+    // How wide a label's widest line is drawn (in UI units), as the pictures the check stands
+    // for draw it (render::DrawnTextWidth); the fonts' own advances when null.
+    std::function<float(const ViewNode&)> textWidth;
     // Objects (instance ids) that are item cells bound to a record: each must show its "Icon".
     std::set<int> itemCells;
     // Sprites and textures (objects' instance ids) whose record's picture was not to be had: what
@@ -55,7 +58,8 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 //   spot (neither inside the other in the tree);
 // - "outside the stage", "outside its clip": partly beyond the screen or a clipping panel that
 //   does not scroll (a widget that spans the whole screen, like a backdrop, is none);
-// - "wider than its button", "wider than its frame": a caption measured with the page's fonts;
+// - "wider than its button", "wider than its frame": a caption measured as options.textWidth
+//   draws it, else with the page's fonts;
 // What lies under a window (a large sprite with an enabled collider drawn over it, a dialog over
 // its page; or a backdrop over the whole stage, another screen) is covered by design and has no
 // "covered" or "over" findings; nor is a window's back and a button on it or under its edge a

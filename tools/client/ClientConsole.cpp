@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/SceneDump.h"
 #include "engine/Time.h"
@@ -541,6 +542,13 @@ std::vector<std::string> ScreenCheckLines() {
     const webdisplay::ViewState view = webdisplay::CaptureView();
     render::MarkReader marks(view);
     options.marked = [&](const webdisplay::ViewNode& n) { return marks.Marked(n); };
+    // Texts measured as the pictures draw them, at the screen's size.
+    const double pixels = view.height > 0 ? static_cast<double>(engine::Screen::height()) /
+                                                static_cast<double>(view.height)
+                                          : 1.0;
+    options.textWidth = [pixels](const webdisplay::ViewNode& n) {
+        return render::DrawnTextWidth(n, pixels);
+    };
     const auto findings = webdisplay::CheckScreen(view, options);
     std::vector<std::string> lines;
     for (const auto& f : findings) lines.push_back("finding: " + f.Line());

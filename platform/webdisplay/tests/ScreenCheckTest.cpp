@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
+#include "render/CameraRender.h"
 #include "webdisplay/PageFonts.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
@@ -139,6 +140,10 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     const webdisplay::ViewState state = webdisplay::CaptureView();
     webdisplay::CheckOptions options;
     options.screen = "Test";
+    // As the client's check: texts as wide as the pictures draw them (the stage is 1:1).
+    options.textWidth = [](const webdisplay::ViewNode& n) {
+        return render::DrawnTextWidth(n, 1.0);
+    };
     if (c.itemCell)
         for (const auto& n : state.nodes)
             if (n.name == "Cell") options.itemCells.insert(n.id);
@@ -258,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
              Node("Grow", 0, 0, SpriteC("back", 60, 40, 2) + "," + Collider(60, 40),
                   Node("Caption", 0, 0, LabelC("Strengthen", 60, 30, 3))),
              {kAt + "Grow/Caption | wider than its button"}},
+        // Its font's advances come to 86.3, the picture's glyphs hinted to whole pixels to 89.
+        Case{"a caption as wide as its button by its font's advances, wider as drawn",
+             Node("Fill", 0, 0, SpriteC("back", 86, 40, 2) + "," + Collider(86, 40),
+                  Node("Caption", 0, 0, LabelC("Will it fill", 200, 30, 3))),
+             {kAt + "Fill/Caption | wider than its button"}},
         Case{"a caption wider than its sliced frame",
              Node("Frame", 0, 0, SpriteC("back", 50, 40, 2, 1),
                   Node("Caption", 0, 0, LabelC("Change password", 50, 30, 3))),
