@@ -242,6 +242,24 @@ TEST_F(GeneralDetailTest, TheBigCardTurnsToItsBackAndFrontAndANewGeneralShowsIts
     EXPECT_EQ(card->GeneralId(), 1002);
 }
 
+// The big card's numbers read under captions of their own: the level always, the power while
+// there is one to show.
+TEST_F(GeneralDetailTest, TheBigCardsLevelAndPowerReadUnderCaptions) {
+    Open(1001);
+    auto card = screen->generalHalfItem;
+    auto shown = [&](const std::string& text) {
+        for (auto& label : card->gameObject().GetComponentsInChildren<widgets::Label>(true))
+            if (label->text() == text && label->gameObject().activeInHierarchy()) return true;
+        return false;
+    };
+    EXPECT_TRUE(shown("Level"));
+    card->SetFightOpValue(5200);
+    EXPECT_TRUE(shown("5200"));
+    EXPECT_TRUE(shown("Power"));
+    card->SetFightOpValue(0);
+    EXPECT_FALSE(shown("Power")) << "no caption over no number";
+}
+
 TEST_F(GeneralDetailTest, ReleaseResetsEquipmentOnlyForTheUpgradedGeneral) {
     Open(1001);
     int32_t resets = 0;

@@ -18,6 +18,7 @@
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -184,6 +185,33 @@ TEST_F(GeneralFetterPageTest, TheTabAsksForTheGeneralsFettersAndTheAnswerListsTh
     EXPECT_EQ(Shown().size(), 1u);
     EXPECT_EQ(page->items.size(), 3u) << "rows are reused, not piled up";
     EXPECT_TRUE(page->startAnimation);
+}
+
+// Each row's Open stands inside its frame, clear of the frame's rounded rim, and over none of
+// the row's texts or member cards.
+TEST_F(GeneralFetterPageTest, EachRowsOpenStandsInsideItsFrame) {
+    Open();
+    Answer(1001,
+           {MakeFetter(30001, 0, 0, {1001, 1002}), MakeFetter(30002, 0, 0, {1001, 1002, 1003}),
+            MakeFetter(30003, 2, 1, {1002, 1001})});
+    constexpr float kRim = 12;
+    const auto rows = Shown();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row->Index);
+        auto frame = row->gameObject().GetComponent<widgets::Widget>();
+        auto open = row->RefData()->GetEngineElementSceneObject(20);
+        ASSERT_TRUE(frame && open);
+        auto button = open->GetComponent<widgets::Widget>();
+        ASSERT_TRUE(button);
+        auto [flo, fhi] = frame->LocalRect();
+        auto [blo, bhi] = button->LocalRect();
+        auto inner = layouttest::WorldBox(*frame, flo, fhi);
+        inner = {inner.x0 + kRim, inner.y0 + kRim, inner.x1 - kRim, inner.y1 - kRim};
+        const auto at = layouttest::WorldBox(*button, blo, bhi);
+        EXPECT_TRUE(at.Inside(inner)) << at.Text() << " within " << inner.Text();
+        EXPECT_EQ(layouttest::LayoutFaults(row->gameObject()), std::vector<std::string>{});
+    }
 }
 
 TEST_F(GeneralFetterPageTest, PressingTheTabAgainWhileItLoadsLoadsOnePage) {
