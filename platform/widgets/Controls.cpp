@@ -160,6 +160,12 @@ void ProgressBar::Show() {
         return;
     }
     foreground->set_width(static_cast<int>(std::lround(value_ * static_cast<float>(fullWidth))));
+    // An empty bar draws no fill: at its least width the fill would still show as a sliver.
+    const bool shown = value_ > 0.001f;
+    if (shown != fillShown_) {
+        foreground->set_enabled(shown);
+        fillShown_ = shown;
+    }
 }
 
 std::string ProgressBar::DumpState() const {

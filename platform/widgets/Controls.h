@@ -94,6 +94,7 @@ class ProgressBar : public Control {
   private:
     void Show();
     float value_ = 1;
+    bool fillShown_ = true;  // false while Show left the fill out of an empty bar
 };
 
 // A progress bar the player drags: a horizontal drag of the full width moves it from 0 to 1.

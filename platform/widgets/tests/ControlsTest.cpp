@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -151,12 +152,15 @@ TEST_F(Controls, ProgressBarClampsAndSizesAPlainForeground) {
     auto fg = GameObject::Create("Fg")->AddComponent<widgets::Widget>();
     bar->foreground = fg;
     bar->fullWidth = 300;
-    const std::pair<float, int> cases[] = {{0.5f, 150}, {1.7f, 300}, {-1, 2}, {NAN, 2}};
-    for (auto [value, width] : cases) {
+    // An empty bar leaves its fill out rather than drawing it at its least width.
+    const std::tuple<float, int, bool> cases[] = {
+        {0.5f, 150, true}, {1.7f, 300, true}, {-1, 2, false}, {NAN, 2, false}, {0.25f, 75, true}};
+    for (auto [value, width, drawn] : cases) {
         bar->set_value(value);
         EXPECT_EQ(fg->width(), width) << value;
+        EXPECT_EQ(fg->enabled(), drawn) << value;
     }
-    EXPECT_FLOAT_EQ(bar->value(), 0);
+    EXPECT_FLOAT_EQ(bar->value(), 0.25f);
 }
 
 TEST_F(Controls, TypingGoesToTheClickedInputAsTyped) {
