@@ -3,10 +3,12 @@
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::battle::presentation::hud {
 
@@ -16,14 +18,23 @@ void QXFPlayerUI::_OnInit() {
     QXRefThriftBehaviour::_OnInit();
     const auto& r = QXThriftData();
     auto table = RefData();
-    if (!r) return;
+    if (!r) {
+        // A side without player data has no portrait to show either.
+        if (table) Ext::SetVisiable(*table, kPortrait, false);
+        return;
+    }
     IsSelf = r->get_Player_userId() == QXUserInfo::GameUserId();
     if (!table) return;
     auto& dict = ConstDict::Instance();
     // Names come from other players: they show as typed, never as markup.
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_Player_name().value_or("")));
-    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r->get_Player_icon(), 0,
-                                                   false);
+    // A portrait only where a picture comes: a side without one shows no empty frame.
+    if (auto portrait = table->GetEngineElement<widgets::Sprite>(kPortrait, false)) {
+        const int32_t icon = r->get_Player_icon();
+        if (icon != 0) QXGeneralIconLoader::Load(portrait, icon, 0, false);
+        portrait->gameObject().SetActive(
+            icon != 0 && portrait->spriteName() == QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
+    }
     // A side without a rank shows no bare caption.
     const std::string position = r->get_Position().value_or("");
     Ext::SetText(*table, kPosition,

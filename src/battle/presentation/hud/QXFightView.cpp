@@ -39,23 +39,31 @@ bool IsReplayType(int8_t respType) { return respType == 5 || respType == 6; }
 
 // A side's panel names its commander even when the record carries no player data for it (the
 // first fight has none): the record's name for that side, else the given fallback.
+// The side's player data with a name and portrait where the record leaves them out: the side's
+// name from the record, else `fallback`, and `fallbackIcon` for a side without player data.
 std::shared_ptr<msg::FightPlayerData> WithName(const std::shared_ptr<msg::FightPlayerData>& data,
                                                const std::optional<std::string>& sideName,
-                                               const std::string& fallback) {
-    if (data && !data->get_Player_name().value_or("").empty()) return data;
+                                               const std::string& fallback,
+                                               int32_t fallbackIcon = 0) {
+    const bool named = data && !data->get_Player_name().value_or("").empty();
+    const bool pictured = data || fallbackIcon == 0;
+    if (named && pictured) return data;
     std::string name = sideName.value_or("");
     if (name.empty()) name = fallback;
-    if (name.empty()) return data;
-    auto named = data ? std::make_shared<msg::FightPlayerData>(*data)
-                      : std::make_shared<msg::FightPlayerData>();
-    named->set_Player_name(std::move(name));
-    return named;
+    if (name.empty() && pictured) return data;
+    auto filled = data ? std::make_shared<msg::FightPlayerData>(*data)
+                       : std::make_shared<msg::FightPlayerData>();
+    if (!named && !name.empty()) filled->set_Player_name(std::move(name));
+    if (!pictured) filled->set_Player_icon(fallbackIcon);
+    return filled;
 }
 
 std::string OwnName() {
     auto player = ui::state::Player();
     return player ? player->GetAttributeString(AttributeId(PlayerAttribute::userName)) : "";
 }
+
+int32_t OwnIcon() { return ui::state::PlayerI32(AttributeId(PlayerAttribute::icon)); }
 
 // The display switches: the press that flips one, its toggle, its label and sprite with the
 // texts for on and off, and the loader setting it stands for.
@@ -148,7 +156,7 @@ void QXFightView::_OnInit() {
     // The attacking side is the player's own when the record names neither.
     if (panel1)
         panel1->SetQXThriftData(
-            WithName(record->get_AttackerData(), record->get_AttackerName(), OwnName()));
+            WithName(record->get_AttackerData(), record->get_AttackerName(), OwnName(), OwnIcon()));
     if (panel2)
         panel2->SetQXThriftData(WithName(record->get_TargetData(), record->get_TargetName(), {}));
     for (auto& p : {panel1, panel2})

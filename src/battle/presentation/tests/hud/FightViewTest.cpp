@@ -361,8 +361,8 @@ TEST_F(FightViewTest, EachRoleBarStandsOverItsRoleThroughTheFightCamera) {
 
 // The commander panels in the top corners name their sides even when the record brings no player
 // data (as the first fight's does): the record's names, else the player's own for the attacking
-// side. A portrait without art shows the placeholder, and each panel's parts lie apart on screen,
-// on the fight's screen and on the child fight's.
+// side. A side without a portrait shows none rather than an empty frame, and each panel's parts
+// lie apart on screen, on the fight's screen and on the child fight's.
 TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
     auto player = std::make_shared<::qx::testing::FakePlayerState>();
     player->Set(AttributeId(PlayerAttribute::userName), std::string("Own [i]name"));
@@ -403,7 +403,8 @@ TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
                 auto portrait = panel->RefData()->GetEngineElement<widgets::Sprite>(
                     hud::QXFPlayerUI::kPortrait);
                 ASSERT_TRUE(portrait);
-                EXPECT_EQ(portrait->spriteName(), "photo");
+                // No side names a portrait the icons know: no empty frame stands in its place.
+                EXPECT_FALSE(portrait->gameObject().activeSelf());
                 // A side whose record names no rank shows no bare "Rank" caption.
                 const auto& data = panel->QXThriftData();
                 if (!data || data->get_Position().value_or("").empty()) {
