@@ -20,6 +20,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/WrapList.h"
@@ -595,6 +596,62 @@ TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {
     EXPECT_TRUE(hit.blockedBy.empty()) << hit.blockedBy;
     ::qx::testing::StepUntil([&] { return Stack().Contain(68020); }, 30, scenetest::kFrame);
     EXPECT_TRUE(Stack().Contain(68020));
+}
+
+// The map is a scene from edge to edge at every width: the page's picture over the whole height,
+// the sky and the ground past its sides, never a dark fill; each level stands as a picture of
+// its own, not an empty frame.
+TEST_F(MainLevelViewTest, TheSceneFillsTheStageAndEveryLevelShowsItsPicture) {
+    for (int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetResolution(width, 720);
+        auto view = OpenMap();
+        ASSERT_TRUE(view);
+        view->SetQXThriftData(FullMap({1001}));
+        Frames(3);
+        auto clip = view->gameObject().transform().Find("PagerClip");
+        ASSERT_TRUE(clip);
+        const auto window = layouttest::ClipBox(*clip->gameObject().GetComponent<widgets::Panel>());
+        // The page's picture as drawn, and the plain fills behind it (a fill is no part the
+        // layout reads, so its rectangle is taken here).
+        std::vector<layouttest::Box> pictures;
+        std::vector<std::pair<layouttest::Box, engine::Color>> fills;
+        for (const auto& p : layouttest::ShownParts(view->gameObject()))
+            if (p.go->name() == "Background") pictures.push_back(p.box);
+        for (const auto& f : view->gameObject().GetComponentsInChildren<widgets::Widget>())
+            if (f->gameObject().name().rfind("Backdrop", 0) == 0 && f->finalAlpha() > 0.99f) {
+                auto [lo, hi] = f->LocalRect();
+                fills.emplace_back(layouttest::WorldBox(*f, lo, hi), f->color());
+            }
+        const float w = widgets::UIRoot::activeWidth() / 2 - 2,
+                    h = widgets::UIRoot::activeHeight() / 2 - 2;
+        for (auto [x, y] : {std::pair{-w, h},
+                            {0.f, h},
+                            {w, h},
+                            {-w, 0.f},
+                            {w, 0.f},
+                            {-w, -h},
+                            {0.f, -h},
+                            {w, -h}}) {
+            const layouttest::Box at{x - 1, y - 1, x + 1, y + 1};
+            bool scene = false;
+            for (const auto& b : pictures) scene |= b.Overlaps(at, 0) && window.Overlaps(at, 0);
+            for (const auto& [b, c] : fills)
+                scene |= b.Overlaps(at, 0) && 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.25f;
+            EXPECT_TRUE(scene) << "at (" << x << ", " << y << ")";
+        }
+        int looks = 0;
+        for (const auto& t : view->gameObject().GetComponentsInChildren<widgets::Sprite>()) {
+            if (t->gameObject().name() != "Tower") continue;
+            ++looks;
+            EXPECT_NE(t->spriteName(), "panel") << "a frame with nothing in it";
+            EXPECT_FALSE(t->spriteName().empty());
+        }
+        EXPECT_EQ(looks, 3) << "the bound pages' levels";
+        Stack().ClearAll();
+        Frames(2);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 }  // namespace
