@@ -24,6 +24,8 @@
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Controls.h"
 #include "widgets/Sprite.h"
 #include "widgets/UIRoot.h"
@@ -353,6 +355,37 @@ TEST_F(ConcubineScreensTest, SteppingWrapsOverTheShownCards) {
     screen->OnFunction(ConcubineView::kNextCode);
     Frames(5);
     EXPECT_EQ(screen->_current->get_Id(), 21);
+}
+
+TEST_F(ConcubineScreensTest, HerFigureDrawsOverTheFrameItsTapTakes) {
+    auto b = Belle(42, 1);
+    b->set_Image(410001);
+    loader->Add(410001, uitest::ContentTemplate("figure-410001"));
+    auto list = OpenList({b});
+    ASSERT_TRUE(list);
+    list->CardOf(42)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 20);
+    ASSERT_TRUE(screen);
+    const auto shown = webdisplay::CaptureView();
+    const auto order = webdisplay::DrawOrder(shown);
+    // Where in the draw order the figure's picture and the tap's frame come, on the screen's
+    // own layer (what the loader keeps of the figure is drawn by no camera of the screen's).
+    const auto mount = screen->RefData()->GetEngineElementTransform(ConcubineView::kFigureMount);
+    ASSERT_TRUE(mount);
+    const int layer = mount->gameObject().layer();
+    auto drawnAt = [&](const std::string& name, const std::string& holding) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto& node = shown.nodes[order[i]];
+            if (node.name == name && node.layer == layer &&
+                node.line.find(holding) != std::string::npos)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int figure = drawnAt("Picture", "figure-410001"), frame = drawnAt("concubine-figure", "");
+    ASSERT_GE(figure, 0) << "her figure is drawn";
+    ASSERT_GE(frame, 0);
+    EXPECT_GT(figure, frame) << "the frame's back is drawn over her figure and greys it";
 }
 
 TEST_F(ConcubineScreensTest, AFigureThatFailsToLoadIsAskedForOnce) {
