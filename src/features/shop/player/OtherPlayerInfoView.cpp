@@ -101,6 +101,9 @@ void OtherPlayerInfoView::_OnInit() {
         Ext::SetButtonText(t, kAddFriend, ConstDict::Instance().Get(kAddFriendText));
     }
     Ext::SetVisiable(t, kFriend, isFriend);
+    // A private chat is with a friend only: for anyone else the button stands greyed.
+    Ext::SetButtonState(t, kPrivateChat,
+                        isFriend ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
 }
 
 void OtherPlayerInfoView::OnFunction(int32_t code) {

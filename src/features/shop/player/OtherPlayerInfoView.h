@@ -31,6 +31,7 @@ class OtherPlayerInfoView : public QXSceneViewer<com::tolvo::messages::QueryPlay
         kLifetimePrivilege = 12,
         kAddFriend = 100,
         kFriend = 101,
+        kPrivateChat = 102,
     };
     static constexpr int32_t kDetailsScene = 64010, kChatScene = 60055, kCompareScene = 69082;
     static constexpr int32_t kAddFriendText = 6076;

@@ -23,6 +23,7 @@
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
@@ -110,6 +111,11 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         EXPECT_EQ(Text(*view, View::kClan), widgets::EscapeMarkup(c.clan));
         EXPECT_EQ(Shown(*view, View::kAddFriend), c.addFriend);
         EXPECT_EQ(Shown(*view, View::kFriend), c.isFriend);
+        // The private chat takes presses for a friend only.
+        auto chat = view->RefData()->GetEngineElement<QXUIEventTrigger>(View::kPrivateChat);
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->State(),
+                  c.isFriend ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
         EXPECT_EQ(Shown(*view, View::kPrivilege), c.privilege);
         EXPECT_EQ(Shown(*view, View::kLifetimePrivilege), c.lifetime);
         // An office shows its own picture, not a bare frame; none (0) draws nothing.
