@@ -57,7 +57,8 @@
 // its name and portrait (569 kind 1); 0 answers the details of 5150 (seven generals, or for
 // generalType 1 two heirs) or 5151 (two generals) (ShopWorldDetails.cpp, shop_details_*.json,
 // 569 kind 0); other players and other sub-commands are refused with a warning. A player the
-// other worlds' screens name (FindPlayersThrough) has his profile too, as 5151's stands.
+// other worlds' screens name (FindPlayersThrough) has his profile too, as 5151's stands, and his
+// details under his own name: 5151's generals, 5150's heirs.
 // The recharge shop activity (request 124 for its quest type 6025301, ShopWorldDetails.cpp,
 // shop_recharge_activity.json): 0 answers its quests with the description and three days left
 // (440); 1 claims a claimable quest of it once (440 with the quest's id; the quest leaves the

@@ -2,6 +2,7 @@
 // activity's quests.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ constexpr const char* kNoDetails = "That player's details are not shown.";
 constexpr const char* kNotClaimable = "That reward cannot be claimed.";
 constexpr const char* kQuestsNotServed = "Those quests are not served here.";
 constexpr int8_t kListQuests = 0, kClaim = 1, kClaimable = 2;
+// Whose generals and whose heirs a player without details of his own shows.
+constexpr int32_t kGeneralsDetailsUser = 5151, kChildrenDetailsUser = 5150;
 }  // namespace
 
 void ShopWorld::LoadDetails() {
@@ -43,13 +46,29 @@ void ShopWorld::LoadDetails() {
 
 bool ShopWorld::OnPlayerDetails(const msg::QueryPlayerDetailRequest& asked, const Reply& reply) {
     std::unique_lock g(lock_);
-    auto found = details_.find({asked.get_User_id(), asked.get_GeneralType() == 1 ? 1 : 0});
-    if (found == details_.end()) {
+    const int8_t kind = asked.get_GeneralType() == 1 ? 1 : 0;
+    auto found = details_.find({asked.get_User_id(), kind});
+    std::shared_ptr<msg::QueryPlayerDetailResponse> shown;
+    if (found != details_.end()) {
+        shown = found->second;
+    } else if (const auto other = findPlayer_ ? findPlayer_(asked.get_User_id()) : std::nullopt) {
+        // Another server's player shows the stranger's generals or heirs under his own name.
+        auto stranger =
+            details_.find({kind == 1 ? kChildrenDetailsUser : kGeneralsDetailsUser, kind});
+        if (stranger != details_.end()) {
+            shown = std::make_shared<msg::QueryPlayerDetailResponse>(*stranger->second);
+            shown->set_User_id(asked.get_User_id());
+            shown->set_UserName(other->name);
+            shown->set_Icon(other->portrait);
+            shown->set_Fighting_long(other->power);
+        }
+    }
+    if (!shown) {
         g.unlock();
         reply({WarningRecord(kNoDetails)});
         return true;
     }
-    const std::string bytes = RecordBytes(*found->second);
+    const std::string bytes = RecordBytes(*shown);
     g.unlock();
     reply({{kDetailAnswer, bytes}});
     return true;

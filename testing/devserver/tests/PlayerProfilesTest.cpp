@@ -1,5 +1,6 @@
 // The profile a player's portrait opens (request 72 kind 1) answers every player the kings'
-// fight shows, by the name it shows him under; a player no screen names is still refused.
+// fight shows, by the name it shows him under, and so do his details (kind 0); a player no
+// screen names is still refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,6 +60,16 @@ class PlayerProfilesTest : public ::testing::Test {
                              asked, got));
         return got;
     }
+    // The profile's Details (generalType 0) and Children (1) buttons.
+    WorldRecords Details(int32_t userId, int8_t generalType) {
+        msg::QueryPlayerDetailRequest asked(0);
+        asked.set_User_id(userId);
+        asked.set_GeneralType(generalType);
+        WorldRecords got;
+        EXPECT_TRUE(AskWorld(WorldFor(ShopWorld::kDetailRequest), kRole, ShopWorld::kDetailRequest,
+                             asked, got));
+        return got;
+    }
 
     std::vector<std::unique_ptr<FeatureWorld>> worlds_ = MakeFeatureWorlds();
 };
@@ -83,6 +94,18 @@ TEST_F(PlayerProfilesTest, EveryKingsFightPlayerHasTheProfileOfTheNameShown) {
         EXPECT_EQ(profile->get_RespType(), 1);
         EXPECT_EQ(profile->get_UserName().value_or(""), name);
         EXPECT_GT(profile->get_Level(), 0) << name;
+        // His profile's Details and Children show generals under his own name.
+        for (int8_t generalType : {0, 1}) {
+            const auto more = Details(id, generalType);
+            auto details =
+                FindRecord<msg::QueryPlayerDetailResponse>(more, ShopWorld::kDetailAnswer);
+            ASSERT_TRUE(details) << id << " " << name << ": " << WarningText(more);
+            EXPECT_EQ(details->get_RespType(), 0);
+            EXPECT_EQ(details->get_User_id(), id);
+            EXPECT_EQ(details->get_UserName().value_or(""), name);
+            ASSERT_TRUE(details->get_GeneralList());
+            EXPECT_FALSE(details->get_GeneralList()->empty()) << name;
+        }
     }
 }
 
@@ -122,6 +145,7 @@ TEST_F(PlayerProfilesTest, APlayerNoScreenNamesIsRefused) {
     const auto got = Profile(99999);
     EXPECT_EQ(FindRecord<msg::QueryPlayerDetailResponse>(got, ShopWorld::kDetailAnswer), nullptr);
     EXPECT_EQ(WarningText(got), "There is no such player.");
+    EXPECT_EQ(WarningText(Details(99999, 0)), "That player's details are not shown.");
 }
 
 }  // namespace
