@@ -129,6 +129,10 @@ std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const
     t->set_TroopsId(instance);
     t->set_InstanceId(instance);
     t->set_TroopsName(std::string(name));
+    // Its plate and card name the player leading it; guards go by their troop's name.
+    t->set_PlayerName(std::string(user ? ClanwarWorld::kLeaderNames[0] : name));
+    // The player's troops fight for his clan; guards for none.
+    if (user) t->set_Clan_id(ClanwarWorld::kCaptainClan);
     t->set_User_id(user);
     t->set_Attank(attacker);
     t->set_Fight_list(line);

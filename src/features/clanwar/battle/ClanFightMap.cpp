@@ -133,12 +133,14 @@ void ClanFightMap::Init(const PointPtr& point, std::vector<TroopPtr>* attackers,
     }
 }
 
-Ref<engine::Transform> ClanFightMap::Site(int32_t lineId, int32_t siteId) {
+Ref<engine::Transform> ClanFightMap::Site(int32_t lineId, int32_t siteId, bool attacker) {
     auto table = RefData();
     if (!table) return {};
     auto line = table->GetEngineElementSceneObject(lineId);
     auto lineTable = line ? line->GetComponent<QXRefData>() : Ref<QXRefData>();
     if (!lineTable || siteId < 0) return {};
+    if (!attacker)
+        if (auto own = lineTable->GetEngineElementTransform(siteId + kDefendSites)) return own;
     return lineTable->GetEngineElementTransform(siteId + 1);
 }
 
@@ -159,10 +161,11 @@ void ClanFightMap::PlaceOver(const Ref<ClanFightBattleTroopItem>& cap, engine::V
 void ClanFightMap::InstanceTankSceneObject(const TroopPtr& troop, bool isAttacker, int32_t lineId,
                                            int32_t siteId) {
     if (!troop) return;
-    auto site = Site(lineId, siteId);
+    auto site = Site(lineId, siteId, isAttacker);
     if (!site) return;
     TankEntity entry;
     entry.Id = troop->get_TroopsId();
+    entry.Attacker = isAttacker;
     entry.ModelId = troop->get_Soldier_image();
     Ref<engine::Transform> self(&transform());
     if (_tankCapPool)
@@ -301,7 +304,8 @@ void ClanFightMap::UpdateFight(const ActionPtr& action, const Entering& entering
     switch (action->get_ActionType()) {
         case 0: {
             auto* e = find(action->get_TroopsId());
-            auto site = Site(action->get_Fight_list(), action->get_Fight_index());
+            auto site = e ? Site(action->get_Fight_list(), action->get_Fight_index(), e->Attacker)
+                          : Ref<engine::Transform>();
             if (e && site && e->TankSceneObject) e->TankSceneObject->TankMove(site);
             break;
         }

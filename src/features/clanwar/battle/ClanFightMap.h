@@ -31,13 +31,15 @@ class ClanFightMap : public QXRefBehaviour {
     using Entering = std::vector<std::pair<TroopPtr, bool>>;
     // Elements.
     static constexpr int32_t kGround = 160, kSecondPart = 3000, kCamera = 151, kTankScale = 444;
-    static constexpr int32_t kGroundPriority = 50, kBuffPriority = 50, kMaxLines = 4;
+    static constexpr int32_t kGroundPriority = 50, kBuffPriority = 50, kMaxLines = 4,
+                             kDefendSites = 11;
 
     struct TankEntity {
         engine::Ref<ClanFightBattleTroopItem> Cap;
         engine::Ref<Tank> TankSceneObject;
         int32_t Id = 0;
         int32_t ModelId = 0;
+        bool Attacker = true;
         std::unique_ptr<std::vector<engine::Ref<engine::GameObject>>> Buffs;
     };
 
@@ -80,9 +82,10 @@ class ClanFightMap : public QXRefBehaviour {
 
   private:
     TankEntity* find(int32_t troopId);
-    // Sites count from 0, as the fight lines' slots; element ids start at 1, so site k is
-    // element k + 1 of its line's table.
-    engine::Ref<engine::Transform> Site(int32_t lineId, int32_t siteId);
+    // Sites count from 0, as the fight lines' slots; element ids start at 1, so an attacker's
+    // site k is element k + 1 of its line's table. The sides face each other across the line:
+    // a defender's site k is element k + 11, the attacker's where the line has none.
+    engine::Ref<engine::Transform> Site(int32_t lineId, int32_t siteId, bool attacker);
     void PlaceOver(const engine::Ref<ClanFightBattleTroopItem>& cap, engine::Vector3 world);
     void ReleaseEntry(TankEntity& entry, bool recoverTank);
     GameEventHandler Handler();

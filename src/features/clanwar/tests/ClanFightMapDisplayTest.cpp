@@ -8,6 +8,7 @@
 
 #include "app/QXUserInfo.h"
 #include "battle/presentation/PresentationAreas.h"
+#include "engine/Camera.h"
 #include "engine/Layers.h"
 #include "engine/SceneDump.h"
 #include "features/clanwar/ClanwarAreas.h"
@@ -120,7 +121,7 @@ class ClanFightMapDisplayTest : public shell::test::ContentScreenFixture {
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         if (!got) return got;
         if (siteTurn != 0)
-            if (auto site = Site(got, 202, 1)) site->set_localEulerAngles({0, siteTurn, 0});
+            if (auto site = Site(got, 202, 11)) site->set_localEulerAngles({0, siteTurn, 0});
         got->SetData(kPoint, 2);
         MapRecord opened;
         opened.set_RespType(ClanFightCtrl::EnterBattle);
@@ -158,9 +159,10 @@ TEST_F(ClanFightMapDisplayTest, TheLineTroopsBecomeTanksOnTheirSitesWithPlatesOv
         int32_t troop, line, element;
         bool plateShown;
     };
-    // Two lines are addressed through elements 201 and 202; site k is the line's element k + 1.
+    // Two lines are addressed through elements 201 and 202; an attacker's site k is the line's
+    // element k + 1, a defender's element k + 11, across the line.
     const Case cases[] = {
-        {1, 201, 1, true}, {2, 202, 2, true}, {12, 201, 1, false}, {11, 202, 1, true}};
+        {1, 201, 1, true}, {2, 202, 2, true}, {12, 201, 11, false}, {11, 202, 11, true}};
     ASSERT_EQ(map->Tanks().size(), 4u) << "the waiting troop has no tank";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.troop);
@@ -205,6 +207,9 @@ TEST_F(ClanFightMapDisplayTest, ActionsMoveFireSendBackAndBringInTanks) {
     EXPECT_FALSE(TankOf(view, 2)->MoveTarget()) << "arrived";
     EXPECT_LT(Distance(TankOf(view, 2)->transform().position(), Site(view, 202, 3)->position()),
               0.5f);
+    // A defender moves along its own side of the line.
+    C().Handle(Actions({Act(20, 11, 0, 2, 1)}));
+    EXPECT_EQ(TankOf(view, 11)->MoveTarget(), Site(view, 202, 12));
 
     // 2 goes back to the queue: its tank returns to the pool and its troop waits again.
     auto back = TankOf(view, 2);
@@ -285,34 +290,41 @@ TEST_F(ClanFightMapDisplayTest, PlatesOnEverySiteStandApartBetweenTheQueues) {
     using Lines = OrderedMap<int8_t, std::shared_ptr<std::vector<TroopPtr>>>;
     for (int8_t n = 1; n <= ClanFightMap::kMaxLines; ++n) {
         SCOPED_TRACE(static_cast<int>(n));
-        // Every site of every line holds an attacker; nobody waits, so both queues say so.
+        // Every site of every line holds an attacker and a defender; nobody waits, so both
+        // queues say so.
         auto p = TwoLines();
         p->set_FightLineNum(n);
-        auto attack = std::make_shared<Lines>();
+        auto attack = std::make_shared<Lines>(), defend = std::make_shared<Lines>();
         for (int8_t line = 1; line <= n; ++line) {
-            auto troops = std::make_shared<std::vector<TroopPtr>>();
-            for (int32_t site = 0; site < 3; ++site) {
-                auto t = Troop(line * 10 + site, true, line, site);
-                t->set_PlayerName(std::string("Commander ") + std::to_string(line * 10 + site));
-                troops->push_back(t);
+            for (bool attacker : {true, false}) {
+                auto troops = std::make_shared<std::vector<TroopPtr>>();
+                for (int32_t site = 0; site < 3; ++site) {
+                    const int32_t id = (attacker ? 0 : 100) + line * 10 + site;
+                    auto t = Troop(id, attacker, line, site);
+                    t->set_PlayerName(std::string("Commander ") + std::to_string(id));
+                    troops->push_back(t);
+                }
+                (attacker ? attack : defend)->insert_or_assign(line, troops);
             }
-            attack->insert_or_assign(line, troops);
         }
         p->set_AttackTroopsMap(attack);
-        p->set_DefendTroopsMap(std::make_shared<Lines>());
+        p->set_DefendTroopsMap(defend);
         auto view = Open(p);
         ASSERT_TRUE(view && view->Map());
-        EXPECT_EQ(view->Map()->Tanks().size(), static_cast<size_t>(3 * n));
+        EXPECT_EQ(view->Map()->Tanks().size(), static_cast<size_t>(6 * n));
         EXPECT_FALSE(view->LinesBuilt()) << "the display is the point's one presentation";
         Frames(2);
-        int32_t plates = 0;
+        std::vector<layouttest::Box> plates;
         for (const auto& part : layouttest::ShownParts(view->gameObject()))
             if (part.go->name() == "TroopPlate(Clone)") {
-                ++plates;
+                for (const auto& other : plates)
+                    EXPECT_FALSE(part.box.Overlaps(other))
+                        << part.box.Text() << " covers the plate at " << other.Text();
+                plates.push_back(part.box);
                 EXPECT_TRUE(part.box.Inside({-350, -160, 350, 150}))
                     << part.box.Text() << " lies beside the queues, between header and buttons";
             }
-        EXPECT_EQ(plates, 3 * n);
+        EXPECT_EQ(plates.size(), static_cast<size_t>(6 * n));
         for (const auto& fault : layouttest::LayoutFaults(view->gameObject()))
             EXPECT_EQ(fault.find("TroopPlate"), std::string::npos) << fault;
         Stack().ClearAll();
@@ -363,6 +375,23 @@ TEST_F(ClanFightMapDisplayTest, PlatesDrawOverTheBattleOpenedOverTheWarMap) {
         if (!e.Cap) continue;
         EXPECT_EQ(e.Cap->gameObject().layer(), view->gameObject().layer());
     }
+}
+
+TEST_F(ClanFightMapDisplayTest, TheBattlesBackFillsScreensWiderThanTheDesign) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        auto view = Open(TwoLines());
+        ASSERT_TRUE(view);
+        auto back = view->transform().Find("Back");
+        ASSERT_TRUE(back);
+        const auto cover = layouttest::ShownParts(back->gameObject());
+        ASSERT_FALSE(cover.empty());
+        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(ClanFightMapDisplayTest, ClosingTheScreenFreesEffectsAndReturnsTheTanks) {

@@ -15,6 +15,7 @@
 
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/Camera.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
@@ -49,6 +50,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXPlayerItem.h"
 #include "utility/QXPrefs.h"
 #include "widgets/DragDrop.h"
@@ -206,6 +208,28 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
     Frames();
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
     EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+}
+
+// The war's ground lies under the whole map, on the design screen and on wider ones.
+TEST_F(ClanFightMapTest, TheMapsGroundPictureFillsTheScreen) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        auto view = Open();
+        ASSERT_TRUE(view);
+        auto ground = view->transform().Find("Backdrop");
+        ASSERT_TRUE(ground);
+        auto sprite = ground->gameObject().GetComponent<widgets::Sprite>();
+        ASSERT_TRUE(sprite);
+        // A picture (the art's tests hold every named sprite to be drawn in an atlas).
+        EXPECT_EQ(sprite->spriteName(), "war_ground");
+        const auto cover = layouttest::ShownParts(ground->gameObject());
+        ASSERT_FALSE(cover.empty());
+        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 // The map's close leaves it as the back key does: the war is left and the screen goes.

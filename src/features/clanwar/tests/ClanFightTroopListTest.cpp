@@ -355,6 +355,15 @@ TEST_F(ClanFightTroopListTest, TheClansTroopsShowTheirPlayersInRowsWithoutAnAddS
     EXPECT_EQ(Shown(view), (std::vector<std::vector<int32_t>>{{1, 2, 3, 4, 5}, {6, 7}}));
     EXPECT_EQ(Ext::GetText(*view->RefData(), View::kTitle),
               *ConstDict::Instance().GetStringDictValue(View::kTexts, 11));
+    auto empty = view->RefData()->GetEngineElementSceneObject(View::kEmpty);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->activeInHierarchy());
+
+    // A clan without troops inside: the frame says so instead of showing nothing.
+    Route(ClanFightCtrl::kMapResponse, TroopList(View::AskClan, {}));
+    EXPECT_TRUE(Shown(view).empty());
+    EXPECT_TRUE(empty->activeInHierarchy());
+    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kEmpty), "No clan troops here yet");
 }
 
 TEST_F(ClanFightTroopListTest, GarrisonAnswersOpenTheLeadersPickerForTheirPoint) {

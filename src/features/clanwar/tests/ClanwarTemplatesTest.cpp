@@ -12,6 +12,7 @@
 #include "shell/tests/ContentScreenFixture.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -96,8 +97,11 @@ TEST_F(ClanwarTemplatesTest, FullScreensDrawTheirOwnBackAndTheirCardsOverTheirGr
         ASSERT_TRUE(root);
         bool backed = false;
         for (auto* child : root->transform().ChildrenRaw())
-            if (auto back = child->gameObject().GetComponent<widgets::Sprite>())
+            if (auto back = child->gameObject().GetComponent<widgets::Sprite>()) {
+                // A back anchored to the stage takes the screen's size.
+                if (back->isAnchored()) back->UpdateAnchors();
                 backed = backed || (back->width() >= 1280 && back->height() >= 720);
+            }
         EXPECT_TRUE(backed);
         engine::DestroyImmediate(Ref<engine::Object>(root));
     }
@@ -110,6 +114,27 @@ TEST_F(ClanwarTemplatesTest, FullScreensDrawTheirOwnBackAndTheirCardsOverTheirGr
               group->GetComponent<widgets::Sprite>()->depth())
         << "a joined copy's card shows over the group's back";
     engine::DestroyImmediate(Ref<engine::Object>(copy));
+}
+
+// A full bar's fill is as wide as the bar was drawn: not a sliver short, not past its end.
+TEST_F(ClanwarTemplatesTest, EveryFullBarFillsItsDrawnWidth) {
+    for (int32_t id : {68069, 68070, 68071, 68091}) {
+        SCOPED_TRACE(id);
+        auto root = Make(id);
+        ASSERT_TRUE(root);
+        int bars = 0;
+        EachPart(*root, [&](GameObject& go) {
+            auto bar = go.GetComponent<widgets::ProgressBar>();
+            if (!bar || !bar->foreground) return;
+            ++bars;
+            const int drawn = bar->foreground->width();
+            bar->set_value(0.5f);
+            bar->set_value(1);
+            EXPECT_EQ(bar->foreground->width(), drawn) << go.name();
+        });
+        EXPECT_GT(bars, 0);
+        engine::DestroyImmediate(Ref<engine::Object>(root));
+    }
 }
 
 TEST_F(ClanwarTemplatesTest, CardsAndSeatsHoldTheirPartsApartInsideTheirBack) {

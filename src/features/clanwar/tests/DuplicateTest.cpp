@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QXUserInfo.h"
 #include "app/SecondUpdater.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "engine/Camera.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
@@ -30,6 +32,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -154,6 +157,23 @@ TEST_F(DuplicateTest, TheMainScreenSplitsJoinedInstancesFromTheOthersAndPolls) {
     EXPECT_FALSE(main->Joined()[0]->gameObject().activeSelf());
     ::qx::testing::StepSeconds(10.5, scenetest::kFrame);
     EXPECT_EQ(Copies(feed::TakeRequests()).size(), 1u);
+}
+
+TEST_F(DuplicateTest, TheCopyListsBackFillsScreensWiderThanTheDesign) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        auto main = OpenMain();
+        ASSERT_TRUE(main);
+        auto back = main->transform().Find("Back");
+        ASSERT_TRUE(back);
+        const auto cover = layouttest::ShownParts(back->gameObject());
+        ASSERT_FALSE(cover.empty());
+        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(DuplicateTest, TheLeadersRoomShowsItsMembersAndKicksByUserId) {

@@ -517,6 +517,8 @@ void ClanFightTroopListView::build(const std::vector<TroopPtr>& troops) {
             row->Style = self->mStyle;
             row->UpdateData(entries);
         });
+    // An answer without troops says so rather than leaving the frame blank.
+    if (auto table = RefData()) SetShown(*table, kEmpty, rows.empty());
     if (OwnStyle(mStyle)) updateSecondButton();
     if (mStyle == S::SelfSimple) updateDefendToggle();
 }

@@ -88,7 +88,7 @@ class ClanFightTroopListView : public QXSceneViewerNoneResponse {
     static constexpr int32_t SceneId = 68072, ClanInSceneId = 68073, MapSceneId = 68070;
     static constexpr int32_t kTitle = 1, kList = 2, kFirst = 4, kSecond = 6, kExtra7 = 7,
                              kExtra8 = 8, kAwardMount = 9, kDefendToggle = 10, kRow = 101,
-                             kRowViews = 102, kFrame = 10000;
+                             kRowViews = 102, kFrame = 10000, kEmpty = 11;
     static constexpr int32_t kTexts = 22703, kDefaultRowViews = 4;
     static constexpr float kAwardScale = 0.7f;
     static constexpr const char* kHelpTitle = "帮助";
