@@ -174,6 +174,7 @@ void EntertainItem::Init(const GeneralPtr& general) {
     UpdateState();
     if (generalItem) {
         generalItem->SetGeneral(general, false);
+        showCardSoulBar();
         return;
     }
     if (cardRequested_ || !RefData()) return;
@@ -189,13 +190,14 @@ void EntertainItem::Init(const GeneralPtr& general) {
                     for (int32_t part : {EntertainPreviewPanel::kCardHidden, 3, 300})
                         Ext::SetVisiable(*t, part, false);
                 card->SetGeneral(self->Response, false);
+                self->generalItem = card;
+                self->showCardSoulBar();
                 card->SetClickEvent([self](QXGeneralCard&) {
                     if (self && self->Response)
                         GeneralMgr::OpenGeneralView(self->Response->get_General_id());
                 });
                 card->transform().set_localPosition(engine::Vector3::zero());
                 card->transform().set_localScale(engine::Vector3::one());
-                self->generalItem = card;
             }));
 }
 
@@ -215,6 +217,14 @@ void EntertainItem::UpdateState() {
             SafeFormat(Text(TokensText), {std::to_string(held), std::to_string(item->get_Num())});
     }
     Ext::SetText(t, kTokens, tokens);
+    showCardSoulBar();
+}
+
+void EntertainItem::showCardSoulBar() {
+    auto table = RefData();
+    auto card = generalItem ? generalItem->RefData() : Ref<IQXRefData>();
+    if (!table || !card || !card->Exist(kCardSoulBar)) return;
+    if (!Ext::GetText(*table, kTokens).empty()) Ext::SetVisiable(*card, kCardSoulBar, false);
 }
 
 void EntertainItem::UpdateGeneralAttribute(const AttributeValue&, const AttributeValue&,

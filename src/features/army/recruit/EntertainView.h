@@ -75,6 +75,8 @@ class EntertainItem final : public QXRefBehaviour,
   public:
     static constexpr int32_t kGrey = 1, kLockMark = 2, kLockMark2 = 3, kPortraitMount = 5,
                              kTokens = 6, kState = 7, kAward = 8;
+    // The portrait card's soul bar with its count.
+    static constexpr int32_t kCardSoulBar = 40;
     // The award cell's name part.
     static constexpr int32_t kAwardName = 1;
     static constexpr int32_t LockCode = 100;
@@ -107,6 +109,8 @@ class EntertainItem final : public QXRefBehaviour,
 
   private:
     void showLock();
+    // The card's soul bar stands aside while the card's own token count says the same.
+    void showCardSoulBar();
     bool registered_ = false;
     bool cardRequested_ = false;
 };

@@ -13,6 +13,7 @@
 #include "features/army/tests/ArmyFixture.h"
 #include "protocol/EntertainRequest.h"
 #include "protocol/EntertainResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
@@ -239,6 +240,32 @@ TEST_F(BanquetTest, TheCountDownRunsOnTheWholeWaitThenReloads) {
     page->CountDown();
     EXPECT_EQ(page->tickTime, far - 1);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(BanquetTest, AGuestsTokenCountShowsOnceOnItsCard) {
+    // 1004 collects his tokens: the card's own count says it, the portrait's soul bar stands
+    // aside; the others count nothing and keep what their portrait shows.
+    auto token = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(0));
+    token->set_Num(30);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_ItemId(91004);
+    token->set_ItemDetail(detail);
+    GeneralMgr::Instance().GetGeneralResponse(1004)->set_ItemResource(token);
+    auto page = OpenPage();
+    ASSERT_TRUE(page);
+    Feed(Load({1001, 1004}, {}));
+    Frames(10);
+    auto& collecting = Card(*page, 1004);
+    ASSERT_TRUE(collecting.generalItem);
+    EXPECT_EQ(LabelOf(collecting, EntertainItem::kTokens), "0/30");
+    auto soulBar = [](EntertainItem& c) {
+        return Ext::GetVisiable(*c.generalItem->RefData(), EntertainItem::kCardSoulBar);
+    };
+    // The generals' card shows its soul bar for a general not recruited, as each redraw does.
+    Ext::SetVisiable(*collecting.generalItem->RefData(), EntertainItem::kCardSoulBar, true);
+    collecting.UpdateState();
+    EXPECT_FALSE(soulBar(collecting)) << "the count shows twice";
+    EXPECT_EQ(LabelOf(Card(*page, 1001), EntertainItem::kTokens), "");
 }
 
 TEST_F(BanquetTest, PricesAwardsAndThePreview) {
