@@ -404,11 +404,13 @@ try:
         elif shows("GuideFunction"):
             def pointed():
                 """The pointer's press area, once it lies on the stage on a button of the city
-                (it follows the button, which a new button's arrival moves)."""
+                (it follows the button, which a new button's arrival moves) or on the close of
+                the screen the lesson leaves."""
                 press = drawn("Press")
                 if not press or not on_stage(press):
                     return None
-                under = evaluate(f"""[...document.querySelectorAll('#stage [data-name^="Function"]')]
+                under = evaluate(f"""[...document.querySelectorAll(
+                        '#stage [data-name^="Function"], #stage [data-name="Close"]')]
                     .filter(e => {{ const r = e.getBoundingClientRect();
                         return r.left <= {press['x']} && {press['x']} <= r.right &&
                                r.top <= {press['y']} && {press['y']} <= r.bottom; }})

@@ -197,6 +197,7 @@ road_start() {
     tap="GameStart/Screens/GuideDialog/Tap"
     walk=("wait 1" "dump 65001" "back" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
         "press Function1001" "wait 2" "screens" "press $tap" "press $tap" "wait 2" "screens"
+        "press GameStart/Screens/DailyActivity/Close" "wait 2" "screens"
         "press Function1002" "wait 2" "screens" "press $tap" "wait 2" "screens" "back" "wait 1" "screens")
     city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
     # A function whose row names a screen to open is left by `back`, as are the return button (the
@@ -224,14 +225,15 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
         "wait 3" "screens" "dump" "quit")
     prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
     [[ $status -eq 0 ]] || fail "city walk: status $status"
-    # The lesson: the advisor's lines beside the portrait, the two pointers, the dialogs over the
-    # screens they opened (the second tapped through without a pause: a press waits until the dialog
-    # takes it), the closing dialog.
+    # The lesson: the advisor's lines beside the portrait, the pointers (the quests left by their own
+    # close before the bag's), the dialogs over the screens they opened (the second tapped through
+    # without a pause: a press waits until the dialog takes it), the closing dialog.
     for text in 'Label "LeftName" #11 text="Advisor"' \
         'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
         'SkeletonFigure "AdvisorPortrait" skeleton="advisor" anim="idle" loop' "guide screen 65008 opens for step 110" \
         'pressed "Press" ("Function1001" #101 is covered by Press)' "screens: 60401 65001 (top)" \
-        "guide screen 65001 opens for step 115" "guide screen 65008 opens for step 130" \
+        "guide screen 65001 opens for step 115" "guide screen 65008 opens for step 117" \
+        'pressed "Press" ("Close" is covered by Press)' "guide screen 65008 opens for step 130" \
         'pressed "Press" ("Function1002" #101 is covered by Press)' "screens: 97101 65001 (top)" \
         "guide screen 65001 opens for step 200"; do
         grep -qF -- "$text" <<<"$session" || fail "city walk: the lesson shows no '$text'"
