@@ -17,6 +17,7 @@
 #include "tables/GuideConditionItem.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/GotoCommands.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/SceneTemplateManager.h"
 
 namespace qx::shell::tutorial {
@@ -85,7 +86,16 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
         EXPECT_EQ(conditions.at(OnTopCondition)->get_ConditionValue(), screen);
         EXPECT_FALSE(waiting->get_ShowMainUI()) << "the screen it explains stays in view";
     }
-    EXPECT_EQ(guide.GetGuideItem(115)->get_NextGuidId(), 120);
+    // The quests are left by their own close before the bag's pointer comes, with the city's
+    // bar still hidden under them.
+    EXPECT_EQ(guide.GetGuideItem(115)->get_NextGuidId(), 117);
+    auto leave = guide.GetGuideItem(117);
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->get_TemplateId(), 65008);
+    EXPECT_EQ(leave->get_FunctionId(), sceneviewer::BackButtonGuid(60401));
+    EXPECT_FALSE(leave->get_ShowMainUI());
+    EXPECT_TRUE(leave->get_Message().value_or("").empty()) << "no words over the quest rows";
+    EXPECT_EQ(leave->get_NextGuidId(), 120);
 
     auto unlock = guide.GetGuideItem(120);
     ASSERT_TRUE(unlock);
@@ -110,7 +120,8 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     // guided steps (from 11600) play over its own map.
     for (const auto& step : *guide._List()) {
         const bool lesson = step->get_GuideId() < kGuidedWarSteps;
-        if (lesson && step->__isset.FunctionId) {
+        const bool leavesQuests = step->get_GuideId() == 117;
+        if (lesson && step->__isset.FunctionId && !leavesQuests) {
             EXPECT_GE(step->get_FunctionId(), 1001) << step->get_GuideId();
             EXPECT_LE(step->get_FunctionId(), 1010) << step->get_GuideId();
         }
@@ -122,7 +133,7 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
         EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(kind)) << step->get_GuideId();
         const auto* conditions = step->get_ConditionDict().get();
         const bool overAScreen = conditions && conditions->contains(OnTopCondition);
-        if (lesson && !overAScreen) {
+        if (lesson && !overAScreen && !leavesQuests) {
             EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
         }
     }

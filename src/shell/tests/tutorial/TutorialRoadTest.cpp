@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@
 #include "tools/client/DefaultLogin.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/GotoSeams.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "widgets/Widget.h"
 
 namespace qx::shell::tutorialtest {
@@ -230,6 +234,34 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     auto aboutQuests = Opened(kDialogScreen, 115);
     ASSERT_TRUE(aboutQuests);
     ReadDialog(*aboutQuests);
+
+    // The quests are left by their own close before the pointer moves on: the bag's pointer
+    // then stands over the bare city, not over the quests with the city's bar drawn across them.
+    const int32_t questsClose = sceneviewer::BackButtonGuid(kQuestScreen);
+    auto closeTrigger =
+        engine::GameObject::Create("quests close")->AddComponent<QXUIEventTrigger>();
+    closeTrigger->SetGuid(questsClose);
+    auto leave = Opened(kPointerScreen, 117);
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(GuideManager::Instance().GetGuideItem(117)->get_FunctionId(), questsClose);
+    EXPECT_FALSE(leave->ShowMainUI) << "the city's bar stays hidden under the quests";
+    TapPointed(*leave);
+    engine::DestroyImmediate(engine::Ref<engine::GameObject>(&closeTrigger->gameObject()));
+    // The content's quests screen carries that close.
+    const auto quests60401 = nlohmann::json::parse(uitest::ContentTemplate(kQuestScreen));
+    bool carried = false;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object()) {
+            if (node.contains("type") && node["type"] == "QXUIEventTrigger" &&
+                node.contains("fields") && node["fields"].value("guid", 0) == questsClose)
+                carried = true;
+            for (const auto& [key, value] : node.items()) walk(value);
+        } else if (node.is_array()) {
+            for (const auto& value : node) walk(value);
+        }
+    };
+    walk(quests60401);
+    EXPECT_TRUE(carried) << "screen " << kQuestScreen << " has no close the pointer can find";
 
     // The unlock step ran by itself: the bag is there, and the next pointer aims at it.
     auto bag = Opened(kPointerScreen, 130);
