@@ -16,6 +16,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXAttributeItems.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
@@ -347,8 +348,20 @@ std::vector<QXGeneralListView::Card> QXGeneralListView::SortedCards(bool own) co
     return out;
 }
 
+void QXGeneralListView::markFilter(int32_t group, int32_t key) {
+    for (auto& toggle : gameObject().GetComponentsInChildren<widgets::Toggle>(true)) {
+        if (!toggle || toggle->group != group) continue;
+        auto trigger = toggle->gameObject().GetComponent<QXUIEventTrigger>();
+        if (!trigger) continue;
+        for (const auto& t : trigger->triggers)
+            if (t.arg == key) toggle->Set(true, false);
+    }
+}
+
 void QXGeneralListView::OnFunction(int32_t key) {
     _currentSelectSoldiersType = key - kAllKey;
+    // The chosen filter is the one marked, however it was chosen.
+    if (key >= kAllKey && key <= kSoldierKeyLast) markFilter(kSoldierGroup, key);
     if (key == kAllKey) {
         if (!_isLoadFinish) return;
         cacheList.clear();
@@ -389,6 +402,7 @@ void QXGeneralListView::OnFunction(int32_t key) {
 void QXGeneralListView::OnClickSelectClan(int32_t key) {
     _currentSelectClan = key - kClanKeyFirst;
     if (key < kClanKeyFirst || key > kClanKeyLast) return;
+    markFilter(kClanGroup, key);
     const int32_t type = _currentSelectSoldiersType;
     const int32_t clan = _currentSelectClan;
     filter([type, clan](const msg::QX8_GeneralResponse& g) {

@@ -29,6 +29,8 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kNotOwnHeader = 5, kAllButton = 10;
     static constexpr int32_t kAllKey = 100, kClanKeyFirst = 100, kClanKeyLast = 103;
     static constexpr int32_t kSoldierKeyLast = 105;
+    // The toggle groups of the soldier-type row (with All) and of the faction row.
+    static constexpr int32_t kSoldierGroup = 1600011, kClanGroup = 1600012;
     static constexpr float kTableDelay = 0.15f;
     static constexpr int32_t kHeirType = 1, kSoulFull = 1000;
     // The floating attribute line of a prestige level-up and its format.
@@ -92,6 +94,8 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     void makeCard(const GeneralRecordPtr& general, bool own, bool fromLoad);
     void cardLoaded();
     void filter(const std::function<bool(const com::tolvo::messages::QX8_GeneralResponse&)>& shows);
+    // Marks the toggle of `group` whose button sends `key`.
+    void markFilter(int32_t group, int32_t key);
     void relayout(bool own);
     void relayoutTableLater();
     void showHeader(bool shown);

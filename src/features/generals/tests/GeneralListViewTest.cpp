@@ -2,6 +2,7 @@
 // card where, the filters, what a click on each kind of card does, and the live moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "widgets/Label.h"
 
 namespace qx::features::generals::test {
@@ -113,8 +115,12 @@ TEST_F(GeneralListViewTest, TheFullLoadCardsRecruitedAndVisibleGeneralsButNoHeir
     EXPECT_EQ(screen->loadCount, 0);
 }
 
+// The filters show the matching cards, and the soldier-type and faction rows mark the filter
+// chosen (the faction's stays marked while it stays stored).
 TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard) {
     OpenRoster();
+    using Marked = std::vector<std::string>;
+    EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()), Marked{"All"});
     struct Step {
         const char* why;
         bool clan;
@@ -122,14 +128,36 @@ TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard)
         std::set<int32_t> own, notOwn;
         bool header;
         size_t paged;
+        Marked marked;
     };
     const std::vector<Step> steps = {
-        {"soldier type 1", false, 101, {1001}, {1003}, true, 1},
-        {"type 1 of faction 1", true, 101, {}, {1003}, false, 0},
-        {"type 1 with the stored faction 1", false, 101, {}, {1003}, false, 0},
-        {"all: every card, the faction kept", false, 100, {1001, 1002}, {1003, 1006}, true, 2},
-        {"type 2 with the stored faction 1", false, 102, {1002}, {}, false, 1},
-        {"faction 0 with type 2", true, 100, {}, {1006}, false, 0},
+        {"soldier type 1", false, 101, {1001}, {1003}, true, 1, {"Soldier1"}},
+        {"type 1 of faction 1", true, 101, {}, {1003}, false, 0, {"Soldier1", "Clan1"}},
+        {"type 1 with the stored faction 1",
+         false,
+         101,
+         {},
+         {1003},
+         false,
+         0,
+         {"Soldier1", "Clan1"}},
+        {"all: every card, the faction kept",
+         false,
+         100,
+         {1001, 1002},
+         {1003, 1006},
+         true,
+         2,
+         {"All", "Clan1"}},
+        {"type 2 with the stored faction 1",
+         false,
+         102,
+         {1002},
+         {},
+         false,
+         1,
+         {"Soldier2", "Clan1"}},
+        {"faction 0 with type 2", true, 100, {}, {1006}, false, 0, {"Soldier2", "Clan0"}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.why);
@@ -141,6 +169,11 @@ TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard)
         EXPECT_EQ(Shown(false), s.notOwn);
         EXPECT_EQ(Header(), s.header);
         EXPECT_EQ(screen->cacheList.size(), s.paged);
+        auto marked = uitest::MarkedTabs(screen->gameObject());
+        std::sort(marked.begin(), marked.end());
+        auto expected = s.marked;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(marked, expected);
     }
 }
 
