@@ -141,6 +141,10 @@ class ClientConsole {
     // Settles, and while a request is still unanswered (a screen asks for its data as it opens)
     // goes on settling for a few seconds of the real clock, so what is checked has its data.
     void CrawlSettle(CrawlState& state);
+    // Frames while a request is queued or unanswered, a few times the slowest answer yet at most.
+    bool CrawlAwait(CrawlState& state);
+    // The screen check once what plays once is over.
+    void CrawlCheck(CrawlState& state);
 
     Hooks hooks_;
 };
