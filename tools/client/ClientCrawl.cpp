@@ -36,6 +36,7 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Tween.h"
@@ -65,8 +66,15 @@ struct ClientConsole::CrawlState {
     std::vector<std::string> route;
     int rewalks = 0;
     // Where its time went.
-    int frames = 0;
+    int frames = 0, checkFrames = 0;
     std::chrono::steady_clock::duration settling{}, checking{}, drawing{}, reading{};
+    // The screens on top while a settling ran all its rounds: what changes on them for good
+    // costs every press there its frames.
+    std::map<std::string, int> restless;
+    // The longest a press's answer took, and the waits for one that ran out (a request the dev
+    // world answers nothing to).
+    std::chrono::steady_clock::duration slowestAnswer{};
+    int unanswered = 0;
 };
 
 namespace {
@@ -102,6 +110,13 @@ std::set<int> DisabledButtons() {
             disabled.insert(trigger->gameObject().GetInstanceID());
     }
     return disabled;
+}
+
+// Whether the object is a text field.
+bool IsField(int id) {
+    for (const auto& field : engine::FindObjectsOfType<widgets::Input>())
+        if (field->gameObject().GetInstanceID() == id) return true;
+    return false;
 }
 
 // Of the copies made from one template (a list's rows, a bar's tabs) a person tries a few.
@@ -220,8 +235,8 @@ bool LooksLikeAWayOut(const Button& b) {
     for (const char* word : {"close", "return", "cancel", "exit", "leave", "quit"})
         if (name.find(word) != std::string::npos || sprite.find(word) != std::string::npos)
             return true;
-    // A message's only answer, "Ok", closes it.
-    if (name == "ok") return true;
+    // A message's only answer, "Ok", closes it; so does an award's "Done" on its OK art.
+    if (name == "ok" || name == "done" || sprite == "btn_ok") return true;
     // "Back" names a dialog's back as often as a back button: only a button's art says which.
     return (name.find("back") != std::string::npos && sprite.rfind("btn", 0) == 0) ||
            sprite == "btn_back";
@@ -403,14 +418,25 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int
         (state.presses >= state.budget ? " (its presses ran out)" : ""));
     Say("crawl: time: " + std::to_string(state.frames) + " frames, settling " +
         OneDecimal(Seconds(state.settling)) + " s, checks " + OneDecimal(Seconds(state.checking)) +
-        " s, pictures " + OneDecimal(Seconds(state.drawing)) + " s, reading buttons " +
+        " s (" + std::to_string(state.checkFrames) + " frames), pictures " +
+        OneDecimal(Seconds(state.drawing)) + " s, reading buttons " +
         OneDecimal(Seconds(state.reading)) + " s; " + std::to_string(state.rewalks) +
-        " walks back from the start");
+        " walks back from the start; " + std::to_string(state.unanswered) +
+        " waits for an answer ran out (the slowest answer took " +
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(state.slowestAnswer).count()) +
+        " ms)");
+    if (!state.restless.empty()) {
+        std::string line = "crawl: never still (its settling ran all its rounds):";
+        for (const auto& [screen, times] : state.restless)
+            line += " " + screen + " x" + std::to_string(times);
+        Say(line);
+    }
 }
 
 bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string& trail) {
-    const std::string home = ScreensLine();
-    const std::string screen = TopScreen();
+    std::string home = ScreensLine();
+    std::string screen = TopScreen();
     const bool first = trail.empty();
     // Whether this part presses the button here: the first screen's own from the first screen
     // only, and of those only its share.
@@ -430,7 +456,15 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         // A press took the player elsewhere and the back key did not bring him here: he walks
         // here again from where the crawl began, so what follows is pressed where it is said to
         // be. Where that fails the screen under this one goes on.
-        if (ScreensLine() != home && !CrawlRewalk(state, home)) return !first;
+        if (ScreensLine() != home && !CrawlRewalk(state, home)) {
+            if (!first) return true;
+            // Where it began cannot be had again (a press put a map in the city's place): the
+            // first screen's buttons, shown over this one too, are pressed from here.
+            Say("crawl: where it began (" + state.start + ") is not to be had again; on from " +
+                ScreensLine());
+            state.start = home = ScreensLine();
+            screen = TopScreen();
+        }
         // What shows is read again after every press: a tab shows its page, a channel its rows.
         // Its way out he takes once he has seen the rest (CrawlLeave): pressed first, it would
         // end his look at the screen.
@@ -483,9 +517,10 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         }
         state.warnings.clear();
         if (now == home) {
-            // Shown greyed and disabled by its screen, it rightly does nothing.
+            // Shown greyed and disabled by its screen, it rightly does nothing; a field pressed
+            // takes the typing, which shows once he types.
             if (!b.back && !b.chosen && !animated && !DisabledButtons().count(b.id) &&
-                widgets::DumpScreen() == before) {
+                !IsField(b.id) && widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;
                 continue;
@@ -516,10 +551,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         if (is.size() < was.size() && std::equal(is.begin(), is.end(), was.begin())) return true;
         ++state.screens;
         Say("crawl: " + name + " -> " + now);
-        {
-            const Timed timed(state.checking);
-            Check();
-        }
+        CrawlCheck(state);
         CrawlShot(state, name);
         state.route.push_back(b.path);
         const bool onTrack = depth <= 1 || CrawlScreen(state, depth - 1, name);
@@ -544,17 +576,15 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
 }
 
 bool ClientConsole::CrawlBackToStart(CrawlState& state) {
-    // By the back key; never past where it began.
+    // By the back key, while there is more on the stack than where it began: the back key on the
+    // first screen leaves it (a map for the city) or asks to quit.
     const size_t least = StackOf(state.start).size();
     for (int i = 0; i < 8 && ScreensLine() != state.start; ++i) {
-        if (StackOf(ScreensLine()).size() < least) break;
+        if (StackOf(ScreensLine()).size() <= least) break;
         Back();
         CrawlSettle(state);
     }
-    if (ScreensLine() == state.start) return true;
-    Say("crawl: cannot get back to where the crawl began (" + ScreensLine() + ", not " +
-        state.start + ")");
-    return false;
+    return ScreensLine() == state.start;
 }
 
 bool ClientConsole::CrawlRewalk(CrawlState& state, const std::string& home) {
@@ -628,16 +658,59 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     return false;
 }
 
+bool ClientConsole::CrawlAwait(CrawlState& state) {
+    if (!NetMgr::HasInstance()) return false;
+    using namespace std::chrono_literals;
+    // An answer is waited for a few times as long as the slowest one yet, so a request the dev
+    // world leaves unanswered costs each press less than the prompt's 3 s, and a loaded machine,
+    // whose answers come late, is waited for as long.
+    const auto cap =
+        std::clamp<std::chrono::steady_clock::duration>(4 * state.slowestAnswer, 750ms, 3s);
+    auto& net = NetMgr::Instance();
+    auto busy = [&net] {
+        return net.QueuedRequests() > 0 || net.QueuedResponses() > 0 || net.AwaitingAnswer();
+    };
+    const auto began = std::chrono::steady_clock::now();
+    int frames = 0;
+    for (; busy() && std::chrono::steady_clock::now() - began < cap; ++frames)
+        if (hooks_.frame) hooks_.frame();
+    if (frames == 0) return false;
+    if (busy())
+        ++state.unanswered;
+    else
+        state.slowestAnswer =
+            std::max(state.slowestAnswer, std::chrono::steady_clock::now() - began);
+    return true;
+}
+
+void ClientConsole::CrawlCheck(CrawlState& state) {
+    const Timed timed(state.checking);
+    const int before = state.frames;
+    // The screen settled just now (CrawlSettle); a fade or move that plays once is over a moment
+    // later, and its end may lay the screen out again.
+    for (int round = 0; round < 3; ++round) {
+        int waited = 0;
+        for (; waited < kSettleFrames && TweensPlaying(); ++waited)
+            if (hooks_.frame) hooks_.frame();
+        if (!waited) break;
+        CrawlSettle(state);
+    }
+    for (const auto& line : ScreenCheckLines()) Say(line);
+    state.checkFrames += state.frames - before;
+}
+
 void ClientConsole::CrawlSettle(CrawlState& state) {
     const Timed timed(state.settling);
     // A screen may ask for its rows, or lay them out, a few frames after it opens: one quiet
     // frame says nothing of it. The screen has filled once its dump stayed the same for a
     // while; a change in that while has it settle again (a few rounds at most: a clock ticking
     // on a screen changes its dump for good).
-    constexpr int kQuietFrames = 15, kRounds = 8;
-    for (int round = 0; round < kRounds; ++round) {
-        Settle(kSettleFrames, true);
-        if (AwaitAnswer()) Settle(kSettleFrames, true);
+    // A screen that changed on every frame of two whole settlings (a fight playing) is judged
+    // as it is: more rounds would see it move as much.
+    constexpr int kQuietFrames = 15, kRounds = 8, kRestless = 2;
+    for (int round = 0, moving = 0; round < kRounds && moving < kRestless; ++round) {
+        if (!Settle(kSettleFrames, true)) ++moving;
+        if (CrawlAwait(state)) Settle(kSettleFrames, true);
         const std::string settled = widgets::DumpScreen();
         int quiet = 0;
         for (; quiet < kQuietFrames; ++quiet) {
@@ -646,6 +719,7 @@ void ClientConsole::CrawlSettle(CrawlState& state) {
         }
         if (quiet == kQuietFrames) return;
     }
+    ++state.restless[TopScreen()];
 }
 
 namespace {
