@@ -312,6 +312,22 @@ std::optional<DungeonCityView::MapCamera> DungeonCityView::GetMapCamera() {
     return MapCamera{camera, panel, scroll};
 }
 
+void DungeonCityView::UpdateScrollHints() {
+    auto table = RefData();
+    if (!table) return;
+    bool left = false, right = false;
+    if (const auto map = GetMapCamera(); map && map->scroll->canMoveHorizontally()) {
+        // Ground past the window's side by more than a nudge: the map drags that way.
+        const auto b = map->scroll->bounds();
+        const float lo = map->panel->finalClipCenter().x - map->panel->clipSize.x / 2;
+        const float hi = lo + map->panel->clipSize.x;
+        left = b.min.x < lo - kScrollHintSlack;
+        right = b.max.x > hi + kScrollHintSlack;
+    }
+    Ext::SetVisiable(*table, kScrollLeft, left);
+    Ext::SetVisiable(*table, kScrollRight, right);
+}
+
 Ref<BarbarianBuilding> DungeonCityView::Camp() const {
     auto f = GetFuncItemByType(kCampFunction);
     return f ? f->gameObject().GetComponent<BarbarianBuilding>() : Ref<BarbarianBuilding>{};
@@ -483,6 +499,15 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
 void DungeonCityView::_OnStart() {
     QXSceneViewer::_OnStart();
     FitMapToStage();
+    if (!scrollHints_) {
+        Ref<DungeonCityView> self(this);
+        scrollHints_ = QXTickHelper::Repeat(QXTickHelper::Action(Token(),
+                                                                 [self] {
+                                                                     if (self)
+                                                                         self->UpdateScrollHints();
+                                                                 }),
+                                            0.f, kScrollHintPeriod, this);
+    }
     if (isSingleDungeon() || started_) return;
     started_ = true;
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);

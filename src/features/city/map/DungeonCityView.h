@@ -211,6 +211,10 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
         engine::Ref<widgets::ScrollView> scroll;
     };
     std::optional<MapCamera> GetMapCamera();
+    // The arrows at the window's sides: each shows while the map has ground past that side.
+    static constexpr int32_t kScrollLeft = 60, kScrollRight = 61;
+    static constexpr float kScrollHintPeriod = 0.2f, kScrollHintSlack = 8;
+    void UpdateScrollHints();
     // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
     OutPtr UpdateBararianProgressOur(const InputPtr& input);
     // The revenge count-down after a camp fell (386 kind 20).
@@ -442,6 +446,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     int32_t tickTime = -1;
     bool isTheFirstTime = false;
     rx::DisposablePtr secondTick_;
+    rx::DisposablePtr scrollHints_;
     // Dungeon points.
     void OnLoadedDungeonGenerals();
     void PlaceDungeon(int32_t slot, int32_t templateId, const std::shared_ptr<MapRecord>& map,

@@ -12,6 +12,7 @@
 #include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -249,6 +250,45 @@ TEST_F(MapCameraTest, AMoveByPlaceBringsThatBuildingOnStage) {
     ASSERT_TRUE(view->GetFunctionData(1));
     EXPECT_EQ(view->GetFunctionData(1)->get_FunctionId(), 6801000);
     EXPECT_FALSE(view->GetFunctionData(999));
+}
+
+// Arrows at the window's sides tell that the map goes on: each shows while there is ground past
+// its side, and goes once the map is dragged to that end.
+TEST_F(MapCameraTest, TheSideArrowsShowWhereTheMapGoesOn) {
+    auto& t = *view->RefData();
+    auto shown = [&t](int32_t id) {
+        auto go = t.GetEngineElementSceneObject(id);
+        return go && go->activeInHierarchy();
+    };
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    struct Case {
+        const char* what;
+        float dx;  // the ground dragged by, then held within its bounds
+        bool left, right;
+    };
+    for (const auto& c : {Case{"at the main hall", 0, true, true},
+                          Case{"dragged to its left end", 5000, false, true},
+                          Case{"dragged to its right end", -10000, true, false}}) {
+        scroll->MoveRelative(engine::Vector3(c.dx, 0, 0));
+        scroll->RestrictWithinBounds(true);
+        ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+        ExpectCovered(c.what);
+        EXPECT_EQ(shown(View::kScrollLeft), c.left) << c.what;
+        EXPECT_EQ(shown(View::kScrollRight), c.right) << c.what;
+    }
+    // The arrows stand clear of the HUD's side columns, on the stage.
+    for (int32_t id : {View::kScrollLeft, View::kScrollRight}) {
+        auto w = t.GetEngineElement<widgets::Widget>(id);
+        ASSERT_TRUE(w);
+        const auto b = widgets::CalculateRelativeWidgetBounds(view->transform(), *w);
+        const float edge = widgets::UIRoot::activeWidth() / 2;
+        EXPECT_GE(b.min.x, -edge) << id;
+        EXPECT_LE(b.max.x, edge) << id;
+        if (id == View::kScrollLeft) {
+            EXPECT_GE(b.min.x, -edge + 150) << "right of the left column";
+        }
+    }
 }
 
 }  // namespace
