@@ -12,6 +12,7 @@
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
@@ -105,6 +106,11 @@ TEST_F(DailyTest, TheDailyTabShowsTheDegreeTheOrderedActivitiesAndTheBoxesReache
     EXPECT_TRUE(Shown(t, View::kDailyPage));
     EXPECT_EQ(ShownActivities(), (std::vector<int32_t>{2, 3, 1}));
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, View::kBar), 0.5f);
+    // The bar draws its value: a fill of half its width over a back of its own.
+    auto bar = t.GetEngineElement<widgets::Slider>(View::kBar, false);
+    ASSERT_TRUE(bar && bar->foreground);
+    EXPECT_EQ(bar->foreground->width(), bar->fullWidth / 2);
+    EXPECT_GT(bar->fullWidth, bar->foreground->width());
     EXPECT_EQ(Ext::GetText(t, View::kDegree), "40");
     EXPECT_EQ(Ext::GetText(t, View::kWelfare), "Double drops in the arena today");
     auto oneKey = t.GetEngineElement<QXUIEventTrigger>(View::kOneKey, false);

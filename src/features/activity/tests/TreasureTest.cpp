@@ -225,6 +225,14 @@ TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
     EXPECT_EQ(Ext::GetText(*main->RefData(), ThemeTreasureItem::kCount), "8/10");
     EXPECT_EQ(main->GetTreasureName(), "Jade dragon");
     EXPECT_FLOAT_EQ(main->Fill(), 0.8f);
+    {
+        // The prize's bar draws how far it is filled (once its ease has run).
+        Frames(20);
+        auto bar =
+            main->RefData()->GetEngineElement<widgets::Slider>(ThemeTreasureItem::kBar, false);
+        ASSERT_TRUE(bar && bar->foreground);
+        EXPECT_NEAR(bar->foreground->width(), bar->fullWidth * 0.8f, 1.f);
+    }
     EXPECT_EQ(Ext::GetText(T(), TreasureView::kSmoke), "Draws today: 5");
     EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), "Free draw") << "first draw free";
     EXPECT_FALSE(Shown(T(), TreasureView::kCost1));
