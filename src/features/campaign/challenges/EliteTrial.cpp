@@ -294,6 +294,9 @@ void EliteTrialView::Details(const msg::QX8_DungeonEliteTrialResponse& r) {
     auto table = RefData();
     _gotoStr = r.get_CmdGoTo().value_or(std::string());
     Base::SetVisiable(*table, kDetails, true);
+    const auto go = _gotoStr.empty() ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal;
+    Ext::SetButtonState(*table, kGo, go);
+    Ext::SetButtonState(*table, kLeaveAndGo, go);
     if (!currentData) return;
     if (currentData->get_AwardState() == 1) {
         Ext::StartAnimation(*table, kAwardReady, true, true, nullptr, 1);

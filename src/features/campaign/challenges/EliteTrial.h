@@ -76,6 +76,8 @@ class EliteTrialView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonEli
     static constexpr int32_t kMenu = 10, kOpenDesc = 12, kLockedDesc = 13, kPointTemplate = 14;
     static constexpr int32_t kMenuPanel = 20, kMenuTemplate = 50, kLockTemplate = 51;
     static constexpr int32_t kDetails = 100, kAwardReady = 101, kAwardText = 102;
+    // The two goto actions, greyed while the map has no goto command.
+    static constexpr int32_t kGo = 110, kLeaveAndGo = 111;
     static constexpr int32_t kBackground = 200, kNextBackground = 201, kMiniMap = 202;
     static constexpr int32_t kForeground = 301, kNextForeground = 302, kStageEffect = 333;
     static constexpr int32_t kAwardWaiting = 334, kShadowTemplate = 400, kBeatenEffect = 8000;

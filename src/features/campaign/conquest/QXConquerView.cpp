@@ -34,6 +34,8 @@
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -71,6 +73,55 @@ std::string ConditionText(int32_t regionId) {
 
 void Hint(const std::string& text) {
     if (!text.empty()) DialogMgr::Instance().AddHint(text, 0, 0, true, 2, 0);
+}
+
+// A widget's rectangle as drawn, in world units (every UI root shares them).
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box BoxOf(const widgets::Widget& w) {
+    const auto [lo, hi] = w.LocalRect();
+    const auto a = w.transform().TransformPoint({lo.x, lo.y, 0});
+    const auto b = w.transform().TransformPoint({hi.x, hi.y, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Whether the widget draws something of its own (or takes touches). Its own alpha only: the HUD
+// fades in as a whole while the map opens.
+bool DrawsOwn(const widgets::Widget& w) {
+    if (!w.enabled() || w.alpha() <= 0.01f) return false;
+    if (auto* label = dynamic_cast<const widgets::Label*>(&w)) return !label->text().empty();
+    return std::string(w.Kind()) != "Widget" ||
+           static_cast<bool>(w.gameObject().GetComponent<widgets::BoxCollider>());
+}
+
+// How far the HUD's parts beside the band lo..hi reach in from the stage's left and right edges:
+// its trace panel (its place, even before its lines arrive) and its columns. Parts across the
+// middle (a passing bubble) are left out. Nothing there: the stage's edges.
+std::pair<float, float> HudEdges(float lo, float hi) {
+    const float half = widgets::UIRoot::activeWidth() / 2;
+    float left = -half, right = half;
+    // The HUD may still be hidden while the map opens (it shows with the map): its parts count
+    // as they will show.
+    for (const auto& hud : engine::FindObjectsOfType<shell::mainui::QXMainUI>(true)) {
+        auto table = hud->RefData();
+        auto trace = table ? table->GetEngineElementTransform(shell::mainui::QXMainUI::kTraceParent)
+                           : Ref<engine::Transform>{};
+        auto* root = &hud->gameObject();
+        for (const auto& part : root->GetComponentsInChildren<widgets::Widget>(true)) {
+            bool shown = true;
+            for (auto* go = &part->gameObject(); go && go != root;
+                 go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
+                shown = shown && go->activeSelf();
+            const bool place = trace && &part->gameObject() == &trace->gameObject();
+            if (!shown || (!place && !DrawsOwn(*part))) continue;
+            const Box b = BoxOf(*part);
+            if (std::min(b.y1, hi) - std::max(b.y0, lo) <= 1) continue;
+            if (b.x1 <= 0) left = std::max(left, b.x1);
+            if (b.x0 >= 0) right = std::min(right, b.x0);
+        }
+    }
+    return {left, right};
 }
 }  // namespace
 
@@ -203,6 +254,7 @@ void QXConquerView::FitMapToStage() {
         table ? table->GetEngineElement<widgets::Panel>(kPanel, true) : Ref<widgets::Panel>{};
     if (!map) return;
     CoverStage(*map);
+    ClearOfHud(*map);
     // The ground runs half a window past the outermost markers' focus points, so that the map
     // scrolls each of them to the middle of the screen, clear of the HUD's columns; it is never
     // shorter than the window either, which would leave bare bands above and below.
@@ -229,6 +281,36 @@ void QXConquerView::FitMapToStage() {
         auto p = ground->transform().localPosition();
         ground->transform().set_localPosition(engine::Vector3((lo + hi) / 2, p.y, p.z));
     }
+}
+
+void QXConquerView::ClearOfHud(widgets::Panel& map) {
+    // The markers' row, from their shown parts.
+    float lo = 0, hi = 0;
+    bool any = false;
+    const int32_t slots = ConstDict::Instance().GetI32(kSlots, 0);
+    for (int32_t id = 1; id <= slots; ++id) {
+        auto marker = GetConquerItem(id);
+        if (!marker || !marker->gameObject().activeInHierarchy()) continue;
+        for (const auto& part : marker->gameObject().GetComponentsInChildren<widgets::Widget>()) {
+            const Box b = BoxOf(*part);
+            lo = any ? std::min(lo, b.y0) : b.y0;
+            hi = any ? std::max(hi, b.y1) : b.y1;
+            any = true;
+        }
+    }
+    if (!any) return;
+    // The HUD's trace panel and columns stand over the stage's sides beside that row: the window
+    // lies between them, so that no marker is scrolled under them.
+    const float half = widgets::UIRoot::activeWidth() / 2;
+    const auto [edgeLeft, edgeRight] = HudEdges(lo, hi);
+    if (edgeLeft <= -half && edgeRight >= half) return;
+    const float right = edgeRight >= half ? half : edgeRight - kHudGap;
+    const float left = edgeLeft <= -half ? -half : std::min(edgeLeft + kHudGap, right - kMinWindow);
+    auto& t = map.transform();
+    const float from = t.InverseTransformPoint({left, 0, 0}).x;
+    const float to = t.InverseTransformPoint({right, 0, 0}).x;
+    map.clipSize.x = to - from;
+    map.clipCenter.x = (from + to) / 2 - map.clipOffset.x;
 }
 
 void QXConquerView::_OnForceground(bool topViewerIsfullScreen) {
@@ -416,27 +498,19 @@ void QXConquerView::OnFunction(QXConquerItem& item) {
 void QXConquerView::MoveTo(const Ref<engine::Transform>& target, bool isSpring,
                            std::function<void()> onFinish, float speed) {
     if (onFinish) _moveFinish.push_back(std::move(onFinish));
-    auto table = RefData();
-    auto panelT = table ? table->GetEngineElementTransform(kPanel) : Ref<engine::Transform>{};
-    auto panel =
-        panelT ? panelT->gameObject().GetComponent<widgets::Panel>() : Ref<widgets::Panel>{};
-    if (!panel || !panel->clips() || !target) return;
-    auto scroll = panelT->gameObject().GetComponent<widgets::ScrollView>();
-    const auto local = panelT->InverseTransformPoint(target->position());
-    const auto current = panelT->localPosition();
-    const bool h = scroll && scroll->canMoveHorizontally();
-    const bool v = scroll && scroll->canMoveVertically();
-    const engine::Vector3 offset(h ? -local.x : current.x, v ? -local.y : current.y, current.z);
+    if (!PanelOffsetTo(target)) return;
     Ref<QXConquerView> self(this);
     if (isSpring) {
+        // Read when the spring starts: the window may have been fitted to the HUD meanwhile.
         QXTickHelper::Waitfor(
             QXTickHelper::Action(Token(),
-                                 [self, offset, speed] {
+                                 [self, target, speed] {
                                      if (!self) return;
                                      auto t = self->RefData()->GetEngineElementTransform(kPanel);
-                                     if (!t) return;
-                                     auto spring = widgets::SpringPanel::Begin(t->gameObject(),
-                                                                               offset, speed, true);
+                                     const auto offset = self->PanelOffsetTo(target);
+                                     if (!t || !offset) return;
+                                     auto spring = widgets::SpringPanel::Begin(
+                                         t->gameObject(), *offset, speed, true);
                                      if (spring)
                                          spring->onFinished = [self] {
                                              if (self) self->FinishMove();
@@ -447,8 +521,27 @@ void QXConquerView::MoveTo(const Ref<engine::Transform>& target, bool isSpring,
             kSpringDelay, this);
         return;
     }
-    panel->MoveContent(offset - current);
+    auto panelT = RefData()->GetEngineElementTransform(kPanel);
+    auto panel = panelT->gameObject().GetComponent<widgets::Panel>();
+    panel->MoveContent(*PanelOffsetTo(target) - panelT->localPosition());
     FinishMove();
+}
+
+std::optional<engine::Vector3> QXConquerView::PanelOffsetTo(const Ref<engine::Transform>& target) {
+    auto table = RefData();
+    auto panelT = table ? table->GetEngineElementTransform(kPanel) : Ref<engine::Transform>{};
+    auto panel =
+        panelT ? panelT->gameObject().GetComponent<widgets::Panel>() : Ref<widgets::Panel>{};
+    if (!panel || !panel->clips() || !target) return std::nullopt;
+    auto scroll = panelT->gameObject().GetComponent<widgets::ScrollView>();
+    const auto local = panelT->InverseTransformPoint(target->position());
+    const auto current = panelT->localPosition();
+    const bool h = scroll && scroll->canMoveHorizontally();
+    const bool v = scroll && scroll->canMoveVertically();
+    // The window's centre stays put on the screen while the content scrolls under it.
+    const auto centre = panel->finalClipCenter();
+    return engine::Vector3(h ? current.x + centre.x - local.x : current.x,
+                           v ? current.y + centre.y - local.y : current.y, current.z);
 }
 
 void QXConquerView::FinishMove() {

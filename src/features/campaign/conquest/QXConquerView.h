@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 
 namespace qx {
 class nTweenGroup;
+}
+namespace widgets {
+class Panel;
 }
 namespace qx::shell::mainui {
 class QXMainUI;
@@ -78,6 +82,8 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kConditionFormat = 20409, kConditionColours = 20410;
     static constexpr float kBorder = 0.3f, kTapStrength = 12, kSpringDelay = 0.2f;
     static constexpr int32_t kLoadPriority = 50, kRegionButtonsTemplate = 6801002;
+    // The room left between the HUD's parts and the map's window, and the narrowest window.
+    static constexpr float kHudGap = 12, kMinWindow = 480;
 
     int32_t CurrentDungeonId() const { return currentDungeonId; }
     int32_t RealDungeonId() const { return realDungeonId; }
@@ -114,6 +120,10 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     engine::Ref<QXConquerItem> MarkerAt(int32_t regionId);
     void FinishMove();
     void FitMapToStage();
+    void ClearOfHud(widgets::Panel& map);
+    // Where the panel goes for `target` to stand at its window's centre; none without a
+    // clipping panel or a target.
+    std::optional<engine::Vector3> PanelOffsetTo(const engine::Ref<engine::Transform>& target);
     static void LoadRegionButtons(const engine::Ref<shell::mainui::QXMainUI>& hud,
                                   const engine::Ref<engine::Transform>& parent);
 

@@ -462,7 +462,7 @@ std::shared_ptr<Answer> Read(const Records& got, const char* className) {
 // Every picture the world's records name is drawn in the client's content: a slot bound to such
 // a record otherwise shows an empty frame (the level map's page and road, the expedition's
 // stages, the peach keeper, the chapters' pictures and backs in both editions, the trials' clan
-// marks).
+// marks and pictures).
 TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
     CampaignWorld world(nullptr);
     const std::filesystem::path abs =
@@ -527,8 +527,10 @@ TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
     auto listed = Read<msg::QX8_DungeonTrialsListResponse>(
         AskWorld(world, CampaignWorld::kTrialsRequest, trials), "QX8_DungeonTrialsListResponse");
     ASSERT_TRUE(listed && listed->get_TrailsList());
-    for (const auto& t : *listed->get_TrailsList())
+    for (const auto& t : *listed->get_TrailsList()) {
         EXPECT_TRUE(sprite(t->get_Clan_image_id())) << t->get_Trials_id();
+        EXPECT_TRUE(texture(kUiImage, t->get_ImageID())) << "trial " << t->get_Trials_id();
+    }
 }
 
 // Each famous general's card and each enemy on its panel show a picture of their own, drawn in the

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "bundles/BundleFormat.h"
+#include "engine/Template.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
 #include "features/campaign/tests/CampaignFixture.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMapType.h"
+#include "ui/framework/MainUISeams.h"
+#include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/StageCover.h"
@@ -36,8 +40,28 @@ class ConquerViewTest : public CampaignFixture {
     void TearDown() override {
         if (recording_)
             GameEventManager::Instance().UnRegister(GameEventConst::CHANGE_RETURN_ICON, recorder_);
+        if (overlay_) engine::DestroyImmediate(Ref<engine::Object>(overlay_.Get()));
+        Frames(1);
         CampaignFixture::TearDown();
     }
+    // The HUD as the game server's entry builds it (the notice overlay, its template), shown.
+    Ref<shell::mainui::QXMainUI> Hud() {
+        for (int32_t id : {IMainUIView::TemplateId, shell::mainui::QXMainUI::kTracePanelTemplate})
+            loader->Add(id, uitest::ContentTemplate(id));
+        overlay_ = engine::Template::Parse(uitest::ContentTemplate(kOverlayTemplate), "102")
+                       ->Instantiate(nullptr);
+        auto overlay = overlay_->GetComponent<NoticeSceneView>();
+        if (!overlay) return {};
+        GameEventManager::Instance().Dispatch(GameEventConst::CREATE_MAINUI);
+        ::qx::testing::StepUntil([&] { return overlay->MainUI() != nullptr; }, 20,
+                                 scenetest::kFrame);
+        Ref<shell::mainui::QXMainUI> hud(dynamic_cast<shell::mainui::QXMainUI*>(overlay->MainUI()));
+        if (hud) hud->gameObject().SetActive(true);
+        Frames(2);
+        return hud;
+    }
+    static constexpr int32_t kOverlayTemplate = 102;
+    Ref<engine::GameObject> overlay_;
     Ref<QXConquerView> OpenMap() { return Open<QXConquerView>(QXConquerView::SceneId); }
     static bool ConditionShown(QXConquerItem& m) {
         auto t = m.RefData()->GetEngineElementTransform(QXConquerItem::kCondition);
@@ -205,6 +229,56 @@ TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
             EXPECT_TRUE(a.x <= -w + 0.5f && b.x >= w - 0.5f && a.y <= -h + 0.5f && b.y >= h - 0.5f)
                 << "region " << id << ": the ground spans " << a.x << ".." << b.x << " x " << a.y
                 << ".." << b.y;
+        }
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
+// The HUD's trace panel stands over the left of the stage beside the markers' row: the map's
+// window starts right of it, so that no region scrolls under it, and each region brought into
+// view shows whole in the window; the backdrop still covers the stage.
+TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto trace =
+        hud->RefData()->GetEngineElement<widgets::Widget>(shell::mainui::QXMainUI::kTraceParent);
+    ASSERT_TRUE(trace);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetResolution(width, height);
+        Frames(2);
+        auto view = OpenMap();
+        ASSERT_TRUE(view);
+        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
+        ASSERT_TRUE(map);
+        const auto window = layouttest::ClipBox(*map);
+        const auto [tlo, thi] = trace->LocalRect();
+        const auto place = layouttest::WorldBox(*trace, tlo, thi);
+        EXPECT_GE(window.x0, place.x1)
+            << "the window " << window.Text() << ", the trace panel " << place.Text();
+        EXPECT_NEAR(window.x1, widgets::UIRoot::activeWidth() / 2, 0.5f);
+        auto backdrop = view->transform().Find("Backdrop");
+        ASSERT_TRUE(backdrop);
+        const auto cover = layouttest::ShownParts(backdrop->gameObject());
+        ASSERT_FALSE(cover.empty());
+        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
+        ASSERT_TRUE(scroll);
+        const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
+        for (int32_t id = 1; id <= slots; ++id) {
+            auto marker = view->GetConquerItem(id);
+            if (!marker || !marker->gameObject().activeSelf()) continue;
+            view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
+            scroll->RestrictWithinBounds(true);
+            auto w = marker->gameObject().GetComponent<widgets::Widget>();
+            const auto [lo, hi] = w->LocalRect();
+            const auto box = layouttest::WorldBox(*w, lo, hi);
+            EXPECT_TRUE(box.x0 >= window.x0 && box.x1 <= window.x1)
+                << "region " << id << " at " << box.Text() << ", the window " << window.Text();
         }
         Stack().ClearAll();
         Frames(3);

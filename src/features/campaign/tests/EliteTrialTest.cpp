@@ -249,6 +249,26 @@ class EliteTrialTest : public CampaignFixture {
     Ref<EliteTrialView> view_;
 };
 
+// A map without a goto command greys its two goto actions, which then take no press; one with a
+// command shows them ready.
+TEST_F(EliteTrialTest, TheGotoActionsGreyWhileTheMapHasNoGotoCommand) {
+    auto state = [&](int32_t id) {
+        auto t = Table().ProbeEngineElement<QXUIEventTrigger>(id);
+        return t ? t->State() : QXUITriggerState::Normal;
+    };
+    Fill();
+    for (int32_t id : {EliteTrialView::kGo, EliteTrialView::kLeaveAndGo}) {
+        ASSERT_TRUE(Table().ProbeEngineElement<QXUIEventTrigger>(id)) << id;
+        EXPECT_EQ(state(id), QXUITriggerState::ShowButDisable) << id;
+    }
+    auto details = Answer(1, {}, EightNodes());
+    details.set_CmdGoTo(std::string(R"({"Items":[{"sid":68020}]})"));
+    Route(kEliteAnswer, details);
+    Frames(5);
+    for (int32_t id : {EliteTrialView::kGo, EliteTrialView::kLeaveAndGo})
+        EXPECT_EQ(state(id), QXUITriggerState::Normal) << id;
+}
+
 TEST_F(EliteTrialTest, TheMapsChooseTheFirstAndItsDetailsLayOutTheCurrentStage) {
     // The list request comes with whatever opens the screen.
     EXPECT_TRUE(EliteRequests().empty());
