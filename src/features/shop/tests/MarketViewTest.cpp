@@ -4,10 +4,13 @@
 // the renewal countdown, and the discount and money helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +24,11 @@
 #include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ArtificePart.h"
+#include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_ShopInfoResponse.h"
 #include "protocol/QX8_ShopRequest.h"
+#include "protocol/QX8_ShopResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "state/gear/GearEvents.h"
@@ -349,7 +356,7 @@ TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
     };
     const Case cases[] = {
         {"", 1, {202, 203}},
-        {"2&20201", 2, {201}},
+        {"2&7218", 2, {201}},
         // Not two whole numbers: the first group, and no pointer left behind.
         {"2&x", 1, {202, 203}},
     };
@@ -469,6 +476,36 @@ TEST_F(MarketViewTest, ACurrencysObtainGuideShowsItsPicture) {
         Stack().ClearAll();
         Frames(3);
     }
+}
+
+// Each shelf of the dev world sells goods whose icon is that item's own picture: the art's item
+// list names the icon as the goods are named, so no cell shows another item's picture.
+TEST(MarketShelvesTest, EveryGoodsIconIsThePictureOfItsOwnItem) {
+    std::ifstream art(std::string(QX_CONTENT_SOURCE_DIR) + "/art/lists/items.json");
+    const auto items = nlohmann::json::parse(art, nullptr, false);
+    ASSERT_FALSE(items.is_discarded());
+    std::map<int32_t, std::string> pictured;
+    for (const auto& row : items.value("rows", nlohmann::json::array()))
+        pictured[row.value("icon", 0)] = row.value("name", "");
+    auto lower = [](std::string t) {
+        for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    int goods = 0;
+    for (const char* file : {"shop_market_1.json", "shop_market_2.json"}) {
+        msg::QX8_ShopResponse shelf;
+        devserver::ReadWorldFile(file, shelf);
+        ASSERT_TRUE(shelf.get_ShopList()) << file;
+        for (const auto& entry : *shelf.get_ShopList()) {
+            const auto& r = entry->get_Resource();
+            if (!r || !r->get_ItemDetail()) continue;
+            const auto& d = *r->get_ItemDetail();
+            ++goods;
+            EXPECT_EQ(lower(pictured[d.get_IconID()]), lower(d.get_GoodsName().value_or("")))
+                << file << ": goods " << entry->get_Id() << " shows icon " << d.get_IconID();
+        }
+    }
+    EXPECT_GE(goods, 6);
 }
 
 }  // namespace
