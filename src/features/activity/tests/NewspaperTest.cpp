@@ -12,6 +12,7 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 
@@ -104,6 +105,9 @@ TEST_F(NewspaperTest, ThePageOffersThePlatesAndShowsTheIssuesSoFar) {
     EXPECT_EQ(ButtonText(NewspaperView::kPublish), "Publish");
     EXPECT_EQ(Ext::GetText(T(), NewspaperView::kProgressText), "Issues: 2/7");
     EXPECT_NEAR(Ext::GetSliderValue(T(), NewspaperView::kProgressBar), 2.f / 7, 0.001f);
+    auto bar = T().GetEngineElement<widgets::Slider>(NewspaperView::kProgressBar, false);
+    ASSERT_TRUE(bar && bar->foreground) << "the bar draws its value with a fill";
+    EXPECT_EQ(bar->foreground->width(), bar->fullWidth * 2 / 7);
     for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(Lit(k), k < 2) << k;
     EXPECT_EQ(view->idxList, (std::vector<int32_t>{1, 2, 3, 4, 5}));
 }
