@@ -107,7 +107,7 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int16_t kOfficialRequest = 225, kOfficialResponse = 390;
     static constexpr int8_t kAskKings = 8, kVote = 27, kAskLeaders = 31, kLeadersSalary = 32,
                             kStepDown = 34, kLeaderGold = 35, kAskRanking = 7, kCollectTask = 23,
-                            kCollectAllTasks = 39;
+                            kCollectAllTasks = 39, kAskCandidates = 33;
     static constexpr int8_t kAskFiefs = 6, kAppoint = 3, kReplace = 7, kRemove = 8, kFiefAward = 9;
     static constexpr int32_t kOffices = 3, kLeaderGoldAmount = 500;
     static constexpr const char* kCourtRefused = "The court cannot do that.";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/CabinetMemberInfo.h"
+#include "protocol/CabinetPlayerInfo.h"
 #include "protocol/ClanFightAward.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightRanking.h"
@@ -266,6 +268,29 @@ bool ClanwarWorld::onCourt(const std::string& role, const msg::QX8_ClanFightRequ
             answer.set_SalaryMsg(std::string("Leaders share 200 gold a day"));
             answer.set_SalaryState(c.salaryTaken ? 2 : 1);
             break;
+        case kAskCandidates: {
+            // The clan's members who may take the point's seat.
+            auto members = std::make_shared<std::vector<std::shared_ptr<msg::CabinetMemberInfo>>>();
+            int8_t index = 0;
+            for (const auto& person : kPeople) {
+                auto info = std::make_shared<msg::CabinetPlayerInfo>();
+                info->set_User_id(person.user);
+                info->set_User_name(std::string(person.name));
+                info->set_Icon(1001);
+                info->set_Max_fighting_capacity(12000 - 2000 * index);
+                info->set_EfficacyNum(1500 - 300 * index);
+                info->set_EfficacyNumToDay(100);
+                info->set_Point_name(std::string("Point 1"));
+                auto member = std::make_shared<msg::CabinetMemberInfo>();
+                member->set_Index(index++);
+                member->set_CabinetName(std::string("Member"));
+                member->set_PlayerInfo(info);
+                members->push_back(member);
+            }
+            answer.set_Point_id(asked.get_Point_id());
+            answer.set_MemberInfoList(members);
+            break;
+        }
         case kAskRanking:
             answer.set_ClanFightRankingList(Ranking());
             answer.set_ClanFightAwardList(Tasks(c));

@@ -31,6 +31,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/TestGeneralCard.h"
 #include "widgets/Events.h"
 
@@ -468,6 +469,20 @@ TEST_F(ClanFightEmbattleTest, DraggingMovesAndSwapsGeneralsAndClickingOneEmpties
     EXPECT_EQ(*C().GetEmbattle(5), Sites({0, 3, 0, 2}));
     EXPECT_TRUE(Ext::GetVisiable(*view->CellAt(2)->RefData(), ClanFightEmbattleCellItem::kEmpty));
     EXPECT_EQ(Ext::GetText(*view->CellAt(2)->RefData(), ClanFightEmbattleCellItem::kName), "");
+}
+
+TEST_F(ClanFightEmbattleTest, TheFormationsAreLeftByTheirOwnCloseWithoutSaving) {
+    Limits({{1, 3}});
+    Roster(12);
+    Troops({Troop(5, 5, {1, 0, 0, 0})});
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->OnFunction(View::AddTroop);
+    Frames(8);
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "Close"));
+    Frames(8);
+    EXPECT_FALSE(Stack().Contain(View::SceneId));
+    EXPECT_TRUE(Saves().empty()) << "the new troop is dropped unsaved";
 }
 
 TEST_F(ClanFightEmbattleTest, OneKeySavesEveryEditableTroopAndAddingSelectsTheNewTroop) {

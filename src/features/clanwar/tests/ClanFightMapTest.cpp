@@ -50,6 +50,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXPlayerItem.h"
 #include "utility/QXPrefs.h"
@@ -338,7 +339,7 @@ TEST_F(ClanFightMapTest, TheBarOpensTheClanTroopsOutOfTheStationAndTheWarsBanner
         },
         30, scenetest::kFrame);
     ASSERT_TRUE(anim);
-    anim->OnFunction(1);
+    ASSERT_TRUE(uitest::PressNamed(anim->gameObject(), "GoOn")) << "its own way on";
     ::qx::testing::StepSeconds(0.8, scenetest::kFrame);
     EXPECT_TRUE(SceneMgr::Instance().Contain(View::kAnimScene)) << "not before the second";
     ::qx::testing::StepSeconds(0.4, scenetest::kFrame);

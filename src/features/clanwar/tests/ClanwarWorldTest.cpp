@@ -9,6 +9,8 @@
 
 #include "app/QXUserInfo.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "protocol/CabinetMemberInfo.h"
+#include "protocol/CabinetPlayerInfo.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightGarrisonRequest.h"
@@ -70,6 +72,22 @@ TEST(ClanwarWorldTest, AnswersEachKindTheControllerSendsAndRefusesTheRest) {
     }
     EXPECT_EQ(world.Marked("Captain"), (std::set<int32_t>{first + 3}));
     EXPECT_TRUE(world.Marked("Other").empty());
+}
+
+// The member list of a point (an appointment's candidates): the clan's three members, named.
+TEST(ClanwarWorldTest, APointsMemberListNamesTheClansMembers) {
+    ClanwarWorld world;
+    auto r = Map(Ask(world, ClanwarWorld::kAskCandidates, ClanwarWorld::kFirstPoint));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->get_RespType(), ClanwarWorld::kAskCandidates);
+    ASSERT_TRUE(r->get_MemberInfoList());
+    std::vector<std::string> names;
+    for (const auto& m : *r->get_MemberInfoList())
+        if (m && m->get_PlayerInfo())
+            names.push_back(m->get_PlayerInfo()->get_User_name().value_or(""));
+    EXPECT_EQ(names, (std::vector<std::string>{ClanwarWorld::kLeaderNames[0],
+                                               ClanwarWorld::kLeaderNames[1],
+                                               ClanwarWorld::kLeaderNames[2]}));
 }
 
 TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {

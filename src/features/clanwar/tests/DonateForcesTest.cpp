@@ -21,6 +21,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -117,6 +118,16 @@ TEST_F(DonateForcesTest, TheMostThatMayBeChosenIsTheAllowanceOrTheForcesInWholeU
         EXPECT_EQ(Text(view, View::kAllowed), c.allowed);
         EXPECT_EQ(Text(view, View::kChosen), "0");
     }
+}
+
+TEST_F(DonateForcesTest, TheDonationIsLeftByItsOwnClose) {
+    SetForces(2550);
+    auto view = Answer(Allowance(10000, 0, 100));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "Close"));
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(View::SceneId));
+    EXPECT_TRUE(Donations().empty()) << "leaving donates nothing";
 }
 
 TEST_F(DonateForcesTest, ATapMovesOneUnitAndAHoldSpeedsUpToTheMost) {

@@ -665,6 +665,7 @@ void RegisterFormation() {
     ComponentTypes::RegisterOnce<ClanFightEmbattleDragDropItem>("ClanFightEmbattleDragDropItem");
     QXTriggerDelegate::Register<ClanFightBattleArray>("OnFunction",
                                                       &ClanFightBattleArray::OnFunction);
+    QXTriggerDelegate::Register<ClanFightBattleArray>("OnBack", &ClanFightBattleArray::OnBack);
     QXTriggerDelegate::Register<ClanFightEmbattleMenuItem>("OnFunction",
                                                            &ClanFightEmbattleMenuItem::OnFunction);
     QXTriggerDelegate::Register<ClanFightEmbattleGeneralItem>(

@@ -233,6 +233,7 @@ void RegisterDonation() {
     engine::ComponentTypes::RegisterOnce<DonateForcesView>("DonateForcesView");
     using V = DonateForcesView;
     QXTriggerDelegate::Register<V>("OnFunction", &V::OnFunction);
+    QXTriggerDelegate::Register<V>("OnBack", &V::OnBack);
     QXTriggerDelegate::Register<V>("OnButtonOnPress", &V::OnButtonOnPress);
     QXTriggerDelegate::Register<V>("OnButtonOnPressNegative", &V::OnButtonOnPressNegative);
     QXTriggerDelegate::Register<V>("OnButtonOnRelese", &V::OnButtonOnRelese);
