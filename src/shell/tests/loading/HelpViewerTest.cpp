@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/IAudioCtrl.h"
 #include "app/tests/SilentAudio.h"
 #include "engine/Template.h"
 #include "shell/login/HelpViewer.h"
 #include "shell/tests/loading/LoadingFixture.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Controls.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Sprite.h"
 
 namespace qx::loadingtest {
 namespace {
@@ -36,6 +41,20 @@ TEST_F(HelpViewerTest, TheTextShowsWithTheButtonOnlyWhenAsked) {
         EXPECT_EQ(Ext::GetText(table, HelpViewer::kText), "How to win");
         EXPECT_EQ(Ext::GetVisiable(table, HelpViewer::kButton), button);
         EXPECT_EQ(widgets::DumpScreen().find("Ignored title"), std::string::npos);
+        // The pop-up stands on a back of its own: what lies under it does not show through its
+        // texts and buttons.
+        const auto parts = layouttest::ShownParts(view->gameObject());
+        std::vector<layouttest::Box> backs;
+        for (const auto& p : parts)
+            if (!p.label && p.go->GetComponent<widgets::Sprite>() && !p.touchable)
+                backs.push_back(p.box);
+        for (const auto& p : parts) {
+            // Texts and buttons; the full-screen catcher of stray touches draws nothing.
+            if (!p.label && !(p.touchable && p.go->GetComponent<widgets::Sprite>())) continue;
+            EXPECT_TRUE(std::any_of(backs.begin(), backs.end(),
+                                    [&](const layouttest::Box& b) { return p.box.Inside(b); }))
+                << p.name << " at " << p.box.Text() << " has no back under it";
+        }
     }
     ASSERT_TRUE(widgets::SimulatedInput::Click("UIRoot/HelpPopup/Question"));
     Frames(5);
