@@ -95,6 +95,8 @@ const Guard kGuards[] = {{2301, "Heron Guard", 2, false},
                          {2302, "Keep Archer", 1, false},
                          {CampaignWorld::kBoss, "Heron Lord", 1, true}};
 const char* const kStageNames[] = {"Marsh Gate", "Reed Fort", "Heron Keep"};
+// Each stage's picture on the level map (content/art/lists/pictures.json).
+const int32_t kStagePictures[] = {6804031, 6804032, 6804033};
 
 using FamousPtrOf = std::shared_ptr<msg::FamousGeneral>;
 using Attributes = std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>;
@@ -168,6 +170,7 @@ std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
         p->set_X(static_cast<int16_t>(-400 + 400 * i));
         p->set_Y(0);
         p->set_LevelName(std::string(kStageNames[i]));
+        p->set_Someimg(kStagePictures[i]);
         // Cleared stages are swept; the next one is fought.
         p->set_GotoCmd(std::string(Cleared(CampaignWorld::kFirstStage + i) ? "68013" : "68005"));
         items->push_back(p);

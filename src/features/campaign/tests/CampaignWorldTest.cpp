@@ -47,6 +47,7 @@
 #include "protocol/QX8_MedalResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX9_MapLevelBackground.h"
+#include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
@@ -460,7 +461,7 @@ std::shared_ptr<Answer> Read(const Records& got, const char* className) {
 }
 
 // Every picture the world's records name is drawn in the client's content: a slot bound to such
-// a record otherwise shows an empty frame (the level map's page and road, the expedition's
+// a record otherwise shows an empty frame (the level map's page, road and stages, the expedition's
 // stages, the peach keeper, the chapters' pictures and backs in both editions, the trials' clan
 // marks and pictures).
 TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
@@ -486,6 +487,9 @@ TEST(CampaignWorldTest, ThePicturesTheRecordsNameAreDrawnInTheContent) {
         ASSERT_TRUE(bg);
         EXPECT_TRUE(texture(kUiImage, bg->get_ImgID())) << "page " << bg->get_ImgID();
         EXPECT_TRUE(texture(kUiImage, bg->get_LineID())) << "road " << bg->get_LineID();
+        ASSERT_TRUE(points);
+        for (const auto& p : *points)
+            EXPECT_TRUE(texture(kUiImage, p->get_Someimg())) << "stage " << p->get_Id();
     }
 
     msg::QX8_ExpeditionRequset chapter;
