@@ -383,11 +383,7 @@ TEST_F(ClanFightMapDisplayTest, TheBattlesBackFillsScreensWiderThanTheDesign) {
         engine::Screen::SetResolution(w, h);
         auto view = Open(TwoLines());
         ASSERT_TRUE(view);
-        auto back = view->transform().Find("Back");
-        ASSERT_TRUE(back);
-        const auto cover = layouttest::ShownParts(back->gameObject());
-        ASSERT_FALSE(cover.empty());
-        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Back"), "");
         Stack().ClearAll();
         Frames(3);
     }

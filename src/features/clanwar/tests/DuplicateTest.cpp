@@ -165,11 +165,7 @@ TEST_F(DuplicateTest, TheCopyListsBackFillsScreensWiderThanTheDesign) {
         engine::Screen::SetResolution(w, h);
         auto main = OpenMain();
         ASSERT_TRUE(main);
-        auto back = main->transform().Find("Back");
-        ASSERT_TRUE(back);
-        const auto cover = layouttest::ShownParts(back->gameObject());
-        ASSERT_FALSE(cover.empty());
-        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        EXPECT_EQ(layouttest::ShortOfScreen(main->gameObject(), "Back"), "");
         Stack().ClearAll();
         Frames(3);
     }

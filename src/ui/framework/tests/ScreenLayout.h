@@ -131,6 +131,16 @@ inline bool CoversScreen(const Part& p) {
            p.box.y1 - p.box.y0 >= widgets::UIRoot::activeHeight() - 1;
 }
 
+// What the child `name` of `root` (a screen's back) leaves of the screen: "" when its first shown
+// part covers the whole screen, else what it covers.
+inline std::string ShortOfScreen(engine::GameObject& root, const std::string& name) {
+    auto child = root.transform().Find(name);
+    if (!child) return name + " is not there";
+    const auto parts = ShownParts(child->gameObject());
+    if (parts.empty()) return name + " shows nothing";
+    return CoversScreen(parts.front()) ? "" : name + " covers only " + parts.front().box.Text();
+}
+
 // The faults of the screen under `root` in a screen of the current size. Parts as large as the
 // screen cover everything by design and are only checked to lie on it.
 inline std::vector<std::string> LayoutFaults(engine::GameObject& root) {
