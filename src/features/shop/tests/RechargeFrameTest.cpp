@@ -46,8 +46,12 @@ class RechargeFrameTest : public shell::test::FeatureScreenFixture {
     }
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
-        return {RechargeFrameView::SceneId, WelfareCardView::SceneId, MarketView::SceneId, 3001,
-                9999998, ItemData6::TemplateId};
+        return {RechargeFrameView::SceneId,
+                WelfareCardView::SceneId,
+                MarketView::SceneId,
+                3001,
+                9999998,
+                ItemData6::TemplateId};
     }
     static void Route(const thrift::Record& record) { FeatureScreenFixture::Route(422, record, 4); }
     Ref<RechargeFrameView> Open() {
