@@ -261,11 +261,7 @@ TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
         EXPECT_GE(window.x0, place.x1)
             << "the window " << window.Text() << ", the trace panel " << place.Text();
         EXPECT_NEAR(window.x1, widgets::UIRoot::activeWidth() / 2, 0.5f);
-        auto backdrop = view->transform().Find("Backdrop");
-        ASSERT_TRUE(backdrop);
-        const auto cover = layouttest::ShownParts(backdrop->gameObject());
-        ASSERT_FALSE(cover.empty());
-        EXPECT_TRUE(layouttest::CoversScreen(cover.front())) << cover.front().box.Text();
+        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Backdrop"), "");
         auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
         ASSERT_TRUE(scroll);
         const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
