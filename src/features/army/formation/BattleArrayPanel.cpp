@@ -237,6 +237,10 @@ void QX8BattleArrayPanel1::setUpSites() {
         });
         if (auto widget = cell->gameObject().GetComponent<widgets::Widget>())
             widget->set_elementId("cell-" + std::to_string(site));
+        // An empty site's touch is there for drops; a tap on it picks it for the next general.
+        cell->gameObject().GetOrAddComponent<widgets::EventListener>()->onClickFn = [self, site] {
+            if (self) self->OnClickSite(site);
+        };
         const bool locked = !fixedMax && level < needLevel;
         cell->SetLockState(locked, needLevel);
         if (!locked) ++open;
@@ -535,10 +539,12 @@ bool QX8BattleArrayPanel1::place(EmbattleGeneralIcon& icon, bool fromPlayer) {
     for (const auto& [site, id] : now)
         if (id == general->get_General_id()) return false;
     if (static_cast<int32_t>(now.size()) >= MaxEmbattleSum) return false;
-    const int32_t at = PickSite(siteStates(), icon.SoldierType(), icon.SiteIndex);
+    const int32_t wanted = fromPlayer && pickedSite_ >= 0 ? pickedSite_ : icon.SiteIndex;
+    const int32_t at = PickSite(siteStates(), icon.SoldierType(), wanted);
     if (at < 0) return false;
     auto cell = Cell(at);
     if (!cell) return false;
+    if (fromPlayer) pickSite(-1);
     cell->SetGeneral(general, true);
     if (auto listed = OpertaionGeneral(general->get_General_id())) selectIcon(*listed, true);
     return true;
@@ -561,6 +567,24 @@ void QX8BattleArrayPanel1::OnUnSelectGeneral(EmbattleGeneralIcon& icon) {
         item->DeleteOldItem();
         item->RemoveGeneral(true);
         break;
+    }
+}
+
+void QX8BattleArrayPanel1::OnClickSite(int32_t site) {
+    if (IsBusy() || (CanEmbattle && !*CanEmbattle)) return;
+    auto cell = Cell(site);
+    if (!cell || cell->IsLock() || cell->Contains()) return;
+    pickSite(pickedSite_ == site ? -1 : site);
+}
+
+void QX8BattleArrayPanel1::pickSite(int32_t site) {
+    pickedSite_ = site;
+    for (int32_t s = 0; s < kCellCount; ++s)
+        if (auto cell = Cell(s)) cell->Tap(s == site);
+    const bool full = static_cast<int32_t>(CellsNow().size()) >= MaxEmbattleSum;
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kPickHint, site >= 0 && !full);
+        Ext::SetVisiable(*table, kFullHint, site >= 0 && full);
     }
 }
 
@@ -673,6 +697,8 @@ void QX8BattleArrayPanel1::OnChangeEmbattle(EmbattleGeneralItem* item) {
     (void)item;
     mChangeEmbattleData = true;
     const Page now = CellsNow();
+    // A general dragged onto the picked site, or one taken off a full formation, ends the pick.
+    if (pickedSite_ >= 0) pickSite(now.count(pickedSite_) ? -1 : pickedSite_);
     auto stored = EmbattleMgr::Instance().GetSite(embattleType, embattlePageIndex);
     const bool changed = PageChanged(stored.get(), now);
     if (auto record = EmbattleMgr::Instance().Get(embattleType)) {
@@ -840,8 +866,9 @@ OutPtr QX8BattleArrayPanel1::OnEmbattleTap(const InputPtr& input) {
             },
             2);
     }
+    // The site picked for the next general stays lit once the press is over.
     for (int32_t site = 0; site < kCellCount; ++site)
-        if (auto cell = Cell(site)) cell->Tap(pressed);
+        if (auto cell = Cell(site)) cell->Tap(pressed || site == pickedSite_);
     return nullptr;
 }
 

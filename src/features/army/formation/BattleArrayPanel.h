@@ -34,7 +34,8 @@ class QX8BattleArrayPanel1 : public QXSceneViewerNoneResponse,
     static constexpr int32_t SceneId = 68005, ChildrenSceneId = 60914;
     static constexpr int32_t kList = 7, kListPanel = 8, kIconTemplate = 10, kPower = 18, kFood = 19,
                              kCount = 21, kAutoSwitch = 22, kFight = 30, kReady = 31,
-                             kSiteLockNotice = 32, kFirstCell = 100, kCellCount = 6;
+                             kSiteLockNotice = 32, kPickHint = 33, kFullHint = 34, kFirstCell = 100,
+                             kCellCount = 6;
     static constexpr int32_t kSwitchMark = 1;
     static constexpr int32_t SiteUnlockMap = 21701, CountText = 21703, ConfirmText = 21704,
                              FoodRatioMap = 21705, NoFoodText = 21707, OneKeyMap = 21708,
@@ -91,6 +92,11 @@ class QX8BattleArrayPanel1 : public QXSceneViewerNoneResponse,
     void onClickRightGeneral(EmbattleGeneralIcon& icon);
     void OnUnSelectGeneral(EmbattleGeneralIcon& icon);
     void OnClickLeftGeneral(EmbattleGeneralItem& item);
+    // A tap on an empty open site: it is lit and takes the next general tapped in the list (a
+    // full formation says so instead); a second tap puts it out again.
+    void OnClickSite(int32_t site);
+    // The site chosen for the next general; -1 when none.
+    int32_t PickedSite() const { return pickedSite_; }
     Icon OpertaionGeneral(int32_t generalId);
     void OnOneKey();
     void RecoveryTank();
@@ -141,6 +147,7 @@ class QX8BattleArrayPanel1 : public QXSceneViewerNoneResponse,
     void showConditions(int32_t generalId);
     bool requiredGeneralsPlaced();
     void setSwitchMark(bool on);
+    void pickSite(int32_t site);
     std::string preferenceKey() const;
     void relayoutList();
     void selectIcon(EmbattleGeneralIcon& icon, bool selected);
@@ -166,6 +173,7 @@ class QX8BattleArrayPanel1 : public QXSceneViewerNoneResponse,
     bool ready_ = false;
     bool registered_ = false;
     std::optional<float> tapTime;
+    int32_t pickedSite_ = -1;
     std::string embattleKey = "NativeEmbattleType-{0}-{1}";
     std::string lastWarning_;
 };

@@ -196,6 +196,55 @@ TEST_F(BattleArrayPanelTest, AFullFormationAndAPlacedGeneralTakeNoMore) {
     for (const auto& [site, id] : panel->CellsNow()) EXPECT_TRUE(placed.insert(id).second) << id;
 }
 
+TEST_F(BattleArrayPanelTest, AnEmptySiteTappedIsLitAndTakesTheNextGeneral) {
+    Player(10, 2);
+    Mirror({{1, 1}, {2, 1}, {3, 1}});
+    Saved(EmbattleType::PVE, {});
+    OpenPve(Pve());
+    Frames(20);  // the camera opens again after half a second
+    auto shown = [this](int32_t element) {
+        return panel->RefData()
+            ->GetEngineElement<widgets::Label>(element)
+            ->gameObject()
+            .activeSelf();
+    };
+    auto lit = [this](int32_t site) {
+        return panel->Cell(site)->SiteSprite() == EmbattleCellItem::SITE_IMG_ID + 1;
+    };
+    // A foot soldier would go to the front row's first site; the tapped one takes him.
+    auto hit = widgets::SimulatedInput::Click("#cell-2");
+    ASSERT_TRUE(hit) << hit.blockedBy;
+    Frames(3);
+    EXPECT_EQ(panel->PickedSite(), 2);
+    EXPECT_TRUE(lit(2));
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(shown(Panel::kPickHint));
+    Tap(1);
+    EXPECT_EQ(panel->CellsNow().at(2), 1);
+    EXPECT_EQ(panel->PickedSite(), -1);
+    EXPECT_FALSE(lit(2));
+    EXPECT_FALSE(shown(Panel::kPickHint));
+    // Without a pick the next one takes his row's first free site; a second tap puts a pick out.
+    panel->OnClickSite(1);
+    panel->OnClickSite(1);
+    EXPECT_EQ(panel->PickedSite(), -1);
+    Tap(2);
+    EXPECT_EQ(panel->CellsNow().at(0), 2);
+    // A full formation says so; taking a general off lets the lit site take the next one.
+    panel->OnClickSite(1);
+    EXPECT_TRUE(shown(Panel::kFullHint));
+    EXPECT_FALSE(shown(Panel::kPickHint));
+    Tap(1);
+    EXPECT_FALSE(shown(Panel::kFullHint));
+    EXPECT_TRUE(shown(Panel::kPickHint));
+    Tap(3);
+    EXPECT_EQ(panel->CellsNow().at(1), 3);
+    // Locked sites and placed ones take no pick.
+    panel->OnClickSite(4);
+    panel->OnClickSite(0);
+    EXPECT_EQ(panel->PickedSite(), -1);
+}
+
 TEST_F(BattleArrayPanelTest, TheSavedPageComesBackAndTheSwitchFillsTheRest) {
     Player(60, 5);
     Mirror({{1, 1, 100}, {2, 1, 200}, {3, 4, 900}, {4, 1, 800}, {5, 1, 700}, {6, 1, 50}});
@@ -449,7 +498,7 @@ TEST_F(BattleArrayPanelTest, AFightShortOfTheMaximumAsksFirstAndRequiredGenerals
     OpenPve(setup);
     Tap(1);
     panel->OnFunction(1);
-    EXPECT_EQ(panel->LastWarning(), "2 more generals could join. Fight anyway?");
+    EXPECT_EQ(panel->LastWarning(), "Generals who could still join: 2. Fight anyway?");
     EXPECT_EQ(sends, 0);
     panel->Expedition();
     EXPECT_EQ(panel->LastWarning(), "These generals must join the fight: G3");
