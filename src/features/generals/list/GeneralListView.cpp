@@ -333,6 +333,11 @@ void QXGeneralListView::showHeader(bool shown) {
         Ext::SetVisiable(*table, kNotOwnHeader, shown);
 }
 
+void QXGeneralListView::showNoneNote(bool none) {
+    if (auto table = RefData(); table && table->Exist(kNoneShown))
+        Ext::SetVisiable(*table, kNoneShown, none);
+}
+
 bool QXGeneralListView::isHeir(const Card& card) const {
     return !card || !card->QXThriftData() || card->QXThriftData()->get_GeneralType() == kHeirType;
 }
@@ -363,6 +368,9 @@ void QXGeneralListView::OnFunction(int32_t key) {
     // The chosen filter is the one marked, however it was chosen.
     if (key >= kAllKey && key <= kSoldierKeyLast) markFilter(kSoldierGroup, key);
     if (key == kAllKey) {
+        // Every card shows, so no faction is filtered by; the faction row says so.
+        _currentSelectClan = -1;
+        markFilter(kClanGroup, kAllClansKey);
         if (!_isLoadFinish) return;
         cacheList.clear();
         XLogger::Log("打开英雄列表----------ownGeneralList:" +
@@ -380,6 +388,7 @@ void QXGeneralListView::OnFunction(int32_t key) {
                 anyNotOwn = true;
             }
         showHeader(anyNotOwn);
+        showNoneNote(cacheList.empty() && !anyNotOwn);
         // Cards shown again settle over a few frames: lay out at once (no frame shows them piled)
         // and at the end of each of the next five.
         relayoutAll();
@@ -410,6 +419,17 @@ void QXGeneralListView::OnClickSelectClan(int32_t key) {
     });
 }
 
+void QXGeneralListView::OnClickAllClans(int32_t) {
+    _currentSelectClan = -1;
+    markFilter(kClanGroup, kAllClansKey);
+    const int32_t type = _currentSelectSoldiersType;
+    if (type < 1 || type > kSoldierKeyLast - kAllKey) {
+        OnFunction(kAllKey);
+        return;
+    }
+    filter([type](const msg::QX8_GeneralResponse& g) { return g.get_Soldiers_type() == type; });
+}
+
 void QXGeneralListView::filter(const std::function<bool(const msg::QX8_GeneralResponse&)>& shows) {
     cacheList.clear();
     bool anyOwn = false, anyNotOwn = false;
@@ -429,6 +449,7 @@ void QXGeneralListView::filter(const std::function<bool(const msg::QX8_GeneralRe
         anyNotOwn = anyNotOwn || shown;
     }
     showHeader(anyOwn && anyNotOwn);
+    showNoneNote(!anyOwn && !anyNotOwn);
     if (anyOwn) relayout(true);
     if (anyNotOwn) relayout(false);
     relayoutTableLater();
@@ -520,6 +541,8 @@ void RegisterGeneralList() {
     QXTriggerDelegate::Register<QXGeneralListView>("OnClose", &QXGeneralListView::OnClose);
     QXTriggerDelegate::Register<QXGeneralListView>("OnClickSelectClan",
                                                    &QXGeneralListView::OnClickSelectClan);
+    QXTriggerDelegate::Register<QXGeneralListView>("OnClickAllClans",
+                                                   &QXGeneralListView::OnClickAllClans);
 }
 
 }  // namespace qx::features::generals

@@ -26,8 +26,10 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     static constexpr int32_t SceneId = 160001;
     static constexpr int32_t kCard = 100030000;
     static constexpr int32_t kTable = 1, kOwnGrid = 2, kNotOwnGrid = 3, kPanel = 4;
-    static constexpr int32_t kNotOwnHeader = 5, kAllButton = 10;
+    static constexpr int32_t kNotOwnHeader = 5, kNoneShown = 6, kAllButton = 10;
     static constexpr int32_t kAllKey = 100, kClanKeyFirst = 100, kClanKeyLast = 103;
+    // The faction row's every-clan tab.
+    static constexpr int32_t kAllClansKey = 99;
     static constexpr int32_t kSoldierKeyLast = 105;
     // The toggle groups of the soldier-type row (with All) and of the faction row.
     static constexpr int32_t kSoldierGroup = 1600011, kClanGroup = 1600012;
@@ -61,6 +63,8 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     // Filter buttons: 100 all, 101-105 a soldier type; 100-103 a faction.
     void OnFunction(int32_t key);
     void OnClickSelectClan(int32_t key);
+    // Drops the faction filter, the soldier-type one still applied.
+    void OnClickAllClans(int32_t key);
     void OnClickGeneralItem(QXGeneralCard& card);
     void LoadGeneralList(const std::vector<GeneralRecordPtr>& generals);
     void HandleGotoExtraEvent(int32_t extraId) override;
@@ -99,6 +103,8 @@ class QXGeneralListView : public QXSceneViewerNoneResponse,
     void relayout(bool own);
     void relayoutTableLater();
     void showHeader(bool shown);
+    // The note that the filters leave no card, shown when they do.
+    void showNoneNote(bool none);
     bool isHeir(const Card& card) const;
     bool registered_ = false;
     bool sourceLoading_ = false;

@@ -21,12 +21,18 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/TabMarks.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 
 namespace qx::features::generals::test {
 namespace {
 
 using Screen = QXGeneralListView;
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
 using A = ::qx::GeneralAttribute;
 constexpr int32_t kSoulItem = 50001;
 
@@ -120,60 +126,95 @@ TEST_F(GeneralListViewTest, TheFullLoadCardsRecruitedAndVisibleGeneralsButNoHeir
 TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard) {
     OpenRoster();
     using Marked = std::vector<std::string>;
-    EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()), Marked{"All"});
+    EXPECT_EQ(Sorted(uitest::MarkedTabs(screen->gameObject())), (Marked{"All", "AllClans"}));
+    enum Row { Type, Clan, AllClans };
     struct Step {
         const char* why;
-        bool clan;
+        Row row;
         int32_t key;
         std::set<int32_t> own, notOwn;
         bool header;
         size_t paged;
         Marked marked;
+        bool none = false;
     };
     const std::vector<Step> steps = {
-        {"soldier type 1", false, 101, {1001}, {1003}, true, 1, {"Soldier1"}},
-        {"type 1 of faction 1", true, 101, {}, {1003}, false, 0, {"Soldier1", "Clan1"}},
+        {"soldier type 1", Type, 101, {1001}, {1003}, true, 1, {"AllClans", "Soldier1"}},
+        {"type 1 of faction 1", Clan, 101, {}, {1003}, false, 0, {"Clan1", "Soldier1"}},
         {"type 1 with the stored faction 1",
-         false,
+         Type,
          101,
          {},
          {1003},
          false,
          0,
-         {"Soldier1", "Clan1"}},
-        {"all: every card, the faction kept",
-         false,
+         {"Clan1", "Soldier1"}},
+        {"all: every card, so every clan",
+         Type,
          100,
          {1001, 1002},
          {1003, 1006},
          true,
          2,
-         {"All", "Clan1"}},
-        {"type 2 with the stored faction 1",
-         false,
-         102,
-         {1002},
+         {"All", "AllClans"}},
+        {"type 2 of every clan", Type, 102, {1002}, {1006}, true, 1, {"AllClans", "Soldier2"}},
+        {"faction 0 with type 2", Clan, 100, {}, {1006}, false, 0, {"Clan0", "Soldier2"}},
+        {"faction 3 has none of type 2: the note says so",
+         Clan,
+         103,
+         {},
          {},
          false,
+         0,
+         {"Clan3", "Soldier2"},
+         true},
+        {"every clan again, type 2 kept",
+         AllClans,
+         99,
+         {1002},
+         {1006},
+         true,
          1,
-         {"Soldier2", "Clan1"}},
-        {"faction 0 with type 2", true, 100, {}, {1006}, false, 0, {"Soldier2", "Clan0"}},
+         {"AllClans", "Soldier2"}},
+        {"every clan with all types",
+         Type,
+         100,
+         {1001, 1002},
+         {1003, 1006},
+         true,
+         2,
+         {"All", "AllClans"}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.why);
-        if (s.clan)
+        if (s.row == Clan)
             screen->OnClickSelectClan(s.key);
+        else if (s.row == AllClans)
+            screen->OnClickAllClans(s.key);
         else
             screen->OnFunction(s.key);
         EXPECT_EQ(Shown(true), s.own);
         EXPECT_EQ(Shown(false), s.notOwn);
         EXPECT_EQ(Header(), s.header);
         EXPECT_EQ(screen->cacheList.size(), s.paged);
-        auto marked = uitest::MarkedTabs(screen->gameObject());
-        std::sort(marked.begin(), marked.end());
-        auto expected = s.marked;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(marked, expected);
+        EXPECT_EQ(Sorted(uitest::MarkedTabs(screen->gameObject())), s.marked);
+        EXPECT_EQ(QXRefDataExtension::GetVisiable(*screen->RefData(), Screen::kNoneShown), s.none);
+    }
+}
+
+// Pressed as a finger does, a filter tab takes the mark and keeps it: the toggle's own click
+// does not undo what the filter marked.
+TEST_F(GeneralListViewTest, ATouchedFilterTabStaysMarked) {
+    OpenRoster();
+    for (const char* tab : {"#filter-clan-1", "#filter-soldier-2", "#filter-clan-all",
+                            "#filter-clan-0", "#filter-all"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(widgets::SimulatedInput::Click(tab));
+        Frames(2);
+        const auto marked = uitest::MarkedTabs(screen->gameObject());
+        const auto name = widgets::SimulatedInput::Find(tab)->name();
+        EXPECT_NE(std::find(marked.begin(), marked.end(), name), marked.end());
+        EXPECT_EQ(marked.size(), 2u) << "one tab of each row";
     }
 }
 
