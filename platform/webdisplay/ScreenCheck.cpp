@@ -30,6 +30,13 @@ constexpr float kMap = 0.6f;
 constexpr float kSeen = 0.3f;
 // A picture slot (a portrait, picture or icon) is at least this wide and high.
 constexpr float kSlotSize = 36;
+// A text drawn smaller than this (its font's size in the screen's pixels) cannot be read.
+constexpr float kReadable = 8;
+// An icon drawn as a plain back: a small slot, at least this wide and high in UI units, no
+// longer than this many times its width (a bar or a divider is none), and no larger than a card.
+constexpr float kIconSize = 12, kIconAspect = 2.5f, kIconLargest = 160;
+// A screen stands on the bare background when less than this share of the stage shows art.
+constexpr float kBackdrop = 0.5f;
 
 float Area(const ViewRect& r) { return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0); }
 
@@ -66,6 +73,15 @@ std::string ShownTag(const ViewNode& n, const std::regex& tag) {
     std::smatch m;
     const std::string shown = widgets::StripMarkup(text);
     return std::regex_search(shown, m, tag) ? m.str() : std::string();
+}
+
+// A field of a text template left unfilled: "{Harbor}", "{0}", "%s".
+bool Placeholder(const std::string& text, std::string& found) {
+    static const std::regex kField(R"(\{[A-Za-z_][A-Za-z0-9_]*\}|\{[0-9]+\}|%[sd])");
+    std::smatch m;
+    if (!std::regex_search(text, m, kField)) return false;
+    found = m.str();
+    return true;
 }
 
 // A text that is a bare number as long as the tables' and texts' ids: an id shown, not a name.
@@ -236,6 +252,11 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         // Wholly off the stage (a page parked aside) no player sees it.
         if (Area(it.seen) <= 0 || Area(Meet(it.seen, stage)) <= 0) it.drawn = false;
     }
+    // The screen's pixels to the UI unit: texts are read at the size they are drawn.
+    const float pixels =
+        state.height > 0 && state.pixelHeight > 0
+            ? static_cast<float>(state.pixelHeight) / static_cast<float>(state.height)
+            : 1.0f;
     const std::vector<size_t> order = DrawOrder(state);
     for (size_t k = 0; k < order.size(); ++k) items[order[k]].rank = k;
 
@@ -308,6 +329,14 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             }
             if (!missing.empty()) add(i, "no glyph", missing);
             if (RawId(text)) add(i, "raw id", text);
+            if (std::string field; Placeholder(text, field)) add(i, "placeholder", field);
+            // Drawn so small the player cannot make it out (a cell's name shrunk with the cell).
+            if (const float px = static_cast<float>(n.fontSize) * n.textScale * pixels;
+                !it.behind && px < kReadable) {
+                char buf[48];
+                std::snprintf(buf, sizeof buf, "drawn at %.1f px", static_cast<double>(px));
+                add(i, "too small to read", buf);
+            }
             // Under a sprite or texture drawn after it, whatever owns it: a faint one still blurs
             // what the player reads.
             for (size_t k = it.rank + 1; k < order.size() && !it.behind; ++k) {
@@ -457,6 +486,83 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 "element " + n.elementId +
                     (n.kind == "Sprite" ? ": a sprite naming no picture"
                                         : ": a texture without image"));
+    }
+    // A small slot the screen reaches (an icon, a tag, a marker) drawn with the art of a button's
+    // back and nothing on it or in it: a square of colour that tells the player nothing. An empty
+    // frame or well is a slot shown empty by design.
+    std::set<std::pair<std::string, std::string>> backs;
+    for (const Item& it : items)
+        if (button(it) && it.node->kind == "Sprite" && Art(*it.node))
+            backs.insert({it.node->atlas, it.node->sprite});
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        const ViewNode& n = nodes[i];
+        if (!it.drawn || it.behind || it.window || n.elementId.empty() || !Art(n) ||
+            n.collider == 1 || names(n) || !backs.count({n.atlas, n.sprite}) ||
+            (n.kind == "Sprite" && n.type == widgets::SpriteType::Filled))
+            continue;
+        const float w = n.rect.x1 - n.rect.x0, h = n.rect.y1 - n.rect.y0;
+        if (std::min(w, h) < kIconSize || std::max(w, h) > kIconLargest ||
+            std::max(w, h) > kIconAspect * std::min(w, h))
+            continue;
+        bool named = false;
+        for (size_t j = i + 1; j < nodes.size() && !named && nodes[j].indent > n.indent; ++j)
+            named = items[j].drawn && (items[j].text || Art(nodes[j]));
+        // A caption or icon laid over it beside it in the tree.
+        for (size_t j = 0; j < nodes.size() && !named; ++j) {
+            const Item& other = items[j];
+            if (j == i || !other.drawn || other.window || other.rank < it.rank ||
+                !OneScreen(n, nodes[j]) || !(other.text || Art(nodes[j])))
+                continue;
+            named = Area(Meet(other.seen, it.seen)) >= kCover * Area(other.seen);
+        }
+        if (!named)
+            add(i, "picture slot showing a plain back",
+                "element " + n.elementId + ": " + (n.sprite.empty() ? n.texture : n.sprite));
+    }
+    // A screen standing on the bare background: next to nothing drawn behind its texts and
+    // buttons, no backdrop of its own nor a screen under it.
+    if (options.backdrop) {
+        constexpr int kColumns = 32, kRows = 18;
+        int shown = 0, lit = 0;
+        float bottom = 0;
+        bool any = false;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!items[i].drawn || !Art(nodes[i]) || nodes[i].alpha < kSeen) continue;
+            bottom = any ? std::min(bottom, nodes[i].cameraDepth) : nodes[i].cameraDepth;
+            any = true;
+        }
+        for (int row = 0; row < kRows && any; ++row)
+            for (int col = 0; col < kColumns; ++col) {
+                const float x = stage.x0 +
+                                (static_cast<float>(col) + 0.5f) * (stage.x1 - stage.x0) / kColumns,
+                            y = stage.y0 +
+                                (static_cast<float>(row) + 0.5f) * (stage.y1 - stage.y0) / kRows;
+                ++shown;
+                for (size_t i = 0; i < nodes.size(); ++i) {
+                    const Item& it = items[i];
+                    if (it.drawn && Art(nodes[i]) && nodes[i].alpha >= kSeen && x >= it.seen.x0 &&
+                        x <= it.seen.x1 && y >= it.seen.y0 && y <= it.seen.y1) {
+                        ++lit;
+                        break;
+                    }
+                }
+            }
+        if (any && static_cast<float>(lit) < kBackdrop * static_cast<float>(shown)) {
+            // Named by the screen drawn first, which stands on the bare background: the holder of
+            // its art (a dialog over it is judged by what it was opened over).
+            size_t screen = nodes.size();
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                if (!items[i].drawn || !Art(nodes[i]) || nodes[i].alpha < kSeen ||
+                    nodes[i].cameraDepth != bottom)
+                    continue;
+                if (screen == nodes.size()) screen = i;
+                while (!above(i, screen) && items[screen].parent >= 0)
+                    screen = static_cast<size_t>(items[screen].parent);
+            }
+            add(screen, "no backdrop",
+                std::to_string(lit * 100 / shown) + "% of the stage shows art");
+        }
     }
     // Item cells bound to a record show their icon; one none of whose parts is drawn (faded out
     // with its shelf, off the stage) shows nothing to miss it on.

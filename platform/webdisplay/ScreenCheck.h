@@ -38,6 +38,9 @@ struct CheckOptions {
     // Whether a node's art shows a mark of its own (a glyph, a picture) rather than a plain back,
     // read off its pixels (render::MarkReader); without it, a sprite that is not stretched counts.
     std::function<bool(const ViewNode&)> marked;
+    // The stage is a whole screen, which shows a backdrop behind its texts and buttons (a piece
+    // of one, checked alone, need not).
+    bool backdrop = false;
 };
 
 // The drawn nodes (indices into state.nodes) in the page's draw order, first drawn first.
@@ -79,6 +82,13 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 // - "tabs without a chosen mark": a tab bar (two shown toggles of one group on one screen) none
 //   of whose tabs is chosen, whose chosen tab has no mark (its active sprite) or does not draw
 //   it, or all of whose tabs show it: the player cannot tell which tab he is on;
+// - "placeholder": a field of a text template left unfilled ("{Harbor}", "{0}", "%s");
+// - "too small to read": a text drawn in fewer than 8 of the screen's pixels;
+// - "picture slot showing a plain back": a small sprite the screen reaches as an element (an
+//   icon, a tag, a marker; not a button) drawn with the art of a shown button's back, which has
+//   no mark, and nothing on it;
+// - "no backdrop" (options.backdrop): under half of the stage shows art; named by the holder of
+//   the art of the screen drawn first, which stands on the bare background;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 

@@ -533,6 +533,7 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
 std::vector<std::string> ScreenCheckLines() {
     webdisplay::CheckOptions options;
     options.screen = "(none)";
+    options.backdrop = true;
     if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
         options.screen = std::to_string(SceneMgr::Instance().TopSceneId());
     for (const auto& cell : engine::FindObjectsOfType<ItemData6>())

@@ -32,11 +32,12 @@ const std::string kPng(
     77);
 
 // Children of a screen "S" under a UI root of 1280 x 720 with an atlas "Art" holding the sprites
-// "back" and "icon", given an image.
+// "back", "icon" and "well", given an image.
 std::string Screen(const std::string& children) {
     return R"({"name": "S", "layer": 5, "components": [
       {"type": "Atlas", "id": "art", "fields": {"sprites": [
-        {"name": "back", "width": 2, "height": 2}, {"name": "icon", "x": 2, "width": 2, "height": 2}]}}],
+        {"name": "back", "width": 2, "height": 2}, {"name": "icon", "x": 2, "width": 2, "height": 2},
+        {"name": "well", "width": 2, "height": 2}]}}],
       "children": [)" +
            children + "]}";
 }
@@ -118,6 +119,9 @@ struct Case {
     // The findings' "path | kind", in order; none for a clean screen.
     std::vector<std::string> found;
     bool itemCell = false;  // the object "Cell" is an item cell bound to a record
+    // The art's pixels are read: "icon" shows a glyph, "back" is a plain fill.
+    bool marks = false;
+    bool whole = false;  // the stage is a whole screen, which shows a backdrop
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -144,6 +148,8 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     options.textWidth = [](const webdisplay::ViewNode& n) {
         return render::DrawnTextWidth(n, 1.0);
     };
+    if (c.marks) options.marked = [](const webdisplay::ViewNode& n) { return n.sprite == "icon"; };
+    options.backdrop = c.whole;
     if (c.itemCell)
         for (const auto& n : state.nodes)
             if (n.name == "Cell") options.itemCells.insert(n.id);
@@ -192,10 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
                   Node("Level", 0, 0, LabelC("Lv. 12", 80, 30, 2)) + "," +
                       Node("Frame", 0, 0, SpriteC("back", 90, 90, 2))),
              {}},
-        Case{"clean: names of cells scaled to 0.42 side by side, drawn at the cells' scale",
+        // Shrunk to fit its 90 units, then to the cells' 0.42: under 7 pixels high.
+        Case{"names of cells scaled to 0.42 side by side, drawn at the cells' scale: not over "
+             "each other, too small to read",
              Scaled("Weapon0", -20, 0.42f, Node("Name", 0, 0, LabelC("Steel blade", 90, 30, 2))) +
                  "," +
                  Scaled("Weapon1", 20, 0.42f, Node("Name", 0, 0, LabelC("Steel blade", 90, 30, 2))),
+             {kAt + "Weapon0/Name | too small to read", kAt + "Weapon1/Name | too small to read"}},
+        Case{"clean: a cell scaled to 0.5 shows its name at 10 pixels",
+             Scaled("Weapon", 0, 0.5f, Node("Name", 0, 0, LabelC("Axe", 90, 30, 2))),
              {}},
         Case{"clean: a dialog's back taking touches with its buttons drawn on it",
              Node("Back", 0, 0, SpriteC("back", 500, 300, 1) + "," + Collider(500, 300)) + "," +
@@ -359,6 +370,55 @@ INSTANTIATE_TEST_SUITE_P(
                  Node("Gold", 0, 100, LabelC("Gold 410001", 200, 30, 2)) + "," +
                  Node("Count", 0, -100, LabelC("12000", 120, 30, 2)),
              {kAt + "Name | raw id"}},
+        Case{"a title's field left unfilled, and a number's",
+             Node("Title", 0, 0, LabelC("Keeper of {Harbor} 1", 300, 30, 2)) + "," +
+                 Node("Count", 0, 100, LabelC("Wins: {0}", 300, 30, 2)),
+             {kAt + "Title | placeholder", kAt + "Count | placeholder"}},
+        Case{"clean: braces and a per cent sign in a text, a template's field in a hidden tip",
+             Node("Sale", 0, 0, LabelC("50% off { today }", 300, 30, 2)) + "," +
+                 Node("Tip", 0, 100, PanelC(1, 0, 0, 0),
+                      Node("Text", 0, 0, LabelC("{0}", 200, 30, 2))),
+             {}},
+        Case{"a marker and a tag drawn with the buttons' back, nothing on them",
+             Node("Tomb", 0, 0, SlotC("Sprite", "back", 30, 30, "2")) + "," +
+                 Node("Tag", 0, 100, SlotC("Sprite", "back", 16, 24, "1")) + "," +
+                 Node("Close", 300, 200, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50),
+                      Node("Label", 0, 0, LabelC("Close", 100, 30, 3))),
+             {kAt + "Tomb | picture slot showing a plain back",
+              kAt + "Tag | picture slot showing a plain back"},
+             false,
+             true},
+        Case{"clean: a button's back with its caption laid on it, one holding its glyph, a bar, a "
+             "picture, a large panel, an empty well no button is drawn with",
+             Node("Close", 300, 200, SpriteC("back", 120, 50, 2, 1) + "," + Collider(120, 50),
+                  Node("Label", 0, 0, LabelC("Close", 100, 30, 3))) +
+                 "," + Node("Well", -300, 200, SlotC("Sprite", "well", 60, 60, "8")) + "," +
+                 Node("Chip", -300, 0, SlotC("Sprite", "back", 60, 30, "3")) + "," +
+                 Node("ChipName", -300, 0, LabelC("Silk", 50, 24, 3)) + "," +
+                 Node("Holder", -100, 0, SlotC("Sprite", "back", 60, 60, "4"),
+                      Node("Glyph", 0, 0, SpriteC("icon", 40, 40, 3))) +
+                 "," + Node("Bar", 100, 0, SlotC("Sprite", "back", 200, 20, "5")) + "," +
+                 Node("Picture", 300, 0, SlotC("Sprite", "icon", 60, 60, "6")) + "," +
+                 Node("Panel", 0, 200, SlotC("Sprite", "back", 400, 200, "7")),
+             {},
+             false,
+             true},
+        Case{"a screen's buttons on the bare background",
+             Node("Bag", 0, -300, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60),
+                  Node("Caption", 0, 0, LabelC("Bag", 90, 30, 3))) +
+                 "," + Node("Gold", 0, 300, LabelC("Gold 150", 200, 30, 2)),
+             {kAt + "Bag | no backdrop"},
+             false,
+             false,
+             true},
+        Case{"clean: a screen's buttons on its backdrop",
+             Node("Back", 0, 0, SpriteC("back", 1280, 720, 0, 1)) + "," +
+                 Node("Bag", 0, -300, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60),
+                      Node("Caption", 0, 0, LabelC("Bag", 90, 30, 3))),
+             {},
+             false,
+             false,
+             true},
         Case{"a tab bar whose tabs have no mark to show the chosen one",
              Node("Tabs", 0, 0, "",
                   Tab("Gear", -130, 7, true, "") + "," + Tab("Gems", 0, 7, false, "") + "," +
