@@ -9,6 +9,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/SendFollowsInput.h"
 #include "widgets/Markup.h"
 
 namespace qx {
@@ -25,22 +26,8 @@ void CustomerServiceViewScript::_OnAwake() {
     QXSceneViewer::_OnAwake();
     auto ref = RefData();
     if (ref && inputInfo) inputInfo->characterLimit = ref->GetElement<int32_t>(kInputLimit);
-    if (inputInfo) {
-        engine::Ref<CustomerServiceViewScript> self(this);
-        inputInfo->changeListeners.Add([self] {
-            if (self) self->UpdateSend();
-        });
-    }
-    UpdateSend();
-}
-
-void CustomerServiceViewScript::UpdateSend() {
-    auto ref = RefData();
-    auto send = ref ? ref->GetEngineElement<QXUIEventTrigger>(kSendButton, false)
-                    : engine::Ref<QXUIEventTrigger>();
-    if (!send) return;
-    const bool empty = !inputInfo || inputInfo->value().empty();
-    send->SetState(empty ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+    if (ref)
+        SendFollowsInput(inputInfo, ref->GetEngineElement<QXUIEventTrigger>(kSendButton, false));
 }
 
 void CustomerServiceViewScript::_OnStart() {

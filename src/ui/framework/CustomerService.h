@@ -60,7 +60,6 @@ class CustomerServiceViewScript
     void _OnInit() override;
 
   private:
-    void UpdateSend();
     static void SendProblemRequest(int8_t reqType, int8_t category, const std::string& desc);
 };
 

@@ -22,6 +22,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/SendFollowsInput.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
@@ -233,23 +234,10 @@ void DungeonCityMessageBoardView::_OnAwake() {
     if (auto table = RefData()) {
         Show(*table, kPrev, false);
         Show(*table, kNext, false);
-        if (auto input = table->GetEngineElement<widgets::Input>(kInput, false)) {
-            Ref<DungeonCityMessageBoardView> self(this);
-            input->changeListeners.Add([self] {
-                if (self) self->UpdateSend();
-            });
-        }
+        // Send is greyed and takes no press while the box holds nothing to send.
+        SendFollowsInput(table->GetEngineElement<widgets::Input>(kInput, false),
+                         table->GetEngineElement<QXUIEventTrigger>(kSendButton, false));
     }
-    UpdateSend();
-}
-
-void DungeonCityMessageBoardView::UpdateSend() {
-    auto table = RefData();
-    if (!table) return;
-    auto send = table->GetEngineElement<QXUIEventTrigger>(kSendButton, false);
-    if (!send) return;
-    const bool empty = Ext::GetInputValue(*table, kInput).empty();
-    send->SetState(empty ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
 }
 
 void DungeonCityMessageBoardView::_OnDestroy() {

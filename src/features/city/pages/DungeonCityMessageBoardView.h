@@ -127,8 +127,6 @@ class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessa
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
     void AskLogs(int32_t region, bool stepped);
     void ChangeDungeonState();
-    // Send is greyed and takes no press while the box holds nothing to send.
-    void UpdateSend();
     void FillCards();
     void DragMessageViewToLastItem();
     void PlayOne(const engine::Ref<engine::Transform>& parent);
