@@ -246,6 +246,11 @@ void MultiEmbattleCellItem::UpdateGeneral(int32_t generalId, bool callback) {
     if (callback && onSetEmbattle) onSetEmbattle(Index, generalId);
 }
 
+void MultiEmbattleCellItem::SetLit(bool lit) {
+    lit_ = lit;
+    if (auto table = RefData()) Ext::SetSpriteName(*table, kSite, SiteSpriteId + (lit ? 1 : 0));
+}
+
 void MultiEmbattleCellItem::RevertToGeneralList(int32_t generalId) {
     engine::Ref<MultiEmbattleCellItem> self(this);
     if (onRevertToGeneralList) onRevertToGeneralList(generalId);
@@ -347,6 +352,10 @@ void MultiEmbattleView::setUp() {
         };
         Name(*cell, "cell-" + std::to_string(i));
         if (auto general = cell->General()) Name(*general, "site-" + std::to_string(i));
+        // An empty cell's touch is there for drops; a tap on it picks it for the next general.
+        cell->gameObject().GetOrAddComponent<widgets::EventListener>()->onClickFn = [self, i] {
+            if (self) self->OnClickCell(i);
+        };
     }
 }
 
@@ -613,6 +622,7 @@ void MultiEmbattleView::Select(int32_t teamId) {
 
 void MultiEmbattleView::onClickEmbattle(MultiEmbattleItem& item) {
     engine::Ref<MultiEmbattleView> self(this);
+    if (current.Get() != &item) pickCell(-1);
     current = engine::Ref<MultiEmbattleItem>(&item);
     for (auto& team : embattles)
         if (team) team->Show(team == current);
@@ -664,8 +674,13 @@ void MultiEmbattleView::onClickRightGeneral(EmbattleGeneralIcon& card) {
             if (callbacks.onErrorAddGeneral) callbacks.onErrorAddGeneral(current->id, id);
             return;
         }
-        const int32_t cell = current->GetEmptyEmbattleIndex(card.SoldierType());
+        int32_t cell = current->GetEmptyEmbattleIndex(card.SoldierType());
+        int32_t picked = 0;
+        if (cell >= 0 && pickedCell_ >= 0 && current->embattle &&
+            current->embattle->TryGetValue(pickedCell_, picked) && picked == 0)
+            cell = pickedCell_;
         if (cell >= 0) {
+            pickCell(-1);
             current->SetEmbattle(cell, id, false);
             if (held) held->SetSelect(true);
             if (held) tellSelected(*held, true);
@@ -706,6 +721,27 @@ void MultiEmbattleView::SetEmbattle(int32_t cell, int32_t generalId) {
 
 void MultiEmbattleView::UpdateEmbattleData(int32_t cell, int32_t generalId) {
     if (current) current->SetEmbattle(cell, generalId, true);
+    // A general dragged onto the picked cell ends the pick; one taken off may make room.
+    if (pickedCell_ >= 0) pickCell(cell == pickedCell_ && generalId != 0 ? -1 : pickedCell_);
+}
+
+void MultiEmbattleView::OnClickCell(int32_t cell) {
+    if (mLock || !current || !current->embattle || !cellMode()) return;
+    int32_t general = 0;
+    if (!current->embattle->TryGetValue(cell, general) || general != 0) return;
+    pickCell(pickedCell_ == cell ? -1 : cell);
+}
+
+void MultiEmbattleView::pickCell(int32_t cell) {
+    pickedCell_ = cell;
+    for (int32_t i = 0; i < kCellCount; ++i)
+        if (auto item = CellAt(i)) item->SetLit(i == cell);
+    const bool full =
+        current && current->embattle && teams::PlacedCount(*current->embattle) >= current->maxSum;
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kPickHint, cell >= 0 && !full);
+        Ext::SetVisiable(*table, kFullHint, cell >= 0 && full);
+    }
 }
 
 void MultiEmbattleView::RevertToGeneralList(int32_t generalId) {

@@ -86,7 +86,8 @@ class MultiEmbattleGeneralItem : public QXRefBehaviour {
 // One of the six cells of the selected team.
 class MultiEmbattleCellItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kCollider = 10, kGeneralItem = 20;
+    static constexpr int32_t kSite = 3, kCollider = 10, kGeneralItem = 20;
+    static constexpr int32_t SiteSpriteId = 6110190;
 
     int32_t Index = 0;
     std::function<void(int32_t cell, int32_t generalId)> onSetEmbattle;
@@ -96,8 +97,14 @@ class MultiEmbattleCellItem : public QXRefBehaviour {
     void SetEnable(bool enable);
     void UpdateGeneral(int32_t generalId, bool callback);
     void RevertToGeneralList(int32_t generalId);
+    // A lit site is the one picked for the next general.
+    void SetLit(bool lit);
+    bool Lit() const { return lit_; }
     engine::Ref<MultiEmbattleGeneralItem> General();
     bool ColliderEnabled();
+
+  private:
+    bool lit_ = false;
 };
 
 class MultiEmbattleDragDropItem : public widgets::DragDropItem {
@@ -120,6 +127,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
                              kTeamTemplate = 100, kFirstCell = 200, kCellCount = 6;
     // The one-key, dismiss-all and save buttons' triggers.
     static constexpr int32_t kOneKeyButton = 30, kDismissButton = 31, kSaveButton = 32;
+    // The lines under the cells while one is picked: tap a general, or the team is full.
+    static constexpr int32_t kPickHint = 40, kFullHint = 41;
     // How a locked editor's general cards look: dimmed.
     static constexpr float kLockedCardAlpha = 0.45f;
     static constexpr int32_t TitleText = 6308;
@@ -159,6 +168,10 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     void Select(int32_t teamId);
     void onClickEmbattle(MultiEmbattleItem& item);
     void onClickRightGeneral(EmbattleGeneralIcon& card);
+    // A tap on an empty cell of the team: it is lit and takes the next general tapped in the
+    // list (a full team says so instead); a second tap puts it out again.
+    void OnClickCell(int32_t cell);
+    int32_t PickedCell() const { return pickedCell_; }
 
     // Cell-chain ends.
     void SetEmbattle(int32_t cell, int32_t generalId);
@@ -195,6 +208,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     // Tells the opener a card's selected state; a card it hides takes its list place along.
     void tellSelected(EmbattleGeneralIcon& slot, bool selected);
     bool cellMode() const { return IsEnableDragGeneral; }
+    void pickCell(int32_t cell);
+    int32_t pickedCell_ = -1;
 
     bool mLock = false;
     bool setUp_ = false;

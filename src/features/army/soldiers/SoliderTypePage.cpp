@@ -30,7 +30,9 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/EventDelegate.h"
+#include "widgets/Events.h"
 #include "widgets/SkeletonFigure.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::army {
@@ -57,6 +59,17 @@ int32_t IdOf(const GeneralRecordPtr& g) { return g ? g->get_General_id() : 0; }
 
 bool Below(const EffectInfo& e) { return e && e->get_Level() < e->get_Max_level(); }
 
+// A tip opened over the page's rows takes the touches on its own back, so a press on it never
+// reaches the row under it, and what it covers is under a window of its own.
+void TakeTouchesOnBack(const Ref<IMiniSkillTip>& tip) {
+    auto* part = dynamic_cast<engine::Component*>(tip.Get());
+    if (!part || part->gameObject().GetComponent<widgets::BoxCollider>()) return;
+    auto back = part->gameObject().GetComponent<widgets::Sprite>();
+    if (!back) return;
+    auto collider = part->gameObject().AddComponent<widgets::BoxCollider>();
+    collider->size = {static_cast<float>(back->width()), static_cast<float>(back->height())};
+}
+
 // The small skill tip under the owner's element 999. While one is open the next press shows its
 // skill on it instead of stacking another tip.
 template <class Owner>
@@ -72,6 +85,7 @@ void ShowMiniSkillTip(Owner& owner, Ref<IMiniSkillTip> Owner::*tip, bool Owner::
                                   owner.*loading, [self, tip, skill](Ref<IMiniSkillTip> loaded) {
                                       if (!self || !loaded) return;
                                       (*self).*tip = loaded;
+                                      TakeTouchesOnBack(loaded);
                                       loaded->SetSkillData(*skill);
                                   });
 }

@@ -287,6 +287,51 @@ TEST_F(MultiEmbattleViewTest, TappedGeneralsFillTheirRowAndTheCellChainReportsEv
     EXPECT_EQ(team->at(0), 1);
 }
 
+TEST_F(MultiEmbattleViewTest, AnEmptyCellTappedIsLitAndTakesTheNextGeneral) {
+    Mirror({{1, 1}, {2, 1}, {3, 1}});
+    auto team = View::DefaultEmbattleDict();
+    OpenEditor(68052, [this, team](IMultiEmbattleEditor& e) {
+        e.SetCallbacks(Callbacks());
+        e.InitCells({{1, team}}, 1);
+    });
+    view->Current()->maxSum = 2;
+    auto shown = [this](int32_t element) {
+        return view->RefData()
+            ->GetEngineElement<widgets::Label>(element)
+            ->gameObject()
+            .activeSelf();
+    };
+    // A foot soldier would go to cell 0; the tapped back-row cell takes him.
+    Click("cell-4");
+    EXPECT_EQ(view->PickedCell(), 4);
+    EXPECT_TRUE(view->CellAt(4)->Lit());
+    EXPECT_TRUE(shown(View::kPickHint));
+    Click("general-1");
+    EXPECT_EQ(team->at(4), 1);
+    EXPECT_EQ(view->PickedCell(), -1);
+    EXPECT_FALSE(view->CellAt(4)->Lit());
+    EXPECT_FALSE(shown(View::kPickHint));
+    // A second tap puts the pick out; the next general then takes his row's first free cell.
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);  // not a double click
+    view->OnClickCell(2);
+    view->OnClickCell(2);
+    EXPECT_EQ(view->PickedCell(), -1);
+    Click("general-2");
+    EXPECT_EQ(team->at(0), 2);
+    // A full team says so; a general taken off lets the lit cell take the next one.
+    view->OnClickCell(5);
+    EXPECT_TRUE(shown(View::kFullHint));
+    Click("site-0");
+    EXPECT_FALSE(shown(View::kFullHint));
+    EXPECT_TRUE(shown(View::kPickHint));
+    ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
+    Click("general-3");
+    EXPECT_EQ(team->at(5), 3);
+    // A held cell takes no pick.
+    view->OnClickCell(4);
+    EXPECT_EQ(view->PickedCell(), -1);
+}
+
 TEST_F(MultiEmbattleViewTest, DragAndDropMovesAndSwapsGeneralsAndTheMapFollows) {
     Mirror({{1, 1}, {2, 1}});
     auto team = View::DefaultEmbattleDict();

@@ -23,6 +23,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
@@ -474,6 +475,12 @@ TEST_F(SoldierTypePageTest, SkillPressesShowTheirSkillInOneTipAtATime) {
     ASSERT_TRUE(tipObject);
     EXPECT_EQ(tipObject->transform().parent(),
               page->RefData()->GetEngineElementTransform(Page::kMount));
+    // Its whole back takes the touches: a press on it reaches no row of the page under it.
+    auto back = tipObject->gameObject().GetComponent<widgets::Sprite>();
+    auto collider = tipObject->gameObject().GetComponent<widgets::BoxCollider>();
+    ASSERT_TRUE(back && collider);
+    EXPECT_EQ(collider->size.x, static_cast<float>(back->width()));
+    EXPECT_EQ(collider->size.y, static_cast<float>(back->height()));
     itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
     Frames(3);
     EXPECT_EQ(tips(), 1u) << "the open tip shows the skill again";
