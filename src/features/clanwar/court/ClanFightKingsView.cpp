@@ -98,6 +98,8 @@ void ClanFightKingItemView::_OnInit() {
     SetShown(*table, kFilled, true);
     Ext::SetText(*table, kTitle, MapText(kTitles, IsUnitedKing ? 2 : 1));
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_User_name().value_or("")));
+    // His own profile is not opened from here: no button that would do nothing.
+    SetShown(*table, kProfile, !Utils::IsMine(r->get_User_id()));
     showVotes();
     if (!card) {
         auto parent = table->GetEngineElementSceneObject(kCardParent);

@@ -26,8 +26,8 @@ class ClanFightKingItemView
     : public QXRefThriftBehaviour<com::tolvo::messages::ClanOfficerResponse> {
   public:
     static constexpr int32_t kName = 2, kPercent = 3, kEmblem = 4, kVote = 5, kCount = 6,
-                             kEmpty = 20, kFilled = 21, kCardParent = 100, kKingCard = 101,
-                             kCard = 102, kTitle = 212;
+                             kProfile = 7, kEmpty = 20, kFilled = 21, kCardParent = 100,
+                             kKingCard = 101, kCard = 102, kTitle = 212;
     static constexpr int32_t kEmblems = 100023, kPercentText = 22725, kTitles = 22724;
     static constexpr int8_t Vote = 27;
 

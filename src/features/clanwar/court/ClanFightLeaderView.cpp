@@ -226,8 +226,10 @@ void ClanFightLeaderInfoView::_OnInit() {
             ColorDict::GetColor(kClanColours, ctrl.GetClanTypeByPointId(point->get_Point_id())));
     }
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_PlayerName().value_or("")));
-    if (r->get_UserId() == QXUserInfo::GameUserId())
-        Ext::SetColor(*table, kName, Utils::GetMineNameColor());
+    const bool mine = r->get_UserId() == QXUserInfo::GameUserId();
+    if (mine) Ext::SetColor(*table, kName, Utils::GetMineNameColor());
+    // His own profile is not opened from here: no button that would do nothing.
+    SetShown(*table, kProfile, !mine);
     Ext::SetText(*table, kEfficacy, std::to_string(r->get_EfficacyNum()));
     Ext::SetText(*table, kGold, Format(ConstDict::Instance().Get(kGoldText), r->get_Gold()));
     SetShown(*table, kNobody, false);

@@ -57,8 +57,8 @@ class ClanFightLeaderInfoView : public QXSceneViewer<com::tolvo::messages::ClanF
                              ClanNo1Scene = 68089;
     static constexpr int32_t kPoint = 1, kName = 3, kEfficacy = 4, kGold = 5, kClan = 6,
                              kPortrait = 8, kMount = 9, kIcon = 10, kResign = 50, kReplace = 51,
-                             kNobody = 52, kPlain = 60, kSalaryPanel = 61, kTakeSalary = 62,
-                             kHalf = 99;
+                             kNobody = 52, kProfile = 53, kPlain = 60, kSalaryPanel = 61,
+                             kTakeSalary = 62, kHalf = 99;
     static constexpr int32_t kGoldText = 22737, kResignHint = 22738, kClanNames = 100022,
                              kClanColours = 70005, kImagePriority = 50;
     static constexpr int8_t Resign = 34, TakeSalary = 35;

@@ -15,6 +15,7 @@
 #include "base/Format.h"
 #include "battle/engine/BattleAreas.h"
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/court/ClanFightKingsView.h"
@@ -42,6 +43,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -380,6 +383,43 @@ TEST_F(ClanFightCourtTest, EachCandidatesCardShowsHisPortraitFromTheWorldsAnswer
     QXLoader::Loader() = loader;
 }
 
+// The profile screen a candidate's card opens, keeping whose profile it was asked for.
+class KingProfile : public QXSceneViewerNoneResponse {
+  public:
+    void HandleGotoExtraEvent(int32_t extraId) override { users.push_back(extraId); }
+    std::vector<int32_t> users;
+};
+
+// Another candidate's Profile opens his profile; the player's own card (the captain stands for
+// his clan in the world) offers no Profile, which would do nothing.
+TEST_F(ClanFightCourtTest, ACandidatesProfileOpensHisAndThePlayersOwnCardOffersNone) {
+    engine::ComponentTypes::RegisterOnce<KingProfile>("ClanwarKingProfile");
+    loader->Add(97125, scenetest::ScreenJson("ClanwarKingProfile"));
+    auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
+    ASSERT_TRUE(view);
+    Answer();
+    Frames(3);
+    for (int32_t clan = 1; clan <= 3; ++clan) {
+        SCOPED_TRACE(clan);
+        auto item = view->Item(clan);
+        ASSERT_TRUE(item && item->QXThriftData());
+        const bool own = item->QXThriftData()->get_User_id() == LoginRoad::kUserId;
+        EXPECT_EQ(own, clan == ClanwarWorld::kCaptainClan);
+        EXPECT_EQ(Shown(*item->RefData(), ClanFightKingItemView::kProfile), !own);
+    }
+    auto other = view->Item(ClanwarWorld::kCaptainClan == 1 ? 2 : 1);
+    ASSERT_TRUE(uitest::PressNamed(other->gameObject(), "Profile"));
+    Ref<KingProfile> profile;
+    ::qx::testing::StepUntil(
+        [&] {
+            profile = Stack().Get<KingProfile>(97125);
+            return profile && !profile->users.empty();
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->users, std::vector<int32_t>{other->QXThriftData()->get_User_id()});
+}
+
 TEST_F(ClanFightCourtTest, KingsOfNoClanAndNegativeVotesCountForNothing) {
     auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
     ASSERT_TRUE(view);
@@ -558,6 +598,33 @@ TEST_F(ClanFightCourtTest, TheLeaderCardShowsAMountOnlyWhenTheLeaderHasOne) {
         EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kPortrait));
         EXPECT_TRUE(Shown(*t, ClanFightLeaderInfoView::kHalf));
         EXPECT_EQ(Shown(*t, ClanFightLeaderInfoView::kMount), mount > 0);
+    }
+}
+
+// Every leader card offers another leader's profile, and none on the player's own card, where
+// the press would open nothing.
+TEST_F(ClanFightCourtTest, ALeaderCardOffersAProfileOnlyForAnotherPlayer) {
+    using View = ClanFightLeaderInfoView;
+    struct Case {
+        int32_t scene;
+        void (*open)(const std::shared_ptr<msg::ClanFightPointLeader>&);
+    };
+    for (const Case& c : {Case{View::PointLeaderScene, &ClanFightCtrl::OpenPointLeaderView},
+                          Case{View::ClanLeaderScene, &ClanFightCtrl::OpenClanLeaderView},
+                          Case{View::ClanNo1Scene, &ClanFightCtrl::OpenClanNo1View}}) {
+        SCOPED_TRACE(c.scene);
+        c.open(nullptr);
+        auto card = WaitFor<View>(c.scene, [](View&) { return true; });
+        ASSERT_TRUE(card);
+        for (const int32_t user : {90100, LoginRoad::kUserId}) {
+            auto leader = std::make_shared<msg::ClanFightPointLeader>(101);
+            leader->set_UserId(user);
+            leader->set_PlayerName(std::string("Leader"));
+            card->SetQXThriftData(leader);
+            EXPECT_EQ(Shown(*card->RefData(), View::kProfile), user != LoginRoad::kUserId) << user;
+        }
+        card->OnBack();
+        Frames(2);
     }
 }
 
