@@ -21,6 +21,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
@@ -350,6 +351,9 @@ void DuplicateWaitPanel::Init(const CopyInstancePtr& instance) {
                 }));
             view->Init(member->get_HeadIcon(), member->get_PlayerName().value_or(""), true, 0, "",
                        nullptr, 0);
+            // His own portrait opens no profile: it takes no press.
+            if (auto collider = view->gameObject().GetComponent<widgets::BoxCollider>())
+                collider->set_enabled(member->get_UserId() != Own());
             // The leader is told by his user id: two members may share a name.
             const bool isLeader = member->get_UserId() == self->leaderId;
             if (auto vt = view->RefData()) {

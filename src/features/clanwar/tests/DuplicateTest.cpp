@@ -33,6 +33,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -189,12 +190,17 @@ TEST_F(DuplicateTest, TheLeadersRoomShowsItsMembersAndKicksByUserId) {
     EXPECT_EQ(Text(*rt, DuplicateRoomView::kCount),
               Format(ConstDict::Instance().Get(DuplicateRoomView::kCountText), 2, 5));
     ASSERT_EQ(wait->Players().size(), 2u);
-    // The captain leads: his view has the leader's mark, the mate's the kick.
-    const bool marks[2][2] = {{false, true}, {true, false}};  // {kick, mark} per member
+    // The captain leads: his view has the leader's mark, the mate's the kick. Only the mate's
+    // portrait takes a press (his profile): the captain's own would open nothing.
+    const bool marks[2][3] = {{false, true, false}, {true, false, true}};  // {kick, mark, press}
     for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
         auto vt = wait->Players()[i]->RefData();
         EXPECT_EQ(Shown(*vt, DuplicateWaitPanel::kKick), marks[i][0]);
         EXPECT_EQ(Shown(*vt, DuplicateWaitPanel::kLeaderMark), marks[i][1]);
+        auto collider = wait->Players()[i]->gameObject().GetComponent<widgets::BoxCollider>();
+        ASSERT_TRUE(collider);
+        EXPECT_EQ(collider->enabled(), marks[i][2]);
     }
     // A kick through the mate's view; the world's answer takes his view away.
     wait->Players()[1]->OnFunctionEx(2);
