@@ -5,7 +5,9 @@
 #include "app/SecondUpdater.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXTickHelper.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 
 namespace qx::features::clanwar {
 
@@ -42,6 +44,11 @@ void ClanFightHelpTag::OnUpdate() {
 void ClanFightAnimView::_OnFunction(int key) {
     QXSceneViewerNoneResponse::_OnFunction(key);
     if (closing_) return;
+    // The press shows at once: the way on is taken, the screen goes in its second.
+    if (auto table = RefData()) {
+        QXRefDataExtension::SetButtonState(*table, kGoOn, QXUITriggerState::ShowButDisable);
+        if (auto hint = table->GetEngineElementSceneObject(kHint)) hint->SetActive(false);
+    }
     Ref<ClanFightAnimView> self(this);
     closing_ = QXTickHelper::Waitfor(QXTickHelper::Action([self] {
                                          if (self) self->OnBack();

@@ -27,6 +27,7 @@ class ClanFightHelpTag : public QXRefThriftBehaviour<com::tolvo::messages::ClanF
 class ClanFightAnimView : public QXSceneViewerNoneResponse {
   public:
     static constexpr float kCloseDelay = 1.f;
+    static constexpr int32_t kGoOn = 1, kHint = 2;
     void OnFunction(int32_t key) { _OnFunction(key); }
 
   protected:

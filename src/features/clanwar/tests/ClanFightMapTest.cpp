@@ -28,6 +28,7 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/tests/ElementReads.h"
 #include "features/clanwar/texts/WarTexts.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "network/ResponseParseHelper.h"
@@ -340,6 +341,10 @@ TEST_F(ClanFightMapTest, TheBarOpensTheClanTroopsOutOfTheStationAndTheWarsBanner
         30, scenetest::kFrame);
     ASSERT_TRUE(anim);
     ASSERT_TRUE(uitest::PressNamed(anim->gameObject(), "GoOn")) << "its own way on";
+    // The press shows at once: the way on greyed, its hint gone.
+    Frames(1);
+    EXPECT_EQ(State(*anim->RefData(), ClanFightAnimView::kGoOn), QXUITriggerState::ShowButDisable);
+    EXPECT_FALSE(Shown(*anim->RefData(), ClanFightAnimView::kHint));
     ::qx::testing::StepSeconds(0.8, scenetest::kFrame);
     EXPECT_TRUE(SceneMgr::Instance().Contain(View::kAnimScene)) << "not before the second";
     ::qx::testing::StepSeconds(0.4, scenetest::kFrame);
