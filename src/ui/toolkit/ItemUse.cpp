@@ -16,7 +16,8 @@ void UseItemView::_OnFunction(int keyEvent) {
     QXSceneViewerNoneResponse::_OnFunction(keyEvent);
     auto ref = RefData();
     auto cell = ref ? ref->GetEngineElement<ItemData6>(kCell, false) : engine::Ref<ItemData6>();
-    if (cell && OnUseCallBack)
+    // Its close button leaves the item unspent.
+    if (keyEvent != kCloseKey && cell && OnUseCallBack)
         if (auto resource = cell->GetResponse<msg::QX8_ResourceResponse>())
             OnUseCallBack(resource->get_Resource_id());
     OnClose();

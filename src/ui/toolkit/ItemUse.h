@@ -1,6 +1,6 @@
 #pragma once
-// The one-cell popup (screen 60020) whose any button hands the shown item's resource id to the
-// opener and closes.
+// The one-cell popup (screen 60020) whose use button hands the shown item's resource id to the
+// opener and closes; its close button only closes.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@ class UseItemView : public QXSceneViewerNoneResponse {
   public:
     static constexpr int32_t SceneId = 60020;
     static constexpr int32_t kCell = 1;
+    static constexpr int kCloseKey = 2;
 
     std::function<void(int32_t resourceId)> OnUseCallBack;
 

@@ -20,6 +20,7 @@
 #include "ui/toolkit/ItemUse.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 
 namespace qx {
 namespace {
@@ -59,8 +60,14 @@ class ItemUseTest : public SceneFixture {
     }
 };
 
-TEST_F(ItemUseTest, AnyButtonHandsOverTheResourceAndCloses) {
-    for (const char* button : {"#2001", "#2002"}) {
+TEST_F(ItemUseTest, UseHandsOverTheResourceCloseOnlyClosesAndBothAreCaptioned) {
+    struct Case {
+        const char* button;
+        const char* caption;
+        std::vector<int32_t> used;
+    };
+    const Case cases[] = {{"#2001", "Use", {3107}}, {"#2002", "Close", {}}};
+    for (const auto& [button, caption, expected] : cases) {
         SCOPED_TRACE(button);
         used.clear();
         if (!view) {
@@ -78,9 +85,13 @@ TEST_F(ItemUseTest, AnyButtonHandsOverTheResourceAndCloses) {
         auto cell = view->RefData()->GetEngineElement<ItemData6>(UseItemView::kCell, false);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->Response(), resource);
+        // A person reads what the button does on it.
+        auto label = view->transform().Find(std::string(caption) + "/Label");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->gameObject().GetComponent<widgets::Label>()->text(), caption);
         ASSERT_TRUE(SimulatedInput::Click(button));
         ASSERT_TRUE(Closed());
-        EXPECT_EQ(used, std::vector<int32_t>{3107});
+        EXPECT_EQ(used, expected);
         view = {};
     }
 }

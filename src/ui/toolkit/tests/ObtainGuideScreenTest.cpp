@@ -18,8 +18,10 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ObtainGuide.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
 
 namespace qx {
@@ -51,7 +53,7 @@ class ObtainGuideScreenTest : public SceneFixture {
         for (int32_t id : {FindView::FindSceneId, FindView::GroupTemplate})
             loader->Add(id, consumabletest::ContentTemplate(id));
         consumabletest::Constants constants;
-        constants.texts = {{1005, "{0}/{1}"}};
+        constants.texts = {{1005, "{0}/{1}"}, {8004, "{0}/{1}"}, {8005, "{0}/{1}"}};
         constants.Install();
         NetMgr::Instance().Regist(sent_);
     }
@@ -144,6 +146,24 @@ TEST_F(ObtainGuideScreenTest, AGeneralOpensOnItsOwnSoulRecordWhenOwnedElseOnABui
         Screen()->OnBack();
         ASSERT_TRUE(::qx::testing::StepUntil([&] { return !Screen(); }, 30, kFrame));
     }
+}
+
+TEST_F(ObtainGuideScreenTest, TheLookedUpItemsNameDescriptionAndNeedLieApart) {
+    auto item = consumabletest::Item(700, 1);
+    item->get_ItemDetail()->set_GoodsName("War Banner");
+    item->get_ItemDetail()->set_Description("A banner that rallies the troops.");
+    item->get_ItemDetail()->set_RequiredLevel(1);
+    state_.bag->Set(700, 12);
+    FindView::OpenFindView(item, 4);
+    ASSERT_TRUE(
+        ::qx::testing::StepUntil([&] { return Screen() && Screen()->itemId == 700; }, 30, kFrame));
+    Frames(2);
+    auto cell = Screen()->RefData()->GetEngineElement<ItemData6>(FindView::CellElement, false);
+    ASSERT_TRUE(cell);
+    auto cellTable = cell->RefData();
+    EXPECT_EQ(X::GetText(*cellTable, 1), "War Banner");
+    EXPECT_EQ(X::GetText(*cellTable, 8), "12/4");
+    EXPECT_EQ(layouttest::LayoutFaults(Screen()->gameObject()), std::vector<std::string>{});
 }
 
 }  // namespace
