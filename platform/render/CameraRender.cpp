@@ -492,24 +492,31 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
 struct MarkReader::Impl {
     explicit Impl(const webdisplay::ViewState& view) : images(view) {}
     Images images;
-    std::map<std::string, bool> marked;  // by image and part
+    std::map<std::string, MarkReader::Reading> marked;  // by image and part
 };
 
 MarkReader::MarkReader(const webdisplay::ViewState& view) : impl_(std::make_unique<Impl>(view)) {}
 
 MarkReader::~MarkReader() = default;
 
-bool MarkReader::Marked(const webdisplay::ViewNode& n) {
-    if (n.image.empty()) return false;
+bool MarkReader::Marked(const webdisplay::ViewNode& n) { return Read(n).marked; }
+
+float MarkReader::MarkHeight(const webdisplay::ViewNode& n) {
+    const Reading r = Read(n);
+    return r.marked ? r.height : 0.0f;
+}
+
+MarkReader::Reading MarkReader::Read(const webdisplay::ViewNode& n) {
+    if (n.image.empty()) return {};
     cairo_surface_t* image = impl_->images.Get(n.image);
-    if (!image) return false;
+    if (!image) return {};
     const int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
     // The part shown, less its edge (a back's stretched slice borders, a frame's stroke): a
     // sprite's rectangle, a texture's uv part.
     int x0 = 0, y0 = 0, x1 = iw, y1 = ih;
     std::array<int, 4> edge{};  // left, right, top, bottom
     if (n.kind == "Sprite") {
-        if (!n.found) return false;
+        if (!n.found) return {};
         x0 = n.sx, x1 = n.sx + n.sw, y0 = n.sy, y1 = n.sy + n.sh;
         edge = n.border;
     } else {
@@ -525,7 +532,7 @@ bool MarkReader::Marked(const webdisplay::ViewNode& n) {
     y0 = std::clamp(y0, 0, ih), y1 = std::clamp(y1, 0, ih);
     const std::string key = n.image + "/" + std::to_string(x0) + "," + std::to_string(y0) + "," +
                             std::to_string(x1) + "," + std::to_string(y1);
-    auto [it, fresh] = impl_->marked.try_emplace(key, false);
+    auto [it, fresh] = impl_->marked.try_emplace(key, Reading{});
     if (!fresh) return it->second;
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
@@ -547,15 +554,29 @@ bool MarkReader::Marked(const webdisplay::ViewNode& n) {
         return false;
     };
     long edges = 0, pixels = 0;
-    for (int y = y0; y + 1 < y1; ++y)
+    // The rows from the first to the last that hold an edge: how high the mark stands (a word's
+    // line, a figure's outline).
+    int first = -1, last = -1;
+    for (int y = y0; y + 1 < y1; ++y) {
+        bool edged = false;
         for (int x = x0; x + 1 < x1; ++x) {
             const uint32_t p = at(x, y);
             if (alpha && (p >> 24) < 128) continue;
             ++pixels;
-            if (step(p, at(x + 1, y)) || step(p, at(x, y + 1))) ++edges;
+            if (step(p, at(x + 1, y)) || step(p, at(x, y + 1))) {
+                ++edges;
+                edged = true;
+            }
         }
+        if (edged) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
     // A mark is a few edge pixels in a hundred; a back's interior has (nearly) none.
-    it->second = pixels > 0 && edges * 100 >= pixels;
+    it->second.marked = pixels > 0 && edges * 100 >= pixels;
+    it->second.height =
+        h > 0 && first >= 0 ? static_cast<float>(last - first + 1) / static_cast<float>(h) : 0.0f;
     return it->second;
 }
 

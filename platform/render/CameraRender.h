@@ -56,8 +56,16 @@ class MarkReader {
     MarkReader& operator=(const MarkReader&) = delete;
     // False for a node that draws no image.
     bool Marked(const webdisplay::ViewNode& node);
+    // How high its mark stands, as a share of the art's height (the rows from the first to the
+    // last holding an edge: a word's line, a figure's outline); 0 when it has none.
+    float MarkHeight(const webdisplay::ViewNode& node);
 
   private:
+    struct Reading {
+        bool marked = false;
+        float height = 0;
+    };
+    Reading Read(const webdisplay::ViewNode& node);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

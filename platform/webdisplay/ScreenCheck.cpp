@@ -32,6 +32,9 @@ constexpr float kSeen = 0.3f;
 constexpr float kSlotSize = 36;
 // A text drawn smaller than this (its font's size in the screen's pixels) cannot be read.
 constexpr float kReadable = 8;
+// A picture's mark (a word drawn into an icon) drawn lower than this in the screen's pixels
+// cannot be made out.
+constexpr float kMakeOut = 6;
 // An icon drawn as a plain back: a small slot, at least this wide and high in UI units, no
 // longer than this many times its width (a bar or a divider is none), and no larger than a card.
 constexpr float kIconSize = 12, kIconAspect = 2.5f, kIconLargest = 160;
@@ -486,6 +489,21 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 "element " + n.elementId +
                     (n.kind == "Sprite" ? ": a sprite naming no picture"
                                         : ": a texture without image"));
+    }
+    // A picture drawn so small its mark (the word of an icon) blurs into its back.
+    for (size_t i = 0; i < nodes.size() && options.markHeight; ++i) {
+        const Item& it = items[i];
+        const ViewNode& n = nodes[i];
+        if (!it.drawn || it.behind || it.window || !Picture(n) || !names(n)) continue;
+        const float share = options.markHeight(n);
+        const float px = share * (n.rect.y1 - n.rect.y0) * pixels;
+        if (share > 0 && px < kMakeOut) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s: its mark drawn %.1f px high",
+                          (n.sprite.empty() ? n.texture : n.sprite).c_str(),
+                          static_cast<double>(px));
+            add(i, "picture too small to make out", buf);
+        }
     }
     // A small slot the screen reaches (an icon, a tag, a marker) drawn with the art of a button's
     // back and nothing on it or in it: a square of colour that tells the player nothing. An empty

@@ -38,6 +38,10 @@ struct CheckOptions {
     // Whether a node's art shows a mark of its own (a glyph, a picture) rather than a plain back,
     // read off its pixels (render::MarkReader); without it, a sprite that is not stretched counts.
     std::function<bool(const ViewNode&)> marked;
+    // How high the mark in a node's art stands (a word's line, a figure), as a share of the art's
+    // height, read off its pixels (render::MarkReader::MarkHeight); 0 for none. Without it, no
+    // picture is judged too small to make out.
+    std::function<float(const ViewNode&)> markHeight;
     // The stage is a whole screen, which shows a backdrop behind its texts and buttons (a piece
     // of one, checked alone, need not).
     bool backdrop = false;
@@ -87,6 +91,8 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 // - "picture slot showing a plain back": a small sprite the screen reaches as an element (an
 //   icon, a tag, a marker; not a button) drawn with the art of a shown button's back, which has
 //   no mark, and nothing on it;
+// - "picture too small to make out": a picture whose mark (a word drawn into an icon) is drawn
+//   fewer than 6 of the screen's pixels high: the player sees a plain square;
 // - "no backdrop" (options.backdrop): under half of the stage shows art; named by the holder of
 //   the art of the screen drawn first, which stands on the bare background;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.

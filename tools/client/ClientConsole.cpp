@@ -543,6 +543,7 @@ std::vector<std::string> ScreenCheckLines() {
     const webdisplay::ViewState view = webdisplay::CaptureView();
     render::MarkReader marks(view);
     options.marked = [&](const webdisplay::ViewNode& n) { return marks.Marked(n); };
+    options.markHeight = [&](const webdisplay::ViewNode& n) { return marks.MarkHeight(n); };
     // Texts measured as the pictures draw them, at the screen's size.
     const double pixels = view.height > 0 ? static_cast<double>(engine::Screen::height()) /
                                                 static_cast<double>(view.height)

@@ -436,6 +436,17 @@ TEST_F(CameraRenderTest, AMarkIsReadOffTheArtsPixels) {
     const std::map<std::string, bool> expected = {
         {"back", false}, {"close", true}, {"icon", true}, {"Photo", false}};
     EXPECT_EQ(marked, expected);
+    // How high the mark stands: the cross over rows 4 to 12 and the disc over 2 to 14, each cut
+    // to the rows inside the slice borders, of the 16 of the art; the plain back has none.
+    std::map<std::string, float> height;
+    for (const auto& n : view.nodes)
+        if (n.kind == "Sprite" || n.kind == "Texture") height[n.name] = marks.MarkHeight(n);
+    EXPECT_EQ(height["back"], 0);
+    EXPECT_EQ(height["Photo"], 0);
+    for (const char* name : {"close", "icon"}) {
+        EXPECT_GE(height[name], 8.0f / 16) << name;
+        EXPECT_LE(height[name], 11.0f / 16) << name;
+    }
 }
 
 TEST_F(CameraRenderTest, AScaledLabelDrawsItsTextScaledAsItsBox) {

@@ -122,6 +122,8 @@ struct Case {
     // The art's pixels are read: "icon" shows a glyph, "back" is a plain fill.
     bool marks = false;
     bool whole = false;  // the stage is a whole screen, which shows a backdrop
+    // How high the mark in the art of "icon" stands, as a share of its height (0: not read).
+    float mark = 0;
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -150,6 +152,10 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     };
     if (c.marks) options.marked = [](const webdisplay::ViewNode& n) { return n.sprite == "icon"; };
     options.backdrop = c.whole;
+    if (c.mark > 0)
+        options.markHeight = [mark = c.mark](const webdisplay::ViewNode& n) {
+            return n.sprite == "icon" ? mark : 0.0f;
+        };
     if (c.itemCell)
         for (const auto& n : state.nodes)
             if (n.name == "Cell") options.itemCells.insert(n.id);
@@ -403,6 +409,23 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              false,
              true},
+        // A word a fifth as high as its icon: 3.2 pixels on an icon of 16, 12.8 on one of 64.
+        Case{"an icon whose word is drawn too small to make out, beside its caption",
+             Node("Silver", 0, 0, SpriteC("icon", 16, 16, 2)) + "," +
+                 Node("Caption", 60, 0, LabelC("Silver", 80, 24, 2)),
+             {kAt + "Silver | picture too small to make out"},
+             false,
+             false,
+             false,
+             0.2f},
+        Case{"clean: the icon drawn large enough, a stretched back of the same art",
+             Node("Silver", 0, 0, SpriteC("icon", 64, 64, 2)) + "," +
+                 Node("Bar", 0, 100, SpriteC("icon", 16, 16, 2, 1)),
+             {},
+             false,
+             false,
+             false,
+             0.2f},
         Case{"a screen's buttons on the bare background",
              Node("Bag", 0, -300, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60),
                   Node("Caption", 0, 0, LabelC("Bag", 90, 30, 3))) +
