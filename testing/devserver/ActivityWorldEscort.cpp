@@ -111,9 +111,9 @@ bool ActivityWorld::OnEscortMore(Role& r, const msg::QX8_PlayerEscortRequest& as
             const int32_t filled = troops ? static_cast<int32_t>(troops->size()) : 0;
             if (filled < std::max(1, own->get_Goods()->get_TroopdsMinNum()))
                 return warn(kTooFewTroops);
-            const int32_t time = own->get_Goods()->get_SurplusTime();
-            own->set_SurplusTime(time);
-            own->set_AllSurplusTime(time);
+            // Off from the line's start: nothing travelled of the goods' time.
+            own->set_SurplusTime(0);
+            own->set_AllSurplusTime(own->get_Goods()->get_SurplusTime());
             own->set_TroopsNum(filled);
             escort.get_PlayerEscortTroopsList()->push_back(own);
             r.escortPack = nullptr;
@@ -126,9 +126,9 @@ bool ActivityWorld::OnEscortMore(Role& r, const msg::QX8_PlayerEscortRequest& as
             return answer(a);
         }
         case 4: {
-            // Hurried: the convoy is at its end, which the client's clock then reports (18).
+            // Hurried: a second short of its end, which the client's clock then reports (18).
             if (!onMap) return warn(kNotUnderWay);
-            own->set_SurplusTime(0);
+            own->set_SurplusTime(std::max(0, own->get_AllSurplusTime() - 1));
             msg::QX8_PlayerEscortResponse a(0);
             a.set_PlayerEscortTroops(own);
             return answer(a);

@@ -94,8 +94,11 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
     };
     const std::vector<Step> steps = {
         {"better goods while under way", ask(2), "Your convoy is under way already.", nullptr},
+        // The times are seconds travelled of the whole: hurried, it is a second from its end.
         {"hurried", ask(4), nullptr,
-         [&](const Answer& a) { EXPECT_EQ(own(a)->get_SurplusTime(), 0); }},
+         [&](const Answer& a) {
+             EXPECT_EQ(own(a)->get_AllSurplusTime() - own(a)->get_SurplusTime(), 1);
+         }},
         {"arrived", ask(18), nullptr, [](const Answer& a) { EXPECT_EQ(a.get_EscortState(), 3); }},
         {"hurried once arrived", ask(4), "Your convoy is not under way.", nullptr},
         {"the next convoy's pack", ask(1), nullptr,
@@ -116,7 +119,8 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
          [&](const Answer& a) { EXPECT_EQ(own(a)->get_EscortTroops()->size(), 1u); }},
         {"off", ask(3), nullptr,
          [&](const Answer& a) {
-             EXPECT_EQ(own(a)->get_SurplusTime(), 1819);
+             EXPECT_EQ(own(a)->get_SurplusTime(), 0);
+             EXPECT_EQ(own(a)->get_AllSurplusTime(), 1819);
              EXPECT_EQ(a.get_EscortCount(), 1);
              EXPECT_EQ(a.get_EscortState(), 1);
          }},

@@ -8,6 +8,7 @@
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/TabMarks.h"
 
 namespace qx::features::activity::test {
@@ -113,6 +114,47 @@ TEST_F(EscortDetailsTest, TheOwnConvoyShowsItsGoodsAsCellsOfIconFrameAndCount) {
         ASSERT_TRUE(cell);
         for (int32_t part : EscortPlayerView::kHiddenCellParts)
             EXPECT_FALSE(cell->IsVisiable(part)) << part;
+    }
+}
+
+// Better goods, setting out and hurrying act on the player's own convoy: they show on its details
+// only, and a hurry there is answered with the convoy a second from its end.
+TEST_F(EscortDetailsTest, TheOwnConvoysActionsShowOnItsDetailsOnlyAndAHurryEndsItsTime) {
+    struct Case {
+        int32_t user;
+        bool own;
+    } cases[] = {{91001, false}, {91002, false}, {90001, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EscortCtrl::Instance().OnShowPlayer(c.user);
+        Frames(10);
+        auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+        ASSERT_TRUE(view);
+        Serve();
+        Frames(5);
+        auto& root = view->gameObject();
+        auto shown = [&](const char* name) {
+            auto at = root.transform().Find(name);
+            return at && at->gameObject().activeInHierarchy();
+        };
+        for (const char* name : {"DetailsOwn/DetailsRefresh", "DetailsOwn/DetailsStart",
+                                 "DetailsOwn/DetailsSpeed", "DetailsOwn/DetailsOwnMark"})
+            EXPECT_EQ(shown(name), c.own) << name;
+        EXPECT_EQ(shown("DetailsOther"), !c.own);
+        if (c.own) {
+            const std::string before = Ext::GetText(*view->RefData(), EscortPlayerView::kTime);
+            ASSERT_TRUE(uitest::PressNamed(root, "DetailsSpeed"));
+            int hurries = 0;
+            for (const auto& [type, request] : Serve())
+                if (auto r = std::dynamic_pointer_cast<msg::QX8_PlayerEscortRequest>(request))
+                    hurries += r->get_ReqType() == EscortCtrl::Speed;
+            EXPECT_EQ(hurries, 1);
+            Frames(2);
+            EXPECT_EQ(view->surplusLeftTime, 1);
+            EXPECT_NE(Ext::GetText(*view->RefData(), EscortPlayerView::kTime), before);
+        }
+        view->OnClose();
+        Frames(10);
     }
 }
 
