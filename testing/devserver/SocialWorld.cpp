@@ -396,9 +396,10 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
                     reply({WarningRecord(kNoCountry)});
                     return true;
                 }
-                {
+                // A request without a notice leaves the notice as it was.
+                if (r.get_Notice()) {
                     std::lock_guard g(lock_);
-                    notices_[own] = r.get_Notice().value_or("");
+                    notices_[own] = *r.get_Notice();
                 }
                 // The country as it now stands, its notice with it.
                 msg::ClanResponse country(own, "");

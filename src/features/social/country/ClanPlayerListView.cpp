@@ -9,6 +9,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Controls.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
@@ -45,16 +46,25 @@ int32_t& ClanPlayerListView::currentClickUserId() {
     return id;
 }
 
+int32_t ClanPlayerListView::StoredCriterion() {
+    const int32_t criterion = utility::Prefs::GetInt(kSortPref, kFirstCriterion);
+    // A stored criterion no tab names would leave the list undrawn.
+    return criterion < kFirstCriterion || criterion > kLastCriterion ? kFirstCriterion : criterion;
+}
+
 void ClanPlayerListView::_OnAwake() {
     QXSceneViewerNoneResponse::_OnAwake();
     isFirstLoad = true;
+    // The tab of the order the list will take shows chosen while the members are on their way.
+    if (auto t = RefData())
+        if (auto tab =
+                t->GetEngineElement<widgets::Toggle>(kFirstTab - 1 + StoredCriterion(), false))
+            tab->Set(true, false);
 }
 
 void ClanPlayerListView::Init(std::shared_ptr<std::vector<MemberRecord>> members) {
     datas = std::move(members);
-    int32_t criterion = utility::Prefs::GetInt(kSortPref, kFirstCriterion);
-    // A stored criterion no tab names would leave the list undrawn.
-    if (criterion < kFirstCriterion || criterion > kLastCriterion) criterion = kFirstCriterion;
+    const int32_t criterion = StoredCriterion();
     auto t = RefData();
     if (!t) return;
     if (auto tab = t->GetEngineElement<QXUIEventTrigger>(kFirstTab - 1 + criterion, false))

@@ -57,6 +57,8 @@ class ClanPlayerListView : public QXSceneViewerNoneResponse, public IClanMemberL
     void SortBy(int32_t criterion);
     // The order of a criterion outside 1-5 is criterion 1's.
     static void SortMembers(std::vector<MemberRecord>& members, int32_t criterion);
+    // The criterion chosen last, criterion 1 for one no tab names.
+    static int32_t StoredCriterion();
 
   protected:
     void _OnAwake() override;

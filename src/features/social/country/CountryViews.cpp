@@ -51,6 +51,7 @@ void CountryNoticeComponent::_OnStart() {
         const int32_t rank = PlayerMgr::Instance().GetAttributeI32(kCabinetAttribute);
         Ext::SetVisiable(*t, kEdit, rank < kLeadRanks);
     }
+    UpdateSubmit();
     handler_ = GameEventHandler::Bind<&CountryNoticeComponent::UpdateNotice>(this, Token());
     GameEventManager::Instance().Register(GameEventConst::ClanFight_Update_Notice, handler_);
 }
@@ -83,13 +84,21 @@ void CountryNoticeComponent::OnEditorNotice() {
 
 void CountryNoticeComponent::OnChangeContent() {
     if (auto t = RefData()) nowTxtValue = Trimmed(Ext::GetInputValue(*t, kInput));
+    UpdateSubmit();
+}
+
+void CountryNoticeComponent::UpdateSubmit() {
+    if (auto t = RefData())
+        Ext::SetButtonState(
+            *t, kSubmit, CanSubmit() ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
 }
 
 void CountryNoticeComponent::OnSubmitContent() {
     // Exact comparison: no edit seen yet never equals an empty notice, but equals itself.
-    if (nowTxtValue == inputValue) return;
+    if (!CanSubmit()) return;
     inputValue = nowTxtValue;
     RequestFactory::SendClanRequest(kSetNotice, OwnCountry(), std::nullopt, nowTxtValue, 0, 0, 0);
+    UpdateSubmit();
 }
 
 // ---- the country choice

@@ -18,7 +18,7 @@ namespace qx::features::social {
 class CountryNoticeComponent : public QXSceneViewerNoneResponse {
   public:
     static constexpr int32_t SceneId = 68087;
-    static constexpr int32_t kInput = 1, kEdit = 2, kTime = 3, kLimit = 100;
+    static constexpr int32_t kInput = 1, kEdit = 2, kTime = 3, kSubmit = 4, kLimit = 100;
     static constexpr int32_t kTimeText = 22743;
     static constexpr int32_t kCountryAttribute = 31, kCabinetAttribute = 167, kLeadRanks = 4;
     static constexpr int8_t kSetNotice = 3;
@@ -30,6 +30,8 @@ class CountryNoticeComponent : public QXSceneViewerNoneResponse {
     void OnChangeContent();
     void OnSubmitContent();
     void OnEditorNotice();
+    // Whether a submit would send anything: the edited text differs from the one sent last.
+    bool CanSubmit() const { return nowTxtValue != inputValue; }
 
   protected:
     void _OnAwake() override;
@@ -38,6 +40,8 @@ class CountryNoticeComponent : public QXSceneViewerNoneResponse {
 
   private:
     OutPtr UpdateNotice(const InputPtr& input);
+    // The submit shows greyed while there is nothing new to send.
+    void UpdateSubmit();
     GameEventHandler handler_;
 };
 

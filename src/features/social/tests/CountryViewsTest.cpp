@@ -15,7 +15,10 @@
 #include "protocol/ClanRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Controls.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::features::social::test {
@@ -127,20 +130,30 @@ TEST_F(CountryViewsTest, TheNoticeSubmittedUneditedGoesOnceWithoutAText) {
     auto view = Open<CountryNoticeComponent>(CountryNoticeComponent::SceneId);
     ASSERT_TRUE(view);
     Asked();
-    view->OnSubmitContent();
+    // The publish shows whether a press sends anything: greyed once there is nothing new.
+    auto submit = [&] {
+        auto trigger =
+            view->RefData()->GetEngineElement<QXUIEventTrigger>(CountryNoticeComponent::kSubmit);
+        return trigger ? trigger->State() : QXUITriggerState::Hide;
+    };
+    EXPECT_EQ(submit(), QXUITriggerState::Normal);
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "NoticeSubmit"));
     auto sent = Asked();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_FALSE(sent[0]->get_Notice().has_value());
+    EXPECT_EQ(submit(), QXUITriggerState::ShowButDisable);
     // Nothing edited since: the same (absent) notice is not sent again.
     view->OnSubmitContent();
     EXPECT_TRUE(Asked().empty());
     // An edit to an empty text differs from no edit at all.
     Ext::SetInputValue(*view->RefData(), CountryNoticeComponent::kInput, "   ");
     view->OnChangeContent();
+    EXPECT_EQ(submit(), QXUITriggerState::Normal);
     view->OnSubmitContent();
     sent = Asked();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_Notice().value_or("-"), "");
+    EXPECT_EQ(submit(), QXUITriggerState::ShowButDisable);
 }
 
 TEST_F(CountryViewsTest, TheCountryChoiceListsTheInvitationsAndJoinsThePickedOne) {
@@ -257,6 +270,26 @@ TEST_F(ClanPlayerListTest, TheListSortsByTheCriterionChosenLastAndVacantOfficesG
     Stack().ClearAll();
     Frames(3);
     view = OpenList(members);
+    EXPECT_EQ(Offices(*view), (std::vector<int8_t>{1, 3, 4, 2}));
+}
+
+// The tab of the order shown reads as chosen: from the opening on, while the members are still on
+// their way, and after another tab's press.
+TEST_F(ClanPlayerListTest, TheTabOfTheOrderShownIsMarkedChosen) {
+    utility::Prefs::SetInt(ClanPlayerListView::kSortPref, 2);
+    auto view = Open<ClanPlayerListView>(ClanPlayerListView::SceneId);
+    ASSERT_TRUE(view);
+    Frames(2);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"SortEfficacy"});
+    view->Init(Members(members));
+    Frames(2);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"SortEfficacy"});
+    // A touch switches the tab's toggle on.
+    auto office = view->gameObject().transform().Find("SortOffice");
+    ASSERT_TRUE(office);
+    office->gameObject().GetComponent<widgets::Toggle>()->Set(true, true);
+    Frames(2);
+    EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), std::vector<std::string>{"SortOffice"});
     EXPECT_EQ(Offices(*view), (std::vector<int8_t>{1, 3, 4, 2}));
 }
 

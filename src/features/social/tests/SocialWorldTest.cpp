@@ -496,6 +496,9 @@ TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
     EXPECT_TRUE(clan(3, 3, "Hold the pass"));
     EXPECT_EQ(world.NoticeOf(3), "Hold the pass");
     EXPECT_EQ(world.NoticeOf(2), "");
+    // A publish without a notice (nothing edited) is answered and keeps the notice.
+    EXPECT_TRUE(clan(3, 3));
+    EXPECT_EQ(world.NoticeOf(3), "Hold the pass");
 }
 
 // The captain enters in the country the clan war gives him: his country page is that country's
