@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
@@ -38,7 +39,9 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int8_t kOpen = 0, kBuild = 7, kClear = 8, kCollect = 9, kCdEnd = 12;
-constexpr int8_t kGoldBuild = 14, kPass = 17, kLevelMapKind = 1, kFightKind = 2;
+constexpr int8_t kGoldBuild = 14, kPass = 17, kLevelMapKind = 1, kFightKind = 2, kFreePlace = 21;
+// Who waits in the region's queue for a free place, and the city index that stands empty.
+constexpr int32_t kQueued = 90004, kFreeCity = 3;
 constexpr int32_t kLevelMap = 68040;
 constexpr int32_t kPointTemplate = 6804001;
 
@@ -165,7 +168,7 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 return true;
             }
             msg::QX8_DungeonInfoResponse answer(0);
-            answer.set_AllyRankingInfoStr(std::string("1. Mira  900\n2. Captain  1200"));
+            answer.set_AllyRankingInfoStr(std::string("1. Scout  900\n2. Captain  1200"));
             answer.set_ProduceAllInfoStr(std::string("Farm: 120 grain an hour"));
             reply({{kInfoResponse, RecordBytes(answer)}});
             return true;
@@ -298,10 +301,60 @@ bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
             reply({{kDungeonResponse, RecordBytes(answer)}});
             return true;
         }
+        case kFreePlace: {
+            // The free-places button lets the queue in: its first player takes the empty city.
+            auto& cities = region->get_DungeonMapResponse();
+            if (region->get_FreeNum() <= 0 || !cities || cities->find(kFreeCity) != cities->end()) {
+                reply({WarningRecord("Every place in the region is taken.")});
+                return true;
+            }
+            (*cities)[kFreeCity] = QueuedCity();
+            region->set_FreeNum(region->get_FreeNum() - 1);
+            msg::QX8_DungeonAllResponse answer = *region;
+            answer.set_RespType(kFreePlace);
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
         default:
             reply({WarningRecord(kNotServed)});
             return true;
     }
+}
+
+std::shared_ptr<msg::QX8_DungeonResponse> CityWorld::QueuedCity() {
+    if (!players_) {
+        players_ = std::make_shared<msg::QX8_DungeonAllyAllResponse>();
+        ReadWorldFile("city_players.json", *players_);
+    }
+    std::string name = "Lancer";
+    if (const auto& all = players_->get_UserListResponse())
+        for (const auto& p : *all)
+            if (p && p->get_User_id() == kQueued) name = p->get_User_name().value_or(name);
+    auto city = std::make_shared<msg::QX8_DungeonResponse>();
+    city->set_Dungeon_id(kRegion);
+    city->set_Dungeon_name(std::string("Three Rivers"));
+    city->set_Image(3001);
+    city->set_Max_forces(800);
+    city->set_User_id(kQueued);
+    city->set_User_name(name);
+    // A new city: its hall and a farm at their first level.
+    using Builds = std::vector<Building>;
+    auto builds = std::make_shared<Builds>();
+    for (const auto& [buildId, type, image] :
+         {std::tuple{30001, 0, 9110200}, std::tuple{30002, 1, 9110201}}) {
+        auto b = std::make_shared<msg::QX8_DungeonBuildResponse>();
+        b->set_Id(kQueued);
+        b->set_User_id(kQueued);
+        b->set_User_name(name);
+        b->set_Dungeon_id(kRegion);
+        b->set_Build_id(buildId);
+        b->set_Build_type(type);
+        b->set_Image(image);
+        b->set_Level(1);
+        builds->push_back(b);
+    }
+    city->set_BuildList(builds);
+    return city;
 }
 
 CityWorld::Board& CityWorld::BoardOf(const std::string& role) {

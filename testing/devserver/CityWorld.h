@@ -2,7 +2,8 @@
 // The city feature's part of the dev game server: one multi-city region (3) where the player's
 // city (index 1) stands beside an ally's (index 2), seeded from world/city_region.json. Request
 // 158 opens it (kind 0), builds and upgrades with a short count-down (7, 14; done by 12 or 8),
-// collects the outputs (9) and passes an open road (17, answered with a goto to the level map);
+// collects the outputs (9), passes an open road (17, answered with a goto to the level map) and
+// lets the queue's first player into the free place (21);
 // the level map (1) has three levels fought in order (2 clears the current one).
 // Trade (177 kind 4) lists the region's caravans; the alliance board (161: 9 the logs, 14 a
 // message, 15 read, 10 thanks) comes from world/city_alliance.json, a name search (161 kind 5)
@@ -26,6 +27,7 @@ class QX8_DungeonAllyAllResponse;
 class QX8_DungeonAllResponse;
 class QX8_DungeonAllyRequest;
 class QX8_DungeonRequest;
+class QX8_DungeonResponse;
 class QX8_TradeCaravanListResponse;
 class QX8_DungeonBuildResponse;
 class QX9_MapLevelAttachData;
@@ -82,6 +84,8 @@ class CityWorld final : public FeatureWorld {
     Region& Of(const std::string& role);
     Building OwnBuilding(const Region& region, int32_t buildId) const;
     bool OnDungeon(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    // The city the queue's first player founds on the region's free place (158 kind 21).
+    std::shared_ptr<com::tolvo::messages::QX8_DungeonResponse> QueuedCity();
     // The region's alliance board: its logs, the ally who helped, the chat.
     bool OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply);
     using Board = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyAllResponse>;
@@ -97,7 +101,7 @@ class CityWorld final : public FeatureWorld {
         int32_t level);
     // The alliance's bonfire (world/city_bonfire.json): the whole state (0), the city map's
     // fire state (5), kindling (3), the seasonings (7), a dish list (8), a reroll (1), grilling
-    // (6) and collecting (4).
+    // (6), collecting (4) and calling another member to the fire (2).
     bool OnBonfire(const std::string& role, const ParsedRequest& request, const Reply& reply);
     // The crusade (world/city_crusade.json): the state (0) and sending the generals out (1).
     bool OnCrusade(const ParsedRequest& request, const Reply& reply);
@@ -107,6 +111,8 @@ class CityWorld final : public FeatureWorld {
     struct Fire {
         int32_t rerolls = 0;
         bool grilled = false;
+        // The members the captain has called to the fire (kind 2).
+        std::vector<int32_t> called;
     };
     std::map<std::string, Fire> fires_;
 

@@ -1,4 +1,6 @@
 // The city's alliance activities in the dev world: the bonfire, the crusade, the supremacy page.
+#include <algorithm>
+
 #include "protocol/AllyBonfireInfo.h"
 #include "protocol/BarbecueRefreshInfo.h"
 #include "protocol/QX8_BonfireBarbecueRequest.h"
@@ -106,6 +108,34 @@ bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
             r.set_AllyBonfireInfoList(
                 std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
                     std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
+            answer(r);
+            return true;
+        }
+        case 2: {
+            // Another member's place: the captain calls him to the fire, once; the log says so.
+            std::shared_ptr<msg::AllyBonfireInfo> member;
+            if (state.get_AllyBonfireInfoList())
+                for (const auto& p : *state.get_AllyBonfireInfoList())
+                    if (p && p->get_Userid() == asked->get_AllyUserId() &&
+                        p->get_Userid() != LoginRoad::kUserId)
+                        member = p;
+            if (!member) {
+                reply({WarningRecord("That member has no place at the fire.")});
+                return true;
+            }
+            const std::string name = member->get_UserName().value_or("");
+            auto& called = fire.called;
+            if (std::find(called.begin(), called.end(), member->get_Userid()) != called.end()) {
+                reply({WarningRecord(name + " has been called to the fire already.")});
+                return true;
+            }
+            called.push_back(member->get_Userid());
+            msg::QX8_BonfireBarbecueResponse r(4);
+            r.set_AllyBonfireInfoList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
+                    std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{member}));
+            r.set_LogMsgList(std::make_shared<std::vector<std::string>>(
+                std::vector<std::string>{"Captain called " + name + " to the fire"}));
             answer(r);
             return true;
         }

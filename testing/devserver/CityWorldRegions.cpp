@@ -37,7 +37,7 @@ constexpr int8_t kMaps = 1, kFight = 2, kSweepOffer = 4, kTakeAward = 6, kGuardF
                  kDisaster = 25;
 constexpr int32_t kLocked = 0, kOpen = 1, kBeaten = 2;
 constexpr int32_t kMaxMembers = 3;
-constexpr int32_t kMira = 90002, kRider = 90003;
+constexpr int32_t kScout = 90002, kRider = 90003;
 constexpr int32_t kGrainIcon = 7204;
 constexpr const char* kRegionName = "Three Rivers";
 using Users = std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>;
@@ -237,8 +237,8 @@ bool CityWorld::OnAllyMembers(const std::string& role, const msg::QX8_DungeonAll
                 reply({WarningRecord("The alliance is full.")});
                 return true;
             }
-            // Back in after leaving: Mira's alliance again, a first alliance; else Rider joins.
-            const int32_t joining = state.left ? kMira : kRider;
+            // Back in after leaving: Scout's alliance again, a first alliance; else Rider joins.
+            const int32_t joining = state.left ? kScout : kRider;
             if (!players_) {
                 players_ = std::make_shared<msg::QX8_DungeonAllyAllResponse>();
                 ReadWorldFile("city_players.json", *players_);

@@ -29,7 +29,7 @@ TEST(CityWorldSearchTest, ANameSearchFindsThePlayersWhoseNamesHoldTheText) {
     for (const auto& c : std::vector<Case>{
              {"Ri", 0, false, {"Rider"}},
              {"er", CityWorld::kRegion, false, {"Rider", "Lancer", "Ranger"}},
-             {"MIRA", 9, false, {"Mira"}},
+             {"SCOUT", 9, false, {"Scout"}},
              {"zz", 0, false, {}},
              {"R", 0, true, {}},
              {"\xc3\xa9", 0, true, {}},

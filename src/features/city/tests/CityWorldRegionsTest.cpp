@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/AllyBonfireInfo.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
+#include "protocol/QX8_BonfireBarbecueRequest.h"
+#include "protocol/QX8_BonfireBarbecueResponse.h"
 #include "protocol/QX8_ClanFightBarbariansInfo.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
@@ -172,7 +175,7 @@ TEST(CityWorldRegionsTest, TheRegionHoldsBuildingsInEveryStateAndTheGuardAndDisa
         }
     EXPECT_TRUE(guarded && disaster && counting && free && ready);
 
-    constexpr int32_t kMira = 90002;
+    constexpr int32_t kScout = 90002;
     struct Step {
         const char* what;
         int8_t kind;
@@ -184,8 +187,8 @@ TEST(CityWorldRegionsTest, TheRegionHoldsBuildingsInEveryStateAndTheGuardAndDisa
              {"the guarded site", 15, 10005, 0, false},
              {"the guard again", 15, 10005, 0, true},
              {"a disaster in the wrong owner's name", 25, 20002, LoginRoad::kUserId, true},
-             {"Mira's farm", 25, 20002, kMira, false},
-             {"the farm again", 25, 20002, kMira, true},
+             {"Scout's farm", 25, 20002, kScout, false},
+             {"the farm again", 25, 20002, kScout, true},
          }) {
         auto got = Dungeon(world, s.kind, CityWorld::kRegion, 0, 0, s.build, s.user);
         ASSERT_EQ(got.size(), 1u) << s.what;
@@ -199,6 +202,62 @@ TEST(CityWorldRegionsTest, TheRegionHoldsBuildingsInEveryStateAndTheGuardAndDisa
         EXPECT_EQ(b.get_Dungeon_general_id(), 0) << s.what;
         EXPECT_TRUE(!b.get_BuffList() || b.get_BuffList()->empty()) << s.what;
     }
+}
+
+// The free-places button (158 kind 21): the queue's first player founds the empty city 3 and
+// the count goes down; with no place left the press is refused, and the region keeps the city.
+TEST(CityWorldRegionsTest, TheFreePlaceTakesTheQueuesFirstPlayerOnce) {
+    CityWorld world;
+    constexpr int8_t kFreePlace = 21;
+    auto let = Dungeon(world, kFreePlace, CityWorld::kRegion);
+    auto a = Read<msg::QX8_DungeonAllResponse>(let, CityWorld::kDungeonResponse);
+    ASSERT_TRUE(a && a->get_DungeonMapResponse());
+    EXPECT_EQ(a->get_RespType(), kFreePlace);
+    EXPECT_EQ(a->get_FreeNum(), 0);
+    const auto city = a->get_DungeonMapResponse()->find(3);
+    ASSERT_NE(city, a->get_DungeonMapResponse()->end());
+    EXPECT_EQ(city->second->get_User_name().value_or(""), "Lancer");
+    ASSERT_TRUE(city->second->get_BuildList());
+    for (const auto& b : *city->second->get_BuildList()) {
+        EXPECT_EQ(b->get_User_id(), city->second->get_User_id());
+        EXPECT_EQ(b->get_Build_id() / 10000, 3) << "a place of city 3 on the layout";
+    }
+    auto again = Dungeon(world, kFreePlace, CityWorld::kRegion);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].first, kWarning);
+    auto reopened = Read<msg::QX8_DungeonAllResponse>(Dungeon(world, 0, CityWorld::kRegion),
+                                                      CityWorld::kDungeonResponse);
+    ASSERT_TRUE(reopened && reopened->get_DungeonMapResponse());
+    EXPECT_EQ(reopened->get_DungeonMapResponse()->size(), 3u);
+    EXPECT_EQ(reopened->get_FreeNum(), 0);
+}
+
+// A row's button on another member's place at the bonfire (215 kind 2): he is called to the
+// fire once, his row and a log line come back as a row update; the captain's own place, a
+// stranger and a second call are refused.
+TEST(CityWorldRegionsTest, TheBonfireCallsAnotherMemberOnce) {
+    CityWorld world;
+    auto call = [&](int32_t user) {
+        msg::QX8_BonfireBarbecueRequest r;
+        r.set_ReqType(2);
+        r.set_AllyUserId(user);
+        return AskRecord(world, CityWorld::kBonfireRequest, r);
+    };
+    constexpr int32_t kScout = 90002;
+    for (int32_t refused : {LoginRoad::kUserId, 95555}) {
+        auto got = call(refused);
+        ASSERT_EQ(got.size(), 1u) << refused;
+        EXPECT_EQ(got[0].first, kWarning) << refused;
+    }
+    auto a = Read<msg::QX8_BonfireBarbecueResponse>(call(kScout), CityWorld::kBonfireResponse);
+    ASSERT_TRUE(a && a->get_AllyBonfireInfoList() && a->get_LogMsgList());
+    EXPECT_EQ(a->get_RespType(), 4) << "a row update the screen draws";
+    ASSERT_EQ(a->get_AllyBonfireInfoList()->size(), 1u);
+    EXPECT_EQ(a->get_AllyBonfireInfoList()->front()->get_Userid(), kScout);
+    EXPECT_EQ(*a->get_LogMsgList(), std::vector<std::string>{"Captain called Scout to the fire"});
+    auto again = call(kScout);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].first, kWarning);
 }
 
 std::pair<int16_t, msg::QX8_DungeonAllyAllResponse> Ally(CityWorld& world, int8_t kind,
@@ -309,8 +368,8 @@ TEST(CityWorldRegionsTest, TheTradePageListsSendsCollectsAndEscorts) {
              {"collecting again", 3, 0, true, 0},
              {"sending", 2, 0, false, 1},
              {"sending again", 2, 0, true, 1},
-             {"escorting Mira", 5, 90002, false, 1},
-             {"escorting Mira again", 5, 90002, true, 1},
+             {"escorting Scout", 5, 90002, false, 1},
+             {"escorting Scout again", 5, 90002, true, 1},
              {"escorting oneself", 5, LoginRoad::kUserId, true, 1},
          }) {
         auto [t, a] = Trade(world, s.kind, CityWorld::kRegion, s.user);
