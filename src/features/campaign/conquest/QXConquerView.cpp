@@ -26,6 +26,7 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -215,9 +216,23 @@ void QXConquerItem::SetNotifySprite(int32_t notifyState, IQXRefData& table) {
 void QXConquerItem::Garrison(int32_t generalId) {
     auto table = RefData();
     if (!table) return;
-    QXRefDataExtendExtension::SetGeneralSpriteIcon(
-        *table, kOfficial, generalId < 1 ? kPlaceholderGeneral : generalId, 1, false);
+    const int32_t icon = generalId < 1 ? kPlaceholderGeneral : generalId;
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kOfficial, icon, 1, false);
     Ext::SetSpriteName(*table, kOfficialFrame, generalId < 1 ? kFrameEmpty : kFrameHeld);
+    if (iconWait_) iconWait_->Dispose();
+    iconWait_.reset();
+    // Right after a restart the map hears its officials before the general icons are cached
+    // again: the portrait is drawn once they are.
+    const auto cached = [icon] {
+        return static_cast<bool>(
+            QXGeneralIconLoader::GetUIAtlas(QXGeneralIconLoader::GetUIAtlasId(1), icon));
+    };
+    if (cached()) return;
+    Ref<QXConquerItem> self(this);
+    iconWait_ = QXTickHelper::Repeat(QXTickHelper::Action([self, generalId, cached] {
+                                         if (self && cached()) self->Garrison(generalId);
+                                     }),
+                                     kIconRetry, kIconRetry, this);
 }
 
 void QXConquerItem::OnFunction() {
@@ -262,10 +277,7 @@ void QXConquerView::FitMapToStage() {
     if (!ground) return;
     float lo = 0, hi = 0;
     bool any = false;
-    const int32_t slots = ConstDict::Instance().GetI32(kSlots, 0);
-    for (int32_t id = 1; id <= slots; ++id) {
-        auto marker = GetConquerItem(id);
-        if (!marker || !marker->gameObject().activeSelf()) continue;
+    for (const auto& marker : ShownMarkers()) {
         auto focus = marker->GetFocusRoot();
         const float x = map->transform().InverseTransformPoint(focus->position()).x;
         lo = any ? std::min(lo, x) : x;
@@ -287,10 +299,7 @@ void QXConquerView::ClearOfHud(widgets::Panel& map) {
     // The markers' row, from their shown parts.
     float lo = 0, hi = 0;
     bool any = false;
-    const int32_t slots = ConstDict::Instance().GetI32(kSlots, 0);
-    for (int32_t id = 1; id <= slots; ++id) {
-        auto marker = GetConquerItem(id);
-        if (!marker || !marker->gameObject().activeInHierarchy()) continue;
+    for (const auto& marker : ShownMarkers()) {
         for (const auto& part : marker->gameObject().GetComponentsInChildren<widgets::Widget>()) {
             const Box b = BoxOf(*part);
             lo = any ? std::min(lo, b.y0) : b.y0;
@@ -369,6 +378,15 @@ void QXConquerView::UpdatePlayerAttribute(const AttributeValue& value, int32_t t
         default:
             break;
     }
+}
+
+std::vector<Ref<QXConquerItem>> QXConquerView::ShownMarkers() {
+    std::vector<Ref<QXConquerItem>> shown;
+    const int32_t slots = ConstDict::Instance().GetI32(kSlots, 0);
+    for (int32_t id = 1; id <= slots; ++id)
+        if (auto marker = GetConquerItem(id); marker && marker->gameObject().activeSelf())
+            shown.push_back(marker);
+    return shown;
 }
 
 Ref<QXConquerItem> QXConquerView::MarkerAt(int32_t regionId) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/QXBaseBehaviour.h"
+#include "rx/Disposable.h"
 #include "state/StateValues.h"
 #include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -45,6 +46,8 @@ class QXConquerItem : public QXRefBehaviour {
     static constexpr int32_t kCurrentPicture = 100, kPlaceholderGeneral = 90099;
     static constexpr int32_t kFrameHeld = 9120060, kFrameEmpty = 9120080;
     static constexpr int32_t kNotifySprite = 100, kNotifySpriteSecond = 101;
+    // How often a portrait not cached yet is looked for again (seconds).
+    static constexpr float kIconRetry = 0.25f;
 
     int32_t id = 0;
     int32_t cfMapType = 0;
@@ -68,6 +71,8 @@ class QXConquerItem : public QXRefBehaviour {
   private:
     QXConquerProgress state = QXConquerProgress::Unknow;
     engine::Ref<nTweenGroup> ntw;
+    // Waits for the official's portrait while the general icons are still being cached.
+    rx::DisposablePtr iconWait_;
 };
 
 class QXConquerView : public QXSceneViewerNoneResponse,
@@ -95,6 +100,8 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     void OnFunction(QXConquerItem& item);
     // The marker of a region (1 to the slot count; a negative id: the current region).
     engine::Ref<QXConquerItem> GetConquerItem(int32_t conquerId);
+    // The markers the map shows, in region order.
+    std::vector<engine::Ref<QXConquerItem>> ShownMarkers();
     void MoveTo(const engine::Ref<engine::Transform>& target, bool isSpring,
                 std::function<void()> onFinish, float speed);
     void RepositionFightTag(const engine::Ref<engine::Transform>& anchor);

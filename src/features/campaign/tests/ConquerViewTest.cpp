@@ -15,9 +15,11 @@
 #include "network/GameEventManager.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMapType.h"
+#include "testing/EngineSteps.h"
 #include "ui/framework/MainUISeams.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/StageCover.h"
 #include "widgets/Label.h"
@@ -191,6 +193,32 @@ TEST_F(ConquerViewTest, EveryNamedRegionUpToTheSlotCountIsFoundAndTheRestAreNot)
     EXPECT_FALSE(last->Notice()->gameObject().activeSelf());
 }
 
+// Right after a restart the officials arrive before the general icons are cached again: the
+// portrait is drawn once they are, not left a bare slot until the map is opened anew.
+TEST_F(ConquerViewTest, AnOfficialsPortraitFollowsOnceTheGeneralIconsAreCached) {
+    QXGeneralIconLoader::Release();
+    Attribute(kNext, 0);
+    Attribute(kRegion, 2);
+    auto map = OpenMap();
+    ASSERT_TRUE(map);
+    MapAttribute(kOfficials, {{1, 1001}});
+    auto official = map->GetConquerItem(1)->RefData()->GetEngineElement<widgets::Sprite>(
+        QXConquerItem::kOfficial);
+    ASSERT_TRUE(official);
+    const auto unshown = [&] {
+        const auto ids = QXGeneralIconLoader::UnshownIcons();
+        return std::count(ids.begin(), ids.end(), official->gameObject().GetInstanceID()) > 0;
+    };
+    EXPECT_TRUE(unshown()) << "no icons cached yet";
+    auto faces = engine::GameObject::Create("Faces")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(1), 1001, faces);
+    ::qx::testing::StepSeconds(2 * QXConquerItem::kIconRetry, scenetest::kFrame);
+    EXPECT_FALSE(unshown());
+    EXPECT_EQ(official->ownAtlas(), faces);
+    EXPECT_EQ(official->spriteName(), QXGeneralIconLoader::GENERAL_ICON_SPRITE_NAME);
+    QXGeneralIconLoader::Release();
+}
+
 // The window and its ground cover the whole stage on every screen shape, and the map scrolls each
 // marker to the middle of the screen: the HUD's columns and bars stand over the map's edges, and
 // a marker left under them could be neither read nor pressed.
@@ -212,10 +240,10 @@ TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
         auto ground = view->RefData()->GetEngineElement<widgets::Sprite>(QXConquerView::kGround);
         ASSERT_TRUE(scroll);
         ASSERT_TRUE(ground);
-        const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
-        for (int32_t id = 1; id <= slots; ++id) {
-            auto marker = view->GetConquerItem(id);
-            if (!marker || !marker->gameObject().activeSelf()) continue;
+        const auto markers = view->ShownMarkers();
+        EXPECT_FALSE(markers.empty());
+        for (const auto& marker : markers) {
+            const int32_t id = marker->id;
             view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
             // A drag's release brings the ground back over the window: the marker stays.
             scroll->RestrictWithinBounds(true);
@@ -264,10 +292,10 @@ TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
         EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Backdrop"), "");
         auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
         ASSERT_TRUE(scroll);
-        const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
-        for (int32_t id = 1; id <= slots; ++id) {
-            auto marker = view->GetConquerItem(id);
-            if (!marker || !marker->gameObject().activeSelf()) continue;
+        const auto markers = view->ShownMarkers();
+        EXPECT_FALSE(markers.empty());
+        for (const auto& marker : markers) {
+            const int32_t id = marker->id;
             view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
             scroll->RestrictWithinBounds(true);
             auto w = marker->gameObject().GetComponent<widgets::Widget>();
