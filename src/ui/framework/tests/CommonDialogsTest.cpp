@@ -2,6 +2,7 @@
 // the real dialog host over the real screen stack and answered by simulated touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "update/VersionCtrl.h"
 #include "widgets/Controls.h"
@@ -165,6 +167,50 @@ TEST_F(CommonDialogsTest, ConfirmationShowsItsContentAndOptionalParts) {
         EXPECT_EQ(static_cast<bool>(Widget(2)), c.checked);
         EXPECT_EQ(static_cast<bool>(Widget(11)), !c.noCancel);
         EXPECT_TRUE(Widget(13)) << "the close cross stays";
+        ASSERT_TRUE(SimulatedInput::Click("#10"));
+        ASSERT_TRUE(WaitClosed());
+    }
+}
+
+// The question, its check box and its buttons stand centred on the dialog's own back, so the
+// screen under it shows nowhere behind them.
+TEST_F(CommonDialogsTest, AConfirmationsPartsStandCentredOnItsOwnBack) {
+    struct Case {
+        bool checked;
+        bool noCancel;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.checked << c.noCancel);
+        auto record = Confirm(3, c.checked);
+        record->set_IsNoCancel(c.noCancel);
+        record->set_Content("Goods of high quality are still on the shelf. Refresh anyway?");
+        Queue(record);
+        auto view = Shown<DialogViewScript>();
+        ASSERT_TRUE(view);
+        auto backNode = view->transform().Find("Back");
+        ASSERT_TRUE(backNode);
+        const auto backParts = layouttest::ShownParts(backNode->gameObject());
+        ASSERT_FALSE(backParts.empty());
+        const layouttest::Box back = backParts.front().box;
+        const float middle = (back.x0 + back.x1) / 2;
+        float buttonsLeft = back.x1, buttonsRight = back.x0;
+        for (const auto& part : layouttest::ShownParts(view->gameObject())) {
+            EXPECT_TRUE(part.box.Inside(back))
+                << part.name << " " << part.box.Text() << " off " << back.Text();
+            if (part.name == "#10 (Ok)" || part.name == "#11 (Cancel)") {
+                buttonsLeft = std::min(buttonsLeft, part.box.x0);
+                buttonsRight = std::max(buttonsRight, part.box.x1);
+            }
+            // The check box, when asked for, stands right of the question.
+            if (part.name == "#1 (Content)" && !c.checked) {
+                EXPECT_NEAR((part.box.x0 + part.box.x1) / 2, middle, 1.0f);
+            }
+        }
+        EXPECT_NEAR((buttonsLeft + buttonsRight) / 2, middle, 1.0f);
+        // The back takes the touches beside the buttons: only the parts on it are judged.
+        for (const char* group : {"Body", "Buttons"})
+            EXPECT_EQ(layouttest::LayoutFaults(view->transform().Find(group)->gameObject()),
+                      std::vector<std::string>{});
         ASSERT_TRUE(SimulatedInput::Click("#10"));
         ASSERT_TRUE(WaitClosed());
     }
