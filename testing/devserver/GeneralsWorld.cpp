@@ -64,6 +64,18 @@ bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
         return w && w->get_Detail() && w->get_Detail()->get_WeaponId() == weaponId;
     });
 }
+
+// The pieces a star asks for read as worn (state 2) when the general wears them, as the
+// server lists them: the star's rows tell worn from wearable by that state alone.
+void MarkWorn(msg::QX8_GeneralListResponse& generals) {
+    if (!generals.get_GeneralList()) return;
+    for (const auto& general : *generals.get_GeneralList()) {
+        const auto star = general ? general->get_GeneralStarWeapon() : nullptr;
+        if (!star || !star->get_RequiredWeapon()) continue;
+        for (const auto& w : *star->get_RequiredWeapon())
+            if (w && Worn(*general, w->get_WeaponId())) w->set_State(kWorn);
+    }
+}
 }  // namespace
 
 namespace {
@@ -159,6 +171,7 @@ GeneralsWorld::GeneralsWorld() {
     captain_.godheads = {{1001, {{1, 8801}}}};
     captain_.awakens = {{1001, 3}};
     LinkSkills(*captain_.generals, captain_.skills);
+    MarkWorn(*captain_.generals);
 }
 
 std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::FindGeneral(
@@ -557,7 +570,18 @@ bool GeneralsWorld::onWeapon(const std::string& role, const ParsedRequest& reque
             msg::PlayerGeneralWeaponBagResponse bag(worn);
             bag.set_General_id(id);
             answer.set_GeneralWeapon(std::make_shared<msg::PlayerGeneralWeaponBagResponse>(bag));
-            break;
+            // Each piece follows as a worn weapon of its own, as wearing one answers, so the
+            // rows on screen mark every piece just worn.
+            std::vector<std::pair<int16_t, std::string>> frames{
+                {kWeaponAnswer, RecordBytes(answer)}};
+            for (const auto& piece : *worn) {
+                msg::PlayerWeaponResponse one;
+                one.set_RespType(kWearOne);
+                one.set_Weapon(piece);
+                frames.push_back({kWeaponAnswer, RecordBytes(one)});
+            }
+            reply(frames);
+            return true;
         }
         case kStarUp: {
             for (const auto& w : *required)

@@ -375,6 +375,11 @@ TEST(GeneralsWorldWeapons, RefusalsChangeNothing) {
 TEST(GeneralsWorldWeapons, WearOneThenTheRestThenTheStar) {
     GeneralsWorld world;
     const auto& captain = LoginRoad::kCaptainRole;
+    // The pieces worn from the start read as worn in the star's list; the rest as not.
+    std::vector<int8_t> states;
+    for (const auto& w : *world.General(1001)->get_GeneralStarWeapon()->get_RequiredWeapon())
+        states.push_back(w->get_State());
+    EXPECT_EQ(states, (std::vector<int8_t>{2, 2, 0, 0}));
     auto one = Weapon(world, captain, GeneralsWorld::kWearOne, 1001, 503);
     ASSERT_EQ(one.size(), 1u);
     ASSERT_EQ(one[0].first, GeneralsWorld::kWeaponAnswer);
@@ -384,11 +389,16 @@ TEST(GeneralsWorldWeapons, WearOneThenTheRestThenTheStar) {
     EXPECT_EQ(worn.get_Weapon()->get_Detail()->get_WeaponId(), 503);
 
     auto rest = Weapon(world, captain, GeneralsWorld::kWearAll, 1001);
-    ASSERT_EQ(rest.size(), 1u);
+    ASSERT_EQ(rest.size(), 2u) << "the general's worn list, then each piece as worn by itself";
     auto all = Read<msg::PlayerWeaponResponse>(rest[0]);
     ASSERT_TRUE(all.get_GeneralWeapon());
     ASSERT_EQ(all.get_GeneralWeapon()->get_PlayerBag()->size(), 1u);
     EXPECT_EQ((*all.get_GeneralWeapon()->get_PlayerBag())[0]->get_Detail()->get_WeaponId(), 504);
+    auto piece = Read<msg::PlayerWeaponResponse>(rest[1]);
+    ASSERT_TRUE(piece.get_Weapon());
+    EXPECT_EQ(piece.get_Weapon()->get_GeneralID(), 1001);
+    EXPECT_EQ(piece.get_Weapon()->get_Detail()->get_WeaponId(), 504);
+    EXPECT_EQ(piece.get_Weapon()->get_Detail()->get_State(), 2);
     // Nothing is left to wear.
     EXPECT_TRUE(IsWarning(Weapon(world, captain, GeneralsWorld::kWearAll, 1001)));
 
