@@ -9,7 +9,10 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 #include "engine/Time.h"
+#include "features/generals/detail/GeneralInfomationView.h"
+#include "features/generals/list/GeneralListView.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
 #include "requests/BattleRequests.h"
@@ -20,6 +23,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -35,6 +39,51 @@ namespace msg = com::tolvo::messages;
 namespace RF = RequestFactory;
 
 const std::string& Text(int32_t id) { return ConstDict::Instance().Get(id); }
+
+// The screens under the biography when a fight was set up: the formation panel opens at the
+// roster's level, which closes the roster, the detail screen and the biography.
+struct WayBack {
+    bool roster = false;
+    std::vector<GeneralRecordPtr> generals;
+    GeneralRecordPtr shown;
+};
+
+WayBack WayBackNow() {
+    WayBack way;
+    auto& scenes = SceneMgr::Instance();
+    way.roster = scenes.Contain(QXGeneralListView::SceneId);
+    if (auto* detail = dynamic_cast<GeneralInfomationView*>(
+            scenes.Get(GeneralInfomationView::SceneId).Get())) {
+        way.generals = detail->_GeneralResponses;
+        way.shown = detail->currentGeneral;
+    }
+    return way;
+}
+
+engine::Routine ReopenLater(WayBack way) {
+    // Once the panel has finished closing; reopened lowest level first, each over the last.
+    co_await engine::NextFrame();
+    auto& scenes = SceneMgr::Instance();
+    auto biography = [] {
+        SceneMgr::Instance().LoadAsync(GeneralBiographyView::SceneId, nullptr, false, false);
+    };
+    auto detail = [way, biography] {
+        if (!way.shown) return biography();
+        SceneMgr::Instance().LoadAsync(
+            GeneralInfomationView::SceneId,
+            [way, biography](SceneMgr::Viewer viewer) {
+                if (auto* screen = dynamic_cast<IGeneralInformationScreen*>(viewer.Get()))
+                    screen->Init(way.generals, way.shown, true, 0);
+                biography();
+            },
+            false, false);
+    };
+    if (way.roster)
+        scenes.LoadAsync(
+            QXGeneralListView::SceneId, [detail](SceneMgr::Viewer) { detail(); }, false, false);
+    else
+        detail();
+}
 
 SecondUpdater::Action Tick(const std::weak_ptr<const void>& token, std::function<void()> fn) {
     static const int key = 0;
@@ -309,6 +358,10 @@ void GeneralBiographyOpertaionItem::OnFunction(int32_t key) {
     setup.conditionText = Response->get_Prohibit_json().value_or("");
     setup.onSend = [id] {
         RF::SendQX8_BiographiesEventRequest(GeneralBiographyView::kOpFight, id);
+    };
+    // Left without a fight, the panel leads back to the biography the player came from.
+    setup.onBack = [way = WayBackNow()](bool isSend, bool) {
+        if (!isSend) engine::StartRoutine(ReopenLater(way));
     };
     opener->Open(std::move(setup));
 }

@@ -315,6 +315,37 @@ TEST_F(GeneralBiographyViewTest, KeysOfTheRowsClaimPreviewAndFightThroughTheForm
     EXPECT_TRUE(Sent().empty());
 }
 
+// The panel opens at the roster's level and so closes the biography: left without a fight it
+// leads back to the biography; sent, the fight takes the player on.
+TEST_F(GeneralBiographyViewTest, ThePanelLeftWithoutAFightLeadsBackToTheBiography) {
+    ASSERT_TRUE(view);
+    auto opener = std::make_shared<FakeOpener>();
+    QXServices::Instance().Regist<IFormationPanelOpener>(opener);
+    List({Event(1, 1)});
+    Answer(View::kOpSubs, {}, std::vector<BiographyEvent>{Event(11, 1)});
+    for (bool sent : {true, false}) {
+        SCOPED_TRACE(sent ? "fought" : "left");
+        opener->opened.clear();
+        view->biographyOpertaionItems[0]->OnFunction(Right::kFight);
+        ASSERT_EQ(opener->opened.size(), 1u);
+        auto setup = opener->opened[0];
+        ASSERT_TRUE(setup.onBack);
+        SceneMgr::Instance().Remove(View::SceneId, true, true);
+        Frames(4);
+        ASSERT_FALSE(SceneMgr::Instance().Contain(View::SceneId));
+        setup.onBack(sent, false);
+        Frames(6);
+        EXPECT_EQ(SceneMgr::Instance().Contain(View::SceneId), !sent);
+        if (sent) {
+            view = OpenScreen<View>(View::SceneId);
+            ASSERT_TRUE(view);
+            List({Event(1, 1)});
+            Answer(View::kOpSubs, {}, std::vector<BiographyEvent>{Event(11, 1)});
+        }
+    }
+    QXServices::Instance().Regist<IFormationPanelOpener>(nullptr);
+}
+
 TEST_F(GeneralBiographyViewTest, SubEventsTakeTheirStatesAndClaimedOnesSlideAway) {
     ASSERT_TRUE(view);
     List({Event(1, 1), Event(12, 1)});
