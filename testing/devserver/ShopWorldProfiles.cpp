@@ -36,7 +36,8 @@ constexpr const char* kBadPortrait = "That portrait cannot be used.";
 constexpr const char* kUpdateNotServed = "That player update is not served here.";
 constexpr const char* kNoSuchPlayer = "There is no such player.";
 constexpr const char* kDetailNotServed = "That player query is not served here.";
-constexpr int8_t kProfile = 1, kDetails = 0;
+constexpr const char* kNothingMore = "That player shares nothing more.";
+constexpr int8_t kProfile = 1, kDetails = 0, kMore = 6;
 constexpr int32_t kCaptainLevel = 60;
 constexpr int8_t kRename = 1, kPortrait = 2;
 constexpr size_t kLongestName = 12;
@@ -264,6 +265,11 @@ bool ShopWorld::OnPlayerDetail(const ParsedRequest& request, const Reply& reply)
     auto asked = ReadRequest<msg::QueryPlayerDetailRequest>(request);
     if (!asked) return false;
     if (asked->get_ReqType() == kDetails) return OnPlayerDetails(*asked, reply);
+    // The profile's "More": this world's players keep nothing beyond their profile and details.
+    if (asked->get_ReqType() == kMore) {
+        reply({WarningRecord(kNothingMore)});
+        return true;
+    }
     std::unique_lock g(lock_);
     if (asked->get_ReqType() != kProfile) {
         g.unlock();

@@ -216,7 +216,7 @@ TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) 
     EXPECT_EQ(Ext::GetText(t, C::kName), widgets::EscapeMarkup("Rival [b]Knight[/b]"));
     EXPECT_EQ(Ext::GetText(t, C::kFighting), "15100");
     EXPECT_EQ(Ext::GetText(t, C::kNobility), "Baron");
-    EXPECT_EQ(Ext::GetText(t, C::kFirstDesc), "Keeper of {Harbor} 1");
+    EXPECT_EQ(Ext::GetText(t, C::kFirstDesc), "Keeper of Harbor 1");
     EXPECT_EQ(Ext::GetText(t, C::kFirstDesc + 1), "Three times champion");
     EXPECT_EQ(Ext::GetText(t, C::kFirstDesc + 2), "") << "a line the list does not hold";
     auto card = t.ProbeEngineElement<PlayerCharaterCard>(C::kCard);

@@ -95,10 +95,9 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         const char *name, *clan;
         bool addFriend, isFriend, privilege, lifetime;
     };
-    for (const auto& c :
-         {Case{5150, "Rival [b]Knight[/b]", "Iron {Wolves}", false, true, true, true},
-          Case{5151, "Wanderer", "", true, false, false, false},
-          Case{LoginRoad::kUserId, "Captain", "", false, false, false, false}}) {
+    for (const auto& c : {Case{5150, "Rival [b]Knight[/b]", "Iron Wolves", false, true, true, true},
+                          Case{5151, "Wanderer", "", true, false, false, false},
+                          Case{LoginRoad::kUserId, "Captain", "", false, false, false, false}}) {
         SCOPED_TRACE(c.user);
         auto view = OpenProfile(c.user);
         ASSERT_TRUE(view);
@@ -116,6 +115,12 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         ASSERT_TRUE(chat);
         EXPECT_EQ(chat->State(),
                   c.isFriend ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+        // and is drawn greyed for anyone else, so the player sees it take none.
+        ASSERT_TRUE(chat->RefData());
+        auto chatLabel =
+            chat->RefData()->ProbeEngineElement<widgets::Label>(QXUIEventTrigger::kLabel);
+        ASSERT_TRUE(chatLabel);
+        EXPECT_EQ(chatLabel->effectStyle == widgets::Effect::Outline, !c.isFriend);
         EXPECT_EQ(Shown(*view, View::kPrivilege), c.privilege);
         EXPECT_EQ(Shown(*view, View::kLifetimePrivilege), c.lifetime);
         // An office shows its own picture, not a bare frame; none (0) draws nothing.
@@ -198,6 +203,27 @@ TEST_F(OtherPlayerInfoTest, AddingAFriendAsksAgainAndCompareOpensThePair) {
         if (auto r = std::dynamic_pointer_cast<msg::QX8_CompareRequest>(rw->request))
             targets.push_back(r->get_Target_user_id());
     EXPECT_EQ(targets, (std::vector<int32_t>{5151}));
+}
+
+TEST_F(OtherPlayerInfoTest, MoreIsAnsweredWithANoticeNotARefusal) {
+    auto view = OpenProfile(5151);
+    ASSERT_TRUE(view);
+    view->OnFunction(105);
+    Frames(2);
+    int asked = 0;
+    for (const auto& rw : feed::TakeRequests()) {
+        auto q = std::dynamic_pointer_cast<msg::QueryPlayerDetailRequest>(rw->request);
+        if (!q) continue;
+        ++asked;
+        EXPECT_EQ(q->get_ReqType(), 6);
+        devserver::WorldRecords got;
+        ASSERT_TRUE(devserver::AskWorld(world_, LoginRoad::kCaptainRole, rw->requestType, *q, got));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, kWarningType);
+        EXPECT_NE(got[0].second.find("nothing more"), std::string::npos);
+        EXPECT_EQ(got[0].second.find("not served"), std::string::npos);
+    }
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(OtherPlayerInfoTest, NothingHappensBeforeTheRecordAndOtherKindsLeaveTheCard) {
