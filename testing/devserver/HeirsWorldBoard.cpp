@@ -66,6 +66,7 @@ struct BoardState {
     int32_t surplus = kSteps;
     int32_t hp = 80;
     int32_t medicaments = 2;
+    std::vector<int32_t> buffs = {300111};  // the icons of the buffs in force
     std::vector<int32_t> used = {1};
     std::vector<int32_t> resolved;
     int32_t pending = 0;  // the site whose event waits to be resolved
@@ -99,18 +100,35 @@ std::shared_ptr<msg::MilitaryFlagEventInfo> EventOf(const SiteShape& s) {
     return e;
 }
 
+// The buffs the board grants, keyed by their icon id: the client takes a buff off its bar by
+// the key, matching the icons it shows.
+struct BuffShape {
+    int32_t icon;
+    const char* title;
+    const char* desc;
+};
+constexpr BuffShape kBuffs[] = {{300111, "Keen blades", "Attack +5%"},
+                                {300112, "Stout shields", "Defence +10%"},
+                                {300113, "Swift feet", "Speed +15%"},
+                                {300114, "Fresh vigour", "Hit points +20%"}};
+// The pictures of where a buff came from, on its detail dialog.
+constexpr int32_t kSpringPicture = 300120, kMedicamentPicture = 300121;
+
 std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>> Buffs(
-    const std::vector<int32_t>& ids) {
+    const std::vector<int32_t>& icons, const char* from, int32_t picture) {
     auto m = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>>();
-    for (int32_t id : ids) {
-        auto b = std::make_shared<msg::MilitaryFlagBufferInfo>();
-        b->set_Buffer_icon(300100 + id % 10);
-        b->set_Buffer_desc("Attack +" + std::to_string(id % 10 * 5) + "%");
-        b->set_Title(std::string("A blessing"));
-        b->set_Event_name(std::string("Spring water"));
-        b->set_Integral(10);
-        (*m)[id] = b;
-    }
+    for (int32_t icon : icons)
+        for (const auto& shape : kBuffs) {
+            if (shape.icon != icon) continue;
+            auto b = std::make_shared<msg::MilitaryFlagBufferInfo>();
+            b->set_Buffer_icon(shape.icon);
+            b->set_Icon(picture);
+            b->set_Buffer_desc(std::string(shape.desc));
+            b->set_Title(std::string(shape.title));
+            b->set_Event_name(std::string(from));
+            b->set_Integral(10);
+            (*m)[shape.icon] = b;
+        }
     return m;
 }
 
@@ -201,7 +219,7 @@ bool HeirsWorld::onBoard(Role& r, const ParsedRequest& request, const Reply& rep
             a.set_ChestMap(chests);
             a.set_Used_military_ids(std::make_shared<std::vector<int32_t>>(b.used));
             a.set_Military_id(b.site);
-            a.set_BufferList(Buffs({1}));
+            a.set_BufferList(Buffs(b.buffs, "Spring water", kSpringPicture));
             a.set_ReserveResource(Of<msg::QX8_ResourceResponse>(
                 {Resource("Medicament", kMedicamentId, b.medicaments)}));
             a.set_MilitaryIntegralList(Boxes(b));
@@ -225,7 +243,10 @@ bool HeirsWorld::onBoard(Role& r, const ParsedRequest& request, const Reply& rep
                 a.set_MilitaryFlagEventInfo(EventOf(*to));
                 if (to->event == 1) a.set_MilitaryBossList(Bosses(b, r.children));
                 if (to->event == 4) {
-                    a.set_BufferList(Buffs({2, 3}));
+                    a.set_BufferList(Buffs({300112, 300113}, "Spring water", kSpringPicture));
+                    for (int32_t icon : {300112, 300113})
+                        if (std::find(b.buffs.begin(), b.buffs.end(), icon) == b.buffs.end())
+                            b.buffs.push_back(icon);
                     b.resolved.push_back(to->id);
                 } else {
                     b.pending = to->id;
@@ -239,7 +260,9 @@ bool HeirsWorld::onBoard(Role& r, const ParsedRequest& request, const Reply& rep
             --b.medicaments;
             b.hp = std::min(100, b.hp + 10);
             a.set_MilitaryAddHp(10);
-            a.set_BufferList(Buffs({4}));
+            a.set_BufferList(Buffs({300114}, "Medicament", kMedicamentPicture));
+            if (std::find(b.buffs.begin(), b.buffs.end(), 300114) == b.buffs.end())
+                b.buffs.push_back(300114);
             a.set_ReserveResource(Of<msg::QX8_ResourceResponse>(
                 {Resource("Medicament", kMedicamentId, b.medicaments)}));
             return send();

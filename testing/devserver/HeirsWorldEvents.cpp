@@ -45,6 +45,9 @@ constexpr const char* kNoHeir = "You have no such heir.";
 constexpr const char* kNoPiece = "There is no such suit piece.";
 constexpr const char* kTopLevel = "That piece is at its highest level.";
 constexpr const char* kNotServedSuit = "That suit request is not served here.";
+constexpr const char* kNothingToUpgrade = "No piece worn can be upgraded.";
+constexpr const char* kNothingWorn = "This heir wears no suit piece.";
+constexpr const char* kNothingToPutOn = "You have no spare piece for an empty slot.";
 
 struct PieceShape {
     int32_t instance;
@@ -289,6 +292,12 @@ bool HeirsWorld::onSuit(Role& r, const ParsedRequest& request, const Reply& repl
     } else if (kind != kSuit) {
         refused = kNotServedSuit;
     }
+    // A batch that changes no slot says why, as a refused single press does.
+    if (!refused && changed.empty())
+        refused = kind == kUpgradeAll   ? kNothingToUpgrade
+                  : kind == kTakeOffAll ? kNothingWorn
+                  : kind == kPutOnAll   ? kNothingToPutOn
+                                        : nullptr;
     if (refused) {
         reply({WarningRecord(refused)});
         return true;

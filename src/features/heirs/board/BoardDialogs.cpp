@@ -106,8 +106,21 @@ void ChildChessGameEventView::ShowButton(int32_t code) {
 void ChildChessGameEventView::OnFunction(int32_t) {
     auto callback = std::move(OnCallback);
     OnCallback = nullptr;
+    OnDismissed = nullptr;
     OnClose();
     if (callback) callback();
+}
+
+void ChildChessGameEventView::OnDismiss(int32_t code) {
+    auto dismissed = std::move(OnDismissed);
+    OnDismissed = nullptr;
+    if (!dismissed) {
+        OnFunction(code);
+        return;
+    }
+    OnCallback = nullptr;
+    OnClose();
+    dismissed();
 }
 
 // ---- fight preview
@@ -294,8 +307,12 @@ void ChildChessGamePropTaskView::_OnInit() {
     } else if (r->get_RespType() == 1 && r->__isset.questID) {
         for (const auto& task : _tasks) {
             if (!task || !task->Resp || task->Resp->get_QuestID() != r->get_QuestID()) continue;
-            if (auto tt = task->RefData())
+            // Claimed: the done mark takes the claim button's place.
+            if (auto tt = task->RefData()) {
                 Ext::SetVisiable(*tt, ChildChessGamePropTaskItem::kDoneMark, true);
+                Ext::SetButtonState(*tt, ChildChessGamePropTaskItem::kButton,
+                                    QXUITriggerState::Hide);
+            }
             task->transform().SetAsLastSibling();
             Ext::RepositionAll(*t, kGrid);
             break;
@@ -313,6 +330,8 @@ void RegisterBoardDialogs() {
     engine::ComponentTypes::RegisterOnce<ChildChessGamePropTaskItem>("ChildChessGamePropTaskItem");
     QXTriggerDelegate::Register<ChildChessGameEventView>("OnFunction",
                                                          &ChildChessGameEventView::OnFunction);
+    QXTriggerDelegate::Register<ChildChessGameEventView>("OnDismiss",
+                                                         &ChildChessGameEventView::OnDismiss);
     QXTriggerDelegate::Register<ChildChessGameFightView>("OnFunction",
                                                          &ChildChessGameFightView::OnFunction);
     QXTriggerDelegate::Register<ChildChessGameFightView>("OnClose",

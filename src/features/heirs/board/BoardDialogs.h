@@ -42,6 +42,9 @@ class ChildChessGameEventView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kIntegralFormat = 2214;
 
     std::function<void()> OnCallback;
+    // Run instead of OnCallback when the dialog's own close leaves it: a chain of dialogs
+    // ends there rather than opening the next one.
+    std::function<void()> OnDismissed;
     std::vector<engine::Ref<ItemData6>> cells;
 
     void Init(const BoardEvent& event);
@@ -49,6 +52,7 @@ class ChildChessGameEventView : public QXSceneViewerNoneResponse {
     void FillBuffData(const BuffPair& pair);
     void ShowButton(int32_t code);
     void OnFunction(int32_t code);
+    void OnDismiss(int32_t code);
 };
 
 class ChildChessGameFightView : public QXSceneViewerNoneResponse {

@@ -583,6 +583,13 @@ void ChildChessGameView::openBuffDetail(const BuffPair& pair) {
             self->_buffDetailView = v;
             v->FillBuffData(pair);
             v->ShowButton(2);
+            // Its close drops the details still to come: their icons are on the bar.
+            v->OnDismissed = [self] {
+                if (!self) return;
+                self->_buffQueue.clear();
+                self->_buffDetailView = nullptr;
+                self->detailPending_ = false;
+            };
             v->OnCallback = [self] {
                 if (!self) return;
                 QXTickHelper::Waitfor(

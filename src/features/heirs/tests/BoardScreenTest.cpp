@@ -2,6 +2,7 @@
 // (sites, lines, chests, score boxes, the piece, the countdown), moves one at a time and what
 // the site then opens, buffs flying in with their detail dialogs, and the card draw after an
 // award; the board's dialogs and the prop tasks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +16,16 @@
 #include "features/heirs/tests/HeirsFixture.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "protocol/ActivityQuestMsgResponse.h"
 #include "protocol/ActivityQuestRequest.h"
+#include "protocol/ActivityQuestResponse.h"
 #include "protocol/QX8_MilitaryFlagRequest.h"
 #include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -496,6 +500,57 @@ TEST_F(BoardScreenTest, GainedBuffsFlyInOneAfterAnotherEachWithOneDetailDialog) 
     EXPECT_FALSE(view->_buffDetailView);
 }
 
+// A buff detail's OK shows the next gained buff's; its close ends the chain (the icons are on
+// the bar either way), so the dialog is left by its own button.
+TEST_F(BoardScreenTest, ABuffDetailsOkShowsTheNextAndItsCloseEndsTheChain) {
+    struct Case {
+        const char* what;
+        const char* press;
+        std::vector<int32_t> shown;
+    };
+    for (const Case& c : {Case{"OK", "board-info-ok", {601, 602, 603}},
+                          Case{"the close", "board-info-close", {601}}}) {
+        auto view = OpenBoard();
+        ASSERT_TRUE(view);
+        msg::QX8_MilitaryFlagResponse gained;
+        gained.set_ReqType(kBoardMedicament);
+        gained.set_BufferList(Buffs({601, 602, 603}));
+        Send(gained, 1);
+        std::vector<int32_t> details;
+        const engine::Object* last = nullptr;
+        for (int i = 0; i < 300; ++i) {
+            Frames(1);
+            auto info = Stack().Get<ChildChessGameEventView>(Board::kInfoScreen);
+            if (!info || info.Get() == last || info != view->_buffDetailView) continue;
+            last = info.Get();
+            details.push_back(
+                std::stoi(Text(*info->RefData(), ChildChessGameEventView::kDesc).substr(5)));
+            EXPECT_TRUE(uitest::PressNamed(info->gameObject(), c.press)) << c.what;
+        }
+        EXPECT_EQ(details, c.shown) << c.what;
+        EXPECT_FALSE(Stack().Get<ChildChessGameEventView>(Board::kInfoScreen)) << c.what;
+        EXPECT_FALSE(view->_buffDetailView) << c.what;
+        EXPECT_EQ(view->_uList.size(), 4u) << c.what << ": the one in force and three new";
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+// The site event's close resolves the event as its OK does.
+TEST_F(BoardScreenTest, AnEventDialogsCloseResolvesItsEvent) {
+    auto view = OpenBoard();
+    ASSERT_TRUE(view);
+    view->Site(3)->OnFunction(0);
+    Send(Move(3, Event(kEventDialog)));
+    auto dialog = Opened<ChildChessGameEventView>(Board::kEventScreen);
+    ASSERT_TRUE(dialog);
+    feed::DropRequests();
+    ASSERT_TRUE(uitest::PressNamed(dialog->gameObject(), "board-event-close"));
+    Frames();
+    EXPECT_EQ(BoardRequests(), (std::vector<BoardSent>{{kBoardResolve}}));
+    EXPECT_FALSE(Stack().Get<ChildChessGameEventView>(Board::kEventScreen));
+}
+
 TEST_F(BoardScreenTest, TheCountdownShowsEachSecondAndEndsInTheTimeOutDialog) {
     auto whole = Whole();
     whole.set_CountDown(2);
@@ -588,6 +643,37 @@ TEST_F(BoardScreenTest, KeysOpenTheirScreensAndAnAnnouncedDrawOpensAfterTheAward
     EXPECT_TRUE(Stack().Get<IQXSceneViewer>(Board::kDrawScreen));
     EXPECT_EQ(BoardRequests(), (std::vector<BoardSent>{{kBoardDrawOpen}}));
     EXPECT_FALSE(view->_openLotteryView);
+}
+
+// A claimed task shows its done mark in the claim button's place, the button gone.
+TEST_F(BoardScreenTest, AClaimedTaskTradesItsClaimButtonForTheDoneMark) {
+    auto view = OpenBoard();
+    ASSERT_TRUE(view);
+    view->OnFunction(Board::kPropTaskCode);
+    auto tasks = Opened<ChildChessGamePropTaskView>(Board::kPropTaskScreen);
+    ASSERT_TRUE(tasks);
+    msg::ActivityQuestResponse list;
+    list.set_RespType(0);
+    list.set_QuestType(31);
+    auto quest = std::make_shared<msg::ActivityQuestMsgResponse>(3101, std::string("Pilgrim"));
+    quest->set_QuestDesc(std::string("Reach the Old temple"));
+    quest->set_QuestState(2);
+    list.set_ActivityQuestMsgList(
+        std::make_shared<std::vector<std::shared_ptr<msg::ActivityQuestMsgResponse>>>(
+            std::vector<std::shared_ptr<msg::ActivityQuestMsgResponse>>{quest}));
+    Route(440, list, 6);
+    ASSERT_EQ(tasks->_tasks.size(), 1u);
+    auto& row = *tasks->_tasks[0]->RefData();
+    auto claim = row.GetEngineElementSceneObject(ChildChessGamePropTaskItem::kButton);
+    ASSERT_TRUE(claim);
+    EXPECT_TRUE(claim->activeInHierarchy());
+    msg::ActivityQuestResponse claimed;
+    claimed.set_RespType(1);
+    claimed.set_QuestID(3101);
+    Route(440, claimed, 6);
+    EXPECT_TRUE(Shown(row, ChildChessGamePropTaskItem::kDoneMark));
+    EXPECT_FALSE(claim->activeInHierarchy());
+    EXPECT_THAT(layouttest::LayoutFaults(tasks->gameObject()), ::testing::IsEmpty());
 }
 
 TEST_F(BoardScreenTest, TheTeamAndBossScreensActOnlyOnTheirKinds) {

@@ -1,10 +1,12 @@
 // The dev server's heirs world: what each children and family request answers, what it
 // refuses, and the roster of children that comes with the first family answer.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "features/heirs/tests/HeirsFixture.h"
+#include "framework/QXLoader.h"
 #include "protocol/ActivityQuestMsgResponse.h"
 #include "protocol/ActivityQuestRequest.h"
 #include "protocol/ActivityQuestResponse.h"
@@ -19,6 +21,7 @@
 #include "protocol/ChildrenSuitMap.h"
 #include "protocol/ChildrenTask.h"
 #include "protocol/FamilyChallengeResponse.h"
+#include "protocol/MilitaryFlagBufferInfo.h"
 #include "protocol/MilitaryFlagDrawInfo.h"
 #include "protocol/MilitaryFlagEventInfo.h"
 #include "protocol/QX8_ChildrenBanditRequest.h"
@@ -340,6 +343,10 @@ TEST(HeirsWorldTest, SuitRequestsChangeOnlyWhatFits) {
         {"upgrade the cap", 6, 8101, 9601, {{1, 9601}}, {2}},
         {"take off the cap", 2, 8101, 9601, {{1, 0}}},
         {"put all on", 5, 8101, 0, {{3, 9603}, {1, 9601}}},
+        {"put all on, nothing spare", 5, 8101, 0, {}},
+        {"take all off", 4, 8101, 0, {{1, 0}, {2, 0}, {3, 0}}},
+        {"upgrade all, nothing worn", 3, 8101, 0, {}},
+        {"take all off, nothing worn", 4, 8101, 0, {}},
         {"no such heir", 0, 4242, 0, {}},
         {"not served", 8, 8101, 0, {}},
     };
@@ -424,6 +431,38 @@ TEST(HeirsWorldTest, TheBoardAnswersEachKindAndRefusesWhatDoesNotFit) {
             types.push_back(a->get_DrawInfo()->get_Draw_type());
     EXPECT_EQ(types, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(devserver::RecordTypes(Board(world, 8)), (std::vector<int16_t>{27}));
+}
+
+// The buffs the board grants: keyed by their icon (the client takes a buff off its bar by the
+// key), each icon and its source's picture a bundle of the built content, and those gained
+// stay in force on the next whole board.
+TEST(HeirsWorldTest, TheBoardsBuffsAreKeyedByIconsTheClientCanShow) {
+    HeirsWorld world;
+    auto picture = [](int32_t id) {
+        constexpr int64_t kResourceBase = 100000000000000000LL;
+        return std::filesystem::exists(
+            std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" /
+            (std::to_string(static_cast<int64_t>(QXLResType::TextureUIImage) * kResourceBase + id) +
+             ".bytes"));
+    };
+    std::vector<int32_t> gained;
+    for (const auto& got : {Board(world, 0), Board(world, 1, 4), Board(world, 2, 0, 30101)}) {
+        auto a = FindRecord<msg::QX8_MilitaryFlagResponse>(got, 585);
+        ASSERT_TRUE(a && a->get_BufferList());
+        for (const auto& [key, buff] : *a->get_BufferList()) {
+            ASSERT_TRUE(buff);
+            EXPECT_EQ(buff->get_Buffer_icon(), key);
+            EXPECT_TRUE(picture(buff->get_Buffer_icon())) << "buff icon " << key;
+            EXPECT_TRUE(picture(buff->get_Icon())) << "the picture of buff " << key;
+            gained.push_back(key);
+        }
+    }
+    EXPECT_EQ(gained.size(), 4u);
+    auto again = FindRecord<msg::QX8_MilitaryFlagResponse>(Board(world, 0), 585);
+    ASSERT_TRUE(again && again->get_BufferList());
+    std::vector<int32_t> held;
+    for (const auto& entry : *again->get_BufferList()) held.push_back(entry.first);
+    EXPECT_EQ(held, gained) << "the gained buffs are in force on the board";
 }
 
 TEST(HeirsWorldTest, SuitBattlesStarAndUnlockInOrder) {
