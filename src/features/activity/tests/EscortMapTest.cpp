@@ -21,6 +21,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::activity::test {
@@ -117,6 +118,25 @@ TEST_F(EscortMapTest, ConvoysStandOnTheirLinesByTimeAndMoveEachSecond) {
     Seconds(3);
     EXPECT_NEAR(own->transform().localPosition().x, LineX(103, 1800), 0.01f);
     EXPECT_EQ(Ext::GetText(t, View::kStatus), Utils::GetTimeHHMMSS(1697));
+}
+
+// A convoy and a tomb show their goods' type as an icon of its own, not a button's bare back.
+TEST_F(EscortMapTest, EveryConvoyAndTombShowsItsTypesIcon) {
+    utility::Prefs::SetBoolean(EscortCtrl::PP_SHOW_TOMB, true);
+    OpenMap();
+    std::vector<IQXRefData*> markers;
+    for (const auto& [user, convoy] : view->players) markers.push_back(convoy->RefData().Get());
+    for (const auto& [user, fallen] : view->tombs)
+        for (const auto& [troop, tomb] : fallen) markers.push_back(tomb->RefData().Get());
+    ASSERT_GE(markers.size(), 4u);
+    for (auto* t : markers) {
+        ASSERT_TRUE(t);
+        auto sprite = t->GetEngineElement<widgets::Sprite>(EscortPlayerItem::kTypeSprite, false);
+        ASSERT_TRUE(sprite);
+        SCOPED_TRACE(Ext::GetText(*t, EscortPlayerItem::kTypeLabel));
+        EXPECT_FALSE(sprite->spriteName().empty());
+        EXPECT_NE(sprite->spriteName(), "btn") << "a button's bare back";
+    }
 }
 
 TEST_F(EscortMapTest, APartialUpdateMovesTheConvoyAndKeepsWhatItDoesNotSay) {
