@@ -226,6 +226,9 @@ TEST_F(SubViewTest, TheAbilityIconFliesOntoItsRowAndCloses) {
     EXPECT_FALSE(container->RefData()
                      ->GetEngineElementSceneObject(IconFlyPosTip::kContainerPart)
                      ->activeSelf());
+    // Nothing to press over the flying icon: the container's close goes with its frame.
+    for (const auto& button : container->GetComponentsInChildren<widgets::BoxCollider>())
+        ADD_FAILURE() << "a button shows over the flight: " << button->gameObject().name();
     auto icon = t.GetEngineElementSceneObject(IconFlyPosTip::kIcon);
     EXPECT_EQ(row->refreshed, 0);
     ASSERT_TRUE(testing::StepUntil([&] { return row->refreshed > 0; }, 60, kFrame));
