@@ -1,6 +1,9 @@
 #include "testing/devserver/ActivityWorld.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "protocol/ActiveAwardResponse.h"
 #include "protocol/ActiveDegreeRequest.h"
@@ -36,6 +39,7 @@
 #include "protocol/TimingStrengthRequest.h"
 #include "protocol/TimingStrengthResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "utility/QXJsonRecord.h"
 
 namespace qx::devserver {
 
@@ -51,19 +55,52 @@ std::shared_ptr<T> Read(const char* file) {
     ReadWorldFile(file, *r);
     return r;
 }
+
+template <class T>
+std::shared_ptr<T> ReadOwn(const char* file, const std::string& name) {
+    auto r = std::make_shared<T>();
+    ActivityWorld::ReadAs(file, name, *r);
+    return r;
+}
 }  // namespace
+
+void ActivityWorld::ReadAs(const std::string& file, const std::string& name,
+                           thrift::Record& record) {
+    const std::string path = WorldFile(file);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string text = read.str();
+    const std::string own = "\"Captain\"";
+    for (size_t at = text.find(own); at != std::string::npos;
+         at = text.find(own, at + quoted.size()))
+        text.replace(at, own.size(), quoted);
+    try {
+        utility::FillRecordFromJson(record, text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
 
 ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
     auto& r = roles_[role];
     if (!r.hub) {
+        r.name = role;
         r.hub = Read<msg::ActivityQuestResponse>("activity_hub.json");
         r.daily = Read<msg::ActiveDegreeResponse>("activity_daily.json");
         r.month = Read<msg::MonthQianDaoResponse>("activity_month.json");
         r.strength = Read<msg::TimingStrengthListResponse>("activity_strength.json");
-        r.escort = Read<msg::QX8_PlayerEscortResponse>("activity_escort.json");
+        r.escort = ReadOwn<msg::QX8_PlayerEscortResponse>("activity_escort.json", role);
         r.treasure = Read<msg::QX8_TreasureResponse>("activity_treasure.json");
         r.fishing = Read<msg::QX8_FishingResponse>("activity_fishing.json");
-        r.march = Read<msg::QX8_PlayerMarchResponse>("activity_dice.json");
+        r.march = ReadOwn<msg::QX8_PlayerMarchResponse>("activity_dice.json", role);
         r.cards = Read<msg::QX8_ActivityLinkupResponse>("activity_cards.json");
         r.zodiac = Read<msg::QX8_ZodiacResponse>("activity_zodiac.json");
         r.fortune = Read<msg::QX8_FortuneGodResponse>("activity_fortune.json");

@@ -130,8 +130,13 @@ class ActivityWorld final : public FeatureWorld {
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
+    // A world file whose own player, written "Captain" in the files, is named as the role.
+    static void ReadAs(const std::string& file, const std::string& name, thrift::Record& record);
+
   private:
     struct Role {
+        // The role's name: the own player's rows read it.
+        std::string name;
         std::shared_ptr<com::tolvo::messages::ActivityQuestResponse> hub;
         std::shared_ptr<com::tolvo::messages::ActiveDegreeResponse> daily;
         std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse> month;

@@ -280,10 +280,10 @@ bool ActivityWorld::OnNewspaper(Role& r, const ParsedRequest& request, const Rep
     if (!asked) return false;
     auto& paper = *r.newspaper;
     using Plate = std::shared_ptr<msg::NewspaperPlateInfo>;
-    // The issue of the plates chosen, as the captain's.
+    // The issue of the plates chosen, as the player's.
     auto issueOf = [&](const std::vector<int32_t>& ids) {
         auto issue = std::make_shared<msg::NewspaperInfo>();
-        issue->set_PlayerName(std::string("Captain"));
+        issue->set_PlayerName(r.name);
         issue->set_Create_time(1798761600000);
         auto plates = std::make_shared<std::vector<Plate>>();
         for (int32_t id : ids) {

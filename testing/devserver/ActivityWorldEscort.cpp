@@ -36,13 +36,6 @@ constexpr int32_t kPowerPerGeneral = 300;
 
 using Convoy = std::shared_ptr<msg::QX8_PlayerEscortTroops>;
 
-template <class T>
-std::shared_ptr<T> Read(const char* file) {
-    auto r = std::make_shared<T>();
-    ReadWorldFile(file, *r);
-    return r;
-}
-
 Convoy Find(msg::QX8_PlayerEscortResponse& escort, int32_t user) {
     if (const auto& list = escort.get_PlayerEscortTroopsList())
         for (const auto& c : *list)
@@ -62,7 +55,8 @@ std::shared_ptr<msg::QX8_PlayerEscortTroops> ActivityWorld::OwnConvoy(Role& r) {
     if (auto own = Find(*r.escort, LoginRoad::kUserId)) return own;
     // Off the map (arrived): the next convoy is prepared from the first one's goods, empty.
     if (!r.escortPack) {
-        auto seed = Read<msg::QX8_PlayerEscortResponse>("activity_escort.json");
+        auto seed = std::make_shared<msg::QX8_PlayerEscortResponse>();
+        ReadAs("activity_escort.json", r.name, *seed);
         auto first = Find(*seed, LoginRoad::kUserId);
         if (!first) return nullptr;
         first->set_SurplusTime(0);
@@ -213,7 +207,8 @@ bool ActivityWorld::OnEscortMore(Role& r, const msg::QX8_PlayerEscortRequest& as
             return answer(a);
         }
         case 17: {
-            auto ranking = Read<msg::TopResponse>("activity_escort_ranking.json");
+            auto ranking = std::make_shared<msg::TopResponse>();
+            ReadAs("activity_escort_ranking.json", r.name, *ranking);
             reply({{kTopResponse, RecordBytes(*ranking)}});
             return true;
         }

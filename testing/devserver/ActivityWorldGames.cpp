@@ -95,7 +95,7 @@ bool ActivityWorld::OnTreasure(Role& r, const ParsedRequest& request, const Repl
                 for (const auto& l : *board.get_LatticeItemList())
                     if (l->get_GridId() == id && l->get_Response()) {
                         auto line = std::make_shared<msg::LuckyHeroResponse>();
-                        line->set_WinningDesc("Captain won " +
+                        line->set_WinningDesc(r.name + " won " +
                                               l->get_Response()->get_Resource().value_or("") +
                                               " x" + std::to_string(l->get_Response()->get_Num()));
                         lines->push_back(line);

@@ -56,11 +56,12 @@ std::shared_ptr<T> Read(const char* file) {
     return r;
 }
 
-WheelGames& Games(std::shared_ptr<WheelGames>& held) {
+WheelGames& Games(std::shared_ptr<WheelGames>& held, const std::string& name) {
     if (!held) {
         held = std::make_shared<WheelGames>();
         held->wheel = Read<msg::TurntableResponse>("activity_wheel.json");
-        held->quiz = Read<msg::QX8_ActivityQuestResponse>("activity_quiz.json");
+        held->quiz = std::make_shared<msg::QX8_ActivityQuestResponse>();
+        ActivityWorld::ReadAs("activity_quiz.json", name, *held->quiz);
         held->consume = Read<msg::QX8_ActivityActiveResponse>("activity_consume.json");
         held->general = Read<msg::QX8_GeneralTargetResponse>("activity_general.json");
     }
@@ -191,7 +192,7 @@ bool OnGeneral(WheelGames& g, const ParsedRequest& request, const Reply& reply) 
 }  // namespace
 
 bool ActivityWorld::OnWheelGames(Role& r, const ParsedRequest& request, const Reply& reply) {
-    auto& g = Games(r.wheelGames);
+    auto& g = Games(r.wheelGames, r.name);
     switch (request.type) {
         case kWheelRequest:
             return OnWheel(g, request, reply);

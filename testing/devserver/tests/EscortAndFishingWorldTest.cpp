@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/MarchRanking.h"
 #include "protocol/QX8_EscortTroops.h"
 #include "protocol/QX8_EscortWarReport.h"
 #include "protocol/QX8_FishingRequest.h"
@@ -14,6 +15,8 @@
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
+#include "protocol/QX8_PlayerMarchRequest.h"
+#include "protocol/QX8_PlayerMarchResponse.h"
 #include "protocol/TopPlayerResponse.h"
 #include "protocol/TopResponse.h"
 #include "protocol/TopTypeResponse.h"
@@ -59,6 +62,35 @@ TEST(EscortAndFishingWorldTest, TheRankingsComeAsTheLeaderboardsSingleList) {
     const auto& first = top->get_Top()->front()->get_Top()->front();
     ASSERT_TRUE(first->get_TopValue());
     EXPECT_EQ(first->get_TopValue()->at("plunderNum"), "14");
+}
+
+// The own player's rows, written as the captain's in the world files, name the role that asks.
+TEST(EscortAndFishingWorldTest, EachRoleFindsItsOwnRowsUnderItsOwnName) {
+    for (const std::string& role :
+         {std::string(LoginRoad::kCaptainRole), std::string("Nova Reed")}) {
+        SCOPED_TRACE(role);
+        ActivityWorld world;
+        WorldRecords ranking, map, march;
+        ASSERT_TRUE(AskWorld(world, role, ActivityWorld::kEscortRequest,
+                             msg::QX8_PlayerEscortRequest(17), ranking));
+        EXPECT_EQ(RankedNames(ranking), (std::vector<std::string>{"Iron Wen", "Lady Qiu", role}));
+        ASSERT_TRUE(AskWorld(world, role, ActivityWorld::kEscortRequest,
+                             msg::QX8_PlayerEscortRequest(0), map));
+        auto escort = FindRecord<Answer>(map, ActivityWorld::kEscortResponse);
+        ASSERT_TRUE(escort && escort->get_PlayerEscortTroopsList());
+        std::vector<std::string> convoys;
+        for (const auto& c : *escort->get_PlayerEscortTroopsList())
+            convoys.push_back(c->get_User_name().value_or(""));
+        EXPECT_EQ(convoys, (std::vector<std::string>{role, "Lady Qiu", "Iron Wen"}));
+        ASSERT_TRUE(AskWorld(world, role, ActivityWorld::kMarchRequest,
+                             msg::QX8_PlayerMarchRequest(0), march));
+        auto board = FindRecord<msg::QX8_PlayerMarchResponse>(march, ActivityWorld::kMarchResponse);
+        ASSERT_TRUE(board && board->get_MarchRankingList());
+        int own = 0;
+        for (const auto& row : *board->get_MarchRankingList())
+            own += row->get_UserId() == LoginRoad::kUserId && row->get_Name() == role;
+        EXPECT_EQ(own, 1);
+    }
 }
 
 TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
