@@ -188,7 +188,10 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
     }
     entry->set_State(1);
     entry->set_IsSaleOff(true);
-    const std::string sold = RecordBytes(*entry);
+    // The forge takes only the whole shelf: its bought entry shows sold there. The market puts
+    // the entry alone in its slot.
+    const bool forge = asked->get_Shop_type() == kForgeShop;
+    const std::string sold = forge ? RecordBytes(*shelf) : RecordBytes(*entry);
     const auto goods = entry->get_Resource()->DeepCopy();
     g.unlock();
     std::string added;
@@ -198,7 +201,7 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
         push.set_BagResponse(Into(bag, *goods)->DeepCopy());
         added = RecordBytes(push);
     });
-    reply({{kShopEntry, sold}, {kBagList, added}});
+    reply({{forge ? kShopAnswer : kShopEntry, sold}, {kBagList, added}});
     return true;
 }
 

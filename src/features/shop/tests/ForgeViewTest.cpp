@@ -318,6 +318,32 @@ TEST_F(ForgeViewTest, ARefreshAsksFirstWhenTheShelfHoldsSomethingWorthKeeping) {
     }
 }
 
+TEST_F(ForgeViewTest, ABuyOnTheWorldShowsItsEntrySoldWithItsBuyGreyed) {
+    devserver::GeneralsWorld generals;
+    devserver::ShopWorld world(&generals);
+    auto view = Open<SmithyView>(SmithyView::SceneId);
+    ASSERT_TRUE(view);
+    feed::TakeRequests();
+    ::qx::shell::test::FeatureScreenFixture::Route(420, forge_);
+    ASSERT_FALSE(view->shopItems.empty());
+    const int32_t site = view->shopItems[0]->Resp->get_Site();
+    ASSERT_EQ(view->shopItems[0]->Resp->get_State(), 0);
+    view->shopItems[0]->OnFunction(0);
+    Serve(world, devserver::LoginRoad::kCaptainRole, 1);
+    Frames(3);
+    EXPECT_EQ(refusals, 0);
+    int found = 0;
+    for (const auto& e : view->shopItems) {
+        if (!e || !e->Resp || !e->gameObject().activeSelf() || e->Resp->get_Site() != site)
+            continue;
+        ++found;
+        EXPECT_EQ(e->Resp->get_State(), 1);
+        EXPECT_EQ(State(*e->RefData(), SmithyItem::kBuy), QXUITriggerState::ShowButDisable);
+        EXPECT_TRUE(e->RefData()->GetEngineElementSceneObject(SmithyItem::kOffSale)->activeSelf());
+    }
+    EXPECT_EQ(found, 1);
+}
+
 TEST_F(ForgeViewTest, TheAutomaticRefreshRunsOnTheWorldUntilTheQualityComesUp) {
     devserver::GeneralsWorld generals;
     devserver::ShopWorld world(&generals);
