@@ -924,6 +924,11 @@ bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsReq
                 std::shared_ptr<msg::ChatResponse> asked;
                 for (const auto& q : RequestsOf(role))
                     if (q && q->get_User_id() == who && q->get_Add_friend_state() == 0) asked = q;
+                // Without a request from him, kind 1 asks him to be a friend (a profile's add).
+                if (!asked && op == kAccepted && who != LoginRoad::kUserId && who != 0) {
+                    reply({WarningRecord(friendOf(who) ? kFriendAlready : kFriendAsked)});
+                    return true;
+                }
                 if (!asked) {
                     reply({WarningRecord(kNotServed)});
                     return true;

@@ -14,7 +14,8 @@
 // Private chat: a line to a friend (63 on channel 6 with the friend's name) comes back to the
 // sender as a 130 and joins their conversation; Scout answers each one. The conversations (73
 // kind 13), pinning (14, answered with the changed partner, 17), reading (16), removing (4) and
-// blocking (15); the friend requests waiting (18), accepted (1) and refused (19).
+// blocking (15); the friend requests waiting (18), accepted (1) and refused (19); kind 1 naming
+// a player without a request from him sends him one (a profile's add, told in a warning).
 // Countries (92): the country choice's list (answered with 202, from social_countries.json),
 // joining one and moving to another (the role's country pushed as player attribute 31), and the
 // country notice, kept per country.
@@ -113,6 +114,8 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kNews[] = {"Lord Wen's army has taken Pine Pass.",
                                             "The Azure Banner clan won today's kings' fight."};
     static constexpr const char* kNotServed = "That chat is not served here.";
+    static constexpr const char* kFriendAlready = "You are friends already.";
+    static constexpr const char* kFriendAsked = "Your friend request has been sent.";
     static constexpr const char* kRefused = "That line cannot be sent.";
 
     std::string Name() const override { return "social"; }

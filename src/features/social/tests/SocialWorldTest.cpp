@@ -455,6 +455,14 @@ TEST(SocialWorldTest, PrivateLinesConversationsAndFriendRequests) {
         << "a request is answered once";
     ask(15, 90003);
     EXPECT_FALSE(partner(ask(13, 0), 90003)) << "blocked";
+    // A profile's add (kind 1 naming a player who asked nothing) is told how it went.
+    for (const auto& [who, told] : std::vector<std::pair<int32_t, const char*>>{
+             {SocialWorld::kScoutId, SocialWorld::kFriendAlready},
+             {92002, SocialWorld::kFriendAsked}}) {
+        captain.warnings.clear();
+        ask(1, who);
+        EXPECT_EQ(captain.warnings, std::vector<std::string>{told}) << who;
+    }
 }
 
 // A role without a country lists the countries and joins one; then it may move to another, and
