@@ -24,6 +24,7 @@
 #include "testing/devserver/LoginRoad.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Layout.h"
@@ -202,6 +203,9 @@ TEST_F(ClanFightFFAwardTest, TheAwardLiesClearOfTheLogs) {
             << "element " << el << " y " << b.min.y << ".." << b.max.y << " under the award's "
             << award.min.y << ".." << award.max.y;
     }
+    // The logs' captions name the clan, the fighters and the final blow, each on a line of its
+    // own beside its value.
+    EXPECT_EQ(layouttest::LayoutFaults(view->gameObject()), std::vector<std::string>{});
 }
 
 TEST_F(ClanFightFFAwardTest, TheCountdownRunsOnTheTick) {
