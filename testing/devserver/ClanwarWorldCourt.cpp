@@ -128,7 +128,7 @@ ListOf<msg::ClanFightAward> Tasks(const W::Court& c) {
         a->set_QuestName("Task " + std::to_string(++n));
         a->set_Icon(6807102);
         a->set_State(state);
-        a->set_ProgressDesc("Capture " + std::to_string(n) + " points");
+        a->set_ProgressDesc("Capture " + std::to_string(n) + (n == 1 ? " point" : " points"));
         auto award = std::make_shared<msg::QX8_ResourceResponse>();
         award->set_Type(1);
         award->set_Resource(std::string("Merit"));

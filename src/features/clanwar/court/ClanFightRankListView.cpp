@@ -21,6 +21,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 
@@ -68,6 +69,10 @@ void ClanFightRankPlayerItemView::_OnInit() {
         }
     }
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_PlayerName().value_or("")));
+    // His own name opens no profile: it takes no press.
+    if (auto name = table->GetEngineElementSceneObject(kName))
+        if (auto press = name->GetComponent<widgets::BoxCollider>())
+            press->set_enabled(!Utils::IsMine(r->get_User_id()));
     Ext::SetText(*table, kContribute, Utils::GetValString(r->get_Contribute(), 99999));
     const std::string* clan =
         ConstDict::Instance().GetStringDictValue(kClanNames, r->get_Clan_id());
@@ -105,6 +110,8 @@ void ClanFightRankAwardItemView::_OnInit() {
     Ext::SetSpriteName(*table, kIcon, r->get_Icon());
     Ext::SetText(*table, kProgress, r->get_ProgressDesc().value_or(""));
     const int32_t now = r->get_State();
+    // The tick marks a collected task only.
+    SetShown(*table, kCollected, now == Collected);
     if (now == Ready) {
         Ext::StartAnimation(*table, kIcon);
     } else {
@@ -128,7 +135,8 @@ void ClanFightRankAwardItemView::_OnFunction(int key) {
     QXRefThriftBehaviour::_OnFunction(key);
     const auto& r = QXThriftData();
     if (key != 1 || !r) return;
-    if (state == 0 || state == 1) {
+    // A collected task still shows what it gave.
+    if (state == 0 || state == 1 || state == Collected) {
         std::vector<AwardReview::ResourcePtr> list;
         if (r->get_ListAward())
             for (const auto& a : *r->get_ListAward())

@@ -47,8 +47,10 @@
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
@@ -138,7 +140,8 @@ class ClanFightCourtTest : public shell::test::FeatureScreenFixture {
                 ClanFightRankListView::SceneId,
                 FiefView::SceneId,
                 SatrapInfoView::SceneId,
-                ItemData6::TemplateId};
+                ItemData6::TemplateId,
+                AwardReview::ReviewSceneId};
     }
     static void Attribute(int32_t id, int32_t value) {
         auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
@@ -691,6 +694,13 @@ TEST_F(ClanFightCourtTest, TheRankingAsksAfterAMomentAndPinsThePlayersRow) {
         else
             EXPECT_EQ(Text(*t, ClanFightRankPlayerItemView::kRank), std::to_string(i + 1));
         EXPECT_TRUE(players[i]->award) << "the rank award's cell";
+        // Another player's name opens his profile; the player's own takes no press.
+        auto name = t->GetEngineElementSceneObject(ClanFightRankPlayerItemView::kName);
+        auto press =
+            name ? name->GetComponent<widgets::BoxCollider>() : Ref<widgets::BoxCollider>();
+        ASSERT_TRUE(press);
+        EXPECT_EQ(press->enabled(),
+                  players[i]->QXThriftData()->get_User_id() != LoginRoad::kUserId);
     }
     // Six rows scroll; the player (second) is pinned without his mark.
     auto scroll =
@@ -699,8 +709,13 @@ TEST_F(ClanFightCourtTest, TheRankingAsksAfterAMomentAndPinsThePlayersRow) {
     ASSERT_TRUE(view->Self());
     EXPECT_EQ(view->Self()->QXThriftData()->get_User_id(), LoginRoad::kUserId);
     EXPECT_FALSE(Shown(*view->Self()->RefData(), ClanFightRankPlayerItemView::kPinnedMark));
-    // Tasks 1-4 in states 1, 3, 2, 0: task 3 is ready, so collect-all is on.
+    // Tasks 1-4 in states 1, 3, 2, 0: task 3 is ready, so collect-all is on; the tick marks
+    // the collected task 2 alone.
     ASSERT_EQ(view->Awards().size(), 4u);
+    for (const auto& a : view->Awards())
+        EXPECT_EQ(Shown(*a->RefData(), ClanFightRankAwardItemView::kCollected),
+                  a->QXThriftData()->get_Quest_id() == 2)
+            << a->QXThriftData()->get_Quest_id();
     EXPECT_TRUE(view->buttonState);
     EXPECT_EQ(State(*view->RefData(), ClanFightRankListView::kCollectAll),
               QXUITriggerState::Normal);
@@ -799,10 +814,16 @@ TEST_F(ClanFightCourtTest, CollectingOneResortsAndCollectingAllSortsOnceAndStays
     EXPECT_FALSE(view->isOnekey);
     EXPECT_EQ(State(*view->RefData(), ClanFightRankListView::kCollectAll),
               QXUITriggerState::ShowButDisable);
-    // A collected task sends nothing; the collect-all key asks for all.
+    // A collected task sends nothing and still shows what it gave; the collect-all key asks for
+    // all.
     feed::DropRequests();
     task(2)->OnFunction(1);
     EXPECT_TRUE(Requests().empty());
+    ::qx::testing::StepUntil(
+        [] { return SceneMgr::Instance().Contain(AwardReview::ReviewSceneId); }, 30,
+        scenetest::kFrame);
+    EXPECT_TRUE(SceneMgr::Instance().Contain(AwardReview::ReviewSceneId));
+    Close(AwardReview::ReviewSceneId);
     view->OnClickOneKey();
     EXPECT_EQ(Requests(), (std::vector<Sent>{{189, 39, 0, 0, 0, 0}}));
 }
