@@ -185,8 +185,9 @@ void QXGeneralInventoryItem::Redraw() {
     auto table = RefData();
     if (!slot || !slot->Data() || !table) return;
     if (auto cell = table->ProbeEngineElement<ItemData6>(kCell)) {
-        // An item cell's usual look: four small cells in a row leave out their description.
-        if (!modeSet_) cell->SetMode(ItemData6::Mode::Normal);
+        // Four small cells in a row: no description, and no level or count, which would be
+        // drawn too small to read.
+        if (!modeSet_) cell->SetMode(ItemData6::Mode::Simple);
         modeSet_ = true;
         cell->SetResponse(slot->Data());
         cell->SetIsGray(slot->State() != GeneralWeaponItemState::Wear);

@@ -314,11 +314,13 @@ TEST_F(GeneralCardTest, ARecruitedCardFillsOneCellPerWeaponSlotUnlessItsGroupIsH
     EXPECT_FALSE(look(0)->IsGray()) << "worn";
     EXPECT_TRUE(look(1)->IsGray()) << "needed, not worn";
     EXPECT_FALSE(look(2)->Response()) << "a slot without a weapon leaves its cell";
-    // Four small cells side by side: the weapon's description would pile over its neighbours'.
-    constexpr int32_t kCellDesc = 5;
-    for (int32_t i : {0, 1}) {
-        EXPECT_FALSE(QXRefDataExtension::GetVisiable(*look(i)->RefData(), kCellDesc)) << i;
-    }
+    // Four small cells side by side: the weapon's description would pile over its neighbours',
+    // and its level and count would be drawn too small to read.
+    constexpr int32_t kCellLevel = 4, kCellDesc = 5, kCellNum = 6;
+    for (int32_t i : {0, 1})
+        for (int32_t part : {kCellLevel, kCellDesc, kCellNum})
+            EXPECT_FALSE(QXRefDataExtension::GetVisiable(*look(i)->RefData(), part))
+                << i << " " << part;
 
     // The cells follow their slots: the second worn is grey no more.
     item->Weapons()[1]->SetState(GeneralWeaponItemState::Wear);

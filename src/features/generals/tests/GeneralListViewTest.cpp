@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/tests/GeneralsFixture.h"
@@ -20,6 +21,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -216,6 +218,24 @@ TEST_F(GeneralListViewTest, ATouchedFilterTabStaysMarked) {
         EXPECT_NE(std::find(marked.begin(), marked.end(), name), marked.end());
         EXPECT_EQ(marked.size(), 2u) << "one tab of each row";
     }
+}
+
+// The roster, a general's detail and a general not yet recruited each stand on a back of their
+// own that fills the screen, however wide.
+TEST_F(GeneralListViewTest, TheGeneralsScreensStandOnABackdropAtEveryWidth) {
+    Mirror({{1001}, {1003, 1}});
+    loader->Add(160003, uitest::ContentTemplate(160003));
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}})
+        for (int32_t id : {Screen::SceneId, 160002, 160003}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(w));
+            engine::Screen::SetResolution(w, h);
+            auto shown = OpenScreen<engine::Behaviour>(id);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(layouttest::ShortOfScreen(shown->gameObject(), "Backdrop"), "");
+            Stack().ClearAll();
+            Frames(3);
+        }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(GeneralListViewTest, ComingBackFromTheCachePressesTheAllFilterButton) {
