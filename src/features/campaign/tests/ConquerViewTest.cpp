@@ -310,6 +310,45 @@ TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
     engine::Screen::SetResolution(1280, 720);
 }
 
+// As the map opens it scrolls the region in play right of its window's middle: what unlocks the
+// regions in view beside it reads whole inside the window, not cut by its edge by the HUD.
+TEST_F(ConquerViewTest, TheConditionsOfTheRegionsInViewReadWholeAsTheMapOpens) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 2);
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetResolution(width, height);
+        Frames(2);
+        auto view = OpenMap();
+        ASSERT_TRUE(view);
+        ::qx::testing::StepSeconds(2, scenetest::kFrame);
+        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
+        ASSERT_TRUE(map);
+        const auto window = layouttest::ClipBox(*map);
+        int conditions = 0;
+        for (const auto& marker : view->ShownMarkers()) {
+            auto w = marker->gameObject().GetComponent<widgets::Widget>();
+            const auto [lo, hi] = w->LocalRect();
+            const auto box = layouttest::WorldBox(*w, lo, hi);
+            if (box.x0 < window.x0 || box.x1 > window.x1 || !ConditionShown(*marker)) continue;
+            ++conditions;
+            auto label = marker->RefData()->GetEngineElement<widgets::Label>(
+                QXConquerItem::kCondition, true);
+            ASSERT_TRUE(label);
+            const auto text = layouttest::TextBox(*label);
+            EXPECT_TRUE(text.x0 >= window.x0 && text.x1 <= window.x1)
+                << "region " << marker->id << ": \"" << label->text() << "\" at " << text.Text()
+                << ", the window " << window.Text();
+        }
+        EXPECT_GE(conditions, 1) << "the next region stands in view";
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
 TEST_F(ConquerViewTest, AConqueredRegionOpensItsSatrapAndALockedOneOpensNothing) {
     Attribute(kNext, 0);
     Attribute(kRegion, 3);
