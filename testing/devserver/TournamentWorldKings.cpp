@@ -37,6 +37,8 @@ constexpr const char* kNoMatch = "There is no such match.";
 constexpr const char* kNotNow = "Support is open for the current stage only.";
 constexpr const char* kSupportedAlready = "You have already supported a player in this stage.";
 constexpr const char* kNoStage = "There is no such stage.";
+constexpr const char* kNotFought = "This match has not been fought yet.";
+constexpr const char* kReportMailed = "The match's fight report has reached your mail.";
 
 std::string NameOf(int index) {
     static const char* const names[] = {"Captain",   "Lady Qiu", "Iron Wen",  "Old Bai",
@@ -323,8 +325,16 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
             a.set_EnterPlayerInfoList(std::make_shared<PlayerList>(PlayerList{update}));
             return answer(a);
         }
-        case 4:
-            return answer(msg::KingsFightResponse(4));
+        case 4: {
+            // A decided match's report goes to the mail; one still to come has none yet.
+            const auto m = FindMatch(asked->get_Against_id());
+            if (m.first < 0 || m.zone != 0 || m.stage > kKingsReached) return refuse(kNoMatch);
+            if (m.stage == kKingsReached) return refuse(kNotFought);
+            auto bytes = RecordBytes(msg::KingsFightResponse(4));
+            g.unlock();
+            reply({{kKingsResponse, bytes}, WarningRecord(kReportMailed)});
+            return true;
+        }
         case 5: {
             msg::KingsFightResponse a(5);
             a.set_Content(std::string("Awards reach your mail when a stage ends."));

@@ -332,6 +332,26 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_ReqType(), View::PickMatch);
     EXPECT_EQ(r->get_Against_id(), cell->p1->get_Against_id());
+    // The world answers it with a word for the player: a match still to come has no report
+    // yet; a decided one's reaches the mail.
+    struct Report {
+        int32_t against;
+        std::string says;
+    };
+    for (const auto& c : {Report{cell->p1->get_Against_id(), "not been fought yet"},
+                          Report{TournamentWorld::kFirstMatch + (kStage - 1) * 100,
+                                 "fight report has reached your mail"}}) {
+        SCOPED_TRACE(c.says);
+        msg::KingsFightRequest asked(*r);
+        asked.set_Against_id(c.against);
+        devserver::WorldRecords got;
+        ASSERT_TRUE(
+            devserver::AskWorld(world, LoginRoad::kCaptainRole, sent[0]->requestType, asked, got));
+        bool said = false;
+        for (const auto& [type, bytes] : got)
+            said = said || bytes.find(c.says) != std::string::npos;
+        EXPECT_TRUE(said);
+    }
 }
 
 TEST_F(KingsFightTest, OnesOwnPortraitOpensOnesMatchAndTakesNoPressInItsDetails) {
