@@ -19,6 +19,7 @@
 #include "shell/mainui/QXMapType.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -222,6 +223,51 @@ TEST_F(CityHudTest, TheRegionPanelsLoadUnderTheHudsMountsOnceAndFollowTheRegion)
         if (auto* p2 = dynamic_cast<MultipleCityComponent2*>(panel)) p2->OnFunction(108);
         EXPECT_EQ(Sent(), (std::vector<Pair>{{158, View::kCommand108}}));
     }
+}
+
+// What the HUD prints beside its pictures reads clear of them: the feature notice's line (two
+// lines of it) stands right of its icon, and the region's two buttons that both carry the region's
+// name say which of them opens the board and which the trade page.
+TEST_F(CityHudTest, TheHudsTextsStandClearOfTheirPicturesAndTheRegionKeysSayWhatTheyOpen) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    hud->gameObject().SetActive(true);
+    auto notice = hud->transform().Find("FeatureNotice/Box");
+    ASSERT_TRUE(notice);
+    notice->gameObject().SetActive(true);
+    auto text = notice->Find("Text");
+    ASSERT_TRUE(text);
+    text->gameObject().GetComponent<widgets::Label>()->set_text("Daily activities at level 10");
+    Frames(2);
+    layouttest::Box icon, line;
+    for (const auto& part : layouttest::ShownParts(notice->gameObject())) {
+        if (part.go->name() == "Icon") icon = part.box;
+        if (part.go->name() == "Text") line = part.box;
+    }
+    EXPECT_GT(line.x1 - line.x0, 0.f);
+    EXPECT_FALSE(line.Overlaps(icon)) << line.Text() << " over " << icon.Text();
+    EXPECT_GE(line.x0, icon.x1);
+
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    auto panel2 = view->Panel2();
+    ASSERT_TRUE(panel2);
+    auto texts = [&](int32_t id) {
+        std::vector<std::string> out;
+        auto t = panel2->RefData()->GetEngineElementTransform(id);
+        if (t)
+            for (auto& l : t->gameObject().GetComponentsInChildren<widgets::Label>(false))
+                out.push_back(l->text());
+        return out;
+    };
+    const auto board = texts(MultipleCityComponent2::kName1);
+    const auto trade = texts(MultipleCityComponent2::kName2);
+    EXPECT_EQ(ButtonText(*panel2, MultipleCityComponent2::kName1), RegionName(kRegion));
+    EXPECT_EQ(ButtonText(*panel2, MultipleCityComponent2::kName2), RegionName(kRegion));
+    EXPECT_NE(board, trade) << "two keys that read alike";
+    EXPECT_EQ(layouttest::LayoutFaults(panel2->gameObject()), std::vector<std::string>{});
 }
 
 TEST_F(CityHudTest, APanelThatFailedToLoadIsAskedAgainByTheNextRegion) {
