@@ -123,4 +123,6 @@ float ChildInfoAt(float icon, int side, float offset, float half, float stageHal
     return std::clamp(at, half - stageHalf, stageHalf - half);
 }
 
+std::string ChildMark(int32_t sex) { return "child_mark_" + std::to_string(sex == 0 ? 0 : 1); }
+
 }  // namespace qx::features::heirs

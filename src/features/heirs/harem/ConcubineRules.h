@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "protocol/BelleData.h"
@@ -43,5 +44,9 @@ int ChildInfoSide(int32_t i);
 // `icon`, on the other side where a panel `half` wide each way would leave a stage reaching
 // `stageHalf` each way from its centre, then kept on the stage.
 float ChildInfoAt(float icon, int side, float offset, float half, float stageHalf);
+
+// The mark a consort's card shows for a child of that sex: a sprite of its own, since the bare
+// number names another picture (the item icons are named by their ids).
+std::string ChildMark(int32_t sex);
 
 }  // namespace qx::features::heirs

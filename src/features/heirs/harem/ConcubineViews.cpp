@@ -129,9 +129,7 @@ void ConcubineListItem::Init(const BelleRecord& d) {
             if (c) sexes.push_back(c->get_Sex());
         Ext::UpdateListRef<widgets::Sprite, int32_t>(
             *this, kChildren, kChildIcon, _childs, sexes,
-            [](Ref<widgets::Sprite> s, const int32_t& sex) {
-                s->set_spriteName(std::to_string(sex));
-            },
+            [](Ref<widgets::Sprite> s, const int32_t& sex) { s->set_spriteName(ChildMark(sex)); },
             nullptr, nullptr, true);
     }
     const auto& cost = d->get_ResourceList();

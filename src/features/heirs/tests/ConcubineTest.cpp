@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -288,6 +291,33 @@ TEST_F(ConcubineScreensTest, ATappedCardSpringsToTheMiddleBeforeItsScreenOpens) 
     EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the list moved to the card";
     Frames(30);
     EXPECT_EQ(screen->_current->get_Id(), 72);
+}
+
+// A card marks each child by its sex with a mark of the interface's own art: the bare number
+// would name an item's icon (1 is money's).
+TEST_F(ConcubineScreensTest, ACardMarksItsChildrenBySexWithMarksOfTheirOwn) {
+    auto b = Belle(54, 1);
+    auto kids = std::make_shared<std::vector<std::shared_ptr<cmsg::ChildrenData>>>();
+    for (int8_t sex : {1, 0}) {
+        auto c = std::make_shared<cmsg::ChildrenData>(8200 + sex);
+        c->set_Sex(sex);
+        kids->push_back(c);
+    }
+    b->set_ChildrenDataList(kids);
+    auto list = OpenList({b});
+    ASSERT_TRUE(list);
+    auto card = list->CardOf(54);
+    ASSERT_TRUE(card);
+    std::vector<std::string> marks;
+    for (const auto& s : card->_childs) marks.push_back(s->spriteName());
+    EXPECT_EQ(marks, (std::vector<std::string>{"child_mark_1", "child_mark_0"}));
+    // Both are the interface atlas's sprites as the art draws them.
+    std::ifstream art(std::filesystem::path(QX_CONTENT_DIR).parent_path() / "content-art" /
+                      "templates" / "ui.json");
+    const std::string atlas((std::istreambuf_iterator<char>(art)), {});
+    ASSERT_FALSE(atlas.empty());
+    for (const auto& m : marks)
+        EXPECT_NE(atlas.find("\"name\": \"" + m + "\""), std::string::npos) << m;
 }
 
 TEST_F(ConcubineScreensTest, ChildIconsOpenOneInfoPanelBesideTheIconTapped) {

@@ -10,6 +10,7 @@
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/children/CultivatePanel.h"
 #include "features/heirs/children/StarUpPanel.h"
+#include "features/heirs/harem/HaremEntryView.h"
 #include "features/heirs/tests/HeirsFixture.h"
 #include "network/GameEventConst.h"
 #include "protocol/ChildrenAdvanceInfo.h"
@@ -22,6 +23,8 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -125,6 +128,26 @@ TEST_F(HeirScreenTest, TheChosenTabAloneShowsItsMark) {
             tab->gameObject().GetComponent<widgets::Toggle>()->OnTouchClick();
     Frames(10);
     EXPECT_EQ(marked(), std::vector<std::string>{"973602" + name});
+}
+
+// The heir screen and the harem entry stand on a back of their own that fills the screen, the
+// design's width or wider.
+TEST_F(HeirScreenTest, TheHeirScreenAndTheEntryFillWideScreensWithTheirBack) {
+    Store({{93, 100}});
+    loader->Add(HaremEntryView::SceneId, uitest::ContentTemplate(HaremEntryView::SceneId));
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        OpenOn(93);
+        ASSERT_TRUE(heir);
+        EXPECT_EQ(layouttest::ShortOfScreen(heir->gameObject(), "Back"), "");
+        auto entry = Open<HaremEntryView>(HaremEntryView::SceneId);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(layouttest::ShortOfScreen(entry->gameObject(), "Back"), "");
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(HeirScreenTest, AMessageThatIsNoKnownChildBindsNothing) {

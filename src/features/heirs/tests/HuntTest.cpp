@@ -22,12 +22,16 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -647,6 +651,37 @@ TEST_F(HuntDispatchTest, ARefreshedListReplacesTheOfferAndClosesTheDetail) {
 
 // A row's award cells and its cost stand on the row, on the hunt screen and the dispatch screen
 // alike, rather than hanging below it over the next one.
+// More tasks than the screen's height holds scroll in a window on the stage, clear of the
+// refresh button and its cost, the first row at the window's top.
+TEST_F(HuntDispatchTest, ALongListScrollsInAWindowClearOfTheRefresh) {
+    TaskList tasks;
+    for (int32_t id = 1; id <= 6; ++id) tasks.push_back(Task(id, kTaskOffered, 10 * id));
+    auto hunt = OpenHunt(Leader(7, 0, 100), tasks);
+    ASSERT_TRUE(hunt);
+    auto dispatch = OpenDispatch(hunt);
+    ASSERT_TRUE(dispatch);
+    Frames(5);
+    ASSERT_EQ(dispatch->childHookDispatchItems.size(), 6u);
+    const auto& first = dispatch->childHookDispatchItems[0];
+    auto panel = first->transform().parent()->gameObject().GetComponentInParent<widgets::Panel>();
+    ASSERT_TRUE(panel && panel->clips()) << "the rows lie in a clipped window";
+    const auto window = layouttest::ClipBox(*panel);
+    const float w = widgets::UIRoot::activeWidth() / 2, h = widgets::UIRoot::activeHeight() / 2;
+    EXPECT_TRUE(window.Inside({-w, -h, w, h})) << window.Text();
+    auto& t = *dispatch->RefData();
+    for (int32_t el : {ChildHookDispatchView::kRefreshButton, ChildHookDispatchView::kCostMount}) {
+        auto mount = t.GetEngineElementSceneObject(el);
+        ASSERT_TRUE(mount);
+        for (const auto& part : layouttest::ShownParts(*mount))
+            EXPECT_FALSE(window.Overlaps(part.box)) << part.name << " " << part.box.Text();
+    }
+    auto& back = *first->gameObject().GetComponent<widgets::Sprite>();
+    const auto [lo, hi] = back.LocalRect();
+    const auto row = layouttest::WorldBox(back, lo, hi);
+    EXPECT_NEAR(row.y1, window.y1, 12.f) << row.Text() << " in " << window.Text();
+    EXPECT_TRUE(row.x0 >= window.x0 && row.x1 <= window.x1) << row.Text();
+}
+
 TEST_F(HuntDispatchTest, ARowsAwardsAndCostStandInsideTheRow) {
     auto hunt = OpenHunt(Leader(7, 0, 100), {Task(2, kTaskRunning, 50), Task(4, kTaskOffered, 9)});
     ASSERT_TRUE(hunt);
