@@ -33,8 +33,9 @@ constexpr float kSlotSize = 36;
 // A text drawn smaller than this (its font's size in the screen's pixels) cannot be read.
 constexpr float kReadable = 8;
 // A picture's mark (a word drawn into an icon) drawn lower than this in the screen's pixels
-// cannot be made out.
-constexpr float kMakeOut = 6;
+// cannot be made out. A line of a word stands in a band of at most this share of its icon's
+// height; a figure, a glyph or a dot fills most of it and reads at any size.
+constexpr float kMakeOut = 6, kWordBand = 0.35f;
 // An icon drawn as a plain back: a small slot, at least this wide and high in UI units, no
 // longer than this many times its width (a bar or a divider is none), and no larger than a card.
 constexpr float kIconSize = 12, kIconAspect = 2.5f, kIconLargest = 160;
@@ -497,7 +498,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         if (!it.drawn || it.behind || it.window || !Picture(n) || !names(n)) continue;
         const float share = options.markHeight(n);
         const float px = share * (n.rect.y1 - n.rect.y0) * pixels;
-        if (share > 0 && px < kMakeOut) {
+        if (share > 0 && share <= kWordBand && px < kMakeOut) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%s: its mark drawn %.1f px high",
                           (n.sprite.empty() ? n.texture : n.sprite).c_str(),

@@ -91,8 +91,9 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 // - "picture slot showing a plain back": a small sprite the screen reaches as an element (an
 //   icon, a tag, a marker; not a button) drawn with the art of a shown button's back, which has
 //   no mark, and nothing on it;
-// - "picture too small to make out": a picture whose mark (a word drawn into an icon) is drawn
-//   fewer than 6 of the screen's pixels high: the player sees a plain square;
+// - "picture too small to make out": a picture whose mark stands in a band (a line of a word
+//   drawn into an icon, at most 0.35 of its height) drawn fewer than 6 of the screen's pixels
+//   high: the player sees a plain square;
 // - "no backdrop" (options.backdrop): under half of the stage shows art; named by the holder of
 //   the art of the screen drawn first, which stands on the bare background;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.

@@ -620,13 +620,23 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     // close under the message it opened with), one under another's shade is none he sees.
     std::set<std::string> tried, hidden;
     std::string pressed;
-    while (StackOf(ScreensLine()).size() > StackOf(home).size()) {
-        std::optional<Button> way;
+    auto nextWay = [&]() -> std::optional<Button> {
         for (Button& b : Pressable())
-            if (LooksLikeAWayOut(b) && !tried.count(b.path) && !hidden.count(b.path)) {
-                way = std::move(b);
-                break;
-            }
+            if (LooksLikeAWayOut(b) && !tried.count(b.path) && !hidden.count(b.path))
+                return std::move(b);
+        return std::nullopt;
+    };
+    // A way out may show a while after the screen stood still (an award's Done once its cells
+    // are revealed, one by one): it is looked for again over a few seconds of game time.
+    constexpr int kWayOutFrames = 90, kWayOutLook = 10, kWayOutWaits = 2;
+    int waits = 0;
+    while (StackOf(ScreensLine()).size() > StackOf(home).size()) {
+        std::optional<Button> way = nextWay();
+        for (int frame = 1; !way && waits < kWayOutWaits && frame <= kWayOutFrames; ++frame) {
+            if (hooks_.frame) hooks_.frame();
+            if (frame % kWayOutLook == 0) way = nextWay();
+            if (frame == kWayOutFrames || way) ++waits;
+        }
         if (!way) break;
         bool sent = false;
         Press(*way, &sent);

@@ -426,6 +426,13 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              false,
              0.2f},
+        Case{"clean: a dot whose mark fills most of it, drawn small",
+             Node("Dot", 0, 0, SpriteC("icon", 8, 8, 2)),
+             {},
+             false,
+             false,
+             false,
+             0.6f},
         Case{"a screen's buttons on the bare background",
              Node("Bag", 0, -300, SpriteC("icon", 100, 60, 2) + "," + Collider(100, 60),
                   Node("Caption", 0, 0, LabelC("Bag", 90, 30, 3))) +

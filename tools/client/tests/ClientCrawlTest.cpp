@@ -29,8 +29,13 @@ constexpr int32_t kHome = 900, kNext = 901;
 
 // What a button of the home screen does when pressed.
 enum class Does { Nothing, Opens, Warns, WarnsNotServed };
-// What the close button of the screen it opens does; None: it has no close.
-enum class Close { None, Closes, StaysOpen };
+// What the close button of the screen it opens does; None: it has no close. ShowsLate: it
+// closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
+// once its cells are revealed).
+enum class Close { None, Closes, StaysOpen, ShowsLate };
+
+// The frame hook that shows a late close, removed with the fixture.
+uint64_t lateHook = 0;
 
 struct CrawlCase {
     const char* what;
@@ -94,6 +99,8 @@ class CrawlKinds : public scenetest::SceneFixture, public ::testing::WithParamIn
     }
     void TearDown() override {
         engine::Loop::RemoveHook(backHook);
+        if (lateHook) engine::Loop::RemoveHook(lateHook);
+        lateHook = 0;
         SceneFixture::TearDown();
     }
     uint64_t backHook = 0;
@@ -120,8 +127,16 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                     kNext, [close](engine::Ref<ProbeScreen> next) {
                         if (!next || close == Close::None) return;
                         OnClick(next->gameObject(), "Close", [close, next] {
-                            if (close == Close::Closes && next) next->OnBack();
+                            if (close != Close::StaysOpen && next) next->OnBack();
                         });
+                        if (close != Close::ShowsLate) return;
+                        auto button = Find(next->gameObject(), "Close");
+                        button->SetActive(false);
+                        auto frames = std::make_shared<int>(0);
+                        lateHook =
+                            engine::Loop::AddHook(engine::FramePoint::Update, [button, frames] {
+                                if (++*frames == 60 && button) button->SetActive(true);
+                            });
                     });
                 return;
             case Does::Warns:
@@ -168,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Close::StaysOpen,
                   {"901 | Close | close does not close"}},
         CrawlCase{"clean: a screen left by its own close", Does::Opens, Close::Closes, {}},
+        CrawlCase{"clean: a screen left by a close that shows a while after it opened",
+                  Does::Opens,
+                  Close::ShowsLate,
+                  {}},
         CrawlCase{"a request the dev world does not serve",
                   Does::WarnsNotServed,
                   Close::None,
