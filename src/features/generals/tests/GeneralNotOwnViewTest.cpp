@@ -186,6 +186,21 @@ TEST_F(GeneralNotOwnViewTest, TheSourcesTabLandsOnWhereToFindAndTheFettersSubTab
 
 // The tab bar and the sources' sub-tabs show which page is open: the skills on opening, then
 // each page pressed or opened by its key.
+// A general is looked at from many screens (a player's details, an item, the level map): the
+// look opens over the screen it came from, so its close leads back there.
+TEST_F(GeneralNotOwnViewTest, TheLookOpensOverTheScreenItCameFrom) {
+    Mirror({{1001}, {1003, 2}});
+    constexpr int32_t kLevelUpDialog = 16000201;  // a screen at level 40
+    ASSERT_TRUE(OpenScreen<engine::Behaviour>(kLevelUpDialog));
+    view = OpenScreen<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(Stack().Contain(kLevelUpDialog));
+    ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "Close"));
+    Frames(4);
+    EXPECT_FALSE(Stack().Contain(View::SceneId));
+    EXPECT_TRUE(Stack().Contain(kLevelUpDialog));
+}
+
 TEST_F(GeneralNotOwnViewTest, TheTabOfTheOpenPageIsMarked) {
     Open(8);
     EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"SkillsTab"}));
