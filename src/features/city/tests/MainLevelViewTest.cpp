@@ -619,7 +619,9 @@ TEST_F(MainLevelViewTest, TheSceneFillsTheStageAndEveryLevelShowsItsPicture) {
         for (const auto& p : layouttest::ShownParts(view->gameObject()))
             if (p.go->name() == "Background") pictures.push_back(p.box);
         for (const auto& f : view->gameObject().GetComponentsInChildren<widgets::Widget>())
-            if (f->gameObject().name().rfind("Backdrop", 0) == 0 && f->finalAlpha() > 0.99f) {
+            // A bare widget draws nothing: a fill is a sprite that paints its colour.
+            if (f->gameObject().name().rfind("Backdrop", 0) == 0 && f->finalAlpha() > 0.99f &&
+                std::string(f->Kind()) != "Widget") {
                 auto [lo, hi] = f->LocalRect();
                 fills.emplace_back(layouttest::WorldBox(*f, lo, hi), f->color());
             }
@@ -648,6 +650,17 @@ TEST_F(MainLevelViewTest, TheSceneFillsTheStageAndEveryLevelShowsItsPicture) {
             EXPECT_FALSE(t->spriteName().empty());
         }
         EXPECT_EQ(looks, 3) << "the bound pages' levels";
+        // The current level's "Fight" reads clear of the level's look.
+        std::vector<layouttest::Box> towers, fights;
+        for (const auto& p : layouttest::ShownParts(view->gameObject())) {
+            auto parent = p.go->transform().parent();
+            if (p.go->name() == "Tower") towers.push_back(p.box);
+            if (p.label && parent && parent->gameObject().name() == "Attack")
+                fights.push_back(p.box);
+        }
+        EXPECT_FALSE(fights.empty());
+        for (const auto& f : fights)
+            for (const auto& t : towers) EXPECT_FALSE(f.Overlaps(t)) << f.Text() << " " << t.Text();
         Stack().ClearAll();
         Frames(2);
     }
