@@ -451,6 +451,8 @@ void GeneralBiographyView::onList() {
         }
     if (!pick && !events.empty() && !biographyItems.empty()) pick = biographyItems.front();
     if (pick) pick->OnFunction(GeneralBiographyItem::kSelect);
+    // Nothing to follow yet: the screen says so rather than standing empty.
+    if (events.empty() && table->Exist(kEmpty)) Ext::SetText(*table, kEmpty, Text(kNoStoriesText));
     QXRefLayout::RepositionAll(*table, kLeft, true, true);
 }
 
@@ -537,6 +539,8 @@ void GeneralBiographyView::LeftItemClick(GeneralBiographyItem& item) {
         marker->SetParent(&item.transform(), false);
         marker->set_localPosition({0, 0, 0});
         marker->set_localScale({1, 1, 1});
+        // Hidden until a row is chosen: no lone frame on an empty screen.
+        marker->gameObject().SetActive(true);
     }
 }
 

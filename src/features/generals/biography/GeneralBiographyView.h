@@ -125,6 +125,8 @@ class GeneralBiographyView
     static constexpr int32_t kLeft = 1, kRight = 2, kPassName = 3, kRestrictions = 4,
                              kLeftTemplate = 5, kRightTemplate = 6, kEmpty = 7, kMarker = 10,
                              kPortrait = 11;
+    // The note of the right side when no story is there at all.
+    static constexpr int32_t kNoStoriesText = 6062;
     static constexpr int32_t kEmptyText = 6059, kFirstBack = 4010090, kBackStep = 10;
     static constexpr int8_t kOpList = 0, kOpClaim = 1, kOpSubs = 2, kOpFight = 3;
 

@@ -317,6 +317,24 @@ TEST_F(GeneralBiographyViewTest, KeysOfTheRowsClaimPreviewAndFightThroughTheForm
 
 // The panel opens at the roster's level and so closes the biography: left without a fight it
 // leads back to the biography; sent, the fight takes the player on.
+// A player with no story to follow is told so, with no lone marker standing on the screen.
+TEST_F(GeneralBiographyViewTest, NoStoryAtAllIsSaidAndNoMarkerShows) {
+    ASSERT_TRUE(view);
+    auto marker = view->RefData()->GetEngineElementSceneObject(View::kMarker);
+    ASSERT_TRUE(marker);
+    msg::QX8_BiographiesEventResponse none;
+    none.set_RespType(View::kOpList);
+    none.set_ParentList(std::make_shared<std::vector<BiographyEvent>>());
+    const auto decoded = feed::Frame({{View::kAnswer, &none}});
+    ASSERT_EQ(decoded.size(), 1u);
+    dispatch::ResponseParser::Instance().parse(*decoded.front());
+    Frames(4);
+    EXPECT_EQ(Text(View::kEmpty), "No stories of your generals to follow yet");
+    EXPECT_FALSE(marker->activeInHierarchy());
+    List({Event(1, 1)});
+    EXPECT_TRUE(marker->activeInHierarchy()) << "on the chosen row";
+}
+
 TEST_F(GeneralBiographyViewTest, ThePanelLeftWithoutAFightLeadsBackToTheBiography) {
     ASSERT_TRUE(view);
     auto opener = std::make_shared<FakeOpener>();
