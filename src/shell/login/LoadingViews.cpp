@@ -1,5 +1,7 @@
 #include "shell/login/LoadingViews.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "framework/QXTickHelper.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/StateSeams.h"
+#include "widgets/UIRoot.h"
+#include "widgets/Widget.h"
 
 namespace qx {
 
@@ -26,6 +30,18 @@ bool LoadingView::PlayGroup(int32_t id, float speed, Action onFinish) {
     return true;
 }
 
+void LoadingView::CoverStage(int32_t element) {
+    auto ref = RefData();
+    auto picture = ref ? ref->GetEngineElement<widgets::Widget>(element, false)
+                       : engine::Ref<widgets::Widget>();
+    if (!picture) return;
+    constexpr float kDesignWidth = 1280, kDesignHeight = 720;
+    const float scale = std::max(widgets::UIRoot::activeWidth() / kDesignWidth,
+                                 widgets::UIRoot::activeHeight() / kDesignHeight);
+    picture->set_width(static_cast<int>(std::lround(kDesignWidth * scale)));
+    picture->set_height(static_cast<int>(std::lround(kDesignHeight * scale)));
+}
+
 void LoadingView::OnFadeIn(Action onFinish) {
     if (!PlayGroup(kFadeIn, 1, onFinish) && onFinish) onFinish();
 }
@@ -39,6 +55,7 @@ void LoadingSimpleView::_OnInit() {
     auto ref = RefData();
     if (!row || !ref) return;
     Ext::SetTexture(*ref, kPicture, row->get_Image(), QXLResType::TextureUIImage, nullptr, 50);
+    CoverStage(kPicture);
 }
 
 void LoadingGeneralShow::_OnInit() {
@@ -46,6 +63,7 @@ void LoadingGeneralShow::_OnInit() {
     auto ref = RefData();
     if (!row || !ref) return;
     Ext::SetTexture(*ref, kPicture, row->get_Image(), QXLResType::TextureUIImage, nullptr, 100);
+    CoverStage(kPicture);
     auto generals = ui::state::Generals();
     if (!generals) return;
     auto general = generals->GetGeneralInfo(row->get_HalfImage());

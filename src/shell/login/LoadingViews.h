@@ -28,6 +28,9 @@ class LoadingView : public QXRefThriftBehaviour<com::tolvo::messages::LoadingIte
   protected:
     // Plays the group at the speed; false when the view has none.
     bool PlayGroup(int32_t id, float speed, Action onFinish);
+    // Sizes the picture at the element to cover the whole stage, keeping the design's 1280 x 720
+    // proportions: a wider or taller screen crops its edges instead of showing black strips.
+    void CoverStage(int32_t element);
 };
 
 class LoadingSimpleView : public LoadingView {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "engine/Camera.h"
 #include "shell/tests/loading/LoadingFixture.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "widgets/Sprite.h"
+#include "widgets/UIRoot.h"
 
 namespace qx::loadingtest {
 namespace {
@@ -134,6 +139,37 @@ TEST_F(LoadingViewsTest, TheGeneralShowAndItsTipStayWholeOnTheStage) {
     auto [tipLo, tipHi] = tip->LocalRect();
     EXPECT_GE(tipHi.x - tipLo.x, 600.0f) << "a tip's line runs across the stage";
     EXPECT_TRUE(layouttest::TextBox(*tip).Inside(stage)) << layouttest::TextBox(*tip).Text();
+}
+
+// The loading picture fills the whole stage at every width, in its own proportions: no black
+// strips beside it on a screen wider than the design.
+TEST_F(LoadingViewsTest, ThePictureCoversTheStageInItsOwnProportions) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}, std::pair{1280, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        Frames(1);
+        for (int32_t viewId : {101, 102}) {
+            auto view = View<LoadingView>(viewId);
+            ASSERT_TRUE(view) << viewId;
+            view->gameObject().SetActive(true);
+            auto row = std::make_shared<msg::LoadingItem>(3, int8_t{2});
+            row->set_Image(51200364);
+            view->SetQXThriftData(row);
+            Frames(1);
+            auto picture =
+                view->RefData()->GetEngineElement<widgets::Texture>(LoadingView::kPicture);
+            ASSERT_TRUE(picture) << viewId;
+            auto [lo, hi] = picture->LocalRect();
+            const auto box = layouttest::WorldBox(*picture, lo, hi);
+            const float sw = widgets::UIRoot::activeWidth() / 2;
+            const float sh = widgets::UIRoot::activeHeight() / 2;
+            EXPECT_TRUE((layouttest::Box{-sw, -sh, sw, sh}).Inside(box))
+                << viewId << " " << box.Text();
+            EXPECT_NEAR((box.x1 - box.x0) * 720, (box.y1 - box.y0) * 1280, 1280.0f) << viewId;
+            view->gameObject().SetActive(false);
+        }
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(LoadingViewsTest, FadesFinishAfterTheirAnimation) {
