@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/probes/QXMemoryMonitor.h"
+#include "engine/Camera.h"
 #include "features/gear/tests/GearScreenFixture.h"
 #include "ui/framework/QXSceneGoto.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
+#include "ui/toolkit/QXUIBackground.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -51,6 +55,25 @@ TEST_F(CharacterViewTest, TheOpenTabAloneShowsItsChosenMark) {
         EXPECT_EQ(toggle->activeSprite->finalAlpha() > 0, tab->Data->get_Id() == 1501)
             << "tab " << tab->Data->get_Id();
     }
+}
+
+// The window frame's plain back under the screen fills the stage at every width: no screen over
+// it stands on black.
+TEST_F(CharacterViewTest, TheFramesPlainBackFillsTheStageAtEveryWidth) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        auto s = OpenCharacter();
+        ASSERT_TRUE(s);
+        Frames(2);
+        auto frames = s->gameObject().GetComponentsInChildren<QXUIBackground>();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(layouttest::ShortOfScreen(frames.front()->gameObject(), "Plain"), "");
+        s->OnBack();
+        ::qx::testing::StepUntil([&] { return !Stack().Contain(CharacterView::SceneId); }, 30,
+                                 scenetest::kFrame);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(CharacterViewTest, AGotoOnTheScreenAsItStandsShowsItsPageOnceTheTabsHaveLoaded) {
