@@ -191,13 +191,18 @@ void ThemeTreasureItem::Init(const std::shared_ptr<msg::MainItemResponse>& mainI
     if (!t || !Response) return;
     std::vector<CellResource> shown;
     if (Response->get_Response()) shown.push_back(Response->get_Response());
-    // The cell only holds the prize's data: the item shows it through its own parts.
+    // The cell only holds the prize's data: a general or a figure shows through the item's own
+    // parts. A plain item has no picture there, so its cell shows it.
+    const auto& detail =
+        Response->get_Response() ? Response->get_Response()->get_ItemDetail() : nullptr;
+    const float scale =
+        detail && detail->get_SingleGoodsType() == kFigureGoods ? 0.f : kItemCellScale;
     Ext::UpdateListPoolUnitRef<ItemData6, CellResource>(
         *this, kCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, shown,
         Ext::SetMethod<ItemData6, CellResource>(
-            [](const Ref<ItemData6>& cell, const CellResource& res) {
+            [scale](const Ref<ItemData6>& cell, const CellResource& res) {
                 if (!cell) return;
-                cell->SetScale(0);
+                cell->SetScale(scale);
                 cell->SetMode(ItemData6::Mode::Award);
                 cell->AddInvisiable(kCellHiddenParts);
                 cell->SetResponse(res);

@@ -95,6 +95,8 @@ class ThemeTreasureItem : public QXRefBehaviour {
     static constexpr int8_t kFigureGoods = 8;
     static constexpr float kEase = 0.25f, kFill = 0.1f, kFlyEvery = 0.3f, kRise = 30,
                            kRiseSeconds = 0.5f, kFadeSeconds = 0.3f;
+    // A plain item prize's cell, the card's picture.
+    static constexpr float kItemCellScale = 1.f;
     // The figure's renderers are put back over the screen this often (loads under it reorder).
     static constexpr float kFigureSortEvery = 3;
     static constexpr int32_t kFigureSorting = 3;

@@ -131,21 +131,30 @@ TEST_F(TreasureLatticeTest, EachLatticeHoldsItsSquareCellAndLaysTheTinyIconOverI
     EXPECT_EQ(copies, 1);
 }
 
-TEST_F(TreasureLatticeTest, TheMainPrizesCellOnlyHoldsItsData) {
-    auto board = Board(Plain(), Soul());
-    auto main = std::make_shared<msg::MainItemResponse>();
-    main->set_Response(Plain());
-    main->set_MaxNum(10);
-    main->set_HaveNum(3);
-    board.set_MainItem(main);
-    OpenWith(board);
-    auto prize = view->MainPrize();
-    ASSERT_TRUE(prize);
-    ASSERT_EQ(prize->cells.size(), 1u);
-    EXPECT_FLOAT_EQ(prize->cells[0]->Scale(), 0.f);
-    for (int32_t part : ThemeTreasureItem::kCellHiddenParts)
-        EXPECT_FALSE(prize->cells[0]->IsVisiable(part)) << "part " << part;
-    EXPECT_EQ(prize->GetTreasureName(), "Gold");
+// A general's or figure's cell only holds the prize's data; a plain item, which has no picture of
+// its own on the card, shows through its cell.
+TEST_F(TreasureLatticeTest, TheMainPrizesCellOnlyHoldsItsDataUnlessItIsTheCardsPicture) {
+    struct Case {
+        std::shared_ptr<msg::QX8_ResourceResponse> prize;
+        float scale;
+    } cases[] = {{Soul(), 0.f}, {Plain(), ThemeTreasureItem::kItemCellScale}};
+    for (const auto& c : cases) {
+        auto board = Board(Plain(), Soul());
+        auto main = std::make_shared<msg::MainItemResponse>();
+        main->set_Response(c.prize);
+        main->set_MaxNum(10);
+        main->set_HaveNum(3);
+        board.set_MainItem(main);
+        OpenWith(board);
+        auto prize = view->MainPrize();
+        ASSERT_TRUE(prize);
+        ASSERT_EQ(prize->cells.size(), 1u);
+        EXPECT_FLOAT_EQ(prize->cells[0]->Scale(), c.scale);
+        for (int32_t part : ThemeTreasureItem::kCellHiddenParts)
+            EXPECT_FALSE(prize->cells[0]->IsVisiable(part)) << "part " << part;
+        view->OnClose();
+        Frames(5);
+    }
 }
 
 TEST_F(TreasureLatticeTest, AStopPutsThePrizesPictureIntoTheLatticesTween) {

@@ -491,6 +491,8 @@ TEST_F(TreasureTest, AGeneralPrizeShowsItsGeneralAndOthersTheirFigureOrNothing) 
         EXPECT_EQ(main->IsGeneral(), c.general) << c.name;
         EXPECT_EQ(main->tagText, c.tag) << c.name;
         EXPECT_EQ(main->GetTreasureName(), c.title) << c.name;
+        ASSERT_EQ(main->cells.size(), 1u) << c.name;
+        EXPECT_EQ(main->cells[0]->Scale(), 0.f) << c.name << ": a data holder";
         EXPECT_EQ(Shown(mt, ThemeTreasureItem::kGeneralParts), c.parts) << c.name;
         EXPECT_EQ(Shown(mt, ThemeTreasureItem::kItemDesc), c.itemDesc) << c.name;
         if (c.general) {
@@ -507,11 +509,16 @@ TEST_F(TreasureTest, AGeneralPrizeShowsItsGeneralAndOthersTheirFigureOrNothing) 
         auto& first = *main->generalRows[0]->GetComponent<IQXRefData>();
         EXPECT_EQ(Ext::GetSpriteName(first, ThemeTreasureItem::kGeneralIcon), "10001");
     }
-    // A plain item is neither.
+    // A plain item is neither: its cell is the card's picture.
     RequestFactory::SendQX8_TreasureRequest(0, 0, false, 0);
     Serve();
     EXPECT_FALSE(view->MainPrize()->IsGeneral());
     EXPECT_EQ(view->MainPrize()->tagText, "");
+    ASSERT_EQ(view->MainPrize()->cells.size(), 1u);
+    auto& cell = *view->MainPrize()->cells[0];
+    EXPECT_EQ(cell.Scale(), ThemeTreasureItem::kItemCellScale);
+    constexpr int32_t kCellIcon = 2;
+    EXPECT_EQ(Ext::GetSpriteName(*cell.RefData(), kCellIcon), "7260");
 }
 
 // The role loader as the prize meets it: each load is held until the test delivers it. What a
