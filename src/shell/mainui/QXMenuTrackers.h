@@ -18,7 +18,8 @@ class QXMenuFeatureNotice : public QXRefThriftBehaviour<com::tolvo::messages::Fe
                             public ISceneGuideController {
   public:
     static constexpr int kIcon = 1, kShortDesc = 2, kBox = 3;
-    static constexpr int32_t kDialog = 67052, kDialogPriority = 50;
+    // Above the maps' threshold (50): a press opens the dialog over the map it was made on.
+    static constexpr int32_t kDialog = 67052, kDialogPriority = 60;
     static constexpr int32_t kDungeonAttribute = 34, kLevelAttribute = 3;
 
     void OnFunction();

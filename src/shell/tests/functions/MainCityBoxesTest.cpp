@@ -121,6 +121,13 @@ TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialo
     ASSERT_TRUE(box);
     Touch(*box);
     EXPECT_TRUE(DialogMgr::Instance().Contains(QXMenuFeatureNotice::kDialog));
+    // Pressed over the maps under the HUD (screens of priority 50, the queue's threshold while
+    // they show), the dialog outranks them and opens at once rather than waiting for a bare city.
+    for (const auto& queued : DialogMgr::Instance().Items()) {
+        if (queued->componentId == QXMenuFeatureNotice::kDialog) {
+            EXPECT_GT(queued->priority, 50);
+        }
+    }
     // No notice any more: the box goes.
     GameEventManager::Instance().Dispatch(GameEventConst::Update_FeatureNotice,
                                           std::make_shared<InputEventParam>());
