@@ -220,13 +220,13 @@ TEST_F(GeneralListViewTest, ATouchedFilterTabStaysMarked) {
     }
 }
 
-// The roster, a general's detail and a general not yet recruited each stand on a back of their
-// own that fills the screen, however wide.
+// The roster, a general's detail, a general not yet recruited and the biography each stand on a
+// back of their own that fills the screen, however wide.
 TEST_F(GeneralListViewTest, TheGeneralsScreensStandOnABackdropAtEveryWidth) {
     Mirror({{1001}, {1003, 1}});
-    loader->Add(160003, uitest::ContentTemplate(160003));
+    for (int32_t id : {160003, 97601}) loader->Add(id, uitest::ContentTemplate(id));
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}})
-        for (int32_t id : {Screen::SceneId, 160002, 160003}) {
+        for (int32_t id : {Screen::SceneId, 160002, 160003, 97601}) {
             SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(w));
             engine::Screen::SetResolution(w, h);
             auto shown = OpenScreen<engine::Behaviour>(id);
