@@ -57,9 +57,10 @@ struct PieceShape {
     int32_t icon;
 };
 // The suit pieces of the world: the first is worn by Little Hu, the others spare.
-constexpr PieceShape kPieces[] = {{9601, 1, "Scholar's cap", 3, 1003},
-                                  {9602, 2, "Riding boots", 2, 1002},
-                                  {9603, 3, "Jade pendant", 4, 1004}};
+// Each with an item icon of its own (1002 to 1004 are the quality frames).
+constexpr PieceShape kPieces[] = {{9601, 1, "Scholar's cap", 3, 7223},
+                                  {9602, 2, "Riding boots", 2, 7224},
+                                  {9603, 3, "Jade pendant", 4, 7225}};
 constexpr int8_t kParts[] = {1, 2, 3};
 
 const PieceShape* ShapeOf(int32_t instance) {
@@ -72,6 +73,7 @@ std::shared_ptr<msg::QX8_ResourceResponse> Scrolls(int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
     r->set_Resource(std::string("Tailor's thread"));
     r->set_Resource_id(30301);
+    r->set_Icon(7222);
     r->set_Num(num);
     return r;
 }
@@ -88,6 +90,7 @@ void Wear(msg::ChildrenSuitInfo& slot, const PieceShape* p) {
     res->set_Resource(std::string(p->name));
     res->set_Resource_id(p->instance);
     res->set_Num(1);
+    res->set_Icon(p->icon);
     auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
     d->set_Name(std::string(p->name));
     d->set_Trait(p->trait);

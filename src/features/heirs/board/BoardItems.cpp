@@ -102,9 +102,11 @@ void ChildChessGamePositionItem::OnFunction(int32_t) {
 
 // ---- a buff icon
 
-void ChildChessGameBuffItem::Init(int32_t iconId, const std::string& desc) {
+void ChildChessGameBuffItem::Init(int32_t iconId, const std::string& desc,
+                                  const std::string& title) {
     IconId = iconId;
     desc_ = desc;
+    title_ = title;
     if (auto t = RefData()) Ext::SetTexture(*t, kIcon, iconId, QXLResType::TextureUIImage);
 }
 
@@ -113,7 +115,7 @@ void ChildChessGameBuffItem::Show() { gameObject().SetActive(true); }
 
 void ChildChessGameBuffItem::OnFunction(int32_t) {
     DialogMgr::Instance().OpenSubView(
-        {std::any(kTipComponent), std::any(std::string()), std::any(desc_), std::any(IconId)});
+        {std::any(kTipComponent), std::any(title_), std::any(desc_), std::any(IconId)});
 }
 
 // ---- a medicament

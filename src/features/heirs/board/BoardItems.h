@@ -62,13 +62,15 @@ class ChildChessGameBuffItem : public QXRefBehaviour {
 
     int32_t IconId = 0;
 
-    void Init(int32_t iconId, const std::string& desc);
+    // `title` heads its tip (the buff's name; empty leaves the heading blank).
+    void Init(int32_t iconId, const std::string& desc, const std::string& title = {});
     void Hide();
     void Show();
     void OnFunction(int32_t code);
 
   private:
     std::string desc_;
+    std::string title_;
 };
 
 class ChildChessGameMedicamentItem : public QXRefBehaviour {

@@ -255,7 +255,8 @@ void ChildChessGameView::buildBoard(const bmsg::QX8_MilitaryFlagResponse& r) {
         Ext::UpdateListRef<ChildChessGameBuffItem, BuffPair>(
             *this, kBuffGrid, kBuffTemplate, _uList, _list,
             [](const Ref<ChildChessGameBuffItem>& icon, const BuffPair& p) {
-                icon->Init(p.v->get_Buffer_icon(), p.v->get_Buffer_desc().value_or(""));
+                icon->Init(p.v->get_Buffer_icon(), p.v->get_Buffer_desc().value_or(""),
+                           p.v->get_Title().value_or(""));
             },
             nullptr, nullptr, true);
     }
@@ -540,7 +541,8 @@ void ChildChessGameView::flyNext() {
     }
     if (auto icon = Ext::Instantiate<ChildChessGameBuffItem>(*t, kBuffGrid, kBuffTemplate)) {
         icon->gameObject().SetActive(true);
-        icon->Init(pair.v->get_Buffer_icon(), pair.v->get_Buffer_desc().value_or(""));
+        icon->Init(pair.v->get_Buffer_icon(), pair.v->get_Buffer_desc().value_or(""),
+                   pair.v->get_Title().value_or(""));
         icon->Hide();
         _uList.push_back(icon);
         QXTickHelper::Waitfor(

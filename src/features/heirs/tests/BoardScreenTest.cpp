@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -534,6 +535,22 @@ TEST_F(BoardScreenTest, ABuffDetailsOkShowsTheNextAndItsCloseEndsTheChain) {
         Stack().ClearAll();
         Frames();
     }
+}
+
+// A buff on the bar tapped opens its tip headed by the buff's name, with its text and icon.
+TEST_F(BoardScreenTest, ABuffsTipNamesTheBuff) {
+    auto view = OpenBoard();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->_uList.size(), 1u);
+    dialogs->opened.clear();
+    view->_uList[0]->OnFunction(0);
+    ASSERT_FALSE(dialogs->opened.empty());
+    const auto& extra = dialogs->opened.back().extra;
+    ASSERT_EQ(extra.size(), 4u);
+    EXPECT_EQ(std::any_cast<int32_t>(extra[0]), ChildChessGameBuffItem::kTipComponent);
+    EXPECT_EQ(std::any_cast<std::string>(extra[1]), "A blessing");
+    EXPECT_EQ(std::any_cast<std::string>(extra[2]), "Buff 501");
+    EXPECT_EQ(std::any_cast<int32_t>(extra[3]), 501);
 }
 
 // The site event's close resolves the event as its OK does.

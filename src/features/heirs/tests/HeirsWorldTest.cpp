@@ -1,6 +1,8 @@
 // The dev server's heirs world: what each children and family request answers, what it
 // refuses, and the roster of children that comes with the first family answer.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,8 @@
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_MilitaryFlagRequest.h"
 #include "protocol/QX8_MilitaryFlagResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/HeirsWorld.h"
 #include "testing/devserver/WorldCalls.h"
@@ -370,6 +374,37 @@ TEST(HeirsWorldTest, SuitRequestsChangeOnlyWhatFits) {
         }
         EXPECT_TRUE(a->get_AttrList()) << c.what;
     }
+}
+
+// What a suit slot shows, its worn piece, its upgrade cost and where to find one, names an item
+// icon of the art's item list (not a quality frame, not none).
+TEST(HeirsWorldTest, SuitSlotsNameItemIconsTheArtDraws) {
+    HeirsWorld world;
+    // The item icons the art draws: the rows of its item list.
+    std::ifstream art(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "lists" /
+                      "items.json");
+    const std::string icons((std::istreambuf_iterator<char>(art)), {});
+    ASSERT_FALSE(icons.empty());
+    const auto drawn = [&icons](int32_t id) {
+        return id > 0 && icons.find("\"icon\": " + std::to_string(id) + ",") != std::string::npos;
+    };
+    std::vector<int32_t> named;
+    for (int8_t kind : {0, 5}) {
+        auto a = FindRecord<msg::QX8_ChildrenSuitResponse>(Suit(world, kind, 8101, 0), 405);
+        ASSERT_TRUE(a && a->get_ChildrenSuitInfoList());
+        for (const auto& slot : *a->get_ChildrenSuitInfoList()) {
+            if (const auto& cost = slot->get_ConsumeResource())
+                for (const auto& r : *cost) named.push_back(r->get_Icon());
+            if (const auto& find = slot->get_SuitFind()) named.push_back(find->get_Icon());
+            if (const auto& worn = slot->get_ChildrenSuitResource()) {
+                named.push_back(worn->get_Icon());
+                if (const auto& d = worn->get_WuqiDetail()) named.push_back(d->get_IconID());
+            }
+        }
+    }
+    ASSERT_FALSE(named.empty());
+    for (int32_t id : named) EXPECT_TRUE(drawn(id)) << "icon " << id;
+    EXPECT_FALSE(drawn(1003)) << "a quality frame is no item icon";
 }
 
 Records Board(HeirsWorld& world, int8_t kind, int32_t site = 0, int32_t goods = 0,

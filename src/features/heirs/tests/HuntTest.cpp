@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "features/heirs/board/ChildChessGameView.h"
 #include "features/heirs/hunt/ChildHookChallenge.h"
 #include "features/heirs/hunt/ChildHookDispatchView.h"
 #include "features/heirs/hunt/ChildHookView.h"
@@ -22,6 +23,8 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -496,6 +499,34 @@ TEST_F(HuntScreenTest, TheGotoOpensTheHuntAndTheDevWorldServesIt) {
     view->childHookDispatchItems[1]->OnFunction(ChildHookDispatchItem::kClaimCode);
     Serve(world, "Captain");
     EXPECT_EQ(RowIds(*view), (std::vector<int32_t>{2})) << "claimed: no longer listed";
+}
+
+// The children's formation panel a hunt, board or suit battle fights through opens over its
+// screen, which stays for the player to come back to; the harem entry under them stays too.
+TEST_F(HuntScreenTest, TheFormationPanelOpensOverTheHeirsActivities) {
+    scenetest::ProbeScreen::Register();
+    loader->Add(FormationPanelSetup::ChildrenScreenId, scenetest::ScreenJson());
+    for (int32_t activity : {ChildHookView::SceneId, ChildChessGameView::SceneId, 97316}) {
+        SCOPED_TRACE(activity);
+        if (activity != ChildHookView::SceneId) loader->Add(activity, scenetest::ScreenJson());
+        loader->Add(97302, scenetest::ScreenJson());
+        SceneMgr::Instance().LoadAsync(97302, SceneMgr::OnLoadedFn(nullptr), false, false);
+        Frames(5);
+        if (activity == ChildHookView::SceneId)
+            ASSERT_TRUE(OpenHunt(Leader(7, 0, 100), {}));
+        else
+            SceneMgr::Instance().LoadAsync(activity, SceneMgr::OnLoadedFn(nullptr), false, false);
+        Frames(5);
+        ASSERT_TRUE(Stack().Contain(activity));
+        SceneMgr::Instance().LoadAsync(FormationPanelSetup::ChildrenScreenId,
+                                       SceneMgr::OnLoadedFn(nullptr), false, false);
+        Frames(10);
+        EXPECT_TRUE(Stack().Contain(FormationPanelSetup::ChildrenScreenId));
+        EXPECT_TRUE(Stack().Contain(activity));
+        EXPECT_TRUE(Stack().Contain(97302));
+        Stack().ClearAll();
+        Frames(3);
+    }
 }
 
 // ---- dispatch
