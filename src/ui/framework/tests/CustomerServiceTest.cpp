@@ -158,6 +158,9 @@ TEST_F(CustomerServiceTest, AReportFillsTheInputUnderItsCategory) {
     EXPECT_EQ(screen->probleIndex, 1);
     EXPECT_EQ(screen->inputInfo->value(), "I report Rook: ");
     EXPECT_TRUE(screen->inputInfo->isSelected());
+    // The player reads what the box holds.
+    ASSERT_TRUE(screen->inputInfo->label);
+    EXPECT_NE(screen->inputInfo->label->text().find("I report Rook:"), std::string::npos);
 }
 
 // One block per entry, in order; what a player typed is shown as typed, even when it holds the
