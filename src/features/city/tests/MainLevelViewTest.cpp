@@ -589,7 +589,7 @@ TEST_F(MainLevelViewTest, KeyHundredRunsTheConstantsGotoAndOtherKeysNothing) {
     Frames(5);
     EXPECT_FALSE(Stack().Contain(68020));
     ::qx::testing::StepSeconds(GameCache::LOCK_UICAMERA_TIME + 0.1f, scenetest::kFrame);
-    auto button = view->gameObject().transform().Find("LevelMapWorld");
+    auto button = view->gameObject().transform().Find("ReturnToWorld");
     ASSERT_TRUE(button);
     auto hit = widgets::SimulatedInput::Click(
         PathOf(engine::Ref<engine::GameObject>(&button->gameObject())));
