@@ -546,8 +546,12 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         int shown = 0, lit = 0;
         float bottom = 0;
         bool any = false;
+        // Art the player sees (a screen of texts alone is one being laid out, or a test's).
+        auto shows = [&](size_t i) {
+            return items[i].drawn && Art(nodes[i]) && nodes[i].alpha >= kSeen;
+        };
         for (size_t i = 0; i < nodes.size(); ++i) {
-            if (!items[i].drawn || !Art(nodes[i]) || nodes[i].alpha < kSeen) continue;
+            if (!shows(i)) continue;
             bottom = any ? std::min(bottom, nodes[i].cameraDepth) : nodes[i].cameraDepth;
             any = true;
         }
@@ -572,9 +576,7 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
             // its art (a dialog over it is judged by what it was opened over).
             size_t screen = nodes.size();
             for (size_t i = 0; i < nodes.size(); ++i) {
-                if (!items[i].drawn || !Art(nodes[i]) || nodes[i].alpha < kSeen ||
-                    nodes[i].cameraDepth != bottom)
-                    continue;
+                if (!shows(i) || nodes[i].cameraDepth != bottom) continue;
                 if (screen == nodes.size()) screen = i;
                 while (!above(i, screen) && items[screen].parent >= 0)
                     screen = static_cast<size_t>(items[screen].parent);

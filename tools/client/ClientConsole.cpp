@@ -533,7 +533,9 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
 std::vector<std::string> ScreenCheckLines() {
     webdisplay::CheckOptions options;
     options.screen = "(none)";
-    options.backdrop = true;
+    // A 3D scene shown (a fight's field) stands behind the screens, and the pictures do not draw
+    // it: no backdrop is asked of them then.
+    options.backdrop = engine::SceneDump::Dump().find(" active ") == std::string::npos;
     if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
         options.screen = std::to_string(SceneMgr::Instance().TopSceneId());
     for (const auto& cell : engine::FindObjectsOfType<ItemData6>())

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
+#include "render/CameraRender.h"
+#include "render/Jpeg.h"
 #include "tools/client/ClientCommands.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginWalk.h"
@@ -26,6 +29,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -715,6 +719,28 @@ TEST_F(ConsoleScreen, DumpSceneListsTheThreeDObjects) {
               (std::vector<std::string>{
                   "scene:",
                   "  model \"Tank\" Tank active pos (0.00, 0.00, 0.00) anim Idle triggers Fire"}));
+}
+
+// The screens stand on a backdrop of their own unless a 3D scene (a fight's field), which the
+// pictures do not draw, shows behind them.
+TEST_F(ConsoleScreen, TheCheckAsksForABackdropUnlessAThreeDSceneShows) {
+    // A picture over a tenth of the stage, the rest bare.
+    render::Image grey{4, 4, std::vector<uint8_t>(4 * 4 * 3, 128)};
+    auto image = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(image->LoadImage(render::EncodeJpeg(grey)));
+    auto picture = Add("Picture", panel, {0, -200, 0})->AddComponent<widgets::Texture>();
+    picture->set_width(300);
+    picture->set_height(200);
+    picture->set_mainTexture(image);
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("check"));
+    EXPECT_TRUE(Said("| no backdrop |")) << All();
+    auto unit = GameObject::Create("Unit");
+    unit->AddComponent<engine::Animator>()->AddState("Idle", 1, true);
+    out.clear();
+    EXPECT_TRUE(console.RunLine("check"));
+    EXPECT_TRUE(Said("check: ")) << All();
+    EXPECT_FALSE(Said("| no backdrop |")) << All();
 }
 
 // Presses a goto list asks for, by guide id.
