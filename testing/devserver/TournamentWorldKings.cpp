@@ -287,7 +287,7 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
                 list = Bracket(r.supported, kKingsReached, stage);
                 if (stage == kKingsReached) {
                     a.set_Countdown(kKingsCountdown);
-                    a.set_Content(std::string("The matches of this stage are fought in"));
+                    a.set_Content(std::string("The matches of this stage are yet to be fought."));
                 } else {
                     a.set_Content(std::string("This stage is over."));
                 }
@@ -401,7 +401,7 @@ std::string TournamentWorld::FinalsStage(const Role& r) const {
     f->set_MinPropress(kFinalsFirst);
     f->set_MaxPropress(kStages);
     f->set_Countdown(kFinalsCountdown);
-    f->set_Content(std::string("The finals' matches are fought in"));
+    f->set_Content(std::string("The finals' matches are yet to be fought."));
     f->set_LayoutState(1);
     f->set_EnterPlayerInfoList(
         InZone(Bracket(r.finalsSupported, kFinalsReached, kFinalsReached), 1, kFinalsReached));

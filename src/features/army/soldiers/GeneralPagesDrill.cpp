@@ -19,6 +19,11 @@ void Hand(const engine::Ref<QXBaseBehaviour>& page) {
 }
 }  // namespace
 
+void GeneralPagesDrill::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    OnShowPage(kSoldierTypeMount);
+}
+
 void GeneralPagesDrill::OnShowPage(int32_t page) {
     auto table = RefData();
     if (!table || (page != kSoldierTypeMount && page != kSoulMount)) return;
@@ -49,6 +54,7 @@ void GeneralPagesDrill::OnShowPage(int32_t page) {
 void RegisterGeneralPagesDrill() {
     engine::ComponentTypes::RegisterOnce<GeneralPagesDrill>("GeneralPagesDrill");
     QXTriggerDelegate::Register<GeneralPagesDrill>("OnShowPage", &GeneralPagesDrill::OnShowPage);
+    QXTriggerDelegate::Register<GeneralPagesDrill>("OnBack", &GeneralPagesDrill::OnBack);
 }
 
 }  // namespace qx::features::army

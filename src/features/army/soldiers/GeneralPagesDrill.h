@@ -20,6 +20,10 @@ class GeneralPagesDrill final : public QXSceneViewerNoneResponse {
     void OnShowPage(int32_t page);
     int32_t Shown() const { return shown_; }
 
+  protected:
+    // Opens on the soldier-type page, the tab marked chosen.
+    void _OnStart() override;
+
   private:
     std::map<int32_t, engine::Ref<QXBaseBehaviour>> pages_;
     int32_t shown_ = 0;

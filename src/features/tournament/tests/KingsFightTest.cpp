@@ -122,7 +122,8 @@ TEST_F(KingsFightTest, TheSetUpBuildsTheStagesAndShowsTheStageReached) {
     // The countdown runs with the stage's notice; the formations can be edited.
     EXPECT_TRUE(Shown(T(), View::kCountdownNotice));
     EXPECT_FALSE(Shown(T(), View::kNotice));
-    EXPECT_EQ(Ext::GetText(T(), View::kCountdownNotice), "The matches of this stage are fought in");
+    EXPECT_EQ(Ext::GetText(T(), View::kCountdownNotice),
+              "The matches of this stage are yet to be fought.");
     // The kings' fight puts a blank between text 6137 and the time left.
     EXPECT_EQ(Ext::GetText(T(), View::kCountdown)
                   .rfind(ConstDict::Instance().Get(View::kLeftText) + " ", 0),
