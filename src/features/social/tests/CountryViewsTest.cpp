@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "features/social/country/ClanPlayerListView.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/tests/SocialFixture.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "utility/QXPrefs.h"
 #include "widgets/Controls.h"
@@ -154,6 +156,22 @@ TEST_F(CountryViewsTest, TheNoticeSubmittedUneditedGoesOnceWithoutAText) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_Notice().value_or("-"), "");
     EXPECT_EQ(submit(), QXUITriggerState::ShowButDisable);
+}
+
+// The country choice opens over the bare main city: its shade covers the stage at every width.
+TEST_F(CountryViewsTest, TheCountryChoiceStandsOnAShadeOverTheWholeStage) {
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetResolution(width, height);
+        Frames(2);
+        auto view = Open<CountryEntranceView>(CountryEntranceView::SceneId);
+        ASSERT_TRUE(view);
+        Frames(2);
+        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Shade"), "");
+        view->OnClose();
+        Frames(5);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(CountryViewsTest, TheCountryChoiceListsTheInvitationsAndJoinsThePickedOne) {
