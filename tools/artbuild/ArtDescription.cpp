@@ -252,7 +252,9 @@ const char* const kGlyphs[] = {
     "star",      "star-empty", "tick",        "cross",      "plus",          "minus",
     "left",      "right",      "lock",        "dot",        "ring",          "spin",
     "alert",     "gem",        "heart",       "face-smile", "face-laugh",    "face-sad",
-    "face-wink", "face-angry", "face-sleepy", "face-cool",  "face-surprise", nullptr};
+    "face-wink", "face-angry", "face-sleepy", "face-cool",  "face-surprise", "sword",
+    "helm",      "shield",     "boot",        "amulet",     "belt",          "cloak",
+    nullptr};
 
 Palette ParsePalette(const std::string& file, const std::string& text) {
     const json doc = Parse(file, text);

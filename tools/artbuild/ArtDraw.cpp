@@ -273,6 +273,62 @@ void Glyph(cairo_t* cr, const std::string& g, double x, double y, double w, doub
         cairo_line_to(cr, cx - r, cy - r * 0.2);
         cairo_close_path(cr);
         cairo_fill(cr);
+    } else if (g == "sword") {
+        // Blade up and to the right, a cross-guard and a grip.
+        cairo_move_to(cr, cx - r * 0.55, cy + r * 0.55);
+        cairo_line_to(cr, cx + r, cy - r);
+        cairo_move_to(cr, cx - r * 0.85, cy + r * 0.25);
+        cairo_line_to(cr, cx - r * 0.25, cy + r * 0.85);
+        cairo_move_to(cr, cx - r * 0.55, cy + r * 0.55);
+        cairo_line_to(cr, cx - r, cy + r);
+        cairo_stroke(cr);
+    } else if (g == "helm") {
+        cairo_arc(cr, cx, cy, r * 0.85, kPi, 2 * kPi);
+        cairo_line_to(cr, cx + r * 0.85, cy + r * 0.7);
+        cairo_line_to(cr, cx + r * 0.3, cy + r * 0.7);
+        cairo_line_to(cr, cx + r * 0.3, cy + r * 0.1);
+        cairo_line_to(cr, cx - r * 0.3, cy + r * 0.1);
+        cairo_line_to(cr, cx - r * 0.3, cy + r * 0.7);
+        cairo_line_to(cr, cx - r * 0.85, cy + r * 0.7);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (g == "shield") {
+        cairo_move_to(cr, cx - r * 0.8, cy - r * 0.85);
+        cairo_line_to(cr, cx + r * 0.8, cy - r * 0.85);
+        cairo_curve_to(cr, cx + r * 0.8, cy + r * 0.2, cx + r * 0.4, cy + r * 0.7, cx, cy + r);
+        cairo_curve_to(cr, cx - r * 0.4, cy + r * 0.7, cx - r * 0.8, cy + r * 0.2, cx - r * 0.8,
+                       cy - r * 0.85);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (g == "boot") {
+        cairo_move_to(cr, cx - r * 0.5, cy - r);
+        cairo_line_to(cr, cx + r * 0.15, cy - r);
+        cairo_line_to(cr, cx + r * 0.15, cy + r * 0.2);
+        cairo_line_to(cr, cx + r, cy + r * 0.5);
+        cairo_line_to(cr, cx + r, cy + r * 0.9);
+        cairo_line_to(cr, cx - r * 0.5, cy + r * 0.9);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (g == "amulet") {
+        cairo_move_to(cr, cx - r * 0.8, cy - r);
+        cairo_line_to(cr, cx, cy + r * 0.05);
+        cairo_line_to(cr, cx + r * 0.8, cy - r);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy + r * 0.5, r * 0.45, 0, 2 * kPi);
+        cairo_fill(cr);
+    } else if (g == "belt") {
+        cairo_rectangle(cr, cx - r, cy - r * 0.3, r * 2, r * 0.6);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, std::max(1.0, s * 0.08));
+        cairo_rectangle(cr, cx - r * 0.35, cy - r * 0.55, r * 0.7, r * 1.1);
+        cairo_stroke(cr);
+    } else if (g == "cloak") {
+        cairo_move_to(cr, cx - r * 0.35, cy - r);
+        cairo_line_to(cr, cx + r * 0.35, cy - r);
+        cairo_line_to(cr, cx + r, cy + r);
+        cairo_line_to(cr, cx - r, cy + r);
+        cairo_close_path(cr);
+        cairo_fill(cr);
     }
     cairo_restore(cr);
 }
@@ -284,6 +340,8 @@ void Frame(cairo_t* cr, const Picture& p, double w, double h) {
     Source(cr, p.hasEdge ? p.edge : Lighter(p.colour, 0.35));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    // What belongs in an empty slot, faint and in its upper part, clear of a name along its foot.
+    if (!p.glyph.empty()) Glyph(cr, p.glyph, w * 0.2, h * 0.08, w * 0.6, h * 0.6, {1, 1, 1, 0.4});
 }
 
 void Button(cairo_t* cr, const Picture& p, double w, double h) {

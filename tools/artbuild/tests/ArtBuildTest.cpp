@@ -145,6 +145,37 @@ TEST(ArtBuild, AnAtlasHoldsTheDescribedSpritesPackedAndDrawn) {
     EXPECT_NE(image.At(normal->x + 60, normal->y + 10), image.At(pressed->x + 60, pressed->y + 10));
 }
 
+// An empty slot's frame shows what belongs in it: the glyph lightens the frame's upper middle and
+// leaves its foot, where the slot's name stands, as a bare frame has it.
+TEST(ArtBuild, AFrameWithAGlyphShowsItFaintAboveItsFoot) {
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    const auto atlas = ab::ParseAtlas("atlases/icons.json", "icons", R"({"width": 256, "sprites": [
+        {"name": "bare", "look": "frame", "size": [64, 64], "colour": "blue", "border": 12},
+        {"name": "sword", "look": "frame", "size": [64, 64], "colour": "blue", "border": 12,
+         "glyph": "sword"}]})",
+                                      palette);
+    const auto built = ab::BuildAtlas(atlas);
+    const Image image = ReadPng(built.png);
+    widgets::RegisterComponents();
+    auto go = engine::Template::Parse(built.templateJson, "icons")->Instantiate();
+    auto component = go->GetComponent<widgets::Atlas>();
+    ASSERT_TRUE(component);
+    const auto* bare = component->GetSprite("bare");
+    const auto* sword = component->GetSprite("sword");
+    ASSERT_TRUE(bare && sword);
+    auto green = [&](const widgets::SpriteData* s, int x, int y) {
+        return (image.At(s->x + x, s->y + y) >> 8) & 0xff;
+    };
+    int lighter = 0;
+    for (int y = 8; y < 44; ++y)
+        for (int x = 14; x < 50; ++x) lighter += green(sword, x, y) > green(bare, x, y) + 20;
+    EXPECT_GT(lighter, 40) << "the sword shows in the upper middle";
+    for (int y = 48; y < 60; ++y)
+        for (int x = 8; x < 56; ++x)
+            ASSERT_EQ(image.At(sword->x + x, sword->y + y), image.At(bare->x + x, bare->y + y))
+                << x << "," << y << ": the foot stays a bare frame";
+}
+
 // A map's road lies over its backdrop: it leaves the ground clear (the backdrop shows through)
 // and passes where the map's points stand, at the middle of the page.
 TEST(ArtBuild, APathIsARoadOnAClearGroundThroughTheMiddle) {
