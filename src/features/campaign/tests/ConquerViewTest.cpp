@@ -22,6 +22,7 @@
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/StageCover.h"
+#include "ui/framework/tests/StageTouches.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -345,6 +346,23 @@ TEST_F(ConquerViewTest, TheConditionsOfTheRegionsInViewReadWholeAsTheMapOpens) {
         EXPECT_GE(conditions, 1) << "the next region stands in view";
         Stack().ClearAll();
         Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
+// A window over the campaign's maps takes the touches around it on any screen shape: a press
+// beside it must not reach the map's regions and the HUD under it.
+TEST_F(ConquerViewTest, EveryWindowOverTheMapsTakesTheTouchesAroundIt) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        engine::Screen::SetResolution(width, height);
+        for (int32_t id : {68004, 68008, 68013, 68014, 68025, 68038, 69052}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(width));
+            auto root = engine::Template::Parse(uitest::ContentTemplate(id), std::to_string(id))
+                            ->Instantiate(nullptr);
+            ASSERT_TRUE(root);
+            EXPECT_TRUE(uitest::TakesTouchesAround(*root));
+            engine::DestroyImmediate(Ref<engine::Object>(root));
+        }
     }
     engine::Screen::SetResolution(1280, 720);
 }

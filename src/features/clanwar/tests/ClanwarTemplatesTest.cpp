@@ -4,14 +4,17 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "ui/framework/tests/StageTouches.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -114,6 +117,24 @@ TEST_F(ClanwarTemplatesTest, FullScreensDrawTheirOwnBackAndTheirCardsOverTheirGr
               group->GetComponent<widgets::Sprite>()->depth())
         << "a joined copy's card shows over the group's back";
     engine::DestroyImmediate(Ref<engine::Object>(copy));
+}
+
+// A window over the map takes the touches around it on any screen shape: a press beside it must
+// not reach the map's points and bar under it.
+TEST_F(ClanwarTemplatesTest, EveryWindowOverTheMapTakesTheTouchesAroundIt) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        engine::Screen::SetResolution(width, height);
+        for (int32_t id :
+             {68072, 68073, 68076, 68077, 68078, 68079, 68080, 68081, 68082, 68083,  68084,
+              68086, 68088, 68089, 68091, 68092, 68093, 68103, 68108, 68109, 6807001}) {
+            SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(width));
+            auto root = Make(id);
+            ASSERT_TRUE(root);
+            EXPECT_TRUE(uitest::TakesTouchesAround(*root));
+            engine::DestroyImmediate(Ref<engine::Object>(root));
+        }
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 // A full bar's fill is as wide as the bar was drawn: not a sliver short, not past its end.
