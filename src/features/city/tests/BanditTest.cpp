@@ -1,8 +1,10 @@
+#include <map>
 #include <string>
 #include <vector>
 
 #include "battle/presentation/PresentationAreas.h"
 #include "battle/presentation/results/FightResultView.h"
+#include "engine/Camera.h"
 #include "engine/Template.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/tests/CityFixture.h"
@@ -12,6 +14,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/RobberInfo.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::city::test {
@@ -155,6 +158,34 @@ TEST_F(BanditTest, TheListFillsThePlacesItHasAndRowsShowTheirFivePlaces) {
     // Fewer bandits: the surplus rows go.
     Deliver(Answer(Screen::kList, {Bandit(7, 1, 0), Bandit(8, 1, 0)}));
     EXPECT_EQ(Rows(screen), (std::vector<int32_t>{7, 8}));
+}
+
+// The list stands on a back of its own that fills the window at every width (the city map under
+// it does not show), and a row's title plate, portrait and award box lie clear of each other.
+TEST_F(BanditTest, TheListStandsOnItsOwnBackAndARowsPartsLieClearOfEachOther) {
+    for (int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetResolution(width, 720);
+        auto screen = OpenScreen();
+        ASSERT_TRUE(screen);
+        auto titled = Bandit(1, 2, 1, {11, 12});
+        titled->set_Title(std::string("Ford raider"));
+        titled->set_Icon(1001);
+        Deliver(Answer(Screen::kList, {titled, Bandit(2, 2, 1)}, 1));
+        Frames(2);
+        EXPECT_EQ(layouttest::ShortOfScreen(screen->gameObject(), "Shade"), "");
+        ASSERT_FALSE(screen->Items().empty());
+        std::map<std::string, layouttest::Box> at;
+        for (const auto& p : layouttest::ShownParts(screen->Items()[0]->gameObject()))
+            at.emplace(p.go->name(), p.box);
+        for (const char* name : {"BanditTitleFrame", "BanditPortrait", "BanditAwardBox"})
+            ASSERT_TRUE(at.count(name)) << name;
+        EXPECT_FALSE(at["BanditTitleFrame"].Overlaps(at["BanditPortrait"]));
+        EXPECT_FALSE(at["BanditAwardBox"].Overlaps(at["BanditPortrait"]));
+        Stack().ClearAll();
+        Frames(2);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(BanditTest, RowsAndTheAwardBoxAskForTheScreenRegion) {
