@@ -5,6 +5,8 @@
 #include "features/activity/minigames/DiceScreens.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "protocol/PayGoldProgress.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -40,6 +42,21 @@ TEST(ResolveNumberTest, FixedOutcomes) {
             ThrowDiceView::ResolveNumber(c.point, a, b);
             EXPECT_TRUE(c.allowed.count({a, b})) << c.point << ": (" << a << "," << b << ")";
         }
+}
+
+class TodayRechargeScreenTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override { return {TodayRechargeView::SceneId}; }
+};
+
+// Until its steps are laid out the bar reads as nothing paid, not as every step reached.
+TEST_F(TodayRechargeScreenTest, TheBarStandsEmptyUntilItsStepsAreLaidOut) {
+    auto view = Open<TodayRechargeView>(TodayRechargeView::SceneId);
+    ASSERT_TRUE(view);
+    Frames(1);
+    auto bar = view->RefData()->GetEngineElement<widgets::Slider>(TodayRechargeView::kBar, false);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->value(), 0.f);
 }
 
 TEST(TodayRechargeTest, TheBarFillsToTheLastStepInListOrderThatIsReached) {
