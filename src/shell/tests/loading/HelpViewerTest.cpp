@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/IAudioCtrl.h"
@@ -10,6 +11,7 @@
 #include "shell/tests/loading/LoadingFixture.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Sprite.h"
 
@@ -60,6 +62,23 @@ TEST_F(HelpViewerTest, TheTextShowsWithTheButtonOnlyWhenAsked) {
     Frames(5);
     const auto open = Stack().OpenScreens();
     EXPECT_NE(std::find(open.begin(), open.end(), HelpViewer::CustomerServiceId), open.end());
+}
+
+// A help of a few sentences reads as a paragraph across the pop-up, not a column of a word a line.
+TEST_F(HelpViewerTest, ALongHelpRunsInLinesAcrossThePopup) {
+    HelpViewer::OpenView(
+        "Turn the cards two by two: a pair that matches stays face up and pays "
+        "its award, a pair that does not turns back over.",
+        false, "");
+    Frames(5);
+    auto view = engine::FindObjectOfType<HelpViewer>();
+    ASSERT_TRUE(view);
+    auto label = view->RefData()->GetEngineElement<widgets::Label>(HelpViewer::kText);
+    ASSERT_TRUE(label);
+    const auto box = layouttest::TextBox(*label);
+    EXPECT_GE(box.x1 - box.x0, 600.0f) << box.Text();
+    const std::string shown = label->processedText();
+    EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 3) << shown;
 }
 
 struct SwitchAudio final : apptest::SilentAudio {
