@@ -56,9 +56,11 @@ void QXUIBackground::SetBackground(int32_t backgroundImage) {
         Ext::SetTexture(*table, BackgroundTexture, backgroundImage, QXLResType::TextureUIImage,
                         nullptr, ImagePriority);
     const auto& data = QXThriftData();
-    if (data && data->__isset.backgroundColor && data->get_BackgroundColor())
-        Ext::SetColor(*table, image ? BackgroundTexture : PlainBackground,
-                      ColorDict::GetColor(std::string_view(*data->get_BackgroundColor())));
+    const bool coloured = data && data->__isset.backgroundColor && data->get_BackgroundColor();
+    // A pooled frame keeps no tint of the screen it framed before.
+    Ext::SetColor(*table, image ? BackgroundTexture : PlainBackground,
+                  coloured ? ColorDict::GetColor(std::string_view(*data->get_BackgroundColor()))
+                           : engine::Color::white());
 }
 
 void QXUIBackground::SetTitle(const std::string& title) {

@@ -152,7 +152,8 @@ TEST_F(FrameTest, BackgroundImageOrPlainTakesTheColour) {
     const Case cases[] = {
         {700, "FF0000", true, QXUIBackground::BackgroundTexture},
         {0, "00FF00", false, QXUIBackground::PlainBackground},
-        {0, nullptr, false, 0},
+        // The same frame used again without a colour: the last one's tint is gone.
+        {0, nullptr, false, QXUIBackground::PlainBackground},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.image);
@@ -171,7 +172,8 @@ TEST_F(FrameTest, BackgroundImageOrPlainTakesTheColour) {
         if (c.tinted == 0) continue;
         auto widget =
             table_->GetEngineElementSceneObject(c.tinted)->GetComponent<widgets::Widget>();
-        const auto expected = ColorDict::GetColor(std::string_view(c.colour));
+        const auto expected =
+            c.colour ? ColorDict::GetColor(std::string_view(c.colour)) : engine::Color::white();
         EXPECT_EQ(widget->color(), expected);
     }
 }
