@@ -1,7 +1,9 @@
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/ParticleSystem.h"
 #include "features/city/activities/Barbecue.h"
@@ -17,6 +19,7 @@
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXActionItems.h"
 #include "ui/toolkit/QXCountdown.h"
 #include "ui/toolkit/QXPlayerCard.h"
@@ -113,6 +116,34 @@ class BarbecueTest : public CityFixture {
         return screen->OwnPanel();
     }
 };
+
+// The fire stands in a window of its own on a shade that fills the window at every width, and a
+// place's own-or-other mark lies clear of the place's key.
+TEST_F(BarbecueTest, TheFireStandsOnItsOwnBackAndAPlacesMarkLiesClearOfItsKey) {
+    for (int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetResolution(width, 720);
+        auto screen = OpenScreen();
+        ASSERT_TRUE(screen);
+        Deliver(Fire(0, 2, 4, {Place(kPlayer, 501, 1, 0), Place(kAlly, std::nullopt, 0, 0)}));
+        Frames(2);
+        EXPECT_EQ(layouttest::ShortOfScreen(screen->gameObject(), "Shade"), "");
+        for (const auto& row : screen->Items()) {
+            std::map<std::string, layouttest::Box> at;
+            for (const auto& p : layouttest::ShownParts(row->gameObject()))
+                at.emplace(p.go->name(), p.box);
+            ASSERT_TRUE(at.count("bbq-row"));
+            for (const char* mark : {"RowOwn", "RowOthers"}) {
+                if (at.count(mark)) {
+                    EXPECT_FALSE(at[mark].Overlaps(at["bbq-row"])) << mark;
+                }
+            }
+        }
+        Stack().ClearAll();
+        Frames(2);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
 
 TEST_F(BarbecueTest, TheFireAndADishCountDownToTheirEndAndAskOnce) {
     auto screen = OpenScreen();
