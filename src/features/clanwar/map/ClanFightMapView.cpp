@@ -501,12 +501,18 @@ OutPtr ClanFightMapView::UpdatePoint(const InputPtr& input) {
     return nullptr;
 }
 
+// A card nobody holds says so under its empty slot.
+std::string ClanFightMapView::LeaderName(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
+    return leader ? leader->get_PlayerName().value_or("")
+                  : ConstDict::Instance().Get(kNoLeaderName);
+}
+
 void ClanFightMapView::UpdateLeader(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
     auto table = RefData();
     auto card = table ? table->ProbeEngineElement<QXPlayerItem>(kBaseLeader) : Ref<QXPlayerItem>{};
     if (!card) return;
     card->SetIconValue(leader ? leader->get_HeadIcon() : 0);
-    card->SetNameValue(leader ? leader->get_PlayerName().value_or("") : std::string());
+    card->SetNameValue(LeaderName(leader));
 }
 
 void ClanFightMapView::UpdateLeader2(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
@@ -519,7 +525,7 @@ void ClanFightMapView::UpdateLeader2(const std::shared_ptr<msg::ClanFightPointLe
         SetShown(*inner, kLeaderEmpty, !leader);
         SetShown(*inner, QXPlayerItem::kIcon, leader != nullptr);
     }
-    card->SetNameValue(leader ? leader->get_PlayerName().value_or("") : std::string());
+    card->SetNameValue(LeaderName(leader));
 }
 
 OutPtr ClanFightMapView::OnUpdateAlliance(const InputPtr&) {

@@ -50,7 +50,7 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
                              kChatMount = 678, kNodeTemplate = 999, kMenu = 1000, kOfficeTip = 1009,
                              kStationTip = 1010, kOrdinary = 5000, kItemBase = 100;
     // A leader card's own element: the look of a point nobody holds.
-    static constexpr int32_t kLeaderEmpty = 3;
+    static constexpr int32_t kLeaderEmpty = 3, kNoLeaderName = 22740;
     static constexpr int32_t kLowLevel1 = 1104, kLowLevel2 = 1105, kLowLevel3 = 1106;
     // Programmatic presses.
     static constexpr int32_t kPointFunctionBase = 100018010, kBaseFunction = 68070701,
@@ -148,6 +148,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void InitPoints(const Points& points);
     void UpdateLeader(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     void UpdateLeader2(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    static std::string LeaderName(
+        const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     void CenterOn(int32_t pointId);
     void CenterOn(const engine::Ref<engine::Transform>& target);
     void BringIntoView(int32_t pointId);

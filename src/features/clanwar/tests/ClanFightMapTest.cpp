@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
 #include "engine/Camera.h"
 #include "features/clanwar/ClanwarAreas.h"
@@ -411,9 +412,11 @@ TEST_F(ClanFightMapTest, TheLeaderCardsShowTheHoldersAndTheNo1CardItsEmptyLookWi
             EXPECT_EQ(shown(View::kLeaderEmpty), empty) << when;
         }
     };
-    // The own base's leader as plain text; nobody holds the No. 1 point yet.
+    // The own base's leader as plain text; nobody holds the No. 1 point yet, which its card
+    // says under its empty slot.
     check({View::kBaseLeader, true, true, "[[FF0000]Ann"}, false, "entered");
-    check({View::kNo1Leader, false, false, ""}, true, "entered");
+    check({View::kNo1Leader, false, true, ConstDict::Instance().Get(View::kNoLeaderName)}, true,
+          "entered");
     auto held = Point(no1, kSelfClan);
     held->set_DefendLeader(Leader(no1, "Brann"));
     SendMap({held}, 3);
