@@ -68,7 +68,7 @@ class ConcubineEventItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kName = 1, kReward = 2, kPicture = 3, kFinished = 4, kReady = 5,
                              kAwardMount = 10, kFade = 999, kCardTween = 100, kWaitTween = 101;
-    static constexpr float kAwardScale = 0.4f;
+    static constexpr float kAwardScale = 0.45f;
 
     EventRecord Response;
     Callback<void(engine::Ref<ConcubineEventItem>)> OnClickItem;
