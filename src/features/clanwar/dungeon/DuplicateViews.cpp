@@ -292,6 +292,14 @@ void DuplicatePrepearePanel::Init(int32_t times) {
         Ext::SetText(*t, kTimes, Format(Text(DuplicateMainView::kTimesText), times));
 }
 
+void DuplicatePrepearePanel::SetLeads(bool leads) {
+    auto t = RefData();
+    if (!t) return;
+    for (int32_t key : {kPrepareKey, kOpenKey})
+        Ext::SetButtonState(*t, key,
+                            leads ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+}
+
 void DuplicatePrepearePanel::OnFunction(int32_t code) {
     if (OptCallBack) OptCallBack(code, _count);
 }
@@ -452,6 +460,7 @@ void DuplicateRoomView::Init(dispatch::steps::CopyInstance room, int32_t times) 
                 if (self) self->onPrepare(code, count);
             };
             panel->Init(times);
+            panel->SetLeads(room->get_User_id() == Own());
         }
     } else if (state == 1) {
         if (auto panel = t->GetEngineElement<DuplicateWaitPanel>(kWait, false)) {

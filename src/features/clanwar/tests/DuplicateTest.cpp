@@ -369,6 +369,17 @@ TEST_F(DuplicateTest, PreparingGivesTheChatBackOnlyWithAttemptsLeft) {
         auto prepare = room->RefData()->GetEngineElement<DuplicatePrepearePanel>(
             DuplicateRoomView::kPrepare, false);
         ASSERT_TRUE(prepare);
+        // Another's room: its keys stand greyed, the world would refuse them; his own: live.
+        for (const int32_t leader : {ClanwarWorld::kMateUser, LoginRoad::kUserId}) {
+            inst->set_User_id(leader);
+            room->Init(inst, c.times);
+            for (int32_t key :
+                 {DuplicatePrepearePanel::kPrepareKey, DuplicatePrepearePanel::kOpenKey})
+                EXPECT_EQ(State(*prepare->RefData(), key), leader == LoginRoad::kUserId
+                                                               ? QXUITriggerState::Normal
+                                                               : QXUITriggerState::ShowButDisable)
+                    << leader << " " << key;
+        }
         prepare->OnFunction(1);
         EXPECT_EQ(stand.chat->takenBack, c.takenBack);
         EXPECT_EQ(room->ChatLent(), c.takenBack == 0);
