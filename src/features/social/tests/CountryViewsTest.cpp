@@ -139,6 +139,11 @@ TEST_F(CountryViewsTest, TheNoticeSubmittedUneditedGoesOnceWithoutAText) {
         return trigger ? trigger->State() : QXUITriggerState::Hide;
     };
     EXPECT_EQ(submit(), QXUITriggerState::Normal);
+    // Greyed by its caption, which is the trigger's own element.
+    auto trigger =
+        view->RefData()->GetEngineElement<QXUIEventTrigger>(CountryNoticeComponent::kSubmit);
+    ASSERT_TRUE(trigger && trigger->RefData() &&
+                trigger->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
     ASSERT_TRUE(uitest::PressNamed(view->gameObject(), "NoticeSubmit"));
     auto sent = Asked();
     ASSERT_EQ(sent.size(), 1u);
