@@ -34,6 +34,14 @@ class EscortDetailsTest : public ActivityFixture {
         EscortCtrl::Instance().OnExit();
         ActivityFixture::TearDown();
     }
+    // The details of a user's convoy, opened as a press on the map opens them and answered.
+    auto OpenDetails(int32_t user) {
+        EscortCtrl::Instance().OnShowPlayer(user);
+        Frames(10);
+        auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+        if (view) Serve();
+        return view;
+    }
     int Sent(int8_t kind) {
         int n = 0;
         for (const auto& rw : feed::TakeRequests())
@@ -44,11 +52,8 @@ class EscortDetailsTest : public ActivityFixture {
 };
 
 TEST_F(EscortDetailsTest, AnotherPlayersConvoyShowsItsTroopsAndTheAttacksLeft) {
-    EscortCtrl::Instance().OnShowPlayer(91002);
-    Frames(10);
-    auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+    auto view = OpenDetails(91002);
     ASSERT_TRUE(view);
-    Serve();
     auto& t = *view->RefData();
     EXPECT_FALSE(view->IsSelf);
     EXPECT_TRUE(Shown(t, EscortPlayerView::kOtherList));
@@ -72,11 +77,8 @@ TEST_F(EscortDetailsTest, EveryConvoyOnTheMapShowsItsGoods) {
     } cases[] = {{90001, "120", 2}, {91001, "200", 3}, {91002, "900", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
-        EscortCtrl::Instance().OnShowPlayer(c.user);
-        Frames(10);
-        auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+        auto view = OpenDetails(c.user);
         ASSERT_TRUE(view);
-        Serve();
         Frames(5);
         auto& t = *view->RefData();
         EXPECT_EQ(Ext::GetText(t, EscortPlayerView::kPoints), c.points);
@@ -101,11 +103,8 @@ TEST_F(EscortDetailsTest, EveryConvoyOnTheMapShowsItsGoods) {
 }
 
 TEST_F(EscortDetailsTest, TheOwnConvoyShowsItsGoodsAsCellsOfIconFrameAndCount) {
-    EscortCtrl::Instance().OnShowPlayer(90001);
-    Frames(10);
-    auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+    auto view = OpenDetails(90001);
     ASSERT_TRUE(view);
-    Serve();
     Frames(5);
     EXPECT_TRUE(view->IsSelf);
     EXPECT_TRUE(Shown(*view->RefData(), EscortPlayerView::kOwnList));
@@ -126,11 +125,8 @@ TEST_F(EscortDetailsTest, TheOwnConvoysActionsShowOnItsDetailsOnlyAndAHurryEndsI
     } cases[] = {{91001, false}, {91002, false}, {90001, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
-        EscortCtrl::Instance().OnShowPlayer(c.user);
-        Frames(10);
-        auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+        auto view = OpenDetails(c.user);
         ASSERT_TRUE(view);
-        Serve();
         Frames(5);
         auto& root = view->gameObject();
         auto shown = [&](const char* name) {

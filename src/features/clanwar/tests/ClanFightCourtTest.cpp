@@ -604,17 +604,21 @@ TEST_F(ClanFightCourtTest, TheLeaderCardShowsAMountOnlyWhenTheLeaderHasOne) {
     }
 }
 
+// The three leader cards: a point's, the clan's and the first clan's, each with its opening.
+struct LeaderCard {
+    int32_t scene;
+    void (*open)(const std::shared_ptr<msg::ClanFightPointLeader>&);
+};
+const LeaderCard kLeaderCards[] = {
+    {ClanFightLeaderInfoView::PointLeaderScene, &ClanFightCtrl::OpenPointLeaderView},
+    {ClanFightLeaderInfoView::ClanLeaderScene, &ClanFightCtrl::OpenClanLeaderView},
+    {ClanFightLeaderInfoView::ClanNo1Scene, &ClanFightCtrl::OpenClanNo1View}};
+
 // Every leader card offers another leader's profile, and none on the player's own card, where
 // the press would open nothing.
 TEST_F(ClanFightCourtTest, ALeaderCardOffersAProfileOnlyForAnotherPlayer) {
     using View = ClanFightLeaderInfoView;
-    struct Case {
-        int32_t scene;
-        void (*open)(const std::shared_ptr<msg::ClanFightPointLeader>&);
-    };
-    for (const Case& c : {Case{View::PointLeaderScene, &ClanFightCtrl::OpenPointLeaderView},
-                          Case{View::ClanLeaderScene, &ClanFightCtrl::OpenClanLeaderView},
-                          Case{View::ClanNo1Scene, &ClanFightCtrl::OpenClanNo1View}}) {
+    for (const LeaderCard& c : kLeaderCards) {
         SCOPED_TRACE(c.scene);
         c.open(nullptr);
         auto card = WaitFor<View>(c.scene, [](View&) { return true; });
@@ -634,13 +638,7 @@ TEST_F(ClanFightCourtTest, ALeaderCardOffersAProfileOnlyForAnotherPlayer) {
 // A card without a leader offers nothing to do with him: only its close is left to press.
 TEST_F(ClanFightCourtTest, ACardWithoutALeaderShowsItsEmptyState) {
     using View = ClanFightLeaderInfoView;
-    struct Case {
-        int32_t scene;
-        void (*open)(const std::shared_ptr<msg::ClanFightPointLeader>&);
-    };
-    for (const Case& c : {Case{View::PointLeaderScene, &ClanFightCtrl::OpenPointLeaderView},
-                          Case{View::ClanLeaderScene, &ClanFightCtrl::OpenClanLeaderView},
-                          Case{View::ClanNo1Scene, &ClanFightCtrl::OpenClanNo1View}}) {
+    for (const LeaderCard& c : kLeaderCards) {
         c.open(nullptr);
         auto card = WaitFor<View>(c.scene, [](View&) { return true; });
         ASSERT_TRUE(card) << c.scene;
