@@ -238,8 +238,9 @@ void QX8BattleArrayPanel1::setUpSites() {
         if (auto widget = cell->gameObject().GetComponent<widgets::Widget>())
             widget->set_elementId("cell-" + std::to_string(site));
         // An empty site's touch is there for drops; a tap on it picks it for the next general.
-        cell->gameObject().GetOrAddComponent<widgets::EventListener>()->onClickFn = [self, site] {
-            if (self) self->OnClickSite(site);
+        cell->gameObject().GetOrAddComponent<widgets::EventListener>()->onClickFn = [self,
+                                                                                     at = site] {
+            if (self) self->OnClickSite(at);
         };
         const bool locked = !fixedMax && level < needLevel;
         cell->SetLockState(locked, needLevel);
