@@ -60,9 +60,8 @@ WayBack WayBackNow() {
     return way;
 }
 
-engine::Routine ReopenLater(WayBack way) {
-    // Once the panel has finished closing; reopened lowest level first, each over the last.
-    co_await engine::NextFrame();
+// Reopened lowest level first, each over the last.
+void Reopen(const WayBack& way) {
     auto& scenes = SceneMgr::Instance();
     auto biography = [] {
         SceneMgr::Instance().LoadAsync(GeneralBiographyView::SceneId, nullptr, false, false);
@@ -361,7 +360,13 @@ void GeneralBiographyOpertaionItem::OnFunction(int32_t key) {
     };
     // Left without a fight, the panel leads back to the biography the player came from.
     setup.onBack = [way = WayBackNow()](bool isSend, bool) {
-        if (!isSend) engine::StartRoutine(ReopenLater(way));
+        if (isSend) return;
+        // Once the panel has finished closing. A coroutine lambda: clang 14 fails to emit this
+        // wait as a named coroutine of this file under -O2 ("difference across sections").
+        engine::StartRoutine([](WayBack back) -> engine::Routine {
+            co_await engine::NextFrame();
+            Reopen(back);
+        }(way));
     };
     opener->Open(std::move(setup));
 }
