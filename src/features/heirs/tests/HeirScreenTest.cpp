@@ -2,6 +2,7 @@
 // panel, the tabs of group 36 with their right panels, previous and next in the store's order,
 // the card-panel animation, and the basic, total and cultivation panels fed by answers 397.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ConstDict.h"
@@ -263,6 +264,24 @@ TEST_F(HeirScreenTest, TheBasicAnswerFillsTheCultivationPanelAndItsKeys) {
     auto all = ct.GetEngineElement<QXUIEventTrigger>(ChildCultivatePanel::kAbilitiesButton, false);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->State(), QXUITriggerState::ShowButDisable) << "no filled slot";
+    // A button that refuses presses shows it: its caption is its trigger's own element, so the
+    // trigger greys it (the cultivation, break-through and star buttons lock the same way).
+    auto star = basic->StarUp();
+    ASSERT_TRUE(star);
+    for (const auto& [table, id] : {std::pair{&ct, ChildCultivatePanel::kCultivateButton},
+                                    std::pair{&ct, ChildCultivatePanel::kBreakButton},
+                                    std::pair{&ct, ChildCultivatePanel::kAbilitiesButton},
+                                    std::pair{star->RefData().Get(), ChildUpStarPanel::kButton}}) {
+        auto trigger = table->GetEngineElement<QXUIEventTrigger>(id, false);
+        ASSERT_TRUE(trigger && trigger->RefData()) << id;
+        EXPECT_TRUE(
+            trigger->RefData()->GetEngineElement<widgets::Label>(QXUIEventTrigger::kLabel, false))
+            << id;
+    }
+    auto caption =
+        all->RefData()->GetEngineElement<widgets::Label>(QXUIEventTrigger::kLabel, false);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->effectStyle, widgets::Effect::Outline) << "drawn grey";
 
     cult->OnFunction(ChildCultivatePanel::kSendCode);
     EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kCultivate, 101}}));
