@@ -330,6 +330,13 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
                                  Quoted(value));
             continue;
         }
+        if (key == "frame_rate") {
+            if (settings.frameRate) throw UsageError(where + "frame_rate is set twice");
+            if (value != "on" && value != "off")
+                throw UsageError(where + "frame_rate is on or off, not " + Quoted(value));
+            settings.frameRate = value == "on";
+            continue;
+        }
         if (key != "login") throw UsageError(where + "unknown setting " + Quoted(key));
         if (settings.login) throw UsageError(where + "login is set twice");
         std::vector<Endpoint> list;
@@ -442,6 +449,10 @@ std::string Usage() {
            "The settings file holds lines of key = value; # starts a comment. Its keys:\n"
            "  login = HOST:PORT[, HOST:PORT...]\n"
            "  update = HOST:PORT    (one address)\n"
+           "  account = NAME, password = TEXT   (the account the login signs in with)\n"
+           "  payment = paid|cancelled|failed|open   (how the SDK stand-in ends payments)\n"
+           "  payment_notices = HOST:PORT   (the test payment backend told of paid orders)\n"
+           "  frame_rate = on|off   (the frame-rate meter over the screens; default off)\n"
            "\n"
            "The tables are read through the table index: a table downloaded under " +
            DefaultDownloadRoot() +

@@ -65,12 +65,15 @@ struct Settings {
     std::optional<int32_t> payment;
     // The dev server's test payment backend, told of every order the SDK stand-in ends paid.
     std::optional<Endpoint> paymentNotices;
+    // Whether the frame-rate meter shows over the screens (off unless asked for).
+    std::optional<bool> frameRate;
 };
 
 // Lines of "key = value"; "#" starts a comment. The keys are "login", a comma-separated list of
 // HOST:PORT, "update", one HOST:PORT, and "account" with "password", the account the login walk
 // signs in with, "payment" (paid, cancelled, failed or open), how the run's payments end, and
-// "payment_notices", one HOST:PORT, the test payment backend the paid orders are reported to.
+// "payment_notices", one HOST:PORT, the test payment backend the paid orders are reported to, and
+// "frame_rate" (on or off), the frame-rate meter over the screens.
 // Throws UsageError naming the file and line (never quoting a password).
 Settings ParseSettings(const std::string& text, const std::string& fileName);
 // The most a settings file may hold: some lines of key = value need far less.

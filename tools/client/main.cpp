@@ -52,6 +52,7 @@
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/ReplayRun.h"
+#include "ui/toolkit/utils/QXRuntimeTracker.h"
 #include "update/VersionManager.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXPrefs.h"
@@ -430,6 +431,7 @@ int main(int argc, char** argv) {
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
         if (settings.account) road->SetAccount(*settings.account, *settings.password);
         if (settings.payment) device::SdkPeer::SetPayResult(*settings.payment);
+        if (settings.frameRate) qx::QXRuntimeTracker::Asked() = *settings.frameRate;
         // The command line wins over the settings file here too.
         if (auto notices =
                 options.paymentNotices ? options.paymentNotices : settings.paymentNotices)

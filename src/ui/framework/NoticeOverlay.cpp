@@ -107,7 +107,7 @@ void NoticeSceneView::_OnAwake() {
     events.Register(GameEventConst::DELETE_MAINUI, Handler(&NoticeSceneView::OnDeleteMainUI), true);
     queueSide_ = std::make_shared<QueueSide>(Ref<NoticeSceneView>(this));
     QXServices::Instance().Regist<IDialogNoticeOverlay>(queueSide_);
-    if (SDKInfo::Instance().Publisher() == kMeterPublisher)
+    if (SDKInfo::Instance().Publisher() == kMeterPublisher && QXRuntimeTracker::Asked())
         QXRuntimeTracker::Load(Ref<Transform>(&transform()));
     if (textures.empty())
         for (const auto& name : textureNames) {

@@ -44,7 +44,7 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     static constexpr float kHintGap = 0.15f;
     static constexpr float kAnchorDelay = 0.5f;
     static constexpr int32_t kTipStackTemplate = 100;
-    // The publisher whose builds show the frame-rate meter.
+    // The publisher whose builds show the frame-rate meter, when it is asked for.
     static constexpr int32_t kMeterPublisher = 1;
 
     struct HintAnchor {

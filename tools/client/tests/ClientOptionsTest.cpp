@@ -87,6 +87,10 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithPrintableMessages) {
          ":1: payment is paid, cancelled, failed or open, not 'maybe'"},
         {"a payment outcome given twice", "payment = paid\npayment = open\n",
          ":2: payment is set twice"},
+        {"a frame-rate switch that is neither on nor off", "frame_rate = yes\n",
+         ":1: frame_rate is on or off, not 'yes'"},
+        {"a frame-rate switch given twice", "frame_rate = on\nframe_rate = off\n",
+         ":2: frame_rate is set twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +118,12 @@ TEST_F(SettingsFileTest, APaymentOutcomeIsThePayResultCode) {
                   code)
             << name;
     EXPECT_FALSE(ReadSettingsFile(Write("login = a:1\n"), true).payment);
+}
+
+TEST_F(SettingsFileTest, TheFrameRateMeterIsOffUnlessAskedFor) {
+    EXPECT_FALSE(ReadSettingsFile(Write("login = a:1\n"), true).frameRate);
+    EXPECT_EQ(ReadSettingsFile(Write("frame_rate = on\n"), true).frameRate, true);
+    EXPECT_EQ(ReadSettingsFile(Write("frame_rate = off # quiet\n"), true).frameRate, false);
 }
 
 TEST_F(SettingsFileTest, AFolderIsRefusedAndAMissingFileOnlyWhenGiven) {

@@ -324,16 +324,30 @@ TEST_F(NoticeOverlayTest, TheLoadingOverlayHidesTheMarkerAndHoldsItsFrames) {
     QXServices::Instance().Regist<ISceneLoadingState>(nullptr);
 }
 
-TEST_F(NoticeOverlayTest, TheFrameRateMeterLoadsForPublisherOneOnly) {
-    const auto meters = [this] {
-        return std::count(loader->asked.begin(), loader->asked.end(), QXRuntimeTracker::TemplateId);
+TEST_F(NoticeOverlayTest, TheFrameRateMeterLoadsForPublisherOneWhenAskedFor) {
+    // Its line lies over whatever a screen has at the top, so a player sees it only on asking.
+    struct Case {
+        int32_t publisher;
+        bool asked;
+        long meters;
     };
-    EXPECT_EQ(meters(), 0) << "publisher 0";
-    engine::Destroy(root);
-    SDKInfo::Instance().SetPublisher(NoticeSceneView::kMeterPublisher);
-    root = engine::Template::Parse(kOverlay, "overlay")->Instantiate();
-    view = root->GetComponent<NoticeSceneView>();
-    EXPECT_EQ(meters(), 1);
+    const Case cases[] = {{NoticeSceneView::kMeterPublisher, false, 0},
+                          {NoticeSceneView::kMeterPublisher, true, 1},
+                          {NoticeSceneView::kMeterPublisher + 1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "publisher " << c.publisher << " asked " << c.asked);
+        engine::Destroy(root);
+        loader->asked.clear();
+        SDKInfo::Instance().SetPublisher(c.publisher);
+        QXRuntimeTracker::Asked() = c.asked;
+        root = engine::Template::Parse(kOverlay, "overlay")->Instantiate();
+        view = root->GetComponent<NoticeSceneView>();
+        EXPECT_EQ(
+            std::count(loader->asked.begin(), loader->asked.end(), QXRuntimeTracker::TemplateId),
+            c.meters);
+    }
+    QXRuntimeTracker::Asked() = false;
+    SDKInfo::Instance().SetPublisher(0);
 }
 
 // Serves templates from the built bundles of content, as the bundle loader does.

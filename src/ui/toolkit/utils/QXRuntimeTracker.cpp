@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Format.h"
+#include "base/StaticReset.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -29,6 +30,12 @@ void QXRuntimeTracker::Load(engine::Ref<engine::Transform> root) {
             engine::DontDestroyOnLoad(engine::Ref<engine::Object>(go));
         },
         QXLResType::TemplateScene);
+}
+
+bool& QXRuntimeTracker::Asked() {
+    static bool asked = false;
+    static StaticResetRegistration reset([] { asked = false; });
+    return asked;
 }
 
 void QXRuntimeTracker::Awake() {

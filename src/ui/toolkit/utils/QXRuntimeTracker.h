@@ -27,6 +27,10 @@ class QXRuntimeTracker : public engine::Behaviour {
     // across scene loads. Nothing when the load fails or root has gone meanwhile.
     static void Load(engine::Ref<engine::Transform> root);
 
+    // Whether the meter was asked for (the client's settings); off by default, since its line
+    // would lie over the game's screens.
+    static bool& Asked();
+
     // One sample now; nothing when no unscaled time passed since the last one.
     void Sample();
 
