@@ -147,7 +147,8 @@ class ClanwarWorld final : public FeatureWorld {
     // captain leads 501, waiting for members, with a clan-mate in it; a mate prepares 502), 11
     // enters one (373 kind 11 with it, the captain joining), 15 invites (leader only), 6 kicks a
     // member and 7 leaves (373 of their kind naming the player), 10 starts the fight (373 kind 11
-    // with the instance fighting and its point), 4 and 5 prepare and open a copy, 8, 9 and 13 the
+    // with the instance fighting and its point), 4 fights a preparing copy at once (373 kind 4 with
+    // the instance fighting), 5 opens it to the clan (373 kind 11, waiting), 8, 9 and 13 the
     // fight's join, recall and exit, 14 the attempts; each answered with 373, others refused.
     static constexpr int16_t kCopyRequest = 209, kCopyResponse = 373;
     static constexpr int8_t kCopyList = 0, kCopyEnter = 11, kCopyInvite = 15, kCopyKick = 6,

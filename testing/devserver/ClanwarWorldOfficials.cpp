@@ -104,12 +104,14 @@ bool ClanwarWorld::onCopy(const std::string& role, const ParsedRequest& request,
             if (r.instance == id) return &r;
         return nullptr;
     };
-    const auto byCopy = [&](int32_t id) -> CopyRoom* {
+    const int32_t me = LoginRoad::kUserId;
+    // The room of the copy that the player leads and still prepares: he may lead another of
+    // the same copy that waits or fights.
+    const auto preparing = [&](int32_t copy) -> CopyRoom* {
         for (auto& r : rooms)
-            if (r.copy == id) return &r;
+            if (r.copy == copy && r.leader == me && r.state == 0) return &r;
         return nullptr;
     };
-    const int32_t me = LoginRoad::kUserId;
     msg::QX8_ClanFightCopyResponse answer;
     answer.set_RespType(kind);
     answer.set_Times(kCopyTimesLeft);
@@ -141,11 +143,18 @@ bool ClanwarWorld::onCopy(const std::string& role, const ParsedRequest& request,
             break;
         case kCopyPrepare:
         case kCopyOpen:
-            room = byCopy(asked->get_CopyId());
-            if (!room || room->leader != me || room->state == 2) return refuse();
-            room->state = kind == kCopyOpen ? 1 : 0;
-            answer.set_ClanFightCopyInstance(Instance(*room));
+            room = preparing(asked->get_CopyId());
+            if (!room) return refuse();
             answer.set_User_id(me);
+            if (kind == kCopyPrepare) {
+                // The leader fights it at once with whoever is in: the answer of its own kind
+                // carries the instance fighting, with its point.
+                room->state = 2;
+                answer.set_ClanFightCopyInstance(Instance(*room));
+                break;
+            }
+            room->state = 1;
+            answer.set_ClanFightCopyInstance(Instance(*room));
             answer.set_RespType(kCopyEnter);
             break;
         case kCopyInvite:

@@ -292,12 +292,14 @@ void DuplicatePrepearePanel::Init(int32_t times) {
         Ext::SetText(*t, kTimes, Format(Text(DuplicateMainView::kTimesText), times));
 }
 
-void DuplicatePrepearePanel::SetLeads(bool leads) {
+void DuplicatePrepearePanel::SetLeads(bool leads, const std::string& leader) {
     auto t = RefData();
     if (!t) return;
     for (int32_t key : {kPrepareKey, kOpenKey})
         Ext::SetButtonState(*t, key,
                             leads ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    SetShown(*t, kHint, !leads);
+    if (!leads) Ext::SetText(*t, kHint, Format(Text(kLeadsText), widgets::EscapeMarkup(leader)));
 }
 
 void DuplicatePrepearePanel::OnFunction(int32_t code) {
@@ -460,7 +462,7 @@ void DuplicateRoomView::Init(dispatch::steps::CopyInstance room, int32_t times) 
                 if (self) self->onPrepare(code, count);
             };
             panel->Init(times);
-            panel->SetLeads(room->get_User_id() == Own());
+            panel->SetLeads(room->get_User_id() == Own(), room->get_LeaderName().value_or(""));
         }
     } else if (state == 1) {
         if (auto panel = t->GetEngineElement<DuplicateWaitPanel>(kWait, false)) {

@@ -82,11 +82,13 @@ class DuplicateMainView : public QXSceneViewer<com::tolvo::messages::QX8_ClanFig
 
 class DuplicatePrepearePanel : public QXRefBehaviour {
   public:
-    static constexpr int32_t kTimes = 1, kPrepareKey = 2, kOpenKey = 3;
+    static constexpr int32_t kTimes = 1, kPrepareKey = 2, kOpenKey = 3, kHint = 4;
+    static constexpr int32_t kLeadsText = 6170;
     std::function<void(int32_t code, int32_t times)> OptCallBack;
     void Init(int32_t times);
-    // Only the room's leader prepares or opens it: the others see both keys greyed.
-    void SetLeads(bool leads);
+    // Only the room's leader fights or opens it: the others see both keys greyed and a line
+    // naming the leader.
+    void SetLeads(bool leads, const std::string& leader);
     void OnFunction(int32_t code);
 
   private:

@@ -32,6 +32,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -389,6 +390,82 @@ TEST_F(DuplicateTest, PreparingGivesTheChatBackOnlyWithAttemptsLeft) {
         feed::DropRequests();
     }
 }
+
+TEST_F(DuplicateTest, ARoomAnotherPlayerPreparesGreysItsKeysAndNamesItsLeader) {
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(main->Others().size(), 1u);
+    main->Others()[0]->OnFunction();
+    Serve(world, LoginRoad::kCaptainRole);
+    auto room = WaitFor<DuplicateRoomView>(DuplicateRoomView::SceneId,
+                                           [](DuplicateRoomView& r) { return bool(r.Response()); });
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->Response()->get_InstanceId(), ClanwarWorld::kOtherRoom);
+    auto prepare = room->RefData()->GetEngineElement<DuplicatePrepearePanel>(
+        DuplicateRoomView::kPrepare, false);
+    ASSERT_TRUE(prepare);
+    auto pt = prepare->RefData();
+    EXPECT_TRUE(Shown(*pt, DuplicatePrepearePanel::kHint));
+    EXPECT_EQ(Text(*pt, DuplicatePrepearePanel::kHint),
+              Format(ConstDict::Instance().Get(DuplicatePrepearePanel::kLeadsText),
+                     ClanwarWorld::kLeaderNames[1]));
+    for (int32_t key : {DuplicatePrepearePanel::kPrepareKey, DuplicatePrepearePanel::kOpenKey}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(State(*pt, key), QXUITriggerState::ShowButDisable);
+        // Drawn grey, so the player sees why a press does nothing.
+        EXPECT_TRUE(GreysWhenDisabled(*pt, key));
+    }
+    for (const char* key : {"prepare-1", "prepare-2"}) {
+        ASSERT_TRUE(uitest::PressNamed(room->gameObject(), key)) << key;
+        EXPECT_TRUE(Copies(Serve(world, LoginRoad::kCaptainRole)).empty()) << key;
+    }
+}
+
+// The leader of a copy he opened, still preparing: Fight now enters its battle at once, Open to
+// clan sets it waiting for members.
+struct PrepareCase {
+    const char* key;
+    int8_t sent;
+    bool fights;
+};
+class DuplicatePrepareTest : public DuplicateTest,
+                             public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(DuplicatePrepareTest, TheLeadersPreparingRoomFightsAtOnceOrOpensToTheClan) {
+    const auto& c = GetParam();
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    copy::Send(copy::Buy, 0, 0, ClanwarWorld::kGoldCopy);
+    copy::Send(copy::Enter, 0, 0, ClanwarWorld::kGoldCopy);
+    Serve(world, LoginRoad::kCaptainRole);
+    auto room = WaitFor<DuplicateRoomView>(DuplicateRoomView::SceneId,
+                                           [](DuplicateRoomView& r) { return bool(r.Response()); });
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->Response()->get_InstanceId(), ClanwarWorld::kFirstOpened);
+    auto rt = room->RefData();
+    ASSERT_TRUE(Shown(*rt, DuplicateRoomView::kPrepare));
+    auto prepare = rt->GetEngineElement<DuplicatePrepearePanel>(DuplicateRoomView::kPrepare, false);
+    ASSERT_TRUE(prepare);
+    EXPECT_FALSE(Shown(*prepare->RefData(), DuplicatePrepearePanel::kHint));
+    feed::DropRequests();
+    ASSERT_TRUE(uitest::PressNamed(room->gameObject(), c.key));
+    const auto sent = Copies(Serve(world, LoginRoad::kCaptainRole));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], (Copy{c.sent, 0, 0, ClanwarWorld::kGoldCopy}));
+    Frames(5);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_EQ(ClanFightCtrl::Instance().BattleInstanceId(),
+              c.fights ? ClanwarWorld::kFirstOpened : 0);
+    EXPECT_EQ(GameCache::CloseDuplicateMainViewOpen, c.fights);
+    if (!c.fights) {
+        EXPECT_FALSE(Shown(*rt, DuplicateRoomView::kPrepare));
+        EXPECT_TRUE(Shown(*rt, DuplicateRoomView::kWait));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DuplicatePrepareTest,
+                         ::testing::Values(PrepareCase{"prepare-1", copy::Prepare, true},
+                                           PrepareCase{"prepare-2", copy::Open, false}));
 
 }  // namespace
 }  // namespace qx::features::clanwar::test
