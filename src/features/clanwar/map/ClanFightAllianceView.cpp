@@ -64,7 +64,7 @@ void ClanFightAllianceView::UpdateAlliance() {
         const int32_t clan = otherClanIds[i];
         const int32_t b = kEmblem + kStep * static_cast<int32_t>(i);
         Ext::SetSpriteName(*table, b, ConstDict::Instance().GetI32DictValue(kEmblems, clan, 0));
-        Ext::SetText(*table, b + 3, MapText(kClanNames, clan));
+        Ext::SetText(*table, b + 3, MapText(kRealmNames, clan));
         const bool isPartner = partner != 0 && partner == clan;
         Ext::SetVisiable(*table, b + 1, isPartner);
         if (isPartner) {

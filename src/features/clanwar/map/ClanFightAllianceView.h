@@ -15,8 +15,8 @@ class ClanFightAllianceView : public QXSceneViewerNoneResponse {
     static constexpr int32_t SceneId = 68079;
     // Elements of the first clan; the second's are 100 more.
     static constexpr int32_t kEmblem = 100, kState = 101, kButton = 102, kName = 103, kStep = 100;
-    static constexpr int32_t kEmblems = 100023, kClanNames = 22734, kTexts = 22719,
-                             kOtherAlliance = 22720, kAsk = 22721, kRealmNames = 100022;
+    static constexpr int32_t kEmblems = 100023, kTexts = 22719, kOtherAlliance = 22720,
+                             kAsk = 22721, kRealmNames = 100022;
     static constexpr int32_t kAlliedSkin = 1050050, kPlainSkin = 1050010;
     static constexpr int32_t kDialogComponent = 50002001, kMessageComponent = 50002002,
                              kPriority = 60;

@@ -23,7 +23,7 @@ class ClanFightFFAwardView : public QXSceneViewer<com::tolvo::messages::ClanFigh
     static constexpr int32_t kAwards = 1, kClaim = 2, kNobody = 3, kClan = 4, kLogs = 5,
                              kCountdown = 6, kNames = 100, kKills = 200, kLast = 300, kRows = 3;
     static constexpr int32_t kClaimText = 6009, kClaimedText = 6010, kTimeFormat = 22732,
-                             kKillFormat = 22733, kClanNames = 22734, kTip = 79992;
+                             kKillFormat = 22733, kClanNames = 100022, kTip = 79992;
     static constexpr int8_t AskAward = 28, ClaimAward = 30;
     static constexpr float kAwardScale = 0.8f;
 

@@ -128,7 +128,8 @@ TEST_F(ClanFightAllianceTest, TheOtherTwoClansShowInOrderWithThePartnersState) {
         EXPECT_EQ(view->OtherClanIds(), c.others);
         for (size_t i = 0; i < 2; ++i) {
             const int32_t b = View::kEmblem + View::kStep * static_cast<int32_t>(i);
-            EXPECT_EQ(Label(view, b + 3), MapText(View::kClanNames, c.others[i]));
+            // The clan's name, as every screen names it (its motto is the country page's).
+            EXPECT_EQ(Label(view, b + 3), MapText(PlayerMgr::ClanNameMap, c.others[i]));
             EXPECT_EQ(Shown(view, b + 1), c.stateKey[i] != 0);
             if (c.stateKey[i] != 0) {
                 EXPECT_EQ(Label(view, b + 1), MapText(View::kTexts, c.stateKey[i]));

@@ -238,8 +238,9 @@ TEST_F(ClanFightFFAwardTest, TheClaimIsSentOnceAndTheButtonTurnsOffBeforeTheAnsw
     };
     ASSERT_TRUE(view->QXThriftData());
     EXPECT_EQ(trigger()->State(), QXUITriggerState::EnableAndHightLight);
+    // The capturing clan's name, as every screen names it (its motto is the country page's).
     EXPECT_EQ(Text(view, View::kClan),
-              *ConstDict::Instance().GetStringDictValue(View::kClanNames, 1));
+              *ConstDict::Instance().GetStringDictValue(PlayerMgr::ClanNameMap, 1));
     view->OnFunction(1);
     EXPECT_EQ(trigger()->State(), QXUITriggerState::ShowButDisable) << "before the answer";
     EXPECT_EQ(Kinds(Serve(world, LoginRoad::kCaptainRole)),
