@@ -17,8 +17,10 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "webdisplay/PageFonts.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/TextMetrics.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -108,36 +110,62 @@ std::vector<std::string> OwnFaults(engine::GameObject& panel) {
     return faults;
 }
 
-// The list of pieces, the attribute totals, the resonance information and the strengthen and
-// refine panels keep their rows inside themselves, no text on another.
-// The operation view's tab buttons read at their own size, each caption inside its button with
-// room at both ends rather than squeezed from edge to edge.
-TEST_F(EquipLayoutTest, TheSlotAndSetTabsCaptionsFitTheirButtons) {
+// What keeps a button's caption from reading at its own size with room at both ends: the
+// caption shrunk to fit, or closer than 4 units to an edge of its back.
+std::string CaptionFault(engine::GameObject& button) {
+    auto back = button.GetComponent<widgets::Widget>();
+    auto label = button.GetComponentInChildren<widgets::Label>(true);
+    if (!back || !label) return button.name() + " has no back or caption";
+    if (label->finalFontSize() != label->fontSize())
+        return button.name() + " shrunk to " + std::to_string(label->finalFontSize());
+    auto [lo, hi] = back->LocalRect();
+    const auto on = layouttest::WorldBox(*back, lo, hi);
+    const auto text = layouttest::TextBox(*label);
+    if (text.x0 - on.x0 < 4.0f || on.x1 - text.x1 < 4.0f)
+        return button.name() + " " + text.Text() + " on " + on.Text();
+    return "";
+}
+
+engine::GameObject* Named(engine::GameObject& root, const std::string& name) {
+    for (auto& w : root.GetComponentsInChildren<widgets::Widget>(true))
+        if (w->gameObject().name() == name) return &w->gameObject();
+    return nullptr;
+}
+
+// The operation view's tab buttons and the combine panel's buttons read at their own size, each
+// caption inside its button with room at both ends rather than squeezed from edge to edge.
+TEST_F(EquipLayoutTest, TheSlotAndSetTabsAndCombineButtonsCaptionsFitTheirButtons) {
+    // Measured with the faces the pictures draw: the default advance is narrower than most.
+    struct PageFonts {
+        PageFonts() { webdisplay::LayOutWithPageFonts(); }
+        ~PageFonts() { widgets::TextMetrics::SetAdvanceSource({}); }
+    } fonts;
     ASSERT_TRUE(OpenEquipment());
     Frames(2);
     auto& view = Page()->equipOperationView->gameObject();
-    int seen = 0;
     for (const char* name : {"EquipTab", "IntensifyTab", "RefineTab", "InlayTab", "SetTab1",
                              "SetTab2", "SetTab3", "SetTab4"}) {
-        SCOPED_TRACE(name);
-        engine::GameObject* button = nullptr;
-        for (auto& w : view.GetComponentsInChildren<widgets::Widget>(true))
-            if (w->gameObject().name() == name) button = &w->gameObject();
-        ASSERT_TRUE(button);
-        auto back = button->GetComponent<widgets::Widget>();
-        auto label = button->GetComponentInChildren<widgets::Label>(true);
-        ASSERT_TRUE(back && label);
-        EXPECT_EQ(label->finalFontSize(), label->fontSize()) << "shrunk to fit";
-        auto [lo, hi] = back->LocalRect();
-        const auto on = layouttest::WorldBox(*back, lo, hi);
-        const auto text = layouttest::TextBox(*label);
-        EXPECT_GE(text.x0 - on.x0, 4.0f) << text.Text() << " on " << on.Text();
-        EXPECT_GE(on.x1 - text.x1, 4.0f) << text.Text() << " on " << on.Text();
-        ++seen;
+        auto* button = Named(view, name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(CaptionFault(*button), "");
     }
-    EXPECT_EQ(seen, 8);
+    if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+    Slot(11)->OnFunction();  // the worn helm opens the combine panel
+    Frames(12);
+    ASSERT_TRUE(Page()->equipOperationView->equipFeatureCombinePanel);
+    auto& panel = Page()->equipOperationView->equipFeatureCombinePanel->gameObject();
+    for (const char* name : {"Change", "TakeOff", "Strengthen", "Refine"}) {
+        // The panel's sections hold widgets of the same names; the buttons have colliders.
+        engine::GameObject* button = nullptr;
+        for (auto& c : panel.GetComponentsInChildren<widgets::BoxCollider>(true))
+            if (c->gameObject().name() == name) button = &c->gameObject();
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(CaptionFault(*button), "");
+    }
 }
 
+// The list of pieces, the attribute totals, the resonance information and the strengthen and
+// refine panels keep their rows inside themselves, no text on another.
 TEST_F(EquipLayoutTest, ThePopUpsAndSlotPanelsKeepTheirRowsInsideThem) {
     ASSERT_TRUE(OpenEquipment());
     Slot(10)->OnFunction();  // the empty weapon slot lists its pieces
