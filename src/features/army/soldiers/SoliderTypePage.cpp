@@ -31,6 +31,7 @@
 #include "uirecords/UIHintItem.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Events.h"
+#include "widgets/Panel.h"
 #include "widgets/SkeletonFigure.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -57,17 +58,47 @@ void Send(int8_t kind, int32_t general, int32_t category, int32_t effect) {
 
 int32_t IdOf(const GeneralRecordPtr& g) { return g ? g->get_General_id() : 0; }
 
+constexpr const char* kTipShade = "TipShade";
+
 bool Below(const EffectInfo& e) { return e && e->get_Level() < e->get_Max_level(); }
 
-// A tip opened over the page's rows takes the touches on its own back, so a press on it never
-// reaches the row under it, and what it covers is under a window of its own.
-void TakeTouchesOnBack(const Ref<IMiniSkillTip>& tip) {
-    auto* part = dynamic_cast<engine::Component*>(tip.Get());
-    if (!part || part->gameObject().GetComponent<widgets::BoxCollider>()) return;
-    auto back = part->gameObject().GetComponent<widgets::Sprite>();
+// A tip opened over the page's rows takes the touches on its own back and stands on a shade over
+// the whole stage: no row under it is pressed while it shows, and a tap beside it closes it.
+void ShadeUnderTip(const Ref<IMiniSkillTip>& tip) {
+    auto* view = dynamic_cast<QXRefBehaviour*>(tip.Get());
+    if (!view || view->transform().Find(kTipShade)) return;
+    auto& go = view->gameObject();
+    auto back = go.GetComponent<widgets::Sprite>();
     if (!back) return;
-    auto collider = part->gameObject().AddComponent<widgets::BoxCollider>();
-    collider->size = {static_cast<float>(back->width()), static_cast<float>(back->height())};
+    if (!go.GetComponent<widgets::BoxCollider>()) {
+        auto collider = go.AddComponent<widgets::BoxCollider>();
+        collider->size = {static_cast<float>(back->width()), static_cast<float>(back->height())};
+    }
+    auto child = [&](const char* name) {
+        auto made = engine::GameObject::Create(name);
+        made->set_layer(go.layer());
+        made->transform().SetParent(&go.transform(), false);
+        return made;
+    };
+    // An unclipped panel's rectangle is the whole screen, at either width.
+    auto stage = child("TipStage");
+    stage->AddComponent<widgets::Panel>();
+    auto shade = child(kTipShade);
+    auto sprite = shade->AddComponent<widgets::Sprite>();
+    sprite->set_spriteName("mask");
+    sprite->set_depth(back->depth() - 1);
+    Ref<engine::Transform> on(&stage->transform());
+    sprite->leftAnchor = {on, 0, 0};
+    sprite->bottomAnchor = {on, 0, 0};
+    sprite->rightAnchor = {on, 1, 0};
+    sprite->topAnchor = {on, 1, 0};
+    sprite->autoResizeBoxCollider = true;
+    shade->AddComponent<widgets::BoxCollider>();
+    sprite->UpdateAnchors();
+    Ref<QXRefBehaviour> self(view);
+    shade->AddComponent<widgets::EventListener>()->onClickFn = [self] {
+        if (self) self->OnBack();
+    };
 }
 
 // The small skill tip under the owner's element 999. While one is open the next press shows its
@@ -85,7 +116,7 @@ void ShowMiniSkillTip(Owner& owner, Ref<IMiniSkillTip> Owner::*tip, bool Owner::
                                   owner.*loading, [self, tip, skill](Ref<IMiniSkillTip> loaded) {
                                       if (!self || !loaded) return;
                                       (*self).*tip = loaded;
-                                      TakeTouchesOnBack(loaded);
+                                      ShadeUnderTip(loaded);
                                       loaded->SetSkillData(*skill);
                                   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/engine/BattleAreas.h"
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/soldiers/SoliderTypePage.h"
 #include "features/army/tests/ArmyFixture.h"
@@ -20,6 +21,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
@@ -481,12 +483,39 @@ TEST_F(SoldierTypePageTest, SkillPressesShowTheirSkillInOneTipAtATime) {
     ASSERT_TRUE(back && collider);
     EXPECT_EQ(collider->size.x, static_cast<float>(back->width()));
     EXPECT_EQ(collider->size.y, static_cast<float>(back->height()));
+    // It stands on a shade over the whole stage: no row is pressed through it or beside it, and
+    // a tap on the shade closes the tip.
+    Frames(2);
+    auto shade = tipObject->transform().Find("TipShade");
+    ASSERT_TRUE(shade);
+    const auto parts = layouttest::ShownParts(shade->gameObject());
+    ASSERT_FALSE(parts.empty());
+    EXPECT_TRUE(layouttest::CoversScreen(parts.front())) << parts.front().box.Text();
+    // A UI camera for the touches, as a screen brings.
+    auto camera = engine::GameObject::Create("Camera");
+    camera->set_layer(tipObject->gameObject().layer());
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<widgets::UICamera>();
+    Frames(1);
+    widgets::TouchResult onShade;
+    for (const auto& item : page->soliderTypeItems) {
+        auto row = item ? item->transform().Find("Trigger") : nullptr;
+        if (!row) continue;
+        const auto at = row->position();
+        const auto touch = widgets::SimulatedInput::At({at.x, at.y});
+        EXPECT_TRUE(touch.receiver.Get() == &shade->gameObject() ||
+                    touch.receiver.Get() == &tipObject->gameObject())
+            << "a row's press reached " << (touch ? touch.receiver->name() : touch.blockedBy);
+        if (touch.receiver.Get() == &shade->gameObject()) onShade = touch;
+    }
+    ASSERT_TRUE(onShade) << "every row lies under the tip";
     itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
     Frames(3);
     EXPECT_EQ(tips(), 1u) << "the open tip shows the skill again";
     EXPECT_EQ(shownOn(page->skillTip), (std::vector<std::string>{"Charge", "Charge"}));
-    // Once it closed, the next press loads a new one.
-    tipObject->OnBack();
+    // Once a tap beside it closed it, the next press loads a new one.
+    widgets::SimulatedInput::SendClick(onShade);
+    engine::Destroy(engine::Ref<engine::Object>(camera.Get()));
     Frames(3);
     EXPECT_EQ(tips(), 0u);
     itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
