@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/tests/MemberListStandIn.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
@@ -44,6 +45,7 @@ class ClanwarTemplatesTest : public shell::test::ContentScreenFixture {
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
+        RegisterMemberListStandIn();
     }
     Ref<GameObject> Make(int32_t id) {
         auto t = engine::Template::Parse(uitest::ContentTemplate(id), std::to_string(id));
@@ -125,8 +127,8 @@ TEST_F(ClanwarTemplatesTest, EveryWindowOverTheMapTakesTheTouchesAroundIt) {
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
         engine::Screen::SetResolution(width, height);
         for (int32_t id :
-             {68072, 68073, 68076, 68077, 68078, 68079, 68080, 68081, 68082, 68083,  68084,
-              68086, 68088, 68089, 68091, 68092, 68093, 68103, 68108, 68109, 6807001}) {
+             {68072, 68073, 68076, 68077, 68078, 68079, 68080, 68081, 68082, 68083, 68084,
+              68085, 68086, 68088, 68089, 68091, 68092, 68093, 68103, 68108, 68109, 6807001}) {
             SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(width));
             auto root = Make(id);
             ASSERT_TRUE(root);
@@ -135,6 +137,32 @@ TEST_F(ClanwarTemplatesTest, EveryWindowOverTheMapTakesTheTouchesAroundIt) {
         }
     }
     engine::Screen::SetResolution(1280, 720);
+}
+
+// The member list a leader is picked from names its columns: bare numbers in a row do not tell
+// power from efficacy.
+TEST_F(ClanwarTemplatesTest, EveryColumnOfTheMemberListHasAHeadingOverIt) {
+    auto root = Make(68085);
+    ASSERT_TRUE(root);
+    auto* row = NamedPart(*root, "MemberTemplate");
+    auto* headings = NamedPart(*root, "Headings");
+    ASSERT_TRUE(row && headings);
+    int columns = 0;
+    for (auto* cell : row->transform().ChildrenRaw()) {
+        auto label = cell->gameObject().GetComponent<widgets::Label>();
+        if (!label) continue;
+        ++columns;
+        SCOPED_TRACE(cell->gameObject().name());
+        bool headed = false;
+        for (auto* h : headings->transform().ChildrenRaw()) {
+            auto heading = h->gameObject().GetComponent<widgets::Label>();
+            headed = headed || (heading && !heading->text().empty() &&
+                                h->localPosition().x == cell->localPosition().x);
+        }
+        EXPECT_TRUE(headed);
+    }
+    EXPECT_EQ(columns, 6);
+    engine::DestroyImmediate(Ref<engine::Object>(root));
 }
 
 // A full bar's fill is as wide as the bar was drawn: not a sliver short, not past its end.

@@ -22,6 +22,7 @@
 #include "features/clanwar/court/StrongholdOfficers.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/tests/ElementReads.h"
+#include "features/clanwar/tests/MemberListStandIn.h"
 #include "features/clanwar/troops/ClanFightGarrisonPages.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/ClanFightTroopsListPanel.h"
@@ -59,27 +60,6 @@ namespace msg = com::tolvo::messages;
 using devserver::ClanwarWorld;
 using devserver::LoginRoad;
 using engine::Ref;
-
-// The member list stands in for the social feature's (its template, this list's class).
-class FakeMemberList : public QXSceneViewerNoneResponse, public IClanMemberList {
-  public:
-    void ShowMembers(std::shared_ptr<std::vector<Member>> members) override {
-        shown = std::move(members);
-    }
-    void SetOnPick(std::function<void(int32_t)> pick) override { onPick = std::move(pick); }
-    void Pick(int32_t user) {
-        if (onPick) onPick(user);
-        OnBack();
-    }
-    void OnFunction(int32_t) {}
-    void Sort(int32_t) {}
-    std::shared_ptr<std::vector<Member>> shown;
-    std::function<void(int32_t)> onPick;
-};
-class FakeMemberRow : public QXRefBehaviour {
-  public:
-    void OnFunction() {}
-};
 
 class FakeFormations : public IFormationPanelOpener {
   public:
@@ -119,11 +99,7 @@ class StrongholdOfficersTest : public shell::test::FeatureScreenFixture {
     }
     void RegisterFeature() override {
         RegisterAll();
-        engine::ComponentTypes::RegisterOnce<FakeMemberList>("ClanPlayerListView");
-        engine::ComponentTypes::RegisterOnce<FakeMemberRow>("PlayerItem");
-        QXTriggerDelegate::Register<FakeMemberList>("OnClose", &FakeMemberList::OnClose);
-        QXTriggerDelegate::Register<FakeMemberList>("Sort", &FakeMemberList::Sort);
-        QXTriggerDelegate::Register<FakeMemberRow>("OnFunction", &FakeMemberRow::OnFunction);
+        RegisterMemberListStandIn();
     }
     std::vector<int32_t> Templates() const override {
         return {SatrapViewer::SceneId,
