@@ -2,8 +2,10 @@
 #include <any>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bundles/BundleFormat.h"
@@ -44,6 +46,7 @@ class ConquerViewTest : public CampaignFixture {
         if (recording_)
             GameEventManager::Instance().UnRegister(GameEventConst::CHANGE_RETURN_ICON, recorder_);
         if (overlay_) engine::DestroyImmediate(Ref<engine::Object>(overlay_.Get()));
+        engine::Screen::SetResolution(1280, 720);
         Frames(1);
         CampaignFixture::TearDown();
     }
@@ -62,6 +65,40 @@ class ConquerViewTest : public CampaignFixture {
         if (hud) hud->gameObject().SetActive(true);
         Frames(2);
         return hud;
+    }
+    // Opens the map on each screen shape and hands it, with its window, to `check`.
+    void OnEachScreen(const std::vector<std::pair<int, int>>& shapes,
+                      const std::function<void(QXConquerView&, widgets::Panel&)>& check) {
+        for (const auto& [width, height] : shapes) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            engine::Screen::SetResolution(width, height);
+            Frames(2);
+            auto view = OpenMap();
+            ASSERT_TRUE(view);
+            auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
+            ASSERT_TRUE(map);
+            check(*view, *map);
+            Stack().ClearAll();
+            Frames(3);
+        }
+    }
+    // Scrolls each shown marker into the window as the map does and lets the drag's release
+    // settle, then hands it to `check`.
+    static void ForEachMarkerInView(QXConquerView& view, widgets::Panel& map,
+                                    const std::function<void(QXConquerItem&)>& check) {
+        auto scroll = map.gameObject().GetComponent<widgets::ScrollView>();
+        ASSERT_TRUE(scroll);
+        const auto markers = view.ShownMarkers();
+        EXPECT_FALSE(markers.empty());
+        for (const auto& marker : markers) {
+            view.MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
+            scroll->RestrictWithinBounds(true);
+            check(*marker);
+        }
+    }
+    static layouttest::Box BoxOf(const widgets::Widget& w) {
+        const auto [lo, hi] = w.LocalRect();
+        return layouttest::WorldBox(w, lo, hi);
     }
     static constexpr int32_t kOverlayTemplate = 102;
     Ref<engine::GameObject> overlay_;
@@ -224,45 +261,25 @@ TEST_F(ConquerViewTest, AnOfficialsPortraitFollowsOnceTheGeneralIconsAreCached) 
 // marker to the middle of the screen: the HUD's columns and bars stand over the map's edges, and
 // a marker left under them could be neither read nor pressed.
 TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
-    struct Case {
-        int width, height;
-    };
     Attribute(kNext, 0);
     Attribute(kRegion, 2);
-    for (const auto& c : std::vector<Case>{{1280, 720}, {1600, 720}, {1600, 900}, {1280, 800}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        engine::Screen::SetResolution(c.width, c.height);
-        auto view = OpenMap();
-        ASSERT_TRUE(view);
-        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
-        ASSERT_TRUE(map);
-        EXPECT_TRUE(uitest::CoversStage(*map));
-        auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
-        auto ground = view->RefData()->GetEngineElement<widgets::Sprite>(QXConquerView::kGround);
-        ASSERT_TRUE(scroll);
+    OnEachScreen({{1280, 720}, {1600, 720}, {1600, 900}, {1280, 800}}, [&](QXConquerView& view,
+                                                                           widgets::Panel& map) {
+        EXPECT_TRUE(uitest::CoversStage(map));
+        auto ground = view.RefData()->GetEngineElement<widgets::Sprite>(QXConquerView::kGround);
         ASSERT_TRUE(ground);
-        const auto markers = view->ShownMarkers();
-        EXPECT_FALSE(markers.empty());
-        for (const auto& marker : markers) {
-            const int32_t id = marker->id;
-            view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
-            // A drag's release brings the ground back over the window: the marker stays.
-            scroll->RestrictWithinBounds(true);
-            const auto at = marker->GetFocusRoot()->position();
-            EXPECT_NEAR(at.x, 0, 1) << "region " << id;
-            const auto [lo, hi] = ground->LocalRect();
-            const auto a = ground->transform().TransformPoint({lo.x, lo.y, 0});
-            const auto b = ground->transform().TransformPoint({hi.x, hi.y, 0});
-            const float w = widgets::UIRoot::activeWidth() / 2;
-            const float h = widgets::UIRoot::activeHeight() / 2;
-            EXPECT_TRUE(a.x <= -w + 0.5f && b.x >= w - 0.5f && a.y <= -h + 0.5f && b.y >= h - 0.5f)
-                << "region " << id << ": the ground spans " << a.x << ".." << b.x << " x " << a.y
-                << ".." << b.y;
-        }
-        Stack().ClearAll();
-        Frames(3);
-    }
-    engine::Screen::SetResolution(1280, 720);
+        const float w = widgets::UIRoot::activeWidth() / 2;
+        const float h = widgets::UIRoot::activeHeight() / 2;
+        const layouttest::Box stage{-w, -h, w, h};
+        ForEachMarkerInView(view, map, [&](QXConquerItem& marker) {
+            // After the drag's release the marker stays in the middle and the
+            // ground still spans the stage.
+            EXPECT_NEAR(marker.GetFocusRoot()->position().x, 0, 1) << "region " << marker.id;
+            const auto spans = BoxOf(*ground);
+            EXPECT_TRUE(stage.Inside(spans))
+                << "region " << marker.id << ": the ground spans " << spans.Text();
+        });
+    });
 }
 
 // The HUD's trace panel stands over the left of the stage beside the markers' row: the map's
@@ -276,39 +293,20 @@ TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
     auto trace =
         hud->RefData()->GetEngineElement<widgets::Widget>(shell::mainui::QXMainUI::kTraceParent);
     ASSERT_TRUE(trace);
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        engine::Screen::SetResolution(width, height);
-        Frames(2);
-        auto view = OpenMap();
-        ASSERT_TRUE(view);
-        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
-        ASSERT_TRUE(map);
-        const auto window = layouttest::ClipBox(*map);
-        const auto [tlo, thi] = trace->LocalRect();
-        const auto place = layouttest::WorldBox(*trace, tlo, thi);
+    OnEachScreen({{1280, 720}, {1600, 720}}, [&](QXConquerView& view, widgets::Panel& map) {
+        const auto window = layouttest::ClipBox(map);
+        const auto place = BoxOf(*trace);
         EXPECT_GE(window.x0, place.x1)
             << "the window " << window.Text() << ", the trace panel " << place.Text();
         EXPECT_NEAR(window.x1, widgets::UIRoot::activeWidth() / 2, 0.5f);
-        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Backdrop"), "");
-        auto scroll = map->gameObject().GetComponent<widgets::ScrollView>();
-        ASSERT_TRUE(scroll);
-        const auto markers = view->ShownMarkers();
-        EXPECT_FALSE(markers.empty());
-        for (const auto& marker : markers) {
-            const int32_t id = marker->id;
-            view->MoveTo(marker->GetFocusRoot(), false, nullptr, 0);
-            scroll->RestrictWithinBounds(true);
-            auto w = marker->gameObject().GetComponent<widgets::Widget>();
-            const auto [lo, hi] = w->LocalRect();
-            const auto box = layouttest::WorldBox(*w, lo, hi);
+        EXPECT_EQ(layouttest::ShortOfScreen(view.gameObject(), "Backdrop"), "");
+        ForEachMarkerInView(view, map, [&](QXConquerItem& marker) {
+            const auto box = BoxOf(*marker.gameObject().GetComponent<widgets::Widget>());
             EXPECT_TRUE(box.x0 >= window.x0 && box.x1 <= window.x1)
-                << "region " << id << " at " << box.Text() << ", the window " << window.Text();
-        }
-        Stack().ClearAll();
-        Frames(3);
-    }
-    engine::Screen::SetResolution(1280, 720);
+                << "region " << marker.id << " at " << box.Text() << ", the window "
+                << window.Text();
+        });
+    });
 }
 
 // As the map opens it scrolls the region in play right of its window's middle: what unlocks the
@@ -318,21 +316,12 @@ TEST_F(ConquerViewTest, TheConditionsOfTheRegionsInViewReadWholeAsTheMapOpens) {
     Attribute(kRegion, 2);
     auto hud = Hud();
     ASSERT_TRUE(hud);
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1600, 720}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        engine::Screen::SetResolution(width, height);
-        Frames(2);
-        auto view = OpenMap();
-        ASSERT_TRUE(view);
+    OnEachScreen({{1280, 720}, {1600, 720}}, [&](QXConquerView& view, widgets::Panel& map) {
         ::qx::testing::StepSeconds(2, scenetest::kFrame);
-        auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
-        ASSERT_TRUE(map);
-        const auto window = layouttest::ClipBox(*map);
+        const auto window = layouttest::ClipBox(map);
         int conditions = 0;
-        for (const auto& marker : view->ShownMarkers()) {
-            auto w = marker->gameObject().GetComponent<widgets::Widget>();
-            const auto [lo, hi] = w->LocalRect();
-            const auto box = layouttest::WorldBox(*w, lo, hi);
+        for (const auto& marker : view.ShownMarkers()) {
+            const auto box = BoxOf(*marker->gameObject().GetComponent<widgets::Widget>());
             if (box.x0 < window.x0 || box.x1 > window.x1 || !ConditionShown(*marker)) continue;
             ++conditions;
             auto label = marker->RefData()->GetEngineElement<widgets::Label>(
@@ -344,10 +333,7 @@ TEST_F(ConquerViewTest, TheConditionsOfTheRegionsInViewReadWholeAsTheMapOpens) {
                 << ", the window " << window.Text();
         }
         EXPECT_GE(conditions, 1) << "the next region stands in view";
-        Stack().ClearAll();
-        Frames(3);
-    }
-    engine::Screen::SetResolution(1280, 720);
+    });
 }
 
 // A window over the campaign's maps takes the touches around it on any screen shape: a press
