@@ -124,8 +124,16 @@ struct Case {
     bool whole = false;  // the stage is a whole screen, which shows a backdrop
     // How high the mark in the art of "icon" stands, as a share of its height (0: not read).
     float mark = 0;
+    // The object whose record's picture never came (none when null).
+    const char* unshown = nullptr;
+    // Children of a page "Page" the screen was opened over, drawn before it by a camera of its
+    // own (none when empty).
+    std::string under{};
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 };
+
+engine::Ref<engine::GameObject> ScreenOf(const char* name, int layer, float depth,
+                                         const std::string& children);
 
 class ScreenCheck : public ::testing::TestWithParam<Case> {
   protected:
@@ -134,6 +142,8 @@ class ScreenCheck : public ::testing::TestWithParam<Case> {
 
 TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     const Case& c = GetParam();
+    engine::Ref<engine::GameObject> page;
+    if (!c.under.empty()) page = ScreenOf("Page", 9, -1, c.under);
     auto root = widgets::testsupport::MakeUIRoot();
     auto tpl = engine::Template::Parse(Screen(c.children), c.what);
     auto screen = tpl->Instantiate(&root->transform());
@@ -159,6 +169,9 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     if (c.itemCell)
         for (const auto& n : state.nodes)
             if (n.name == "Cell") options.itemCells.insert(n.id);
+    if (c.unshown)
+        for (const auto& n : state.nodes)
+            if (n.name == c.unshown) options.pictures.insert(n.id);
     std::vector<std::string> found;
     for (const auto& f : webdisplay::CheckScreen(state, options)) {
         EXPECT_EQ(f.screen, "Test");
@@ -166,9 +179,14 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
     }
     EXPECT_EQ(found, c.found);
     engine::DestroyImmediate(engine::Ref<engine::Object>(root.Get()));
+    if (page) engine::DestroyImmediate(engine::Ref<engine::Object>(page.Get()));
 }
 
 const std::string kAt = "UIRoot/S/";
+// Takes every touch: the screen holding it is a pop-up over what it was opened on.
+const std::string kBlocker =
+    Node("Blocker", 0, 0,
+         R"({"type": "Widget", "fields": {"width": 1280, "height": 720}},)" + Collider(1280, 720));
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenCheck,
@@ -245,6 +263,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "," +
                  Node("High", 0, 0, PanelC(2), Node("Cover", 0, 0, SpriteC("back", 300, 100, 1))),
              {kAt + "Low/Title | covered"}},
+        Case{.what = "a pop-up without a back of its own over the bag's items: one shows through",
+             .children = kBlocker + "," + Node("Title", 0, 0, LabelC("Iron sword", 200, 30, 2)),
+             .found = {kAt + "Title | shows through"},
+             .under = Node("Item", 0, 0, SpriteC("icon", 80, 80, 2))},
+        Case{.what = "clean: the pop-up on a back of its own over the bag's items",
+             .children = kBlocker + "," +
+                         Node("Back", 0, 0, SpriteC("back", 400, 200, 1, 1),
+                              Node("Title", 0, 0, LabelC("Iron sword", 200, 30, 2))),
+             .found = {},
+             .under = Node("Item", 0, 0, SpriteC("icon", 80, 80, 2))},
         Case{"a label over another",
              Node("One", 0, 0, LabelC("First line", 200, 30, 2)) + "," +
                  Node("Two", 4, 2, LabelC("Second line", 200, 30, 3)),
@@ -346,6 +374,15 @@ INSTANTIATE_TEST_SUITE_P(
              Node("Portrait", 0, 0, SpriteC("icon", 80, 80, 2),
                   Node("Name", 0, -30, LabelC("Aldric", 80, 24, 3))),
              {}},
+        Case{.what = "a general's portrait whose picture never came, its stand-in drawn",
+             .children = Node("Portrait", 0, 0, SpriteC("icon", 80, 80, 2)),
+             .found = {kAt + "Portrait | picture without image"},
+             .unshown = "Portrait"},
+        Case{.what = "clean: a portrait whose picture never came on a card not shown yet",
+             .children = Node("Card", 0, 0, PanelC(1, 0, 0, 0),
+                              Node("Portrait", 0, 0, SpriteC("icon", 80, 80, 2))),
+             .found = {},
+             .unshown = "Portrait"},
         Case{"a portrait named for a picture its atlas lacks",
              Node("Portrait", 0, 0, SpriteC("410001", 80, 80, 2)),
              {kAt + "Portrait | picture not found"}},
