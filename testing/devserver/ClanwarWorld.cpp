@@ -58,13 +58,13 @@ std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
         leader->set_ClanId(k + 1);
         p->set_DefendLeader(leader);
     }
-    if (k == 4) {
+    if (k == ClanwarWorld::kFightPoint) {
         p->set_State(2);
         p->set_Time(ClanwarWorld::kFightSeconds);
     }
     if (k == 5) p->set_Mass(true);
     if (k == 6) p->set_FireEffect(true);
-    if (k == 9) p->set_CdTime(ClanwarWorld::kCoolDownSeconds);
+    if (k == ClanwarWorld::kCoolingPoint) p->set_CdTime(ClanwarWorld::kCoolDownSeconds);
     if (k == ClanwarWorld::kAwardPoint) {
         p->set_FirstFightAwardIcon(ClanwarWorld::kAwardIcon);
         p->set_IsCanReceiveAward(true);

@@ -55,7 +55,8 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int8_t kOwnTroops = 2, kSendTroops = 4, kRecallTroop = 5, kRevive = 17,
                             kClanTroops = 20, kSendClanOut = 16;
     // The first-capture award of point 8 (its icon on the map): kind 28 asks for it, 30 claims it
-    // once; both answered with 353 of their kind carrying the award.
+    // once; both answered with 353 of their kind carrying the award. Kind 28 for another point of
+    // the map is answered with an empty record, nothing to claim.
     static constexpr int8_t kAskAward = 28, kClaimAward = 30;
     static constexpr int32_t kAwardPoint = 7, kAwardIcon = 9201;
     static constexpr const char* kNoAward = "That point has no award to claim.";
@@ -78,7 +79,9 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int8_t kWarButtonGroup = 21, kAddButton = 1;
     static constexpr const char* kWarButtonCmd = R"({"Items":[{"Sid":68070}]})";
     static constexpr const char* kLeaderNames[3] = {"Captain", "Brann", "Vessa"};
+    // Point 5 is being fought; point 10 cools down, a tap on it opens its first-capture award.
     static constexpr int32_t kFightSeconds = 600, kCoolDownSeconds = 300;
+    static constexpr int32_t kFightPoint = 4, kCoolingPoint = 9;
     static constexpr const char* kNotServed = "That clan-war request is not served here.";
     static constexpr const char* kNoPoint = "There is no such point on the war map.";
 

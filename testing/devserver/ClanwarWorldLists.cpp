@@ -76,6 +76,12 @@ std::shared_ptr<msg::ClanFightFirstFightAward> Award(bool claimed) {
     a->set_CdTime(3600);
     return a;
 }
+// The record of a point nobody has taken yet: no fighters, no awards, nothing to claim.
+std::shared_ptr<msg::ClanFightFirstFightAward> NoAward() {
+    auto a = std::make_shared<msg::ClanFightFirstFightAward>();
+    a->set_State(0);
+    return a;
+}
 }  // namespace
 
 bool ClanwarWorld::Fell(const std::string& role, int32_t troopId) {
@@ -94,8 +100,19 @@ bool ClanwarWorld::onTroopList(const std::string& role, const msg::QX8_ClanFight
                                const Reply& reply) {
     const int8_t kind = asked.get_ReqType();
     if (kind == kAskAward || kind == kClaimAward) {
-        if (asked.get_Point_id() != kFirstPoint + kAwardPoint) {
-            reply({WarningRecord(kNoAward)});
+        const int32_t point = asked.get_Point_id();
+        if (point != kFirstPoint + kAwardPoint) {
+            // Any point of the map has a first-capture record to show; only point 108's has
+            // anything in it to claim.
+            if (kind == kClaimAward || point < kFirstPoint || point >= kFirstPoint + kPoints) {
+                reply({WarningRecord(kNoAward)});
+                return true;
+            }
+            msg::QX8_ClanFightMapResponse answer;
+            answer.set_RespType(kind);
+            answer.set_Point_id(point);
+            answer.set_FirstFightAward(NoAward());
+            reply({{kMapResponse, RecordBytes(answer)}});
             return true;
         }
         std::lock_guard g(lock_);

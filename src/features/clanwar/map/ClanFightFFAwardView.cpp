@@ -46,6 +46,10 @@ void ClanFightFFAwardView::SetPointId(int32_t value) {
 void ClanFightFFAwardView::_OnStart() {
     QXSceneViewer<Record>::_OnStart();
     SecondUpdater::Regist(Tick(this));
+    // Nothing is claimable until the point's record says so.
+    if (auto table = RefData(); table && !QXThriftData())
+        Ext::SetEventTrigger(*table, kClaim, QXUITriggerState::ShowButDisable,
+                             ConstDict::Instance().Get(kClaimText));
 }
 
 void ClanFightFFAwardView::_OnDestroy() {

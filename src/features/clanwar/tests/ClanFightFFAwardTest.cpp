@@ -208,6 +208,32 @@ TEST_F(ClanFightFFAwardTest, TheAwardLiesClearOfTheLogs) {
     EXPECT_EQ(layouttest::LayoutFaults(view->gameObject()), std::vector<std::string>{});
 }
 
+// Until its record comes the claim stands greyed; a point nobody has taken is answered with an
+// empty record, its claim greyed under the empty panel, not with a refusal.
+TEST_F(ClanFightFFAwardTest, APointNobodyTookShowsNothingToClaim) {
+    ClanwarWorld world;
+    RequestFactory::SendQX8_ClanFightRequest(ClanwarWorld::kEnter, 0, 0, nullptr, nullptr, 0, 0, 0,
+                                             0);
+    Serve(world, LoginRoad::kCaptainRole);
+    const int32_t point = ClanwarWorld::kFirstPoint + ClanwarWorld::kCoolingPoint;
+    ASSERT_NE(point, kAwardPoint);
+    auto view = OpenAward(point);
+    ASSERT_TRUE(view);
+    auto trigger = view->RefData()
+                       ->GetEngineElementSceneObject(View::kClaim)
+                       ->GetComponent<QXUIEventTrigger>();
+    ASSERT_TRUE(trigger);
+    Frames(1);
+    EXPECT_FALSE(view->QXThriftData());
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable) << "before the answer";
+    Serve(world, LoginRoad::kCaptainRole);
+    EXPECT_EQ(refusals, 0);
+    ASSERT_TRUE(view->QXThriftData());
+    EXPECT_TRUE(Shown(view, View::kNobody));
+    EXPECT_FALSE(Shown(view, View::kLogs));
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+}
+
 TEST_F(ClanFightFFAwardTest, TheCountdownRunsOnTheTick) {
     auto view = OpenAward(kAwardPoint);
     ASSERT_TRUE(view);
