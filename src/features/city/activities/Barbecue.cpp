@@ -22,6 +22,7 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -101,6 +102,8 @@ void BarbecueAllyItem::Init(const BonfirePlace& record, bool isShowPuase) {
         const int32_t user = record->get_Userid();
         portrait->BindClick(Callback<void(Ref<PlayerPotoItem>)>(
             [user](Ref<PlayerPotoItem>) { Utils::OpenPlayerInfoView(user, true); }));
+        // The player's own profile is not opened from here: his own portrait takes no press.
+        if (auto box = place->GetComponent<widgets::BoxCollider>()) box->set_enabled(!mine);
     } else {
         Ext::SetText(t, kPortrait,
                      colour + widgets::EscapeMarkup(record->get_UserName().value_or("")) + "[-]");

@@ -24,6 +24,7 @@
 #include "ui/toolkit/QXCountdown.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -240,7 +241,7 @@ class ProfileProbe : public QXSceneViewerNoneResponse {
 };
 
 // Each row's portrait shows its member's face and coloured, escaped name; a tap on another
-// member's portrait opens his profile, on the player's own nothing.
+// member's portrait opens his profile; the player's own takes no press.
 TEST_F(BarbecueTest, ARowsPortraitShowsItsMemberAndOpensAnotherMembersProfile) {
     engine::ComponentTypes::RegisterOnce<ProfileProbe>("BonfireProfileProbe");
     loader->Add(97125, scenetest::ScreenJson("BonfireProfileProbe"));
@@ -271,6 +272,12 @@ TEST_F(BarbecueTest, ARowsPortraitShowsItsMemberAndOpensAnotherMembersProfile) {
         const auto unshown = QXGeneralIconLoader::UnshownIcons();
         EXPECT_NE(std::find(unshown.begin(), unshown.end(), face->gameObject().GetInstanceID()),
                   unshown.end());
+    }
+    // The own portrait takes no press (a press there would answer nothing), another's does.
+    for (size_t i = 0; i < portraits.size(); ++i) {
+        auto box = portraits[i]->gameObject().GetComponent<widgets::BoxCollider>();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->enabled(), i == 1) << "row " << i;
     }
     portraits[0]->OnFunction();
     portraits[1]->OnFunction();
