@@ -1,5 +1,6 @@
 #include "features/city/alliance/AllyViews.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/QXUserInfo.h"
@@ -15,7 +16,9 @@
 #include "network/GameEventConst.h"
 #include "protocol/QX8_DungeonAllyMatchingResponse.h"
 #include "requests/RequestFactory.h"
+#include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPlayerCard.h"
@@ -47,11 +50,43 @@ void AllyOutputView::HandleGotoMsg(const std::string& msg) {
     if (ec == std::errc() && ptr == end) CurrentDungeonId = value;
 }
 
+void AllyOutputView::HandleGotoCmd(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data,
+                                   int32_t index, std::function<void()> onFinish) {
+    tabNamed_ = tabNamed_ || cmd.__isset.functionId;
+    // A next command without a screen of its own is this screen's too (it may name the tab).
+    const auto* next =
+        scenegoto::HasNext(data, index) ? scenegoto::CommandAt(data, index + 1) : nullptr;
+    gotoRead_ = !next || (next->__isset.sid && next->get_Sid() != SceneId);
+    NavigationView::HandleGotoCmd(cmd, data, index, std::move(onFinish));
+    chooseFirstTab();
+}
+
+void AllyOutputView::NavigationItemPostProcess() {
+    NameTabsByFunction();
+    tabsStand_ = true;
+    chooseFirstTab();
+}
+
+// A screen never shows an empty page under its tabs: without a tab of the goto's own (the tabs
+// and the goto's command may come in either order) the first one is chosen, as a press would.
+void AllyOutputView::chooseFirstTab() {
+    if (!tabsStand_ || !gotoRead_ || tabNamed_ || currentShowItem || isLoading) return;
+    for (auto& tab : uINavigationItems)
+        if (tab) {
+            tabNamed_ = true;
+            tab->OnSelectionToggle();
+            return;
+        }
+}
+
 void AllyOutputView::HandleGotoExtraEvent(int32_t extraId) {
     if (!components.contains(extraId)) components[extraId] = engine::Ref<engine::GameObject>();
 }
 
 void AllyOutputView::ReadyFinish(const engine::Ref<engine::GameObject>& component) {
+    // A goto that names no region means the one the player's city is in.
+    if (CurrentDungeonId == 0)
+        CurrentDungeonId = std::max(0, PlayerMgr::Instance().GetCurrentMultiDungeonId());
     if (component)
         component->SendMessage(NavigationView::ComponentLoadFinish, CurrentDungeonId,
                                engine::SendMessageOptions::DontRequireReceiver);

@@ -3,6 +3,7 @@
 // the dialog announcing a matching result, and the small screen that starts matching for the
 // region the city map shows.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,20 @@ class AllyOutputView : public NavigationView {
     int32_t NavigationItemTemplateID() override { return kTabTemplate; }
     engine::Ref<engine::Transform> ItemParent() override;
     engine::Ref<engine::Transform> ComponetParent() override;
-    void NavigationItemPostProcess() override { NameTabsByFunction(); }
+    // Names the tabs; opened without a tab of its goto's, the first tab is chosen.
+    void NavigationItemPostProcess() override;
     void ReadyFinish(const engine::Ref<engine::GameObject>& component) override;
     void _OnCachePop() override;
 
   protected:
     void HandleGotoMsg(const std::string& msg) override;
     void HandleGotoExtraEvent(int32_t extraId) override;
+    void HandleGotoCmd(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data, int32_t index,
+                       std::function<void()> onFinish = nullptr) override;
+
+  private:
+    void chooseFirstTab();
+    bool tabsStand_ = false, gotoRead_ = false, tabNamed_ = false;
 };
 
 class AllyResponseView : public AbstractDialogView {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Template.h"
 #include "features/city/alliance/AdvanceAllyView.h"
@@ -14,17 +15,22 @@
 #include "features/city/pages/DungeonCitySupremacyView.h"
 #include "features/city/pages/DungeonCityTradeView.h"
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
 #include "protocol/QX8_DungeonAllyMatchingResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "state/player/PlayerAttribute.h"
+#include "state/player/PlayerMgr.h"
 #include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/AppUIService.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -533,6 +539,58 @@ TEST_F(AllyScreensTest, TheTabbedScreenHandsItsRegionToTheTabItShows) {
     auto supremacy = screen->gameObject().GetComponentInChildren<DungeonCitySupremacyView>(true);
     ASSERT_TRUE(supremacy);
     EXPECT_EQ(supremacy->CurrentShowDungeonId(), 6);
+}
+
+// The tabbed screen opens on a chosen tab: the one its goto names (in its own command or in a
+// following one of the same screen), else the first, and no other tab's page is asked for; a
+// goto naming no region means the city's.
+TEST_F(AllyScreensTest, TheTabbedScreenOpensOnTheGotosTabOrTheFirst) {
+    struct Case {
+        const char* gotoText;
+        std::vector<std::string> marked;
+        std::vector<AllyAsk> asked;
+    };
+    // Past map 4: the city stands in the multi-player region 3 (constant 20402 marks 3, 6, 9).
+    QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
+    auto reached = std::make_shared<msg::UpdatePlayerAttributeResponse>(
+        static_cast<int16_t>(PlayerAttribute::dungeon_id));
+    reached->set_Attribute_value(4);
+    PlayerMgr::Instance().Update(static_cast<int16_t>(PlayerAttribute::dungeon_id), reached, true);
+    ASSERT_EQ(PlayerMgr::Instance().GetCurrentMultiDungeonId(), kRegion);
+    const std::vector<Case> cases = {
+        {R"({"Items":[{"sid":97401}]})", {"tab-97401"}, {{Panel::kState, kRegion, kPlayer, ""}}},
+        {R"({"Items":[{"sid":97401,"msg":"6"}]})",
+         {"tab-97401"},
+         {{Panel::kState, 6, kPlayer, ""}}},
+        {R"({"Items":[{"sid":97401,"msg":"6","functionId":97402}]})",
+         {"tab-97402"},
+         {{AllyManager::kLogs, 6, 0, ""}}},
+        {R"({"Items":[{"sid":97401,"msg":"6"},{"functionId":97402}]})",
+         {"tab-97402"},
+         {{AllyManager::kLogs, 6, 0, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gotoText);
+        GotoRunner::Goto(c.gotoText, GotoSource::Config, nullptr);
+        ::qx::testing::StepUntil([&] { return Stack().Contain(AllyOutputView::SceneId); }, 30,
+                                 scenetest::kFrame);
+        auto screen = Stack().Get<AllyOutputView>(AllyOutputView::SceneId);
+        ASSERT_TRUE(screen);
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(screen->currentShowItem); }, 60,
+                                 scenetest::kFrame);
+        Frames(4);
+        EXPECT_TRUE(screen->currentShowItem) << "a page shows under the tabs";
+        std::vector<std::string> marked;
+        for (const auto& tab : screen->uINavigationItems)
+            if (tab && tab->Data && !uitest::MarkedTabs(tab->gameObject()).empty())
+                marked.push_back("tab-" + std::to_string(tab->Data->get_Id()));
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()).size(), 1u);
+        EXPECT_EQ(Asked(), c.asked);
+        Stack().Remove(AllyOutputView::SceneId, true, true);
+        Frames(4);
+        feed::TakeRequests();
+    }
 }
 
 }  // namespace
