@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -79,6 +80,16 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int8_t kWarButtonGroup = 21, kAddButton = 1;
     static constexpr const char* kWarButtonCmd = R"({"Items":[{"Sid":68070}]})";
     static constexpr const char* kLeaderNames[3] = {"Captain", "Brann", "Vessa"};
+    // A player the war's screens name besides the captain (a clan-mate, a ranked player of
+    // another clan) as his profile shows him; none for an id they do not name.
+    struct KnownPlayer {
+        std::string name;
+        int32_t portrait = 0, level = 0;
+        int64_t power = 0;
+    };
+    static std::optional<KnownPlayer> Known(int32_t userId);
+    static constexpr int32_t kKnownLevel = 45;
+    static constexpr int64_t kPowerPerContribution = 10;
     // Point 5 is being fought; point 10 cools down, a tap on it opens its first-capture award.
     static constexpr int32_t kFightSeconds = 600, kCoolDownSeconds = 300;
     static constexpr int32_t kFightPoint = 4, kCoolingPoint = 9;

@@ -1,6 +1,7 @@
 // The clan war's court in the dev world: the kings' vote, the points' leaders and their salary,
 // the war's ranking with its tasks, and the fiefs' offices with their officials.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,20 +142,34 @@ ListOf<msg::ClanFightAward> Tasks(const W::Court& c) {
     return list;
 }
 
+// Clan 2's player, who holds an office of its base.
+constexpr int32_t kArdent = 96001;
+// The war's ranking, best first: the captain, his clan-mates and the other clans' players, with
+// the portraits their profiles show.
+struct Ranked {
+    int32_t user;
+    const char* name;
+    int32_t clan, contribute, portrait;
+};
+const Ranked kRanked[] = {{W::kMateUser, W::kLeaderNames[1], 1, 9200, 1002},
+                          {LoginRoad::kUserId, W::kLeaderNames[0], 1, 7100, 1001},
+                          {kArdent, "Ardent", 2, 6400, 1003},
+                          {96201, "Sable", 3, 5000, 1001},
+                          {W::kMateUser + 1, W::kLeaderNames[2], 1, 3300, 1003},
+                          {96002, "Quill", 2, 1200, 1002}};
+
+// A name the war shows: a clan-mate's, else a ranked player's of another clan.
+const char* ShownName(int32_t user) {
+    if (const char* name = NameOf(user)) return name;
+    for (const auto& r : kRanked)
+        if (r.user == user) return r.name;
+    return nullptr;
+}
+
 ListOf<msg::ClanFightRanking> Ranking() {
     auto list = MakeList<msg::ClanFightRanking>();
-    const struct {
-        int32_t user;
-        const char* name;
-        int32_t clan, contribute;
-    } rows[] = {{W::kMateUser, W::kLeaderNames[1], 1, 9200},
-                {LoginRoad::kUserId, W::kLeaderNames[0], 1, 7100},
-                {92001, "Ardent", 2, 6400},
-                {93001, "Sable", 3, 5000},
-                {W::kMateUser + 1, W::kLeaderNames[2], 1, 3300},
-                {92002, "Quill", 2, 1200}};
     int32_t rank = 0;
-    for (const auto& r : rows) {
+    for (const auto& r : kRanked) {
         auto row = std::make_shared<msg::ClanFightRanking>();
         row->set_Ranking_id(++rank);
         row->set_User_id(r.user);
@@ -183,7 +198,7 @@ std::shared_ptr<msg::ClanPointOfficialPosition> Office(const W::Court& c, int32_
     if (it == c.offices.end()) return p;
     auto info = std::make_shared<msg::ClanPointOfficialInfo>();
     info->set_UserId(it->second);
-    const char* name = NameOf(it->second);
+    const char* name = ShownName(it->second);
     info->set_Name(std::string(name ? name : "Official"));
     info->set_Gold(50);
     info->set_EfficacyNum(1500);
@@ -206,6 +221,15 @@ std::shared_ptr<msg::ClanPointOfficialPosition> ClanwarWorld::officeOf(const Cou
 
 bool ClanwarWorld::ownPoint(int32_t point) { return OwnPoint(point); }
 
+std::optional<ClanwarWorld::KnownPlayer> ClanwarWorld::Known(int32_t userId) {
+    if (userId == LoginRoad::kUserId) return std::nullopt;
+    for (const auto& r : kRanked)
+        if (r.user == userId)
+            return KnownPlayer{r.name, r.portrait, kKnownLevel,
+                               kPowerPerContribution * r.contribute};
+    return std::nullopt;
+}
+
 ClanwarWorld::Court& ClanwarWorld::courtOf(const std::string& role) {
     auto& c = court_[role];
     if (!c.seeded) {
@@ -214,7 +238,7 @@ ClanwarWorld::Court& ClanwarWorld::courtOf(const std::string& role) {
         c.tasks = {{1, 1}, {2, 3}, {3, 2}, {4, 0}};
         c.offices = {{{kFirstPoint, 0}, LoginRoad::kUserId},
                      {{kFirstPoint, 1}, kMateUser},
-                     {{kFirstPoint + 1, 0}, 92001}};
+                     {{kFirstPoint + 1, 0}, kArdent}};
     }
     return c;
 }

@@ -65,7 +65,7 @@ std::shared_ptr<msg::ClanFightFirstFightAward> Award(bool claimed) {
     const int32_t kills[] = {12, 0, 3};
     for (int32_t k = 0; k < 3; ++k) {
         auto log = std::make_shared<msg::ClanFightLog>();
-        log->set_UserId(LoginRoad::kUserId + k);
+        log->set_UserId(k == 0 ? LoginRoad::kUserId : ClanwarWorld::kMateUser + k - 1);
         log->set_PlayerName(std::string(ClanwarWorld::kLeaderNames[k]));
         log->set_KillNum(kills[k]);
         logs->push_back(log);

@@ -59,12 +59,14 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
-    // The tournaments' entrants and top players, and the chat's and friends' players, have
-    // profiles too.
+    // The tournaments' entrants and top players, the chat's and friends' players and the clan
+    // war's have profiles too.
     shelves->FindPlayersThrough([](int32_t userId) -> std::optional<ShopWorld::OtherPlayer> {
         if (const auto known = TournamentWorld::Known(userId))
             return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
         if (const auto known = SocialWorld::Known(userId))
+            return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
+        if (const auto known = ClanwarWorld::Known(userId))
             return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
         return std::nullopt;
     });

@@ -1,6 +1,6 @@
 // The profile a player's portrait opens (request 72 kind 1) answers every player the kings'
-// fight shows, by the name it shows him under, and so do his details (kind 0); a player no
-// screen names is still refused.
+// fight, the chat and the clan war show, by the name they show him under, and so do his details
+// (kind 0); a player no screen names is still refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,13 +11,21 @@
 
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/ClanFightCopyInstance.h"
+#include "protocol/ClanFightPointLeader.h"
+#include "protocol/ClanFightRanking.h"
 #include "protocol/EnterPlayerInfo.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/KingsFightRequest.h"
 #include "protocol/KingsFightResponse.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_ClanFightCopyRequest.h"
+#include "protocol/QX8_ClanFightCopyResponse.h"
+#include "protocol/QX8_ClanFightMapResponse.h"
+#include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
+#include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
@@ -138,6 +146,43 @@ TEST_F(PlayerProfilesTest, EveryChatAndFriendsPlayerHasTheProfileOfTheNameShown)
         EXPECT_EQ(profile->get_User_id(), id);
         EXPECT_EQ(profile->get_UserName().value_or(""), name);
         EXPECT_GT(profile->get_Level(), 0) << name;
+    }
+}
+
+// The clan war's ranking and the copy rooms' members name players whose portraits and rows open
+// their profiles.
+TEST_F(PlayerProfilesTest, EveryClanWarPlayerHasTheProfileOfTheNameShown) {
+    std::map<int32_t, std::string> shown;
+    WorldRecords got;
+    msg::QX8_ClanFightRequest ranking;
+    ranking.set_ReqType(ClanwarWorld::kAskRanking);
+    ASSERT_TRUE(AskWorld(WorldFor(ClanwarWorld::kWarRequest), kRole, ClanwarWorld::kWarRequest,
+                         ranking, got));
+    auto ranked = FindRecord<msg::QX8_ClanFightMapResponse>(got, ClanwarWorld::kMapResponse);
+    ASSERT_TRUE(ranked && ranked->get_ClanFightRankingList()) << WarningText(got);
+    for (const auto& row : *ranked->get_ClanFightRankingList())
+        if (row && row->get_User_id() != LoginRoad::kUserId)
+            shown[row->get_User_id()] = row->get_PlayerName().value_or("");
+    got.clear();
+    msg::QX8_ClanFightCopyRequest rooms;
+    rooms.set_ReqType(ClanwarWorld::kCopyList);
+    ASSERT_TRUE(AskWorld(WorldFor(ClanwarWorld::kCopyRequest), kRole, ClanwarWorld::kCopyRequest,
+                         rooms, got));
+    auto copies = FindRecord<msg::QX8_ClanFightCopyResponse>(got, ClanwarWorld::kCopyResponse);
+    ASSERT_TRUE(copies && copies->get_ClanFightCopyInstanceList()) << WarningText(got);
+    for (const auto& room : *copies->get_ClanFightCopyInstanceList())
+        if (room && room->get_AttackLeaderList())
+            for (const auto& m : *room->get_AttackLeaderList())
+                if (m && m->get_UserId() != LoginRoad::kUserId)
+                    shown[m->get_UserId()] = m->get_PlayerName().value_or("");
+    ASSERT_GE(shown.size(), 4u);
+    for (const auto& [id, name] : shown) {
+        const auto profile = Profile(id);
+        auto found = FindRecord<msg::QueryPlayerDetailResponse>(profile, ShopWorld::kDetailAnswer);
+        ASSERT_TRUE(found) << id << " " << name << ": " << WarningText(profile);
+        EXPECT_EQ(found->get_User_id(), id);
+        EXPECT_EQ(found->get_UserName().value_or(""), name);
+        EXPECT_GT(found->get_Level(), 0) << name;
     }
 }
 
