@@ -13,6 +13,7 @@
 #include "features/shop/market/MarketView.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/WidgetRects.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_RechargeVipAllResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
@@ -27,6 +28,7 @@
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
@@ -83,9 +85,6 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
     EXPECT_EQ(Text(*view, RechargeFrameView::kBarText), "300/1000");
     EXPECT_FLOAT_EQ(
         view->RefData()->GetEngineElement<widgets::Slider>(RechargeFrameView::kBar)->value(), 0.3f);
-    // The tab's words are kept apart by a no-break space, which the title keeps: it reads as the
-    // tab does, not run together.
-    EXPECT_EQ(Text(*view, RechargeFrameView::kTitle), "Recharge\u00a0shop");
     // Seven packs: rows of 4 and 3, the fifth in the first slot of the second row.
     auto& shop = Shop(*view);
     ASSERT_EQ(shop.shelfItemList.size(), 2u);
@@ -95,6 +94,26 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
               shop.shelfItemList[1].Get());
     // The free VIP 2 gift is not claimed yet: the privilege tab carries the badge.
     EXPECT_TRUE(view->localDict);
+}
+
+// One title heads the screen, its frame's, on every tab: no second line under it naming the tab
+// the tab bar already marks.
+TEST_F(RechargeFrameTest, OneTitleHeadsTheScreenOnEveryTab) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto head = view->transform().Find("Head/VipCaption");
+    ASSERT_TRUE(head);
+    const float headTop = WorldRect(*head->gameObject().GetComponent<widgets::Widget>()).second.y;
+    for (int32_t key : {2, 1, 3}) {
+        view->OnFunction(key);
+        Frames(2);
+        std::vector<std::string> above;
+        for (const auto& label : view->gameObject().GetComponentsInChildren<widgets::Label>(true))
+            if (label->gameObject().activeInHierarchy() && !label->text().empty() &&
+                WorldRect(*label).first.y > headTop)
+                above.push_back(label->text());
+        EXPECT_EQ(above, std::vector<std::string>{"Recharge"}) << "tab key " << key;
+    }
 }
 
 TEST_F(RechargeFrameTest, ItStandsOverTheShopItWasAskedFromAndItsBackLeavesThere) {
