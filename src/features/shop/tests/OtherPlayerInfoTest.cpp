@@ -123,6 +123,13 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
         EXPECT_EQ(chatLabel->effectStyle == widgets::Effect::Outline, !c.isFriend);
         EXPECT_EQ(Shown(*view, View::kPrivilege), c.privilege);
         EXPECT_EQ(Shown(*view, View::kLifetimePrivilege), c.lifetime);
+        // A privilege card the player holds is named in words, not by a mark that reads as a
+        // small button.
+        for (const auto& [id, words] : {std::pair{View::kPrivilege, "Privilege card"},
+                                        std::pair{View::kLifetimePrivilege, "for life"}})
+            if (Shown(*view, id)) {
+                EXPECT_EQ(Text(*view, id), words);
+            }
         // An office shows its own picture, not a bare frame; none (0) draws nothing.
         const auto office = Ext::GetSpriteName(*view->RefData(), View::kOfficial);
         if (office != widgets::Sprite::kNoPicture) {
