@@ -38,11 +38,13 @@
 #include "testing/feed/RouteFeed.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "webdisplay/ViewModel.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
@@ -51,6 +53,16 @@ namespace {
 namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
+
+// The look the UI atlas gives a sprite name ("button", "frame", ...), empty for none.
+std::string UiLook(const std::string& name) {
+    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/art/atlases/ui.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (atlas.is_discarded()) return {};
+    for (const auto& sprite : atlas.value("sprites", nlohmann::json::array()))
+        if (sprite.value("name", "") == name) return sprite.value("look", "");
+    return {};
+}
 
 struct Sent {
     int8_t reqType, shopType;
@@ -346,6 +358,20 @@ TEST_F(MarketViewTest, BuyingSendsTheEntryAndItsAnswerReplacesIt) {
                      ->GetEngineElementSceneObject(MarketItemView::kStamp)
                      ->activeSelf());
     EXPECT_EQ((*view->QXThriftData()->get_ShopList())[1], view->QXThriftData2());
+    // What the player sees of it: a stamp that is no button over the goods, and its Buy greyed
+    // by its trigger beside the other entries' Buy at full colour.
+    const auto stamp = Ext::GetSpriteName(*view->items[1]->RefData(), MarketItemView::kStamp);
+    EXPECT_NE(UiLook(stamp), "button") << stamp;
+    EXPECT_FALSE(UiLook(stamp).empty()) << stamp;
+    for (size_t i : {0u, 1u}) {
+        auto buy = view->items[i]->RefData()->GetEngineElement<QXUIEventTrigger>(
+            MarketItemView::kBuy, false);
+        ASSERT_TRUE(buy && buy->RefData()) << i;
+        auto caption =
+            buy->RefData()->GetEngineElement<widgets::Label>(QXUIEventTrigger::kLabel, false);
+        ASSERT_TRUE(caption) << i;
+        EXPECT_EQ(caption->effectStyle == widgets::Effect::Outline, i == 1) << i;
+    }
 }
 
 TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
