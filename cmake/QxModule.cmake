@@ -320,10 +320,11 @@ endfunction()
 # has no timings of its own yet; COST <seconds> names it instead, for a walk whose time goes to
 # what it waits on rather than to "wait" lines (a fight it plays, say). TIMEOUT <seconds>: more
 # than the usual 300 (the walk's own "#timeout" line gives the client its part of it). MEMORY_MB
-# <mb>: more than a walk's usual QX_WALK_MEMORY_MB.
+# <mb>: more than a walk's usual QX_WALK_MEMORY_MB. BUSY: it takes a core as well (a walk whose
+# frames run unpaced, "#frames unpaced", computes all along).
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
-  cmake_parse_arguments(arg "SERIAL" "COST;TIMEOUT;MEMORY_MB" "" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL;BUSY" "COST;TIMEOUT;MEMORY_MB" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
@@ -358,10 +359,14 @@ function(qx_add_feature_walk name walk)
       set(timeout ${arg_TIMEOUT})
     endif()
     set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${cost})
+    set(busy)
+    if(arg_BUSY)
+      set(busy BUSY)
+    endif()
     if(arg_MEMORY_MB)
-      qx_walk_test_properties(MEMORY_MB ${arg_MEMORY_MB} ${test})
+      qx_walk_test_properties(${busy} MEMORY_MB ${arg_MEMORY_MB} ${test})
     else()
-      qx_walk_test_properties(${test})
+      qx_walk_test_properties(${busy} ${test})
     endif()
     if(arg_SERIAL)
       set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE)

@@ -402,6 +402,15 @@ void ClientConsole::FramesFor(double seconds, const std::function<double()>& clo
 }
 
 void ClientConsole::Wait(double seconds, const std::string& until) {
+    struct Paced {
+        const std::function<void(bool)>& set;
+        explicit Paced(const std::function<void(bool)>& set) : set(set) {
+            if (set) set(true);
+        }
+        ~Paced() {
+            if (set) set(false);
+        }
+    } paced(hooks_.paced);
     const double start = engine::Time::timeAsDouble();
     auto shown = [&until] { return widgets::DumpScreen().find(until) != std::string::npos; };
     FramesFor(

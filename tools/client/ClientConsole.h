@@ -67,6 +67,9 @@ class ClientConsole {
         std::function<void(bool)> trace;
         // The screens whose templates are still loading (default: the screen stack's).
         std::function<std::vector<int32_t>()> pending;
+        // Holds the frames to the real clock's pace while on, however fast the client runs them
+        // otherwise (--unpaced): a wait gives the servers, which keep the real clock, its time.
+        std::function<void(bool)> paced;
     };
     explicit ClientConsole(Hooks hooks);
 

@@ -156,6 +156,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             options.missingSeams = true;
         } else if (arg == "--wait-for-folder") {
             options.waitForFolder = true;
+        } else if (arg == "--unpaced") {
+            options.unpaced = true;
         } else if (auto login = value("--login")) {
             if (login->find(',') != std::string::npos)
                 throw UsageError("--login takes one address, HOST:PORT, not a list: '" + *login +
@@ -191,10 +193,13 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (options.seed && !options.replay) throw UsageError("--seed goes with --replay");
+    // The page's person walks on the real clock.
+    if (options.unpaced && options.view) throw UsageError("--unpaced does not go with --view");
     // A replay plays a file alone: no server, no screens to serve.
-    if (options.replay && (!options.login.empty() || options.update || options.settingsFile ||
-                           options.interactive || options.view || options.missingSeams ||
-                           options.screen || options.paymentNotices || options.waitForFolder))
+    if (options.replay &&
+        (!options.login.empty() || options.update || options.settingsFile || options.interactive ||
+         options.view || options.missingSeams || options.screen || options.paymentNotices ||
+         options.waitForFolder || options.unpaced))
         throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
@@ -390,6 +395,7 @@ std::string Usage() {
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
            "                 [--content DIR] [--interactive] [--view] [--missing-seams]\n"
            "                 [--screen WxH] [--payment-notices HOST:PORT] [--wait-for-folder]\n"
+           "                 [--unpaced]\n"
            "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
@@ -438,6 +444,11 @@ std::string Usage() {
            "                     ends (one client at a time uses a folder; without this option\n"
            "                     a second one names the process that holds it and exits with\n"
            "                     status 3).\n"
+           "  --unpaced          run each frame as soon as the last is done, each a frame's\n"
+           "                     time at the target frame rate on the game's clock; the real\n"
+           "                     clock's pace is kept only while a request to the server is\n"
+           "                     out and through the prompt's wait, so a walk's settling costs\n"
+           "                     what its frames compute. For walks; not with --view.\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"
            "                     print its trace, then exit; FILE is a recorded-fight\n"
            "                     download (gzip) or the bare battle record. Nothing is sent\n"

@@ -47,6 +47,8 @@ struct Options {
     // --wait-for-folder: when another client holds the user data folder, wait until it ends
     // instead of exiting with kFolderInUseStatus.
     bool waitForFolder = false;
+    // --unpaced: each frame follows the last at once, a frame's time on the game's clock.
+    bool unpaced = false;
 };
 
 // The exit status of a client that finds its user data folder held by another one.

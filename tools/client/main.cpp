@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/GameMgr.h"
 #include "app/MissingSeams.h"
@@ -31,11 +32,13 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Loop.h"
+#include "engine/Time.h"
 #include "framework/MissingContent.h"
 #include "framework/QXServices.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
+#include "network/NetMgr.h"
 #include "network/SocketClient.h"
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
@@ -227,6 +230,34 @@ void PromptAnswered() {
     Prompt().shown = false;
 }
 
+// --unpaced: frames one after another, each a frame's time on the game's clock (the real clock's
+// pace is nobody's to watch in a walk).
+bool gUnpaced = false;
+// Holds on the real clock's pace (the console's waits), unpaced or not.
+int gPacedHolds = 0;
+
+void HoldPace(bool on) { gPacedHolds += on ? 1 : -1; }
+
+void RunFrame() {
+    if (!gUnpaced || gPacedHolds > 0) {
+        engine::Loop::RunFrames(1);
+        return;
+    }
+    const int rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 30;
+    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
+    // While the server is asked something the game's clock keeps the real one's pace: the frames
+    // an answer takes to come are as many as on a device, not the hundreds a spinning loop runs.
+    static auto last = std::chrono::steady_clock::now();
+    if (qx::NetMgr::HasInstance()) {
+        const auto& net = qx::NetMgr::Instance();
+        if (net.QueuedRequests() > 0 || net.AwaitingAnswer())
+            std::this_thread::sleep_until(last + interval);
+    }
+    last = std::chrono::steady_clock::now();
+    engine::Loop::Step(1.0f / static_cast<float>(rate));
+}
+
 // The start-up on the real clock: the game manager's phases to the synchronisation screen, whose
 // update sequence runs until it preloads and the login screen is asked for. Answers false when it
 // did not get there.
@@ -242,7 +273,7 @@ bool RunStartup(qx::client::ClientStartup& startup) {
             PrintLine("start-up: the synchronisation screen did not start in time");
             return false;
         }
-        engine::Loop::RunFrames(1);
+        RunFrame();
         startup.OnFrame();
     }
     switch (startup.State()) {
@@ -265,7 +296,7 @@ bool RunStartup(qx::client::ClientStartup& startup) {
 // on the wire (heartbeats among them) are not printed into what the person types, unless asked.
 void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* road) {
     auto frame = [&startup] {
-        engine::Loop::RunFrames(1);
+        RunFrame();
         startup.OnFrame();
         PrintPayOrders();
     };
@@ -273,7 +304,7 @@ void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* ro
         if (road) road->SetFrameTrace(on);
     };
     trace(false);
-    qx::client::ClientConsole console({PrintLine, frame, trace, nullptr});
+    qx::client::ClientConsole console({PrintLine, frame, trace, nullptr, HoldPace});
     qx::client::InputLines input(STDIN_FILENO);
     // Lines from a pipe or file are shown as they are run; a terminal shows them itself, after
     // the prompt.
@@ -398,13 +429,13 @@ int main(int argc, char** argv) {
     // starts while a press settles is traced from its first action.
     std::unique_ptr<client::FightWalk> fight;
     auto frame = [&startup, &fight] {
-        engine::Loop::RunFrames(1);
+        RunFrame();
         startup->OnFrame();
         PrintPayOrders();
         if (fight) fight->OnFrame();
     };
     // The login road's hand and printing, attached as the login screen opens: it connects then.
-    client::ClientConsole console({PrintLine, frame, nullptr, nullptr});
+    client::ClientConsole console({PrintLine, frame, nullptr, nullptr, HoldPace});
     auto road = std::make_unique<client::LoginRoadRun>(
         client::kDefaultUser, client::kDefaultPassword, PrintLine, &console);
     bool loginListed = true;
@@ -422,6 +453,7 @@ int main(int argc, char** argv) {
             road.reset();
             return client::RunReplay(options);
         }
+        gUnpaced = options.unpaced;
         if (!HoldUserDataFolder(options.waitForFolder)) {
             road.reset();
             return client::kFolderInUseStatus;

@@ -351,7 +351,7 @@ class ConsoleScreen : public ::testing::Test {
                                   ++frames;
                                   engine::Loop::Step(1.0f / 30);
                               },
-                              nullptr, nullptr});
+                              nullptr, nullptr, nullptr});
     }
     bool Said(const std::string& text) const {
         return std::any_of(out.begin(), out.end(),
@@ -556,6 +556,36 @@ TEST_F(ConsoleScreen, WaitRunsGameTimeAndAFrozenClockDoesNotHoldIt) {
     EXPECT_EQ(frames, 150);
 }
 
+// A wait keeps the real clock's pace for its frames (the dev servers' pushes come on it); the
+// frames of a press and of its settling are left to run as the client runs them.
+TEST_F(ConsoleScreen, AWaitHoldsItsFramesToTheRealClocksPace) {
+    bool held = false;
+    std::vector<bool> turned;
+    int heldFrames = 0, freeFrames = 0;
+    ClientConsole console({[this](const std::string& l) { out.push_back(l); },
+                           [&] {
+                               ++(held ? heldFrames : freeFrames);
+                               engine::Loop::Step(1.0f / 30);
+                           },
+                           nullptr, nullptr,
+                           [&](bool on) {
+                               held = on;
+                               turned.push_back(on);
+                           }});
+    EXPECT_TRUE(console.RunLine("wait 1"));
+    EXPECT_EQ(turned, (std::vector<bool>{true, false}));
+    EXPECT_GE(heldFrames, 30);
+    EXPECT_EQ(freeFrames, 0);
+    const int waited = heldFrames;
+    EXPECT_TRUE(console.RunLine("press #1"));
+    EXPECT_TRUE(console.RunLine("wait 1 \"signed in\""));
+    EXPECT_EQ(turned, (std::vector<bool>{true, false, true, false}));
+    EXPECT_GT(freeFrames, 0);
+    EXPECT_FALSE(held);
+    // The press's settling wrote the text: the second wait ends at once, and lets go all the same.
+    EXPECT_LE(heldFrames, waited + 1);
+}
+
 // A panel that stands before any camera draws it (its layer is set a few frames later) takes the
 // press once it is drawn, not the "no camera" refusal.
 TEST_F(ConsoleScreen, ATouchWaitsForItsPanelToBeDrawn) {
@@ -612,7 +642,7 @@ TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {
 TEST_F(ConsoleScreen, TraceTurnsTheFramePrintingOnAndOff) {
     std::vector<bool> turned;
     ClientConsole console({[this](const std::string& l) { out.push_back(l); }, nullptr,
-                           [&turned](bool on) { turned.push_back(on); }, nullptr});
+                           [&turned](bool on) { turned.push_back(on); }, nullptr, nullptr});
     EXPECT_TRUE(console.RunLine("trace on"));
     EXPECT_TRUE(console.RunLine("trace off"));
     EXPECT_EQ(turned, (std::vector<bool>{true, false}));
@@ -796,7 +826,8 @@ TEST_F(ConsoleScreen, APressWaitsForTheScreenItAskedForOrSaysItIsStillLoading) {
                            [&loadingFor] {
                                return loadingFor > 0 ? std::vector<int32_t>{60042}
                                                      : std::vector<int32_t>{};
-                           }});
+                           },
+                           nullptr});
     for (int load : {1, 40, ClientConsole::kSettleFrames - 2}) {
         SCOPED_TRACE(load);
         out.clear();
@@ -831,7 +862,7 @@ TEST_F(ConsoleScreen, SettlingCanWaitForTheNetworkQueuesToEmpty) {
                                }
                                engine::Loop::Step(1.0f / 30);
                            },
-                           nullptr, nullptr});
+                           nullptr, nullptr, nullptr});
     for (bool request : {true, false}) {
         SCOPED_TRACE(request ? "a request" : "an answer");
         if (request) {

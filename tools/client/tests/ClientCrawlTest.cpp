@@ -149,7 +149,8 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
 
     std::vector<std::string> out;
     ClientConsole console({[&out](const std::string& l) { out.push_back(l); },
-                           [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr});
+                           [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr,
+                           nullptr});
     EXPECT_TRUE(console.RunLine("crawl 2 20"));
     std::vector<std::string> found;
     std::string all;
@@ -237,7 +238,8 @@ class CrawlWays : public CrawlKinds {
     std::vector<std::string> Run(const std::string& line) {
         out.clear();
         ClientConsole console({[this](const std::string& l) { out.push_back(l); },
-                               [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr});
+                               [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr,
+                               nullptr});
         EXPECT_TRUE(console.RunLine(line));
         std::vector<std::string> reached;
         for (const auto& l : out)

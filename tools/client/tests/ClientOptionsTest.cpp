@@ -153,6 +153,32 @@ TEST(CommandLineTest, TheScreenSizeIsReadAndBadOnesAreRefused) {
     EXPECT_THROW(parse({"--replay", "f.gz", "--screen", "1600x720"}), UsageError);
 }
 
+// Frames run ahead of the real clock for a walk through the prompt; the page's person and a
+// replay keep their own pace.
+TEST(CommandLineTest, UnpacedFramesAreForTheWalksNotTheViewNorAReplay) {
+    auto parse = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "qx_client");
+        return ParseCommandLine(static_cast<int>(args.size()), args.data());
+    };
+    EXPECT_FALSE(parse({"--interactive"}).unpaced);
+    EXPECT_TRUE(parse({"--interactive", "--unpaced"}).unpaced);
+    EXPECT_TRUE(parse({"--unpaced"}).unpaced);
+    const std::pair<std::vector<const char*>, std::string> refused[] = {
+        {{"--unpaced", "--view"}, "--unpaced does not go with --view"},
+        {{"--view", "--interactive", "--unpaced"}, "--unpaced does not go with --view"},
+        {{"--replay", "f.gz", "--unpaced"}, "--replay takes only --content and --seed beside it"},
+    };
+    for (const auto& [args, said] : refused) {
+        SCOPED_TRACE(said);
+        try {
+            parse(args);
+            ADD_FAILURE() << "taken";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), said);
+        }
+    }
+}
+
 // Only a regular file within the bound is read: a device, a FIFO, a link to a device or a file
 // over the bound is refused at once with the settings error, as a folder is, whether the file was
 // named with --settings or is the user data folder's client.conf.

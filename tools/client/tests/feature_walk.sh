@@ -8,9 +8,12 @@
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
 # received a game request of that type; "TYPE kind K" one of that kind), "#setting KEY = VALUE"
 # (a line of the client's settings file, such as "payment = cancelled", or the account the walk
-# logs in as instead of the captain: "account = NAME" with "password = ..."); any other "#"
-# line is a comment. The client names at its end every service it looked for and did not find ("missing
-# seam: NAME"), which "#expect no-output" can rule out.
+# logs in as instead of the captain: "account = NAME" with "password = ..."), "#timeout SECONDS"
+# (the client's time, 280 s unless given), "#frames unpaced" (the client's --unpaced: frames as
+# fast as they compute, a frame's time on the game's clock each, the real clock's pace kept while
+# a request is out and during a "wait"); any other "#" line is a comment. The client names at its
+# end every service it looked for and did not find ("missing seam: NAME"), which "#expect
+# no-output" can rule out.
 # The screen check ("check") runs on the first screen and after every line that may open one;
 # a finding not in known_findings.txt beside this script fails the walk.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
@@ -59,10 +62,12 @@ sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content. It runs in the walk's
 # folder, where a crawl's pictures go. "#timeout SECONDS" gives a long walk more than 280 s.
 limit="$(sed -n 's/^#timeout \([0-9][0-9]*\)$/\1/p' "$walk" | tail -1)"
+pace=()
+! grep -qx '#frames unpaced' "$walk" || pace=(--unpaced)
 grep -v '^#' "$walk" |
     awk 'NR == 1 { print "check" } { print } $1 ~ /^(press|click|back|goto|drag|longpress|type|hold)$/ { print "check" }' |
     (cd "$out" && timeout "${limit:-280}" "$client" --update 127.0.0.1:1 \
-        --settings "$out/client.conf" --interactive --missing-seams --screen "$screen") \
+        --settings "$out/client.conf" --interactive --missing-seams --screen "$screen" "${pace[@]}") \
         >"$out/session.out" 2>"$out/client.err"
 status=$?
 echo "--- the walk $(basename "$walk") at $screen: status $status"
