@@ -1,6 +1,7 @@
 // The crawl's own kinds of finding, each on a small stack of screens: a screen left only by the
-// back key, a close that leaves its screen open, a press after which nothing reads otherwise, and
-// a press the dev world answers with its "not served" warning; beside each, the clean case.
+// back key, a close that leaves its screen open, one that nothing leaves, a press after which
+// nothing reads otherwise, and a press the dev world answers with its "not served" warning;
+// beside each, the clean case.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,11 +32,14 @@ constexpr int32_t kHome = 900, kNext = 901;
 enum class Does { Nothing, Opens, Warns, WarnsNotServed };
 // What the close button of the screen it opens does; None: it has no close. ShowsLate: it
 // closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
-// once its cells are revealed).
-enum class Close { None, Closes, StaysOpen, ShowsLate };
+// once its cells are revealed). Holds: its close stays open and the back key does not leave it
+// either.
+enum class Close { None, Closes, StaysOpen, ShowsLate, Holds };
 
 // The frame hook that shows a late close, removed with the fixture.
 uint64_t lateHook = 0;
+// The back key leaves no screen but the home one.
+bool backHeld = false;
 
 struct CrawlCase {
     const char* what;
@@ -94,6 +98,7 @@ class CrawlKinds : public scenetest::SceneFixture, public ::testing::WithParamIn
         // The device's back key leaves the top screen, as the game's key handling does.
         backHook = engine::Loop::AddHook(engine::FramePoint::Update, [] {
             if (!QXKeyInput::GetKeyUp(27)) return;
+            if (backHeld && SceneMgr::Instance().TopSceneId() != kHome) return;
             if (auto top = SceneMgr::Instance().TopScene()) top->OnBack();
         });
     }
@@ -101,6 +106,7 @@ class CrawlKinds : public scenetest::SceneFixture, public ::testing::WithParamIn
         engine::Loop::RemoveHook(backHook);
         if (lateHook) engine::Loop::RemoveHook(lateHook);
         lateHook = 0;
+        backHeld = false;
         SceneFixture::TearDown();
     }
     uint64_t backHook = 0;
@@ -108,6 +114,7 @@ class CrawlKinds : public scenetest::SceneFixture, public ::testing::WithParamIn
 
 TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
     const CrawlCase& c = GetParam();
+    backHeld = c.close == Close::Holds;
     loader->Add(kHome,
                 ScreenWith("Home", ButtonJson("Press", 0) + ", " +
                                        R"({"name": "Status", "layer": 5, "position": [0, -200, 0],
@@ -127,7 +134,8 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                     kNext, [close](engine::Ref<ProbeScreen> next) {
                         if (!next || close == Close::None) return;
                         OnClick(next->gameObject(), "Close", [close, next] {
-                            if (close != Close::StaysOpen && next) next->OnBack();
+                            if (close != Close::StaysOpen && close != Close::Holds && next)
+                                next->OnBack();
                         });
                         if (close != Close::ShowsLate) return;
                         auto button = Find(next->gameObject(), "Close");
@@ -165,7 +173,10 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                         key.substr(b + 3, d == std::string::npos ? d : d - b - 3));
     }
     EXPECT_EQ(found, c.found) << all;
-    EXPECT_EQ(Stack().TopSceneId(), kHome) << "the crawl ends where it began\n" << all;
+    // Where nothing leads back the crawl ends on the screen that holds the player.
+    EXPECT_EQ(Stack().TopSceneId(), c.close == Close::Holds ? kNext : kHome)
+        << "where the crawl ends\n"
+        << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Does::Opens,
                   Close::StaysOpen,
                   {"901 | Close | close does not close"}},
+        CrawlCase{"a screen neither its close nor the back key leaves",
+                  Does::Opens,
+                  Close::Holds,
+                  {"901 | Close | stuck"}},
         CrawlCase{"clean: a screen left by its own close", Does::Opens, Close::Closes, {}},
         CrawlCase{"clean: a screen left by a close that shows a while after it opened",
                   Does::Opens,
