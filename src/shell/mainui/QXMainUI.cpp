@@ -11,7 +11,9 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
+#include "framework/QXGameLifeCycle.h"
 #include "framework/QXLoader.h"
+#include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -24,6 +26,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Layout.h"
@@ -736,7 +739,23 @@ void QXMainUI::_OnFunction(int keyEvent) {
 
 // ---- showing and hiding
 
+void QXMainUI::StandHomeScreen() {
+    auto& stack = SceneMgr::Instance();
+    if (!isShowUI_ || !stack.OpenScreens().empty() || !stack.PendingScreens().empty()) return;
+    // Before the game proper (the road in, the first screen being opened) the stack is not
+    // the player's to fill, and a waiting lesson step leads him on from the bare city itself.
+    if (QXGameLifeCycle::Instance().LifeCycle() != GameLifeCycle::Game) return;
+    auto guide = QXServices::Instance().GetService<ISceneGuideReport>();
+    if (guide && guide->IsHasNextGuide()) return;
+    FunctionManager::OnFunction(FunctionManager::ConquestMap);
+}
+
 void QXMainUI::Active(bool isActive) {
+    // Shown over no screen at all: the last one closed (the map left by the back key, a lesson's
+    // last step done). The city is never left bare: once the stack has settled, the conquest map
+    // stands under the HUD again.
+    if (isActive && SceneMgr::Instance().OpenScreens().empty())
+        QXTickHelper::Shot(QXTickHelper::Action(Token(), [this] { StandHomeScreen(); }));
     if (isShowUI_ == isActive) return;
     isShowUI_ = isActive;
     auto table = RefData();

@@ -158,6 +158,8 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void StartMiniChat();
     bool CityComponentActive() const;
     void StartStateRequests();
+    // With no screen open in the game and no lesson step waiting, opens the conquest map.
+    void StandHomeScreen();
 
     std::map<int8_t, Adjust> callBackDict_;
     std::vector<engine::Ref<engine::Transform>> firstCol_;

@@ -1,12 +1,14 @@
 // The main city as the player meets it: built on entering the game server from the function
 // table, fed by the server's operation pushes, shown over the city map, clicked through.
 #include "engine/Camera.h"
+#include "framework/QXGameLifeCycle.h"
 #include "shell/functions/DailyTrace.h"
 #include "shell/tests/functions/MainCityFixture.h"
 #include "shell/tutorial/GuideManager.h"
 #include "shell/tutorial/GuideScenes.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "widgets/Events.h"
 
@@ -14,6 +16,14 @@ namespace qx::shell::functiontest {
 namespace {
 
 using Ids = std::vector<int32_t>;
+
+// The tutorial as far as the city asks it: whether a step waits to be shown.
+class WaitingLesson final : public ISceneGuideReport {
+  public:
+    bool waits = false;
+    bool IsHasNextGuide() override { return waits; }
+    void UpdateGuideCondition(int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool) override {}
+};
 
 class MainCityTest : public MainCityFixture {
   protected:
@@ -323,6 +333,43 @@ TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
         Seconds(2.5f);
         EXPECT_FALSE(Stack().Contain(DialogMgr::HostSceneId)) << "the message closed by itself";
     }
+}
+
+// The city is never left bare in the game: once the last screen over it has closed (here the
+// conquest map itself, as the back key closes it), the map stands under the HUD again; a lesson
+// step waiting leads the player on from the bare city, and the road in fills the stack itself.
+TEST_F(MainCityTest, TheConquestMapStandsAgainOnceTheLastScreenHasClosed) {
+    struct Case {
+        const char* name;
+        GameLifeCycle phase;
+        bool lessonWaits, mapAgain;
+    };
+    const std::vector<Case> cases = {
+        {"in the game", GameLifeCycle::Game, false, true},
+        {"a lesson step waits", GameLifeCycle::Game, true, false},
+        {"on the road in", GameLifeCycle::ForceLoad, false, false},
+    };
+    auto lesson = std::make_shared<WaitingLesson>();
+    QXServices::Instance().Regist<ISceneGuideReport>(lesson);
+    const auto before = QXGameLifeCycle::Instance().LifeCycle();
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud && hud->isShowUI());
+    const int32_t map = FunctionManager::ConquestMapScreen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QXGameLifeCycle::Instance().SetLifeCycle(c.phase);
+        lesson->waits = c.lessonWaits;
+        if (!Stack().Contain(map)) Stack().LoadAsync(map, nullptr, false, false);
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return Stack().TopSceneId() == map; }, 30,
+                                             scenetest::kFrame));
+        Stack().TopScene()->OnBack();
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return Stack().OpenScreens().empty(); }, 60,
+                                             scenetest::kFrame));
+        Seconds(1);
+        EXPECT_EQ(Stack().OpenScreens(), c.mapAgain ? Ids{map} : Ids{});
+        EXPECT_TRUE(hud->isShowUI());
+    }
+    QXGameLifeCycle::Instance().SetLifeCycle(before);
 }
 
 }  // namespace
