@@ -687,6 +687,9 @@ void AlliedForcesCrusadeView::Bubbles() {
         const float v = engine::Random::Range(total - _minRate * total, total + _maxRate * total);
         texts.push_back("-" + std::to_string(static_cast<int64_t>(v)));
     }
+    // A new second's kills take the place of those still waiting: the numbers float one by one,
+    // clear of each other (the holder's own pace), and show the fight as it is now.
+    _feedbackContrl->ClearInfos();
     _feedbackContrl->AddInfo(texts, engine::Ref<engine::Transform>(&_fightingItem->transform()),
                              std::string("[FF0000]"));
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "protocol/QX8_HunsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
+#include "widgets/Label.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -265,6 +269,39 @@ TEST_F(CrusadeTest, AGreySendButtonHintsInsteadOfOpeningThePanel) {
     Frames(3);
     auto mount = screen->RefData()->GetEngineElementSceneObject(Screen::kPanelMount);
     EXPECT_FALSE(mount->GetComponentInChildren<AlliedForcesCrusadeGeneralPanel>(true));
+}
+
+// The kills the fought point floats up read one by one: while the fight goes on, no two of its
+// numbers lie over each other at any frame, and the numbers keep coming.
+TEST_F(CrusadeTest, TheFoughtPointsFloatingKillsNeverLieOverEachOther) {
+    loader->Add(FeedbackInformationContrl::EntryTemplate,
+                uitest::ContentTemplate(FeedbackInformationContrl::EntryTemplate));
+    auto screen = OpenScreen();
+    ASSERT_TRUE(screen);
+    Deliver(Answer(0, {{kAlly, 1, 5, 40, 30}, {7003, 2, 5, 30, 30}},
+                   {Stage(11, 100000, 0), Stage(12, 200000, 0)}));
+    ASSERT_TRUE(screen->FightingPoint());
+    std::set<std::string> seen;
+    for (int frame = 0; frame < static_cast<int>(8 / scenetest::kFrame); ++frame) {
+        Frames(1);
+        std::vector<std::pair<std::string, layouttest::Box>> shown;
+        for (const auto& label : engine::FindObjectsOfType<widgets::Label>()) {
+            auto up = label->transform().parent();
+            auto entry = up ? up->parent() : engine::Ref<engine::Transform>();
+            if (!entry || entry->gameObject().name() != "FeedbackEntry" ||
+                !label->gameObject().activeInHierarchy() || label->finalAlpha() <= 0.01f ||
+                label->text().empty())
+                continue;
+            seen.insert(std::to_string(label->GetInstanceID()) + ":" + label->text());
+            shown.emplace_back(label->text(), layouttest::TextBox(*label));
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                ASSERT_FALSE(shown[i].second.Overlaps(shown[j].second))
+                    << "frame " << frame << ": " << shown[i].first << " " << shown[i].second.Text()
+                    << " over " << shown[j].first << " " << shown[j].second.Text();
+    }
+    EXPECT_GE(seen.size(), 6u) << "kills floated up through the fight";
 }
 
 }  // namespace
