@@ -10,6 +10,7 @@
 #include "engine/Fields.h"
 #include "features/army/embattle/TeamRules.h"
 #include "features/army/formation/EmbattleRules.h"
+#include "features/army/formation/SitePick.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/XLogger.h"
 #include "state/embattle/EmbattleMgr.h"
@@ -729,19 +730,17 @@ void MultiEmbattleView::OnClickCell(int32_t cell) {
     if (mLock || !current || !current->embattle || !cellMode()) return;
     int32_t general = 0;
     if (!current->embattle->TryGetValue(cell, general) || general != 0) return;
-    pickCell(pickedCell_ == cell ? -1 : cell);
+    pickCell(PickAfterTap(pickedCell_, cell));
 }
 
 void MultiEmbattleView::pickCell(int32_t cell) {
     pickedCell_ = cell;
-    for (int32_t i = 0; i < kCellCount; ++i)
-        if (auto item = CellAt(i)) item->SetLit(i == cell);
     const bool full =
         current && current->embattle && teams::PlacedCount(*current->embattle) >= current->maxSum;
-    if (auto table = RefData()) {
-        Ext::SetVisiable(*table, kPickHint, cell >= 0 && !full);
-        Ext::SetVisiable(*table, kFullHint, cell >= 0 && full);
-    }
+    ShowSitePick(RefData().Get(), cell, kCellCount, full, kPickHint, kFullHint,
+                 [this](int32_t i, bool lit) {
+                     if (auto item = CellAt(i)) item->SetLit(lit);
+                 });
 }
 
 void MultiEmbattleView::RevertToGeneralList(int32_t generalId) {

@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "features/army/formation/EmbattleConditionView.h"
 #include "features/army/formation/EmbattleRules.h"
+#include "features/army/formation/SitePick.h"
 #include "framework/XLogger.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
 #include "state/embattle/EmbattleCondition.h"
@@ -575,18 +576,16 @@ void QX8BattleArrayPanel1::OnClickSite(int32_t site) {
     if (IsBusy() || (CanEmbattle && !*CanEmbattle)) return;
     auto cell = Cell(site);
     if (!cell || cell->IsLock() || cell->Contains()) return;
-    pickSite(pickedSite_ == site ? -1 : site);
+    pickSite(PickAfterTap(pickedSite_, site));
 }
 
 void QX8BattleArrayPanel1::pickSite(int32_t site) {
     pickedSite_ = site;
-    for (int32_t s = 0; s < kCellCount; ++s)
-        if (auto cell = Cell(s)) cell->Tap(s == site);
     const bool full = static_cast<int32_t>(CellsNow().size()) >= MaxEmbattleSum;
-    if (auto table = RefData()) {
-        Ext::SetVisiable(*table, kPickHint, site >= 0 && !full);
-        Ext::SetVisiable(*table, kFullHint, site >= 0 && full);
-    }
+    ShowSitePick(RefData().Get(), site, kCellCount, full, kPickHint, kFullHint,
+                 [this](int32_t s, bool lit) {
+                     if (auto cell = Cell(s)) cell->Tap(lit);
+                 });
 }
 
 void QX8BattleArrayPanel1::OnClickLeftGeneral(EmbattleGeneralItem& item) {
