@@ -156,9 +156,12 @@ void WucaoView::Fill(const msg::PickPeachResponse& r) {
         Ext::SetText(*table, kName2, *r.get_Name());
     }
     if (r.get_NextName()) Ext::SetText(*table, kNextName, *r.get_NextName());
-    if (r.__isset.image_id)
+    // The picture's slot stands only once a record names its picture, not as an empty frame.
+    if (r.__isset.image_id) {
+        Base::SetVisiable(*table, kImage, true);
         Ext::SetTexture(*table, kImage, r.get_Image_id(), QXLResType::TextureRoleHalfImage, nullptr,
                         50);
+    }
     if (r.get_Talk_context()) Ext::SetText(*table, kTalk, *r.get_Talk_context());
     if (const auto& points = r.get_PickPeachPointList()) {
         Holders(*points);

@@ -142,8 +142,16 @@ TEST_F(PeachPickingTest, TheAwardTextReadsTheFirstAwardAndNothingWithoutOne) {
 }
 
 TEST_F(PeachPickingTest, AFullRecordShowsThePointsTheSquadAndItsCount) {
+    // The picture's slot waits for a record naming its picture; one without keeps it shown.
+    EXPECT_FALSE(Base::GetVisiable(Table(), WucaoView::kImage));
+    auto pictured = Answer(0, {Point(2), Point(2), Point(1), Point(0)},
+                           {{0, General(1, "Ox")}, {2, General(2, "Crane")}});
+    pictured.set_Image_id(1001);
+    Route(kPeachAnswer, pictured);
+    EXPECT_TRUE(Base::GetVisiable(Table(), WucaoView::kImage));
     Route(kPeachAnswer, Answer(0, {Point(2), Point(2), Point(1), Point(0)},
                                {{0, General(1, "Ox")}, {2, General(2, "Crane")}}));
+    EXPECT_TRUE(Base::GetVisiable(Table(), WucaoView::kImage));
     Frames(5);
     ASSERT_EQ(view_->_items.size(), 4u);
     EXPECT_FALSE(view_->_items[0]->gameObject().activeSelf());
