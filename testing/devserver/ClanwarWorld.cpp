@@ -294,9 +294,15 @@ void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     clan->set_Attribute_value(kCaptainClan);
     auto forces = std::make_shared<msg::UpdatePlayerAttributeResponse>(kForcesAttribute);
     forces->set_Attribute_value(kCaptainForces);
+    // Both are of the clan whose base is point 1, where the captain's troops stand: the map's
+    // own point, and the station the bar's clan troops go out of.
+    auto own = std::make_shared<msg::UpdatePlayerAttributeResponse>(kOwnPointAttribute);
+    own->set_Attribute_value(kFirstPoint);
+    auto station = std::make_shared<msg::UpdatePlayerAttributeResponse>(kStationAttribute);
+    station->set_Attribute_value(kFirstPoint);
     msg::UpdatePLayerAttributeListResponse attributes(
         std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
-            std::vector{clan, forces}));
+            std::vector{clan, forces, own, station}));
     if (!captain) {
         reply({{kAttributesResponse, RecordBytes(attributes)}});
         return;

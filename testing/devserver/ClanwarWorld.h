@@ -74,8 +74,10 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int32_t kPoints = 12, kFirstPoint = 101;
     // The captain's clan's dungeon point: a tap on it, or the bar's copy key, opens the copy.
     static constexpr int32_t kDungeonPoint = 112;
-    // What the captain is given on entering: a clan, and the operation button that opens the map.
+    // What the captain is given on entering: a clan, his clan's base as his own point and his
+    // station, and the operation button that opens the map.
     static constexpr int16_t kAttributesResponse = 38, kButtonsResponse = 125, kClanAttribute = 31;
+    static constexpr int16_t kOwnPointAttribute = 168, kStationAttribute = 172;
     static constexpr int32_t kCaptainClan = 1, kWarButton = 4070;
     static constexpr int8_t kWarButtonGroup = 21, kAddButton = 1;
     static constexpr const char* kWarButtonCmd = R"({"Items":[{"Sid":68070}]})";

@@ -260,10 +260,14 @@ TEST(ClanwarWorldTest, TheCaptainEntersInAClanWithTheWarsButtonAndTheRecruitInTh
     std::map<int16_t, int32_t> given;
     for (const auto& a : *attributes.get_AttrList())
         given[a->get_Attribute_id()] = a->get_Attribute_value();
-    EXPECT_EQ(given,
-              (std::map<int16_t, int32_t>{
-                  {static_cast<int16_t>(ClanFightCtrl::PlayerClan), ClanwarWorld::kCaptainClan},
-                  {ClanwarWorld::kForcesAttribute, ClanwarWorld::kCaptainForces}}));
+    EXPECT_EQ(
+        given,
+        (std::map<int16_t, int32_t>{
+            {static_cast<int16_t>(ClanFightCtrl::PlayerClan), ClanwarWorld::kCaptainClan},
+            {ClanwarWorld::kForcesAttribute, ClanwarWorld::kCaptainForces},
+            {static_cast<int16_t>(ClanFightCtrl::MyPointAttribute), ClanwarWorld::kFirstPoint},
+            {static_cast<int16_t>(ClanFightCtrl::StationedPointAttribute),
+             ClanwarWorld::kFirstPoint}}));
     ASSERT_EQ(got[1].first, ClanwarWorld::kButtonsResponse);
     msg::OprationNotifyListResponse add;
     thrift::Deserialize(add, got[1].second.data(), got[1].second.size());
