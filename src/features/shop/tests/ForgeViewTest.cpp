@@ -15,6 +15,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/forge/SmithyView.h"
 #include "features/shop/tests/ScreenStandIns.h"
+#include "features/shop/tests/ShopScreenFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -58,26 +59,19 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
              << s.site << "}";
 }
 
-struct Dialogs : IDialogMonitor {
-    std::vector<QXDialogItem> items;
-    void OnAppendDialog(const QXDialogItem& item) override { items.push_back(item); }
-};
-
-class ForgeViewTest : public shell::test::FeatureScreenFixture {
+class ForgeViewTest : public ShopScreenFixture {
   protected:
     void SetUp() override {
-        FeatureScreenFixture::SetUp();
+        ShopScreenFixture::SetUp();
         engine::PlayerPrefs::DeleteKey(SmithyView::kTraitKey);
         devserver::ReadWorldFile("shop_forge.json", forge_);
-        DialogMgr::Instance().Regist(dialogs);
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
         Gold(1000);
     }
     void TearDown() override {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
-        DialogMgr::Instance().Unregist(dialogs);
         engine::PlayerPrefs::DeleteKey(SmithyView::kTraitKey);
-        FeatureScreenFixture::TearDown();
+        ShopScreenFixture::TearDown();
     }
     void RegisterFeature() override {
         RegisterAll();
@@ -95,11 +89,9 @@ class ForgeViewTest : public shell::test::FeatureScreenFixture {
         PlayerMgr::Instance().Update(id, r, true);
     }
     static std::vector<Sent> Requests() {
-        std::vector<Sent> out;
-        for (const auto& rw : feed::TakeRequests())
-            if (auto r = std::dynamic_pointer_cast<msg::QX8_ShopRequest>(rw->request))
-                out.push_back({r->get_ReqType(), r->get_Shop_type(), r->get_Id(), r->get_Site()});
-        return out;
+        return SentAs<msg::QX8_ShopRequest>([](const msg::QX8_ShopRequest& r) {
+            return Sent{r.get_ReqType(), r.get_Shop_type(), r.get_Id(), r.get_Site()};
+        });
     }
     Ref<SmithyView> OpenOn(const msg::QX8_ShopResponse* answer) {
         auto view = Open<SmithyView>(SmithyView::SceneId);
@@ -127,7 +119,6 @@ class ForgeViewTest : public shell::test::FeatureScreenFixture {
     }
 
     msg::QX8_ShopResponse forge_;
-    std::shared_ptr<Dialogs> dialogs = std::make_shared<Dialogs>();
     std::vector<std::string> hints;
     std::shared_ptr<int> earToken = std::make_shared<int>(0);
     GameEventHandler hintEar{
@@ -297,17 +288,17 @@ TEST_F(ForgeViewTest, ARefreshAsksFirstWhenTheShelfHoldsSomethingWorthKeeping) {
         for (bool confirm : {false, true}) {
             auto view = OpenOn(answer.get());
             ASSERT_TRUE(view);
-            dialogs->items.clear();
+            asked.clear();
             view->OnFunction(1);
             Frames();
             if (c.asked.empty()) {
-                EXPECT_TRUE(dialogs->items.empty());
+                EXPECT_TRUE(asked.empty());
                 EXPECT_EQ(Requests(), (std::vector<Sent>{{2, 36, 0, 0}}));
             } else {
-                ASSERT_EQ(dialogs->items.size(), 1u);
-                EXPECT_EQ(Asked(dialogs->items[0]), c.asked);
+                ASSERT_EQ(asked.size(), 1u);
+                EXPECT_EQ(Asked(asked[0]), c.asked);
                 EXPECT_TRUE(Requests().empty());
-                dialogs->items[0].callback(confirm);
+                asked[0].callback(confirm);
                 const std::vector<Sent> sent =
                     confirm ? std::vector<Sent>{{2, 36, 0, 0}} : std::vector<Sent>{};
                 EXPECT_EQ(Requests(), sent);

@@ -13,6 +13,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/GiftShopView.h"
 #include "features/shop/tests/PayOrders.h"
+#include "features/shop/tests/ShopScreenFixture.h"
 #include "features/shop/tests/WidgetRects.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/QX8_GiftShopRequest.h"
@@ -50,19 +51,13 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
     return o << "{" << s.reqType << " shop " << s.shop << " gift " << s.gift << "}";
 }
 
-class GiftShopTest : public shell::test::FeatureScreenFixture {
+class GiftShopTest : public ShopScreenFixture {
   protected:
     void SetUp() override {
-        FeatureScreenFixture::SetUp();
+        ShopScreenFixture::SetUp();
         devserver::ReadWorldFile("shop_gifts.json", world_);
         device::SdkPeer::ClearCalls();
-        dialogs_.Start(&asked);
     }
-    void TearDown() override {
-        dialogs_.Stop();
-        FeatureScreenFixture::TearDown();
-    }
-    void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
         return {GiftShopView::SceneId,
                 ContinuityBuyShopView::SceneId,
@@ -82,11 +77,9 @@ class GiftShopTest : public shell::test::FeatureScreenFixture {
     }
     static std::vector<Order> Orders() { return TakeOrders(); }
     static std::vector<Sent> Requests() {
-        std::vector<Sent> out;
-        for (const auto& rw : feed::TakeRequests())
-            if (auto r = std::dynamic_pointer_cast<msg::QX8_GiftShopRequest>(rw->request))
-                out.push_back({r->get_ReqType(), r->get_GiftShopId(), r->get_GiftId()});
-        return out;
+        return SentAs<msg::QX8_GiftShopRequest>([](const msg::QX8_GiftShopRequest& r) {
+            return Sent{r.get_ReqType(), r.get_GiftShopId(), r.get_GiftId()};
+        });
     }
     static std::vector<int32_t> ShownIds(GiftShopView& view) {
         std::vector<int32_t> out;
@@ -118,8 +111,6 @@ class GiftShopTest : public shell::test::FeatureScreenFixture {
     }
 
     msg::QX8_GiftShopResponse world_;
-    std::vector<QXDialogItem> asked;
-    uitest::DialogLog dialogs_;
 };
 
 TEST_F(GiftShopTest, TheShopShowsItsGiftsContentsAndTheCurrencies) {
