@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "protocol/ActiveAwardResponse.h"
 #include "protocol/ActiveDegreeRequest.h"
@@ -25,6 +26,7 @@
 #include "protocol/QX8_EscortWarReport.h"
 #include "protocol/QX8_FishingResponse.h"
 #include "protocol/QX8_FortuneGodResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
@@ -399,13 +401,23 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
                 w->set_Desc(std::string(desc));
                 return w;
             };
+            // The plunder names the generals who fought in Iron Wen's vanguard.
+            auto plunder =
+                report(501, 0, 91002, "Vanguard", "Iron Wen's vanguard plundered your convoy.");
+            auto fought =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+            for (auto [instance, id, name] : {std::tuple{1, 10001, "Aldric Stoneward"},
+                                              std::tuple{2, 10002, "Mirelle Vantor"}}) {
+                auto g = std::make_shared<msg::QX8_GeneralResponse>(instance, id, name);
+                g->set_Icon(id);
+                fought->push_back(g);
+            }
+            plunder->set_FightList(fought);
             msg::QX8_PlayerEscortResponse a(0);
             a.set_EscortWarReportList(
                 std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>(
                     std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>{
-                        report(501, 0, 91002, "Vanguard",
-                               "Iron Wen's vanguard plundered your convoy."),
-                        report(502, 2, 91001, "", "Your convoy reached the market.")}));
+                        plunder, report(502, 2, 91001, "", "Your convoy reached the market.")}));
             reply({{kEscortResponse, RecordBytes(a)}});
             return true;
         }

@@ -11,6 +11,7 @@
 #include "protocol/QX8_EscortTroops.h"
 #include "protocol/QX8_EscortWarReport.h"
 #include "protocol/QX8_FishingRequest.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerEscortGoods.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
@@ -180,6 +181,20 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
          }},
         {"the tomb kept", ask(16, 91002, 31), nullptr,
          [&](const Answer& a) { EXPECT_EQ(own(a)->get_User_id(), 91002); }},
+        {"the reports", ask(13), nullptr,
+         [](const Answer& a) {
+             ASSERT_TRUE(a.get_EscortWarReportList());
+             std::vector<std::vector<std::string>> fought;
+             for (const auto& r : *a.get_EscortWarReportList()) {
+                 auto& names = fought.emplace_back();
+                 if (r->get_FightList())
+                     for (const auto& g : *r->get_FightList())
+                         names.push_back(g->get_Name().value_or(""));
+             }
+             EXPECT_EQ(fought, (std::vector<std::vector<std::string>>{
+                                   {"Aldric Stoneward", "Mirelle Vantor"}, {}}))
+                 << "the plunder names who fought; the market's line no one";
+         }},
         {"a kind no screen sends", ask(5), "There is no such escort request.", nullptr},
     };
     for (const auto& s : steps) {

@@ -33,6 +33,9 @@ using Troop = std::shared_ptr<msg::QX8_EscortTroops>;
 using General = std::shared_ptr<msg::QX8_GeneralResponse>;
 using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 constexpr int32_t kGeneralCard = 100020000, kMessage = 50002002;
+// The card's name and level lines: at a row's small scale they would print too small to read,
+// so the portraits stand alone.
+constexpr int32_t kCardName = 2, kCardLevel = 4;
 
 void GeneralCards(IQXRefDataBehaviour& owner, int32_t parent,
                   std::vector<Ref<QXGeneralCard>>& cards, const std::vector<General>& generals,
@@ -43,6 +46,7 @@ void GeneralCards(IQXRefDataBehaviour& owner, int32_t parent,
             [scale](const Ref<QXGeneralCard>& card, const General& g) {
                 if (!card) return;
                 card->SetScale(scale);
+                card->SetInvisiableConfig({kCardName, kCardLevel});
                 card->SetGeneral(g, false);
             }));
 }

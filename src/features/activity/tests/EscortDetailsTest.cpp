@@ -5,11 +5,17 @@
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortDetailViews.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "framework/ResponseWrapper.h"
+#include "protocol/QX8_EscortWarReport.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/PressNamed.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
+#include "ui/framework/tests/TestGeneralCard.h"
+#include "widgets/Label.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -22,7 +28,11 @@ class EscortDetailsTest : public ActivityFixture {
   protected:
     std::vector<int32_t> Templates() const override {
         return {EscortPlayerView::SceneId, EscortReportView::SceneId, EscortGiftView::SceneId,
-                ItemData6::TemplateId};
+                ItemData6::TemplateId, 100020000};
+    }
+    void RegisterFeature() override {
+        uitest::TestGeneralCard::Register();
+        ActivityFixture::RegisterFeature();
     }
     void SetUp() override {
         ActivityFixture::SetUp();
@@ -192,6 +202,79 @@ TEST_F(EscortDetailsTest, ReportsShowByTabAndAnAttackOnAConvoyGoneKeepsThemOpen)
     Frames(3);
     EXPECT_TRUE(Stack().Get<EscortReportView>(EscortReportView::SceneId))
         << "message 26020 instead";
+}
+
+// A fight's row reads "name, power VS the opposing generals", with the counterattack mark under
+// the VS when there is one; the market's line stands alone. None of a row's texts, cards and
+// buttons meet, however many generals fought.
+TEST_F(EscortDetailsTest, AReportRowReadsVsBesideItsPowerAndKeepsItsPartsApart) {
+    Stack().LoadAsync<EscortReportView>(EscortReportView::SceneId, [](Ref<EscortReportView>) {});
+    Frames(10);
+    auto view = Stack().Get<EscortReportView>(EscortReportView::SceneId);
+    ASSERT_TRUE(view);
+    Serve();
+    struct Case {
+        int32_t type, counter, generals;
+        const char* what;
+    };
+    for (const Case& c : {Case{0, 0, 5, "an attack by five generals"},
+                          Case{0, 1, 1, "a counterattack by one general"},
+                          Case{1, 0, 3, "an attack of ours"}, Case{2, 0, 0, "the market's line"}}) {
+        SCOPED_TRACE(c.what);
+        auto report = std::make_shared<msg::QX8_EscortWarReport>(600 + c.type * 10 + c.counter);
+        report->set_Type(c.type);
+        report->set_IsCounterattack(c.counter);
+        report->set_Fighting(4200);
+        report->set_User_id(91002);
+        report->set_FightTroopsName(std::string(c.type == 2 ? "" : "Iron Wen's Vanguard"));
+        report->set_Desc(std::string("Iron Wen's vanguard plundered your convoy near the ford."));
+        auto generals = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+        for (int32_t i = 0; i < c.generals; ++i)
+            generals->push_back(std::make_shared<msg::QX8_GeneralResponse>(
+                1001 + i, 1001 + i, "Swordsman " + std::to_string(i + 1)));
+        report->set_FightList(generals);
+        auto answer = std::make_shared<msg::QX8_PlayerEscortResponse>(0);
+        answer->set_EscortWarReportList(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>(
+                std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>{report}));
+        view->OnFunction(c.type + 1);
+        ResponseWrapper rw;
+        rw.response = answer;
+        EscortCtrl::Instance().OnParseResponse(rw);
+        Frames(3);
+        ASSERT_EQ(view->items.size(), 1u);
+        auto& row = view->items[0]->gameObject();
+        auto& t = *view->items[0]->RefData();
+        int cards = 0;
+        for (const auto& card : view->items[0]->items)
+            cards += card && card->gameObject().activeInHierarchy();
+        EXPECT_EQ(cards, c.generals);
+        EXPECT_EQ(layouttest::LayoutFaults(row), std::vector<std::string>{});
+        EXPECT_EQ(Shown(t, EscortReportItem::kLine), c.type == 2);
+        EXPECT_EQ(Shown(t, EscortReportItem::kVs), c.type != 2);
+        EXPECT_EQ(Shown(t, EscortReportItem::kCounter), c.counter == 1);
+        if (c.type == 2) {
+            EXPECT_EQ(Ext::GetText(t, EscortReportItem::kLine), *report->get_Desc());
+            continue;
+        }
+        auto vs = t.GetEngineElementTransform(EscortReportItem::kVs);
+        ASSERT_TRUE(vs);
+        auto word = vs->gameObject().GetComponent<widgets::Label>();
+        ASSERT_TRUE(word) << "the VS mark is a bare picture";
+        EXPECT_EQ(word->processedText(), "VS");
+        auto label = [&](int32_t id) {
+            auto tr = t.GetEngineElementTransform(id);
+            return tr ? tr->gameObject().GetComponent<widgets::Label>() : Ref<widgets::Label>();
+        };
+        auto power = label(EscortReportItem::kPower);
+        ASSERT_TRUE(power);
+        EXPECT_GT(layouttest::TextBox(*word).x0, layouttest::TextBox(*power).x1);
+        if (c.counter == 1) {
+            auto mark = label(EscortReportItem::kCounter);
+            ASSERT_TRUE(mark);
+            EXPECT_GT(layouttest::TextBox(*word).y0, layouttest::TextBox(*mark).y1);
+        }
+    }
 }
 
 TEST_F(EscortDetailsTest, TheGiftIsClaimedOncePerOpening) {
