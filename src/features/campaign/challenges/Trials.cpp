@@ -71,7 +71,10 @@ void JungleItem::Init(const TrialPtr& trial) {
     if (!table || !trial) return;
     Ext::SetText(*table, kName, trial->get_Name().value_or(std::string()));
     Ext::SetText(*table, kFights, std::to_string(trial->get_Fight_num()));
-    Ext::SetText(*table, kCondition, trial->get_ConditionDesc().value_or(std::string()));
+    // What opens the trial is told only while it is closed.
+    Ext::SetText(*table, kCondition,
+                 trial->get_State() == 0 ? trial->get_ConditionDesc().value_or(std::string())
+                                         : std::string());
     Ext::SetText(*table, kDesc, trial->get_Description().value_or(std::string()));
     Ext::SetText(*table, kTime, trial->get_TimsDesc().value_or(std::string()));
     Ext::SetTexture(*table, kImage, trial->get_ImageID(), QXLResType::TextureUIImage, nullptr, 50);
@@ -230,7 +233,9 @@ void JungleDungoneDetailPanel::InitParentData(const TrialPtr& trial) {
                  TryFormat(ConstDict::Instance().Get(kCountFormat), trial->get_Fight_num(),
                            trial->get_Max_num()));
     Ext::SetText(*table, kTip, TryFormat(ConstDict::Instance().Get(kTipFormat), std::string()));
-    Ext::SetText(*table, kCondition, trial->get_ConditionDesc().value_or(std::string()));
+    Ext::SetText(*table, kCondition,
+                 trial->get_State() == 0 ? trial->get_ConditionDesc().value_or(std::string())
+                                         : std::string());
     Ext::SetSpriteName(*table, kClanSprite, trial->get_Clan_image_id());
     // Hidden until a trial naming its clan mark fills the panel: an empty header frame otherwise.
     Ext::SetVisiable(*table, kClanSprite, trial->get_Clan_image_id() > 0);

@@ -126,10 +126,14 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     view_->extraId = 2;
     auto marked = Trial(8, 1);
     marked->set_Clan_image_id(6906022);
+    marked->set_ConditionDesc("Opens at level 10");
     Route(kTrialsAnswer, Trials(0, {Trial(7, 1), marked, Trial(9, 0)}));
     Frames(10);
     EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{1, 8, 0}}));
     ASSERT_TRUE(view_->detailPanel);
+    // The open trial's panel does not tell what opens it.
+    EXPECT_EQ(Ext::GetText(*view_->detailPanel->RefData(), JungleDungoneDetailPanel::kCondition),
+              "");
     // Before its passes come the panel says neither "Cleared" nor "To fight" (one over the other).
     for (int32_t mark : {JungleDungoneDetailPanel::kCleared, JungleDungoneDetailPanel::kOpen})
         EXPECT_FALSE(Ext::GetVisiable(*view_->detailPanel->RefData(), mark)) << mark;
@@ -188,11 +192,14 @@ TEST_F(TrialsTest, AGotosTrialArrivingAfterTheListStillOpens) {
 }
 
 TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
-    Route(kTrialsAnswer, Trials(0, {Trial(9, 0)}));
+    auto closed = Trial(9, 0);
+    closed->set_ConditionDesc("Opens at level 70");
+    Route(kTrialsAnswer, Trials(0, {closed}));
     Frames(5);
     ASSERT_EQ(view_->jungleItems.size(), 1u);
     auto item = view_->jungleItems[0];
     auto table = item->RefData();
+    EXPECT_EQ(Ext::GetText(*table, JungleItem::kCondition), "Opens at level 70");
     const auto normal = Ext::GetDefultColor(*table, JungleItem::kName);
     EXPECT_NE(Ext::GetColor(*table, JungleItem::kName), normal);
     auto watch = std::make_shared<MessageWatch>();
@@ -204,10 +211,14 @@ TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
     EXPECT_EQ(watch->messages, 1);
     EXPECT_FALSE(view_->detailPanel);
 
-    Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
+    // An open trial does not tell the player what opens it.
+    auto open = Trial(7, 1);
+    open->set_ConditionDesc("Opens at level 10");
+    Route(kTrialsAnswer, Trials(0, {open}));
     Frames(5);
     ASSERT_EQ(view_->jungleItems[0], item);  // the same row, recycled
     EXPECT_EQ(Ext::GetColor(*table, JungleItem::kName), normal);
+    EXPECT_EQ(Ext::GetText(*table, JungleItem::kCondition), "");
 }
 
 // The screen's clan element is each row's element 21 and the panel's 41; a closed trial greys
