@@ -26,6 +26,7 @@
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_ClanCabinetRequest.h"
 #include "protocol/QX8_ClanCabinetResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
@@ -1030,6 +1031,16 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
     auto hasAwards = [](const msg::ShortMsgResponse& m) {
         return m.get_ResourceList() && !m.get_ResourceList()->empty();
     };
+    // What the claimed mails held, shown to the player as the claim's award popup.
+    auto claimed = [](const Mails& settled) {
+        auto awards = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+        for (const auto& m : settled)
+            for (const auto& award : *m->get_ResourceList())
+                if (award) awards->push_back(award);
+        msg::QX8_AwardResponse popup(0);
+        popup.set_ListResponse(awards);
+        return std::pair<int16_t, std::string>(kAwardResponse, RecordBytes(popup));
+    };
     // The gold of a mail's awards, claimed once.
     auto goldOf = [](const msg::ShortMsgResponse& m) {
         int64_t gold = 0;
@@ -1045,17 +1056,20 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
             return true;
         case kPageAll: {
             int64_t gold = 0;
+            Mails settled;
             for (auto& m : MailOf(role)) {
                 if (m->get_List_type() != r.get_List_type()) continue;
                 if (hasAwards(*m) && m->get_State() != kSettled) {
                     m->set_State(kSettled);
                     gold += goldOf(*m);
+                    settled.push_back(m);
                 } else if (m->get_State() == kUnread) {
                     m->set_State(kRead1);
                 }
             }
             auto records = Paid(role, gold);
             records.insert(records.begin(), {kMailResponse, page(r.get_List_type())});
+            if (!settled.empty()) records.push_back(claimed(settled));
             reply(records);
             return true;
         }
@@ -1105,13 +1119,16 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
             const int8_t kind = m.get_MsgType();
             if (r.get_ReqType() == kRead && m.get_State() == kUnread) m.set_State(kRead1);
             int64_t gold = 0;
-            if (r.get_ReqType() == kClaim && hasAwards(m) && m.get_State() != kSettled) {
+            const bool settles =
+                r.get_ReqType() == kClaim && hasAwards(m) && m.get_State() != kSettled;
+            if (settles) {
                 m.set_State(kSettled);
                 gold = goldOf(m);
             }
             if (r.get_ReqType() == kAnswer && kind >= 4 && kind <= 9) m.set_State(kSettled);
             auto records = Paid(role, gold);
             records.insert(records.begin(), {kMailResponse, changed(m)});
+            if (settles) records.push_back(claimed({*it}));
             reply(records);
             return true;
         }

@@ -129,6 +129,8 @@ class SocialWorld final : public FeatureWorld {
     static constexpr int16_t kFriendsResponse = 154;
     static constexpr int16_t kMailRequest = 49;
     static constexpr int16_t kMailResponse = 149;
+    // The award popup: what a claim brought in.
+    static constexpr int16_t kAwardResponse = 308;
     static constexpr const char* kNoRecipient = "No player goes by that name here.";
     static constexpr const char* kNoMail = "That mail is not in your box.";
 

@@ -27,6 +27,7 @@
 #include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -322,7 +323,21 @@ TEST_F(MailBoxTest, AClaimRedrawsTheMessageWithStampsAndAnEmptyPageClearsTheSele
     EXPECT_TRUE(ShownButtons(*t).empty()) << "claimed: the claim button goes";
     auto rt = view->emailItems[0]->RefData();
     EXPECT_FALSE(Ext::GetVisiable(*rt, EmailItem::kAwardIcon));
-    EXPECT_EQ(view->attachObjects.size(), 1u) << "one stamp per award cell";
+    ASSERT_EQ(view->attachObjects.size(), 1u) << "one stamp per award cell";
+    // The tick sits in a corner of the award's picture, whose middle names the award.
+    auto box = [](engine::Transform* at) {
+        auto sprite = at ? at->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+        if (!sprite) return layouttest::Box{};
+        auto [lo, hi] = sprite->LocalRect();
+        return layouttest::WorldBox(*sprite, lo, hi);
+    };
+    auto& stamp = view->attachObjects[0]->transform();
+    const auto tick = box(stamp.Find("Mark").Get());
+    const auto picture = box(stamp.parent()->Find("Scale/Icon").Get());
+    EXPECT_TRUE(tick.Overlaps(picture)) << tick.Text() << " beside " << picture.Text();
+    const float cx = (picture.x0 + picture.x1) / 2, cy = (picture.y0 + picture.y1) / 2;
+    EXPECT_FALSE(tick.x0 < cx && cx < tick.x1 && tick.y0 < cy && cy < tick.y1)
+        << tick.Text() << " over the middle of " << picture.Text();
     EXPECT_FALSE(Usable(*t, EmailView::kPageButton));
 
     // A change to a message no row shows, on the current page, comes in at the top.

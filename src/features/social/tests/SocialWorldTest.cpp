@@ -26,6 +26,7 @@
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_ClanCabinetRequest.h"
 #include "protocol/QX8_ClanCabinetResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
@@ -70,6 +71,8 @@ struct Connection {
     std::vector<msg::MyFriendsResponse> friendAnswers;
     std::vector<msg::ChatResponse> privateLines;
     std::vector<msg::ShortMsgListResponse> mail;
+    // Each award popup's awards as (resource id, count).
+    std::vector<std::vector<std::pair<int32_t, int64_t>>> awardPopups;
     int32_t envelopeCount = -1;
     int64_t gold = -1;  // the last gold pushed (attribute 9)
     int32_t country = -1;
@@ -115,6 +118,14 @@ struct Connection {
                 } else if (type == SocialWorld::kPrivateLine) {
                     privateLines.emplace_back();
                     thrift::Deserialize(privateLines.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kAwardResponse) {
+                    msg::QX8_AwardResponse popup(0);
+                    thrift::Deserialize(popup, body.data(), body.size());
+                    EXPECT_EQ(popup.get_RespType(), 0) << "the popup, not a hint";
+                    auto& shown = awardPopups.emplace_back();
+                    if (popup.get_ListResponse())
+                        for (const auto& a : *popup.get_ListResponse())
+                            shown.emplace_back(a->get_Resource_id(), a->get_Num());
                 } else if (type == SocialWorld::kMailResponse) {
                     mail.emplace_back();
                     thrift::Deserialize(mail.back(), body.data(), body.size());
@@ -361,13 +372,23 @@ TEST(SocialWorldTest, MailBoxesArePagedReadClaimedAnsweredAndScoutReplies) {
     EXPECT_EQ(ids(captain.mail.back()), (Ids{{1, 0}, {2, 0}}));
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 4, 1, 1));
     EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(1, 1)));
+    EXPECT_TRUE(captain.awardPopups.empty()) << "reading claims nothing";
+    // A claim answers the settled mail and the popup of what it brought, once.
+    using Popups = std::vector<std::vector<std::pair<int32_t, int64_t>>>;
+    const Popups gold500{{{1, 500}}};
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 3, 1, 1));
     EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(1, 2)));
+    EXPECT_EQ(captain.awardPopups, gold500);
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 3, 1, 1));
+    EXPECT_EQ(captain.awardPopups.size(), 1u) << "a settled mail brings nothing again";
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 5, 2, 1));
     EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(2, 2)));
     // Another player's box is untouched; "all" settles its award and reads the rest.
     ASSERT_TRUE(ask("rider", rider, 1, 0, 1));
     EXPECT_EQ(ids(rider.mail.back()), (Ids{{1, 2}, {2, 1}}));
+    EXPECT_EQ(rider.awardPopups, gold500);
+    ASSERT_TRUE(ask("rider", rider, 1, 0, 1));
+    EXPECT_EQ(rider.awardPopups.size(), 1u);
     EXPECT_TRUE(captain.warnings.empty());
 
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 2, 0, 4, "Nobody", "hi"));
