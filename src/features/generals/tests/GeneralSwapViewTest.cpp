@@ -3,6 +3,7 @@
 // swap, and the card's stars and medal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals::test {
@@ -210,6 +214,45 @@ TEST_F(GeneralSwapViewTest, ANewCandidateListKeepsTheSelectionMark) {
     EXPECT_EQ(mark->transform().parent(), &view->Rows()[0]->transform());
     EXPECT_TRUE(mark->activeSelf());
     EXPECT_EQ(view->Right()->General->get_General_id(), 1004);
+}
+
+// Before a candidate is chosen the partner's side is an empty slot with a caption, not a bare
+// mark; the candidates scroll inside a clip of their own, and their category badges are drawn big
+// enough for the word on them (a line of about a fifth of the art) to be read.
+TEST_F(GeneralSwapViewTest, TheEmptyPartnerSlotAndTheCandidatesReadInsideTheList) {
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    auto& table = *view->RefData();
+    auto empty = table.GetEngineElementSceneObject(GeneralSwapView::kEmptyRight);
+    ASSERT_TRUE(empty && empty->activeInHierarchy());
+    EXPECT_TRUE(empty->GetComponentInChildren<widgets::Sprite>(false)) << "a slot drawn";
+    std::vector<std::string> captions;
+    for (const auto& label : empty->GetComponentsInChildren<widgets::Label>(false))
+        captions.push_back(label->text());
+    EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](const std::string& t) {
+        return t.size() > 3;
+    })) << "a caption says the partner is still to be chosen";
+
+    msg::QX8_GeneralSwapResponse list(1);
+    list.set_GeneralSwapInfoList(
+        std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>(
+            std::vector<std::shared_ptr<msg::GeneralSwapInfo>>{
+                Info(1002, ""), Info(1003, ""), Info(1004, "Busy"), Info(1005, "")}));
+    view->OnFunction(GeneralSwapView::kAskCandidates);
+    Answer(list);
+    Frames(2);
+    auto area = table.GetEngineElementSceneObject(GeneralSwapView::kList);
+    ASSERT_TRUE(area);
+    auto clip = area->GetComponent<widgets::Panel>();
+    EXPECT_TRUE(clip && clip->clips()) << "rows past the dialog's edge are clipped";
+    EXPECT_TRUE(area->GetComponent<widgets::ScrollView>()) << "and scrolled to";
+    const float root = view->transform().lossyScale().y;
+    for (auto* card : {view->Left().Get(), view->Rows()[0].Get(), view->Rows()[3].Get()}) {
+        auto badge =
+            card->RefData()->ProbeEngineElement<widgets::Sprite>(SwapGeneralItem::kCategorySprite);
+        ASSERT_TRUE(badge);
+        EXPECT_GE(badge->height() * badge->transform().lossyScale().y / root, 28.f);
+    }
 }
 
 TEST_F(GeneralSwapViewTest, TheCardShowsStarsInTiersAndTheMedal) {
