@@ -28,7 +28,7 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 constexpr int32_t kCostCellTemplate = 100010003;
 constexpr int32_t kItemResource = 1;
-constexpr float kCostScale = 0.45f, kSaveCostScale = 0.55f;
+constexpr float kCostScale = 0.55f, kSaveCostScale = 0.55f;
 
 const std::string& Text(int32_t id) { return ConstDict::Instance().Get(id); }
 

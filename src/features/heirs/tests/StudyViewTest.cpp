@@ -1,6 +1,7 @@
 // The ability study 60913 and its save dialog 6091302 over the built content: opened from a
 // slot as the basic panel opens it, the first master asked for once, abilities placed and taken
 // out on the slot widgets, leaving without changes, and saving through the dialog.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/StudySkill.h"
 #include "ui/toolkit/ObtainGuide.h"
+#include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::heirs::test {
@@ -211,6 +214,54 @@ TEST_F(StudyViewTest, ACostCellTellsWhereItsResourceIsFound) {
     study->itemDatas[0]->OnFunction();
     Frames(5);
     EXPECT_TRUE(Stack().Contain(FindView::FindSceneId));
+}
+
+// The half-length card's category badge holds a word about a fifth of its height: at the
+// masters' scale it must be drawn 28 units high or more for that word to be made out.
+TEST_F(StudyViewTest, TheMastersCategoryBadgesAreDrawnBigEnoughToMakeOut) {
+    const auto card = nlohmann::json::parse(
+        uitest::ContentTemplate(ChildMasterCardItem::kCardTemplate), nullptr, false);
+    ASSERT_TRUE(card.is_object());
+    float badge = 0;
+    for (const auto& child : card["children"])
+        if (child.value("name", "") == "Category")
+            for (const auto& c : child["components"])
+                if (c.value("type", "") == "Sprite") badge = c["fields"].value("height", 0.f);
+    ASSERT_GT(badge, 0.f);
+    OpenStudy();
+    ASSERT_TRUE(study);
+    ASSERT_FALSE(study->childMasterCardItems.empty());
+    const float scale =
+        study->childMasterCardItems[0]->RefData()->GetElement<float>(ChildMasterCardItem::kScale);
+    EXPECT_GE(badge * scale, 28.f);
+}
+
+// An ability's cost reads at the row's scale: its count drawn 8 units high or more, inside the
+// row rather than under its edge.
+TEST_F(StudyViewTest, ARowsCostCountIsReadableInsideItsRow) {
+    loader->Add(100010003, uitest::ContentTemplate(100010003));
+    OpenStudy();
+    auto costly = Teach(78, 2, 1);
+    auto cost = std::make_shared<smsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("1:5001:1");
+    cost->set_Resource_id(5001);
+    cost->set_Num(3);
+    costly->get_ResourceList()->push_back(cost);
+    Abilities(1, {Teach(77, 1, 1, 201), costly});
+    Frames(3);
+    auto row = Row(78);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->itemDatas.size(), 1u);
+    auto count = row->itemDatas[0]->RefData()->ProbeEngineElement<widgets::Label>(7);
+    ASSERT_TRUE(count && count->gameObject().activeInHierarchy());
+    auto back = row->gameObject().GetComponent<widgets::Sprite>();
+    ASSERT_TRUE(back);
+    const float root = study->transform().lossyScale().y;
+    const float k = count->transform().lossyScale().y / root;
+    EXPECT_GE(count->fontSize() * k, 8.f);
+    const float below = (row->transform().position().y - count->transform().position().y) / root +
+                        count->height() * k / 2;
+    EXPECT_LE(below, back->height() / 2.f) << "the count stays on the row";
 }
 
 TEST_F(StudyViewTest, LeavingWithChangesSavesThroughTheDialog) {
