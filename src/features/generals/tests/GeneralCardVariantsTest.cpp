@@ -173,6 +173,31 @@ TEST_F(GeneralCardVariantsTest, TheNewerCardColoursByQualityAndGreysWhenFallen) 
     EXPECT_EQ(name->effectColor, ColorDict::GetColor(101000, -1, 1.f)) << "alive keeps the colours";
 }
 
+// A list that shrinks its icons (escort rows, pick lists) gets them drawn at its scale, frame,
+// portrait, name and touch area alike, and a pooled card comes back at full size.
+TEST_F(GeneralCardVariantsTest, AnIconCardIsDrawnAtTheScaleItsListGivesIt) {
+    for (const int32_t templateId : {100020000, 100020001}) {
+        SCOPED_TRACE(templateId);
+        auto card = Make<QXGeneralAbstractItem>(templateId);
+        ASSERT_TRUE(card);
+        card->SetGeneral(General({8101}), false);
+        const float root = card->transform().lossyScale().x;
+        auto drawn = [&](int32_t id) {
+            auto t = card->RefData()->ProbeEngineElement<engine::Transform>(id);
+            return t ? t->lossyScale().x / root : 0.f;
+        };
+        card->SetScale(0.6f);
+        for (const int32_t id : {QXGeneralAbstractItem::kPortrait, QXGeneralAbstractItem::kName,
+                                 QXGeneralAbstractItem::kFrame})
+            EXPECT_FLOAT_EQ(drawn(id), 0.6f) << "element " << id;
+        if (templateId == 100020000) {
+            EXPECT_FLOAT_EQ(drawn(QXGeneralAbstractItem::kClickArea), 0.6f);
+        }
+        card->OnPoolPush();
+        EXPECT_FLOAT_EQ(drawn(QXGeneralAbstractItem::kPortrait), 1.f);
+    }
+}
+
 TEST_F(GeneralCardVariantsTest, AnIconCardShowsItsGeneralThroughTheIconLoadersAtlasCopy) {
     // No atlas holds a general's id as a sprite name: the portrait is the loader's copy.
     auto holder = engine::GameObject::Create("general-icon-8101");
