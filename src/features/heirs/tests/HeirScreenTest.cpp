@@ -1,11 +1,14 @@
 // The heir screen 97301 over the built content: the child from the goto's message, the left
 // panel, the tabs of group 36 with their right panels, previous and next in the store's order,
 // the card-panel animation, and the basic, total and cultivation panels fed by answers 397.
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "engine/Camera.h"
 #include "features/heirs/children/ChildListView.h"
 #include "features/heirs/children/ChildPanels.h"
 #include "features/heirs/children/ChildView.h"
@@ -30,6 +33,8 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
@@ -351,6 +356,45 @@ TEST_F(HeirScreenTest, TheAllAbilitiesScreenListsOnlyTheSlotsShown) {
     for (const auto& row : all->childSkillPreviewItems)
         if (row->gameObject().activeSelf()) shown.push_back(row->Index);
     EXPECT_EQ(shown, (std::vector<int32_t>{1}));
+}
+
+// The all-abilities list opens over the heir screen: a shade takes the touches of the whole
+// stage and its rows stand on a back of their own, not over the panel's texts (it read as a
+// press that changed nothing but a muddle of words).
+TEST_F(HeirScreenTest, TheAllAbilitiesScreenHidesTheHeirScreenBehindIt) {
+    Store({{181, 100, "", {{5001, true, 1}, {5002, true, 1}}}});
+    OpenOn(181);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(181));
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult);
+    cult->OnFunction(ChildCultivatePanel::kAllAbilitiesCode);
+    auto all = Opened<ChildAllAbilityView>(ChildAllAbilityView::SceneId);
+    ASSERT_TRUE(all);
+    Frames(5);
+    const auto shown = webdisplay::CaptureView();
+    const float w = static_cast<float>(engine::Screen::width()) / 2,
+                h = static_cast<float>(engine::Screen::height()) / 2;
+    std::set<int> own;
+    std::function<void(const engine::Transform&)> collect = [&](const engine::Transform& t) {
+        own.insert(t.gameObject().GetInstanceID());
+        for (int i = 0; i < t.childCount(); ++i) collect(*t.GetChild(i));
+    };
+    collect(all->transform());
+    bool shade = false;
+    for (const auto& n : shown.nodes)
+        if (own.count(n.id) && n.collider == 1 && n.box && n.rect.x0 <= -w && n.rect.x1 >= w &&
+            n.rect.y0 <= -h && n.rect.y1 >= h)
+            shade = true;
+    EXPECT_TRUE(shade) << "a stage-wide shade of the list's own";
+    webdisplay::CheckOptions options;
+    options.screen = "6091301";
+    std::vector<std::string> faults;
+    for (const auto& f : webdisplay::CheckScreen(shown, options))
+        if (f.kind == "shows through" || f.kind == "label over label" || f.kind == "covered")
+            faults.push_back(f.Line());
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(HeirScreenTest, TheAllAbilitiesScreenAsksNoPictureForAnEmptySlot) {
