@@ -17,6 +17,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/AwardGrid.h"
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
@@ -44,6 +45,13 @@ int32_t recharge::ExpLeft(int32_t exp, int32_t maxExp) {
 float recharge::Progress(int32_t exp, int32_t maxExp) {
     if (maxExp <= 0) return 0.f;
     return static_cast<float>(static_cast<double>(exp) / maxExp);
+}
+
+std::string recharge::TitleOf(const std::string& label) {
+    std::string out;
+    for (char c : label)
+        if (c != '\n' && c != ' ') out += c;
+    return out;
 }
 
 // ---- a pack
@@ -260,6 +268,12 @@ void RechargeFrameView::ShowChildPanel(int32_t openType) {
     ShowPanel(kPanelBase + openType);
     auto table = RefData();
     if (!table) return;
+    const int32_t trigger = openType == 1 || openType == 2 ? TabTrigger(openType) : 49 + openType;
+    if (table->Exist(trigger))
+        if (auto t = table->ProbeEngineElement<QXUIEventTrigger>(trigger))
+            if (auto own = t->gameObject().GetComponent<QXRefData>())
+                if (auto label = own->ProbeEngineElement<widgets::Label>(QXUIEventTrigger::kLabel))
+                    Ext::SetText(*table, kTitle, recharge::TitleOf(label->text()));
     if (!localDict) return;
     auto it = localDict->find(static_cast<int8_t>(openType));
     if (it == localDict->end() || !it->second) return;

@@ -22,6 +22,8 @@ namespace recharge {
 int32_t ExpLeft(int32_t exp, int32_t maxExp);
 // The bar's share: 0 when the level has no maximum.
 float Progress(int32_t exp, int32_t maxExp);
+// A tab label as a title: line feeds and spaces dropped.
+std::string TitleOf(const std::string& label);
 }  // namespace recharge
 
 class RechargeShopItem : public QXRefBehaviour {
@@ -58,6 +60,7 @@ class RechargeFrameView : public QXSceneViewer<com::tolvo::messages::QX8_Recharg
   public:
     static constexpr int32_t SceneId = 97102;
     enum Element : int32_t {
+        kTitle = 1,
         kExpLeft = 2,
         kNextLevel = 3,
         kBar = 4,

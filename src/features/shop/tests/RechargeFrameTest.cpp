@@ -85,6 +85,9 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
     EXPECT_EQ(Text(*view, RechargeFrameView::kBarText), "300/1000");
     EXPECT_FLOAT_EQ(
         view->RefData()->GetEngineElement<widgets::Slider>(RechargeFrameView::kBar)->value(), 0.3f);
+    // The tab's words are kept apart by a no-break space, which the title keeps: it reads as the
+    // tab does, not run together.
+    EXPECT_EQ(Text(*view, RechargeFrameView::kTitle), "Recharge\u00a0shop");
     // Seven packs: rows of 4 and 3, the fifth in the first slot of the second row.
     auto& shop = Shop(*view);
     ASSERT_EQ(shop.shelfItemList.size(), 2u);
@@ -96,23 +99,28 @@ TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
     EXPECT_TRUE(view->localDict);
 }
 
-// One title heads the screen, its frame's, on every tab: no second line under it naming the tab
-// the tab bar already marks.
+// One title heads the screen on every tab, the opened tab's label where the window frame's title
+// stands: no second line above the head.
 TEST_F(RechargeFrameTest, OneTitleHeadsTheScreenOnEveryTab) {
     auto view = Open();
     ASSERT_TRUE(view);
     auto head = view->transform().Find("Head/VipCaption");
     ASSERT_TRUE(head);
     const float headTop = WorldRect(*head->gameObject().GetComponent<widgets::Widget>()).second.y;
-    for (int32_t key : {2, 1, 3}) {
-        view->OnFunction(key);
+    struct Case {
+        int32_t key;
+        std::string title;
+    };
+    for (const auto& c :
+         {Case{2, "Recharge\u00a0shop"}, Case{1, "Privileges"}, Case{3, "Gift\u00a0shops"}}) {
+        view->OnFunction(c.key);
         Frames(2);
         std::vector<std::string> above;
         for (const auto& label : view->gameObject().GetComponentsInChildren<widgets::Label>(true))
             if (label->gameObject().activeInHierarchy() && !label->text().empty() &&
                 WorldRect(*label).first.y > headTop)
                 above.push_back(label->text());
-        EXPECT_EQ(above, std::vector<std::string>{"Recharge"}) << "tab key " << key;
+        EXPECT_EQ(above, std::vector<std::string>{c.title}) << "tab key " << c.key;
     }
 }
 
