@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Template.h"
 #include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/tests/CampaignFixture.h"
@@ -284,6 +285,51 @@ TEST_F(GrottoChallengeTest, ItsOwnCloseLeavesTheScreen) {
     ASSERT_TRUE(PressNamed(view_->gameObject(), "CaveClose"));
     Frames(5);
     EXPECT_FALSE(Stack().Contain(GrottoChallengeView::SceneId));
+}
+
+// The cave's and the expedition's rankings name their columns: bare numbers in a row do not tell
+// a rank from the layers or stages passed.
+class RankingHeadingsTest : public CampaignFixture {};
+
+engine::GameObject* NamedPart(engine::GameObject& go, const std::string& name) {
+    if (go.name() == name) return &go;
+    for (auto* child : go.transform().ChildrenRaw())
+        if (auto* found = NamedPart(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+TEST_F(RankingHeadingsTest, EveryColumnOfTheRankingsRowsHasAHeadingOverIt) {
+    struct Case {
+        int32_t screen;
+        const char* row;
+        const char* headings;
+    };
+    for (const auto& c : {Case{GrottoChallengeView::SceneId, "Rank", "RankHeadings"},
+                          Case{97507, "ExpeditionRank", "ExpeditionRankHeadings"}}) {
+        SCOPED_TRACE(c.row);
+        auto root =
+            engine::Template::Parse(uitest::ContentTemplate(c.screen), std::to_string(c.screen))
+                ->Instantiate(nullptr);
+        ASSERT_TRUE(root);
+        auto* row = NamedPart(*root, c.row);
+        auto* headings = NamedPart(*root, c.headings);
+        ASSERT_TRUE(row && headings);
+        int columns = 0;
+        for (auto* cell : row->transform().ChildrenRaw()) {
+            if (!cell->gameObject().GetComponent<widgets::Label>()) continue;
+            ++columns;
+            SCOPED_TRACE(cell->gameObject().name());
+            bool headed = false;
+            for (auto* h : headings->transform().ChildrenRaw()) {
+                auto heading = h->gameObject().GetComponent<widgets::Label>();
+                headed = headed || (heading && !heading->text().empty() &&
+                                    h->localPosition().x == cell->localPosition().x);
+            }
+            EXPECT_TRUE(headed);
+        }
+        EXPECT_EQ(columns, 4);
+        engine::DestroyImmediate(Ref<engine::Object>(root));
+    }
 }
 
 }  // namespace
