@@ -322,6 +322,8 @@ void ItemViewer::SetData(const ResourcePtr& resource) {
 
 std::vector<ItemViewer::WeaponCostItem> ItemViewer::GetRelevanceData(int32_t itemId) {
     std::vector<WeaponCostItem> out;
+    // A cell that is no item (gold, grain, a resource) is needed by no general's weapon.
+    if (itemId <= 0) return out;
     auto generals = Generals();
     if (!generals) return out;
     for (const auto& general : generals->GetGenerals()) {

@@ -353,6 +353,18 @@ TEST_F(ItemTipTest, AnItemTwoGeneralsNeedOpensTheGeneralsTip) {
     EXPECT_TRUE(generals_->opened.empty());
 }
 
+// Gold, grain or another award that names no item (id 0) is needed by no general, even where a
+// general's slot holds a weapon that names no item either: its plain tip opens.
+TEST_F(ItemTipTest, AnAwardThatIsNoItemOpensThePlainTip) {
+    generals_->Add(1, 0);
+    Open();
+    auto cell = Cell(0);
+    Utils::ShowItemTip(cell.Get(), 0);
+    ASSERT_TRUE(Step([&] { return static_cast<bool>(Tip<ItemDescription>()); }));
+    EXPECT_FALSE(Tip<ItemGeneralDescription>());
+    EXPECT_EQ(loader->Count(Utils::ItemGeneralTip), 0);
+}
+
 TEST_F(ItemTipTest, OneOfThePlayersGeneralsOpensHisScreenInstead) {
     const int32_t general = 5 + ItemViewer::SoulGeneralOffset;
     state_.generals->owned[general][0] = 1;
