@@ -82,6 +82,9 @@ class NetMgr : public QXSingleton<NetMgr> {
     // A frame holding a request went out and no answer has been heard since: what a tool that
     // waits for a screen to settle waits for (a push heard meanwhile counts as the answer).
     bool AwaitingAnswer() const { return askedAt_.load() > answeredAt_.load(); }
+    // Which frame that is (grows with each one sent wanting an answer): a tool that gave up
+    // waiting for one answer tells a later request apart by it.
+    uint64_t AskedAt() const { return askedAt_.load(); }
     // One gzip-compressed record body fetched outside the socket, queued like a socket response.
     void UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& buffer,
                          const std::function<void(const TBasePtr&)>& onHandle);

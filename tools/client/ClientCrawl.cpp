@@ -75,6 +75,8 @@ struct ClientConsole::CrawlState {
     // world answers nothing to).
     std::chrono::steady_clock::duration slowestAnswer{};
     int unanswered = 0;
+    // The request (NetMgr::AskedAt) whose answer a wait ran out on last.
+    uint64_t givenUp = 0;
 };
 
 namespace {
@@ -677,19 +679,24 @@ bool ClientConsole::CrawlAwait(CrawlState& state) {
     const auto cap =
         std::clamp<std::chrono::steady_clock::duration>(4 * state.slowestAnswer, 750ms, 3s);
     auto& net = NetMgr::Instance();
-    auto busy = [&net] {
-        return net.QueuedRequests() > 0 || net.QueuedResponses() > 0 || net.AwaitingAnswer();
+    // An answer it gave up on once is not waited for again: each press and settling round after
+    // would cost the whole wait while nothing new was asked.
+    auto busy = [&net, &state] {
+        return net.QueuedRequests() > 0 || net.QueuedResponses() > 0 ||
+               (net.AwaitingAnswer() && net.AskedAt() != state.givenUp);
     };
     const auto began = std::chrono::steady_clock::now();
     int frames = 0;
     for (; busy() && std::chrono::steady_clock::now() - began < cap; ++frames)
         if (hooks_.frame) hooks_.frame();
     if (frames == 0) return false;
-    if (busy())
+    if (busy()) {
         ++state.unanswered;
-    else
+        if (net.AwaitingAnswer()) state.givenUp = net.AskedAt();
+    } else {
         state.slowestAnswer =
             std::max(state.slowestAnswer, std::chrono::steady_clock::now() - began);
+    }
     return true;
 }
 

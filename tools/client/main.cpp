@@ -248,11 +248,22 @@ void RunFrame() {
         std::chrono::duration<double>(1.0 / rate));
     // While the server is asked something the game's clock keeps the real one's pace: the frames
     // an answer takes to come are as many as on a device, not the hundreds a spinning loop runs.
+    // An answer that has not come in three seconds (what the prompt waits for one) holds the pace
+    // no longer, until something else is asked.
     static auto last = std::chrono::steady_clock::now();
+    static uint64_t ask = 0;
+    static auto askedSince = last;
     if (qx::NetMgr::HasInstance()) {
         const auto& net = qx::NetMgr::Instance();
-        if (net.QueuedRequests() > 0 || net.AwaitingAnswer())
-            std::this_thread::sleep_until(last + interval);
+        bool asking = net.QueuedRequests() > 0;
+        if (!asking && net.AwaitingAnswer()) {
+            if (net.AskedAt() != ask) {
+                ask = net.AskedAt();
+                askedSince = last;
+            }
+            asking = last - askedSince < std::chrono::seconds(3);
+        }
+        if (asking) std::this_thread::sleep_until(last + interval);
     }
     last = std::chrono::steady_clock::now();
     engine::Loop::Step(1.0f / static_cast<float>(rate));

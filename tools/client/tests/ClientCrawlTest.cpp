@@ -13,7 +13,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
+#include "network/Wrappers.h"
+#include "protocol/ServerRequest.h"
 #include "protocol/WarningResponse.h"
 #include "tools/client/ClientConsole.h"
 #include "ui/framework/QXKeyBinding.h"
@@ -295,6 +298,39 @@ TEST_F(CrawlWays, PartsShareTheFirstScreensButtonsAndRepeatNone) {
         Run(std::string("crawl 3 40 \"\" ") + c.part);
         EXPECT_EQ(pressed, c.pressed) << c.part << "\n" << All();
         EXPECT_EQ(Stack().TopSceneId(), kHome) << c.part << "\n" << All();
+        SceneMgr::Instance().Remove(kHome, true, true);
+        Frames(2);
+    }
+}
+
+// A request the server never answers is waited for once: the presses after it, which ask
+// nothing, go on without waiting for it again; one that asks again is waited for again.
+TEST_F(CrawlWays, AnAnswerThatNeverComesIsWaitedForOnceForEachRequest) {
+    auto& net = NetMgr::Instance();
+    auto ask = [&net] {
+        net.SendRequest(NetPoolHelper::CreateRequest(
+            4, std::make_shared<com::tolvo::messages::ServerRequest>(1)));
+        // Sent as the socket sends it; no answer comes.
+        ASSERT_TRUE(net.encode());
+    };
+    const struct {
+        std::vector<std::string> asking;
+        const char* ranOut;
+    } cases[] = {
+        {{"Ask"}, " 1 waits for an answer ran out"},
+        {{"Ask", "Again"}, " 2 waits for an answer ran out"},
+    };
+    for (const auto& c : cases) {
+        Screen(kHome, {"Ask", "Next", "Again", "Last"});
+        auto home = Open(kHome);
+        ASSERT_TRUE(home);
+        std::map<std::string, std::function<void()>> does;
+        for (const auto& name : c.asking) does[name] = ask;
+        Wire(home->gameObject(), does);
+        Run("crawl 2 20");
+        EXPECT_NE(All().find(c.ranOut), std::string::npos) << All();
+        EXPECT_TRUE(net.AwaitingAnswer());
+        net.reset();
         SceneMgr::Instance().Remove(kHome, true, true);
         Frames(2);
     }
