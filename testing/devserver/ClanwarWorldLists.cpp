@@ -34,6 +34,8 @@ Troops MateTroops() {
         t->set_State(ClanwarWorld::kReady);
         t->set_Fighting(3000 + 1000 * k);
         t->set_TatolFighting(3000 + 1000 * k);
+        // The troop's face, a general of the content's list as the captain's troops have.
+        t->set_Icon(1002 + k);
         t->set_Point_id(k == 0 ? 0 : ClanwarWorld::kFirstPoint);
         auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
         for (int32_t cell = 0; cell < 4; ++cell) sites->insert_or_assign(cell, 900 + 10 * k + cell);

@@ -74,6 +74,20 @@ TEST(ClanwarWorldTest, AnswersEachKindTheControllerSendsAndRefusesTheRest) {
     EXPECT_TRUE(world.Marked("Other").empty());
 }
 
+// The clan's troops, the captain's and his clan-mates', each show a general's face on its card.
+TEST(ClanwarWorldTest, EveryClanTroopHasTheFaceOfAGeneral) {
+    ClanwarWorld world;
+    auto r = Map(Ask(world, ClanwarWorld::kClanTroops, ClanwarWorld::kFirstPoint));
+    ASSERT_TRUE(r && r->get_TroopsList());
+    std::set<int32_t> users;
+    for (const auto& t : *r->get_TroopsList()) {
+        ASSERT_TRUE(t);
+        users.insert(t->get_User_id());
+        EXPECT_GT(t->get_Icon(), 1000) << t->get_PlayerName().value_or("");
+    }
+    EXPECT_GE(users.size(), 2u) << "the captain's and his clan-mates' troops";
+}
+
 // The member list of a point (an appointment's candidates): the clan's three members, named.
 TEST(ClanwarWorldTest, APointsMemberListNamesTheClansMembers) {
     ClanwarWorld world;
