@@ -390,10 +390,13 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int
     }
     if (lesson) {
         Say("crawl: the lesson took " + std::to_string(lesson) + " presses");
-        // He closes what the lesson left open and looks about from the main city.
+        // He closes what the lesson left open and looks about from where that leaves him: the
+        // main city, or the map it stands under (which a back closes and the city opens again).
         for (int i = 0; i < 3 && !StackOf(ScreensLine()).empty(); ++i) {
+            const std::string before = ScreensLine();
             Back();
             CrawlSettle(state);
+            if (ScreensLine() == before) break;
         }
     }
     state.start = ScreensLine();
