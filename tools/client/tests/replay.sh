@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qx_client --replay through the built binary: the sample (a recorded-fight download) replayed
 # twice gives the same trace byte for byte, ending in the result, and logs no warning or error;
-# the bare record plays the same fight; what is no recorded fight is refused with status 2.
+# the lines of it docs/run.md and docs/battle-replay.md show are its own; the bare record plays
+# the same fight; what is no recorded fight is refused with status 2.
 set -euo pipefail
 client="$1"
 sample="$2"
@@ -28,6 +29,23 @@ head -n 1 "$work/first" | grep -q "replay of a gzip log" || fail "the sample is 
 grep -q " action " "$work/first" || fail "no action in the trace"
 grep -q " harm " "$work/first" || fail "no harm in the trace"
 tail -n 1 "$work/first" | grep -q " result" || fail "the trace does not end in the result"
+
+# The docs show the sample's trace: each line they show ("..." stands for lines left out) is one
+# of its lines, so a change to the fight that moves them is seen here, not by a reader.
+docs="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../docs" && pwd)"
+shown() {
+    awk -v start="$2" 'index($0, start) == 1 { on = 1; next }
+        on && /^    / { print substr($0, 5); seen = 1; next }
+        on && seen { exit }' "$docs/$1" | grep -vx '\.\.\.' || true
+}
+for doc in "run.md|The sample prints:" "battle-replay.md|One line per event"; do
+    file="${doc%%|*}"
+    lines="$(shown "$file" "${doc#*|}")"
+    [[ -n "$lines" ]] || fail "docs/$file shows no sample trace where it did"
+    while IFS= read -r line; do
+        grep -qxF -- "$line" "$work/first" || fail "docs/$file shows a line the trace does not print: $line"
+    done <<<"$lines"
+done
 
 "$client" --replay "$record" >"$work/record" 2>/dev/null || fail "the bare record did not play"
 head -n 1 "$work/record" | grep -q "replay of a record" || fail "the record is not read as one"
