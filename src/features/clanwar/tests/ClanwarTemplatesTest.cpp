@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "features/clanwar/ClanwarAreas.h"
-#include "features/clanwar/tests/MemberListStandIn.h"
+#include "features/clanwar/tests/SocialStandIns.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/ScreenLayout.h"
@@ -46,6 +46,7 @@ class ClanwarTemplatesTest : public shell::test::ContentScreenFixture {
         ContentScreenFixture::SetUp();
         RegisterAll();
         RegisterMemberListStandIn();
+        RegisterCountryNoticeStandIn();
     }
     Ref<GameObject> Make(int32_t id) {
         auto t = engine::Template::Parse(uitest::ContentTemplate(id), std::to_string(id));
@@ -127,8 +128,8 @@ TEST_F(ClanwarTemplatesTest, EveryWindowOverTheMapTakesTheTouchesAroundIt) {
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
         engine::Screen::SetResolution(width, height);
         for (int32_t id :
-             {68072, 68073, 68076, 68077, 68078, 68079, 68080, 68081, 68082, 68083, 68084,
-              68085, 68086, 68088, 68089, 68091, 68092, 68093, 68103, 68108, 68109, 6807001}) {
+             {68072, 68073, 68076, 68077, 68078, 68079, 68080, 68081, 68082, 68083, 68084,  68085,
+              68086, 68087, 68088, 68089, 68091, 68092, 68093, 68103, 68108, 68109, 6807001}) {
             SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(width));
             auto root = Make(id);
             ASSERT_TRUE(root);

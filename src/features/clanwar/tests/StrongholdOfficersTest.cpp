@@ -22,7 +22,7 @@
 #include "features/clanwar/court/StrongholdOfficers.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/tests/ElementReads.h"
-#include "features/clanwar/tests/MemberListStandIn.h"
+#include "features/clanwar/tests/SocialStandIns.h"
 #include "features/clanwar/troops/ClanFightGarrisonPages.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/ClanFightTroopsListPanel.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The social feature's member list (68085) stood in for, so its template loads in the clan war's
-// tests: the list's class and its row's, with the methods its buttons name.
+// The social feature's screens the clan war opens stood in for, so their templates load in the
+// clan war's tests: the member list (68085), its class and its row's, and the country notice
+// (68087), each with the methods its buttons name.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "widgets/EventDelegate.h"
 
 namespace qx::features::clanwar::test {
 
@@ -41,6 +43,24 @@ inline void RegisterMemberListStandIn() {
     QXTriggerDelegate::Register<FakeMemberList>("OnClose", &FakeMemberList::OnClose);
     QXTriggerDelegate::Register<FakeMemberList>("Sort", &FakeMemberList::Sort);
     QXTriggerDelegate::Register<FakeMemberRow>("OnFunction", &FakeMemberRow::OnFunction);
+}
+
+class FakeCountryNotice : public QXSceneViewerNoneResponse {
+  public:
+    void OnSubmitContent() {}
+    void OnEditorNotice() {}
+    void OnChangeContent() {}
+};
+
+inline void RegisterCountryNoticeStandIn() {
+    engine::ComponentTypes::RegisterOnce<FakeCountryNotice>("CountryNoticeComponent");
+    QXTriggerDelegate::Register<FakeCountryNotice>("OnSubmitContent",
+                                                   &FakeCountryNotice::OnSubmitContent);
+    QXTriggerDelegate::Register<FakeCountryNotice>("OnEditorNotice",
+                                                   &FakeCountryNotice::OnEditorNotice);
+    QXTriggerDelegate::Register<FakeCountryNotice>("OnClose", &FakeCountryNotice::OnClose);
+    widgets::EventDelegate::Register<FakeCountryNotice>("OnChangeContent",
+                                                        &FakeCountryNotice::OnChangeContent);
 }
 
 }  // namespace qx::features::clanwar::test
