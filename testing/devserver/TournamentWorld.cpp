@@ -19,6 +19,7 @@
 #include "protocol/TopTypeResponse.h"
 #include "protocol/TopWorshipResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "protocol/WarningResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -33,6 +34,10 @@ constexpr const char* kAlreadyWorshipped = "You have already worshipped that pla
 constexpr const char* kNotOpen = "That part of the contest has not begun.";
 constexpr const char* kNoSuchType = "There is no such ranking.";
 constexpr const char* kWorshippedType = "You have already paid your respects there today.";
+// The floating notice a server acknowledges a done deed with (a warning of this type is no
+// dialog).
+constexpr int16_t kWarningResponse = 27;
+constexpr int8_t kBubbleNotice = 100;
 
 // A leader as the server describes one: the power, the portrait and the figure's parts (none
 // worn: 0 hides a part).
@@ -211,7 +216,15 @@ bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_l
         const bool again = r.worshippedTypes.contains(type);
         if (known && !again) r.worshippedTypes.insert(type);
         g.unlock();
-        if (!known || again) reply({WarningRecord(!known ? kNoSuchType : kWorshippedType)});
+        if (!known || again) {
+            reply({WarningRecord(!known ? kNoSuchType : kWorshippedType)});
+            return true;
+        }
+        // The client counts the deed itself; the server's answer says it was done.
+        const std::string text = std::string("You paid your respects to ") +
+                                 kRankedNames[type - 1] + ", first in " +
+                                 Type(type)->get_Type_name().value_or("") + ".";
+        reply({{kWarningResponse, RecordBytes(msg::WarningResponse(kBubbleNotice, text))}});
         return true;
     }
     msg::TopResponse a(kind == kTopTypes ? kTopTypes : kTopOneType);

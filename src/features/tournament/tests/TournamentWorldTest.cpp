@@ -130,19 +130,26 @@ TEST(TournamentWorldTest, TheLeaderboardsAnswerTheirTypesEachTypeAndAWorshipOnce
     EXPECT_FALSE((*types->get_Top())[1]->get_Top());
     struct Case {
         int8_t reqType, worshipType;
-        int players;  // -1 a warning, -2 nothing back
+        int players;  // -1 a refusal, -2 the floating notice that the worship was done
     };
     for (const Case& c : {Case{2, 0, 8}, Case{3, 0, 0}, Case{9, 0, -1}, Case{100, 1, -2},
                           Case{100, 1, -1}, Case{100, 2, -1}, Case{100, 7, -1}}) {
         auto got = AskTop(world, c.reqType, c.worshipType);
         const std::string what = std::to_string(c.reqType) + "/" + std::to_string(c.worshipType);
-        if (c.players == -2) {
-            EXPECT_TRUE(got.empty()) << what;
-            continue;
-        }
         ASSERT_EQ(got.size(), 1u) << what;
-        if (c.players == -1) {
-            EXPECT_EQ(got[0].first, 27) << what;
+        if (c.players < 0) {
+            // A refusal is a dialog's warning; a done worship is answered, so a client waiting
+            // for the server hears back, with a notice naming whom it honoured.
+            auto warning = FindRecord<msg::WarningResponse>(got, 27);
+            ASSERT_TRUE(warning) << what;
+            EXPECT_EQ(warning->get_Type(), c.players == -2 ? 100 : 0) << what;
+            if (c.players == -2) {
+                const auto& honoured = (*types->get_TopWorshipList())[c.worshipType - 1];
+                EXPECT_NE(warning->get_WarningContent().value_or("").find(
+                              honoured->get_Name().value_or("?")),
+                          std::string::npos)
+                    << what;
+            }
             continue;
         }
         auto a = FindRecord<msg::TopResponse>(got, TournamentWorld::kTopResponse);
