@@ -1,8 +1,10 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "engine/Camera.h"
 #include "features/tournament/rankings/RankingView.h"
 #include "features/tournament/tests/TournamentFixture.h"
 #include "protocol/TopPlayerResponse.h"
@@ -11,6 +13,7 @@
 #include "protocol/TopWorshipResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/WrapList.h"
@@ -111,6 +114,21 @@ TEST_F(RankingViewTest, TheTypesComeAsTabsAndTheFirstShowsItsPlayersWithTheOwnRa
     // Every leader was worshipped already: no panel.
     EXPECT_FALSE(view->worshipView);
     EXPECT_EQ(Requests(), std::vector<Sent>{});
+}
+
+// A full screen hides what is under it: its own back fills the stage, the design's width or
+// wider, leaving no black margins.
+TEST_F(RankingViewTest, TheBoardsStandOnABackFillingTheScreen) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        ASSERT_TRUE(OpenBoards());
+        Frames(2);
+        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Back"), "");
+        Stack().ClearAll();
+        Frames(2);
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(RankingViewTest, ATypeWithoutPlayersAsksOnceAndItsAnswerNeverAsksAgain) {
