@@ -5,6 +5,10 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/Camera.h"
+#include "features/tournament/ladder/LegendOfEmpireGradingView.h"
+#include "features/tournament/rankings/CompetitionView.h"
+#include "features/tournament/rankings/ExpenditureRankView.h"
+#include "features/tournament/rankings/GeneralRankingView.h"
 #include "features/tournament/rankings/RankingView.h"
 #include "features/tournament/tests/TournamentFixture.h"
 #include "protocol/TopPlayerResponse.h"
@@ -68,6 +72,11 @@ class RankingViewTest : public TournamentFixture {
         view = Open<RankingView>(RankingView::SceneId);
         return view;
     }
+    template <class V>
+    engine::GameObject* Opened() {
+        auto screen = Open<V>(V::SceneId);
+        return screen ? &screen->gameObject() : nullptr;
+    }
     IQXRefData& T() { return *view->RefData(); }
     bool Shown(int32_t id) {
         auto tr = T().GetEngineElementTransform(id);
@@ -116,18 +125,26 @@ TEST_F(RankingViewTest, TheTypesComeAsTabsAndTheFirstShowsItsPlayersWithTheOwnRa
     EXPECT_EQ(Requests(), std::vector<Sent>{});
 }
 
-// A full screen hides what is under it: its own back fills the stage, the design's width or
-// wider, leaving no black margins.
-TEST_F(RankingViewTest, TheBoardsStandOnABackFillingTheScreen) {
-    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        engine::Screen::SetResolution(w, h);
-        ASSERT_TRUE(OpenBoards());
-        Frames(2);
-        EXPECT_EQ(layouttest::ShortOfScreen(view->gameObject(), "Back"), "");
-        Stack().ClearAll();
-        Frames(2);
-    }
+// A full screen hides what is under it: each ranking screen's own back fills the stage, the
+// design's width or wider, leaving no black margins.
+TEST_F(RankingViewTest, TheRankingScreensStandOnABackFillingTheScreen) {
+    using Opener = engine::GameObject* (RankingViewTest::*)();
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}})
+        for (const auto& [name, open] :
+             {std::pair<const char*, Opener>{"leaderboards", &RankingViewTest::Opened<RankingView>},
+              {"generals' race", &RankingViewTest::Opened<GeneralRankingView>},
+              {"spending race", &RankingViewTest::Opened<ExpenditureRankView>},
+              {"ladder grading", &RankingViewTest::Opened<LegendOfEmpireGradingView>},
+              {"competition", &RankingViewTest::Opened<CompetitionView>}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetResolution(w, h);
+            auto* screen = (this->*open)();
+            ASSERT_TRUE(screen);
+            Frames(2);
+            EXPECT_EQ(layouttest::ShortOfScreen(*screen, "Back"), "");
+            Stack().ClearAll();
+            Frames(2);
+        }
     engine::Screen::SetResolution(1280, 720);
 }
 

@@ -49,7 +49,7 @@ class TournamentFixture : public shell::test::FeatureScreenFixture {
     std::vector<int32_t> Templates() const override {
         return {
             68094, 60203,   6020301, 60204, 6020401, 60205, 68117, 9999998, ItemData6::TemplateId,
-            60208, 6906301, 69065,   69066, 69064};
+            60208, 6906301, 69065,   69066, 69064,   60207, 60209};
     }
 
     static std::vector<Sent> Requests() { return Described(feed::TakeRequests()); }
