@@ -63,6 +63,8 @@ TEST(EscortAndFishingWorldTest, TheRankingsComeAsTheLeaderboardsSingleList) {
     const auto& first = top->get_Top()->front()->get_Top()->front();
     ASSERT_TRUE(first->get_TopValue());
     EXPECT_EQ(first->get_TopValue()->at("plunderNum"), "14");
+    EXPECT_NE(first->get_Top_name(), first->get_User_name())
+        << "the board's value column would name the player a second time";
 }
 
 // The own player's rows, written as the captain's in the world files, name the role that asks.
