@@ -3,8 +3,11 @@
 // whole screen under the dialog with a drawn shade, at the design width and a wider one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "shell/login/AgreementDialogs.h"
 #include "shell/tests/login/LoginFixture.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/CommonDialogs.h"
 #include "ui/framework/FeatureNotice.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/tests/ScreenLayout.h"
@@ -32,13 +36,15 @@ class DialogHostShadeTest : public LoginFixture, public ::testing::WithParamInte
         shell::loading::Register();
         RegisterDialogComponents();
         RegisterFeatureNoticeComponents();
+        RegisterCommonDialogs();
         RegisterTweens();
         RegistGotoServices();
         rows.push_back(scenetest::MakeRow(
             {.id = DialogMgr::HostSceneId, .level = 90, .priority = DialogMgr::OpeningPriority}));
         WriteRows();
         loader->Add(DialogMgr::HostSceneId, uitest::ContentTemplate(DialogMgr::HostSceneId));
-        for (int32_t id : {AgreementDialogComponent, FeatureNoticeView::ComponentId})
+        for (int32_t id : {AgreementDialogComponent, FeatureNoticeView::ComponentId,
+                           DialogMgr::MessageComponentId})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     void TearDown() override {
@@ -62,6 +68,24 @@ class DialogHostShadeTest : public LoginFixture, public ::testing::WithParamInte
     }
 };
 
+// The alpha, as two hex digits, of the colour the art's description gives a sprite of the UI
+// atlas: a palette name or #rrggbb[aa]; "" for a sprite it does not describe.
+std::string AtlasAlpha(const std::string& sprite) {
+    const std::filesystem::path art = std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art";
+    std::ifstream atlasFile(art / "atlases" / "ui.json"), paletteFile(art / "palette.json");
+    const auto atlas = nlohmann::json::parse(atlasFile, nullptr, false);
+    const auto palette = nlohmann::json::parse(paletteFile, nullptr, false);
+    if (!atlas.contains("sprites") || !palette.contains("colours")) return "";
+    for (const auto& entry : atlas["sprites"]) {
+        if (entry.value("name", "") != sprite) continue;
+        std::string colour = entry.value("colour", "");
+        if (palette["colours"].contains(colour)) colour = palette["colours"][colour];
+        if (colour.size() == 7) return "ff";
+        return colour.size() == 9 ? colour.substr(7) : "";
+    }
+    return "";
+}
+
 // An upcoming feature, as the main city's notice box hands it to the queue.
 QXDialogItemPtr FeatureNotice() {
     auto row = std::make_shared<com::tolvo::messages::FeatureNoticeItem>();
@@ -84,6 +108,12 @@ TEST_P(DialogHostShadeTest, TheHostDimsTheWholeScreenUnderEveryDialog) {
     };
     const Case cases[] = {
         {"feature notice over nothing", [] { DialogMgr::Instance().Append(FeatureNotice()); }},
+        {"message over the login screen",
+         [this] {
+             OpenLogin();
+             DialogMgr::Instance().OpenMessage("You have no casts left.", false,
+                                               DialogMgr::MessageComponentId, 60);
+         }},
         {"agreement over the login screen",
          [this] {
              OpenLogin();
@@ -117,14 +147,16 @@ TEST_P(DialogHostShadeTest, TheHostDimsTheWholeScreenUnderEveryDialog) {
         ASSERT_LT(shadeNode, view.nodes.size());
         ASSERT_LT(top, view.nodes.size());
         ASSERT_LT(rank[shadeNode], order.size()) << "the shade is drawn";
-        int drawnParts = 0;
+        size_t back = view.nodes.size();
         for (size_t i = top; i < view.nodes.size(); ++i) {
             if (i > top && view.nodes[i].indent <= view.nodes[top].indent) break;
             if (rank[i] == order.size()) continue;
-            ++drawnParts;
             EXPECT_GT(rank[i], rank[shadeNode]) << view.nodes[i].line;
+            if (back == view.nodes.size() || rank[i] < rank[back]) back = i;
         }
-        EXPECT_GT(drawnParts, 0);
+        // The dialog's own back, drawn first of it, hides what lies behind it.
+        ASSERT_LT(back, view.nodes.size()) << "the dialog draws nothing";
+        EXPECT_EQ(AtlasAlpha(view.nodes[back].sprite), "ff") << view.nodes[back].line;
         Close(*host);
     }
 }
