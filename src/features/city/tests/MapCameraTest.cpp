@@ -9,6 +9,8 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
@@ -289,6 +291,53 @@ TEST_F(MapCameraTest, TheSideArrowsShowWhereTheMapGoesOn) {
             EXPECT_GE(b.min.x, -edge + 150) << "right of the left column";
         }
     }
+}
+
+// Wherever the map is dragged to, the names of its buildings read: the side arrows lie on the
+// ground, drawn under what stands on it, and a name passing under one is drawn over it.
+TEST_F(MapCameraTest, TheSideArrowsAreDrawnUnderTheNamesThatPassThem) {
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    std::vector<std::string> faults;
+    int underArrow = 0;
+    auto meet = [](const webdisplay::ViewRect& a, const webdisplay::ViewRect& b) {
+        return std::min(a.x1, b.x1) > std::max(a.x0, b.x0) &&
+               std::min(a.y1, b.y1) > std::max(a.y0, b.y0);
+    };
+    // From one corner of the ground to the other, a building's width and a name's height at a
+    // time.
+    scroll->MoveRelative(engine::Vector3(0, -5000, 0));
+    scroll->RestrictWithinBounds(true);
+    for (int row = 0; row < 9; ++row) {
+        for (int step = 0; step < 14; ++step) {
+            scroll->MoveRelative(engine::Vector3(step == 0 ? 5000.f : -90.f, 0, 0));
+            scroll->RestrictWithinBounds(true);
+            ::qx::testing::StepSeconds(0.2, scenetest::kFrame);
+            const auto shown = webdisplay::CaptureView();
+            std::vector<size_t> rank(shown.nodes.size(), 0);
+            const auto order = webdisplay::DrawOrder(shown);
+            for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k + 1;
+            std::vector<size_t> names, arrows;
+            for (size_t i = 0; i < shown.nodes.size(); ++i) {
+                const auto& n = shown.nodes[i];
+                if (!n.box || n.alpha <= 0.01f || !rank[i]) continue;
+                if (n.name == "Name" && n.kind == "Label" && !n.source.empty()) names.push_back(i);
+                if (n.name == "ScrollLeft" || n.name == "ScrollRight") arrows.push_back(i);
+            }
+            for (size_t arrow : arrows)
+                for (size_t name : names) {
+                    if (!meet(shown.nodes[arrow].rect, shown.nodes[name].rect)) continue;
+                    ++underArrow;
+                    if (rank[arrow] > rank[name])
+                        faults.push_back(shown.nodes[name].source + " under " +
+                                         shown.nodes[arrow].name);
+                }
+        }
+        scroll->MoveRelative(engine::Vector3(0, 40, 0));
+        scroll->RestrictWithinBounds(true);
+    }
+    EXPECT_GT(underArrow, 0) << "some name passed a side arrow";
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace
