@@ -19,9 +19,12 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -195,6 +198,36 @@ TEST_F(GeneralCardVariantsTest, AnIconCardIsDrawnAtTheScaleItsListGivesIt) {
         }
         card->OnPoolPush();
         EXPECT_FLOAT_EQ(drawn(QXGeneralAbstractItem::kPortrait), 1.f);
+    }
+}
+
+// A card's backs (the frame, the quality backdrop) lie under its portrait as their depths say:
+// under the card's own widget a lower depth does not draw first, its place in the tree does, so
+// a back listed after the portrait darkened it (the other player's heirs, the newer cards).
+TEST_F(GeneralCardVariantsTest, EveryHalfLengthCardDrawsItsPortraitOverItsBacks) {
+    for (const int32_t templateId :
+         {100030000, 100030002, 100030003, 100030004, 100030005, 100030006}) {
+        SCOPED_TRACE(templateId);
+        auto card = Make<QXGeneralAbstractItem>(templateId);
+        ASSERT_TRUE(card);
+        card->SetGeneral(General({8101}), false);
+        Frames(1);
+        auto portrait =
+            card->RefData()->ProbeEngineElement<widgets::Widget>(QXGeneralAbstractItem::kPortrait);
+        ASSERT_TRUE(portrait);
+        const auto shown = webdisplay::CaptureView();
+        const auto order = webdisplay::DrawOrder(shown);
+        size_t at = order.size();
+        for (size_t k = 0; k < order.size(); ++k)
+            if (shown.nodes[order[k]].id == portrait->gameObject().GetInstanceID()) at = k;
+        ASSERT_LT(at, order.size()) << "the portrait is drawn";
+        std::vector<std::string> over;
+        for (size_t k = at + 1; k < order.size(); ++k) {
+            const auto& n = shown.nodes[order[k]];
+            if (n.depth < portrait->depth() && n.kind != "Label") over.push_back(n.name);
+        }
+        EXPECT_EQ(over, std::vector<std::string>{}) << "backs drawn over the portrait";
+        engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
     }
 }
 
