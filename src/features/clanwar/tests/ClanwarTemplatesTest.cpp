@@ -166,7 +166,8 @@ TEST_F(ClanwarTemplatesTest, EveryColumnOfTheMemberListHasAHeadingOverIt) {
     engine::DestroyImmediate(Ref<engine::Object>(root));
 }
 
-// A full bar's fill is as wide as the bar was drawn: not a sliver short, not past its end.
+// A full bar's fill is as wide as the bar was drawn: not a sliver short, not past its end; a part
+// filled starts at the bar's left end, not shrunk about its middle.
 TEST_F(ClanwarTemplatesTest, EveryFullBarFillsItsDrawnWidth) {
     for (int32_t id : {68069, 68070, 68071, 68091}) {
         SCOPED_TRACE(id);
@@ -178,7 +179,14 @@ TEST_F(ClanwarTemplatesTest, EveryFullBarFillsItsDrawnWidth) {
             if (!bar || !bar->foreground) return;
             ++bars;
             const int drawn = bar->foreground->width();
-            bar->set_value(0.5f);
+            const auto left = [&] {
+                const auto [lo, hi] = bar->foreground->LocalRect();
+                return layouttest::WorldBox(*bar->foreground, lo, hi).x0;
+            };
+            bar->set_value(1);
+            const float full = left();
+            bar->set_value(0.4f);
+            EXPECT_NEAR(left(), full, 0.5f) << go.name();
             bar->set_value(1);
             EXPECT_EQ(bar->foreground->width(), drawn) << go.name();
         });
