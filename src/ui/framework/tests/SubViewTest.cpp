@@ -230,6 +230,18 @@ TEST_F(SubViewTest, TheAbilityIconFliesOntoItsRowAndCloses) {
     for (const auto& button : container->GetComponentsInChildren<widgets::BoxCollider>())
         ADD_FAILURE() << "a button shows over the flight: " << button->gameObject().name();
     auto icon = t.GetEngineElementSceneObject(IconFlyPosTip::kIcon);
+    auto name = t.GetEngineElementSceneObject(IconFlyPosTip::kName);
+    ASSERT_TRUE(icon && name);
+    // The name flies under its icon: it is not left behind, written across the icon's path.
+    auto offset = [&] {
+        const auto a = name->transform().position(), b = icon->transform().position();
+        return engine::Vector3(a.x - b.x, a.y - b.y, 0);
+    };
+    const auto start = offset();
+    EXPECT_LT(start.y, 0.f) << "the name is under the icon";
+    for (int i = 0; i < 3; ++i) engine::Loop::Step(kFrame);
+    EXPECT_NEAR(offset().x, start.x, 0.01);
+    EXPECT_NEAR(offset().y, start.y, 0.01);
     EXPECT_EQ(row->refreshed, 0);
     ASSERT_TRUE(testing::StepUntil([&] { return row->refreshed > 0; }, 60, kFrame));
     if (icon) {
