@@ -517,24 +517,23 @@ void ClanFightBattleView::RewindPanel(bool defenders) {
 }
 
 void ClanFightBattleView::UpdateTotalNum(int32_t attackN, int32_t defendN) {
-    auto table = RefData();
-    if (!table) return;
-    if (table->Exist(kAttackTotal))
-        Ext::SetButtonText(*table, kAttackTotal, std::to_string(attackN));
-    if (table->Exist(kDefendTotal))
-        Ext::SetButtonText(*table, kDefendTotal, std::to_string(defendN));
+    UpdateTotalAttackNum(attackN);
+    UpdateTotalDefendNum(defendN);
 }
 
+// Each side's total names its side: a bare number on a button says nothing.
 void ClanFightBattleView::UpdateTotalAttackNum(int32_t attackN) {
     auto table = RefData();
     if (table && table->Exist(kAttackTotal))
-        Ext::SetButtonText(*table, kAttackTotal, std::to_string(attackN));
+        Ext::SetButtonText(*table, kAttackTotal,
+                           Format(ConstDict::Instance().Get(kAttackTotalFormat), attackN));
 }
 
 void ClanFightBattleView::UpdateTotalDefendNum(int32_t defendN) {
     auto table = RefData();
     if (table && table->Exist(kDefendTotal))
-        Ext::SetButtonText(*table, kDefendTotal, std::to_string(defendN));
+        Ext::SetButtonText(*table, kDefendTotal,
+                           Format(ConstDict::Instance().Get(kDefendTotalFormat), defendN));
 }
 
 void ClanFightBattleView::TroopAdd(const TroopPtr& troop) {

@@ -67,6 +67,7 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
                              kAttackPanel = 99, kDefendPanel = 199;
     // Constants.
     static constexpr int32_t kClanNames = 100022, kPointTitles = 22811, kGarrisonFormat = 22812,
+                             kAttackTotalFormat = 22814, kDefendTotalFormat = 22815,
                              kPairFormat = 1005, kPhaseFormats = 22701, kClanFlags = 20708,
                              kSecondSpecial = 22804, kBarbarianPoint = 22803;
     static constexpr int8_t kRecall = 5, kAskHelp = 29, kBarbarianHelp = 6;

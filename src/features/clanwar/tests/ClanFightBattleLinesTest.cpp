@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "base/Format.h"
 #include "battle/presentation/hud/QXFBloodUI.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -579,7 +580,8 @@ TEST_F(ClanFightBattleLinesTest, ADeathToldOnItsOwnFreesItsRoleAndTheQueueGoesOn
     auto defendTotal =
         view->RefData()->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kDefendTotal);
     ASSERT_TRUE(defendTotal);
-    EXPECT_EQ(Text(*defendTotal->RefData(), 2), "1");
+    EXPECT_EQ(Text(*defendTotal->RefData(), 2),
+              Format(ConstDict::Instance().Get(ClanFightBattleView::kDefendTotalFormat), 1));
     ::qx::testing::StepSeconds(4.4, scenetest::kFrame);
     EXPECT_EQ(C().GetActionSize(), 0u);
     EXPECT_EQ(view->ActionsPlayed(), 3);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "base/Format.h"
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
 #include "engine/Camera.h"
@@ -700,16 +701,15 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     EXPECT_TRUE(battle->Attackers().empty()) << "the waiting troop moved up";
     EXPECT_TRUE(
         table->GetEngineElementSceneObject(ClanFightBattleView::kAttackEmpty)->activeSelf());
-    EXPECT_EQ(
-        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kAttackTotal)
-                          ->RefData(),
-                     2),
-        "2");
-    EXPECT_EQ(
-        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kDefendTotal)
-                          ->RefData(),
-                     2),
-        "1");
+    // Each side's total names its side.
+    const auto total = [&](int32_t button, int32_t format, int32_t n) {
+        EXPECT_EQ(Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(button)->RefData(), 2),
+                  Format(ConstDict::Instance().Get(format), n));
+        EXPECT_NE(Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(button)->RefData(), 2),
+                  std::to_string(n));
+    };
+    total(ClanFightBattleView::kAttackTotal, ClanFightBattleView::kAttackTotalFormat, 2);
+    total(ClanFightBattleView::kDefendTotal, ClanFightBattleView::kDefendTotalFormat, 1);
     // In a fight the phase countdown shows from 30 seconds on.
     ::qx::testing::StepSeconds(10.5, scenetest::kFrame);
     EXPECT_FALSE(table->GetEngineElementSceneObject(ClanFightBattleView::kCoolDown)->activeSelf());
