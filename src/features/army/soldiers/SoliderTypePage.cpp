@@ -70,6 +70,17 @@ void ShadeUnderTip(const Ref<IMiniSkillTip>& tip) {
     auto& go = view->gameObject();
     auto back = go.GetComponent<widgets::Sprite>();
     if (!back) return;
+    // Drawn over, and touched before, everything of the screen it shows on, the screen's own
+    // close among it: the screen is the nearest holder of a camera above it.
+    Ref<engine::Transform> screen(&go.transform());
+    for (auto up = go.transform().parent(); up; up = up->parent()) {
+        screen = up;
+        if (up->Find("Camera")) break;
+    }
+    int top = 0;
+    for (const auto& panel : screen->gameObject().GetComponentsInChildren<widgets::Panel>(true))
+        top = std::max(top, panel->depth);
+    if (!go.GetComponent<widgets::Panel>()) go.AddComponent<widgets::Panel>()->depth = top + 1;
     if (!go.GetComponent<widgets::BoxCollider>()) {
         auto collider = go.AddComponent<widgets::BoxCollider>();
         collider->size = {static_cast<float>(back->width()), static_cast<float>(back->height())};

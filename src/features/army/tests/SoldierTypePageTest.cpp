@@ -491,6 +491,14 @@ TEST_F(SoldierTypePageTest, SkillPressesShowTheirSkillInOneTipAtATime) {
     const auto parts = layouttest::ShownParts(shade->gameObject());
     ASSERT_FALSE(parts.empty());
     EXPECT_TRUE(layouttest::CoversScreen(parts.front())) << parts.front().box.Text();
+    // Tip and shade are drawn over every other panel of the screen, its close among them.
+    auto own = tipObject->gameObject().GetComponent<widgets::Panel>();
+    ASSERT_TRUE(own);
+    for (const auto& panel :
+         tipObject->transform().root()->gameObject().GetComponentsInChildren<widgets::Panel>(true))
+        if (!panel->transform().IsChildOf(tipObject->transform())) {
+            EXPECT_LT(panel->depth, own->depth) << panel->gameObject().name();
+        }
     // A UI camera for the touches, as a screen brings.
     auto camera = engine::GameObject::Create("Camera");
     camera->set_layer(tipObject->gameObject().layer());
