@@ -859,6 +859,9 @@ void DungeonCityBuildingItem::OnActiveMenu() {
         }
     }
     Ext::Reposition(*table, kMenuGrid, false);
+    // The menu opens below the building, where the HUD's bottom row may lie over it: the map comes
+    // round far enough for the building and its entries to be read and pressed.
+    if (ParentView) ParentView->ScrollIntoView(engine::Ref<engine::Transform>(&transform()));
 }
 
 void DungeonCityBuildingItem::HideMenu() {

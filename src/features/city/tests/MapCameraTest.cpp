@@ -175,6 +175,35 @@ TEST_F(MapCameraTest, EveryRowCanBeBroughtClearOfTheHud) {
     }
 }
 
+// A building's menu opens where the player can read and press it: the map comes round far
+// enough to bring the building and every entry of its menu clear of the HUD.
+TEST_F(MapCameraTest, ABuildingsMenuOpensClearOfTheHud) {
+    int menus = 0;
+    for (const auto& [owner, items] : view->Buildings())
+        for (const auto& item : items) {
+            const std::string id = "#building-" + std::to_string(item->BuildPosId);
+            view->MoveToMainCity(false);
+            item->OnFunction();
+            Settle();
+            if (!item->MenuShown()) continue;
+            ++menus;
+            auto& t = *item->RefData();
+            for (int32_t e = DungeonCityBuildingItem::kFirstEntry;
+                 e < DungeonCityBuildingItem::kFirstEntry + DungeonCityBuildingItem::kEntries;
+                 ++e) {
+                auto entry = t.GetEngineElement<widgets::Widget>(e, true);
+                if (!entry || !entry->gameObject().activeInHierarchy()) continue;
+                const auto b = widgets::CalculateRelativeWidgetBounds(view->transform(), *entry);
+                EXPECT_GE(b.min.x, View::kFreeLeft - 1) << id << " entry " << e;
+                EXPECT_LE(b.max.x, View::kFreeRight + 1) << id << " entry " << e;
+                EXPECT_GE(b.min.y, View::kFreeBottom - 1) << id << " entry " << e;
+                EXPECT_LE(b.max.y, View::kFreeTop + 1) << id << " entry " << e;
+            }
+            item->HideMenu();
+        }
+    EXPECT_GT(menus, 2);
+}
+
 TEST_F(MapCameraTest, SpringMovesStayWithinTheGroundAndRunEveryPendingCallbackOnce) {
     int first = 0, second = 0;
     auto road = widgets::SimulatedInput::Find("#road-902");
