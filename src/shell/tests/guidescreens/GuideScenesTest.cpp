@@ -186,7 +186,9 @@ TEST_F(GuideScenesTest, TheFirstLessonShowsTheAdvisorsLinesFromTheBuiltContent) 
 }
 
 // What a player sees of a dialog over the city: the city dimmed behind it, the lines on the
-// dialog's own back, and the two portraits standing beside that back rather than on it.
+// dialog's own back, and the two portraits standing beside that back rather than on it. The
+// dialog keeps to the stage's lower third, the bottom bar's band, so the city's side columns and
+// counters above it (First recharge, Seven days, Godheads, Troops, Prestige) stay uncovered.
 TEST_F(GuideScenesTest, ADialogDimsTheStageAndItsLinesStandOnItsOwnBackBesideThePortraits) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
         SCOPED_TRACE(w);
@@ -210,6 +212,8 @@ TEST_F(GuideScenesTest, ADialogDimsTheStageAndItsLinesStandOnItsOwnBackBesideThe
         EXPECT_TRUE(layouttest::CoversScreen(*shade)) << shade->box.Text();
         const auto* back = part("Back");
         ASSERT_TRUE(back) << "the lines have a back of their own";
+        const float band = -static_cast<float>(widgets::UIRoot::activeHeight()) / 2 + 240;
+        EXPECT_LE(back->box.y1, band) << "the back at " << back->box.Text();
         for (int id : {GuideDialogScene::kLeftName, GuideDialogScene::kLeftText,
                        GuideDialogScene::kRightName, GuideDialogScene::kRightText}) {
             auto label = dialog->RefData()->GetEngineElement<widgets::Label>(id);
@@ -224,6 +228,9 @@ TEST_F(GuideScenesTest, ADialogDimsTheStageAndItsLinesStandOnItsOwnBackBesideThe
             auto [lo, hi] = figure->LocalRect();
             const auto box = layouttest::WorldBox(*figure, lo, hi);
             EXPECT_FALSE(box.Overlaps(back->box)) << role->name() << " at " << box.Text();
+            EXPECT_LE(box.y1, band) << role->name() << " at " << box.Text();
+            EXPECT_GE(box.y0, -static_cast<float>(widgets::UIRoot::activeHeight()) / 2 - 0.5f)
+                << role->name() << " stands whole on the stage, at " << box.Text();
         }
         Stack().ClearAll();
         Frames(3);
