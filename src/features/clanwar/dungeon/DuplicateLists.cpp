@@ -51,7 +51,8 @@ void DuplicateTeamItem::Init(const CopyPtr& copy) {
     const int8_t state = copy->get_State();
     Ext::SetText(*t, kState, state == 0 ? Text(kOpenText) : state == 1 ? Text(kClosedText) : "");
     if (forGold) {
-        Ext::SetButtonText(*t, kGold, std::to_string(copy->get_NeedGold()));
+        // The price says what it buys: a bare number on a button names nothing.
+        Ext::SetButtonText(*t, kGold, Format(Text(kBuyText), copy->get_NeedGold()));
         return;
     }
     const bool grey = state == 2;

@@ -28,7 +28,8 @@ class DuplicateTeamItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kGrade = 1, kName = 2, kPortrait = 3, kGreyMark = 4, kBody = 5,
                              kState = 6, kGold = 100, kOpen = 101;
-    static constexpr int32_t kGradePictures = 100052, kOpenText = 6158, kClosedText = 6159;
+    static constexpr int32_t kGradePictures = 100052, kOpenText = 6158, kClosedText = 6159,
+                             kBuyText = 6163;
     static constexpr const char* kGrey = "808080";
     CopyPtr Response;
     void Init(const CopyPtr& copy);

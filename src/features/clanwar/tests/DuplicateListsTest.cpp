@@ -146,7 +146,8 @@ TEST_F(DuplicateListsTest, TheSelectionShowsEachCopyByItsStateAndPrice) {
              ".bytes")))
             << "grade picture " << picture;
         if (c.gold) {
-            EXPECT_EQ(Text(*t, Item::kGold), std::to_string(ClanwarWorld::kCopyPrice));
+            EXPECT_EQ(Text(*t, Item::kGold),
+                      Format(Dict(Item::kBuyText), ClanwarWorld::kCopyPrice));
         }
     }
 
