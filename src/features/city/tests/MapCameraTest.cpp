@@ -183,7 +183,8 @@ TEST_F(MapCameraTest, ABuildingsMenuOpensClearOfTheHud) {
         for (const auto& item : items) {
             const std::string id = "#building-" + std::to_string(item->BuildPosId);
             view->MoveToMainCity(false);
-            item->OnFunction();
+            // Tapped as a finger would where it lies on stage; else as its tap.
+            if (!widgets::SimulatedInput::Click(id)) item->OnFunction();
             Settle();
             if (!item->MenuShown()) continue;
             ++menus;
