@@ -23,6 +23,8 @@
 #include "ui/toolkit/items/BuyItemView.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -151,6 +153,27 @@ TEST_F(ItemScreensContentTest, ThePopupsKeysReachItsHandler) {
     EXPECT_EQ(used, (std::vector<int32_t>{2}));
     Press(popup->gameObject(), "All");
     EXPECT_EQ(popup->Num(), 3);
+}
+
+// The count field reads the chosen count, and the popup shades the whole stage behind its back
+// so the bag under it recedes.
+TEST_F(ItemScreensContentTest, ThePopupShowsItsCountOverAShadedStage) {
+    auto popup = Open<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup) << log->All();
+    popup->SetInputNum(2, 1, 5);
+    Frames();
+    auto field = popup->RefData()->GetEngineElement<widgets::Input>(ItemViewer::CountInput, false);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->label) << "the count field has no label to show its text";
+    EXPECT_EQ(field->label->text(), "2");
+    Press(popup->gameObject(), "More");
+    EXPECT_EQ(field->label->text(), "3");
+
+    bool shaded = false;
+    for (auto& sprite : popup->gameObject().GetComponentsInChildren<widgets::Sprite>(false))
+        shaded = shaded || (!sprite->spriteName().empty() && sprite->width() >= 1280 &&
+                            sprite->height() >= 720);
+    EXPECT_TRUE(shaded) << "nothing drawn covers the stage behind the popup";
 }
 
 }  // namespace
