@@ -17,6 +17,7 @@
 #include "battle/presentation/hud/QXFBloodUI.h"
 #include "battle/presentation/hud/QXFPlayerUI.h"
 #include "battle/presentation/hud/QXFRoleUI.h"
+#include "battle/presentation/hud/QXFSkillAnimationUI.h"
 #include "battle/presentation/hud/QXFSkillUI.h"
 #include "battle/presentation/hud/QXFightView.h"
 #include "data/ConstDict.h"
@@ -659,6 +660,54 @@ TEST_F(FightViewTest, ABannerShowsOnlyWhileItPlays) {
         for (int i = 0; i < 60 && !done; ++i) Frames(1);
         ASSERT_TRUE(done);
         EXPECT_LT(name->finalAlpha(), 0.01f) << "after its end";
+    }
+}
+
+// A side's two skill banners can play at once (the second skill comes while the first banner
+// holds): each has a slot of its own on the stage, so the two skill names never lie over each
+// other, on either side.
+TEST_F(FightViewTest, TwoBannersOfOneSidePlayingAtOnceShowTheirNamesApart) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    struct Case {
+        int32_t role, team;
+    };
+    for (const auto& c : {Case{11, 1}, Case{21, 2}}) {
+        SCOPED_TRACE(c.team);
+        Role(c.role, c.team, true);
+        int ended = 0;
+        for (int8_t type : {1, 2}) {
+            auto action = std::make_shared<msg::FightActionResponse>(type);
+            action->set_AttackerObjectID(c.role);
+            action->set_Skill_type(type);
+            action->set_SkillName(std::string(type == 1 ? "Fire" : "Storm"));
+            view->PlaySkillUIAnimation(action, Callback<void()>([&ended] { ++ended; }));
+            Frames(5);
+        }
+        Frames(8);
+        ASSERT_EQ(ended, 0) << "both banners still play";
+        std::vector<std::vector<layouttest::Box>> names;
+        for (int type : {1, 2}) {
+            auto banner =
+                view->RefData()->GetEngineElement<hud::QXFSkillAnimationUI>(type * 1000 + c.team);
+            ASSERT_TRUE(banner) << type;
+            auto& boxes = names.emplace_back();
+            for (auto& label : banner->gameObject().GetComponentsInChildren<widgets::Label>())
+                if (!label->processedText().empty() && label->finalAlpha() > 0.5f)
+                    boxes.push_back(layouttest::TextBox(*label));
+            EXPECT_FALSE(boxes.empty()) << "banner " << type << " shows its skill's name";
+        }
+        const float w = widgets::UIRoot::activeWidth() / 2.0f;
+        const float h = widgets::UIRoot::activeHeight() / 2.0f;
+        const layouttest::Box stage{-w, -h, w, h};
+        for (const auto& a : names[0]) {
+            EXPECT_TRUE(a.Inside(stage)) << a.Text();
+            for (const auto& b : names[1])
+                EXPECT_FALSE(a.Overlaps(b)) << a.Text() << " " << b.Text();
+        }
+        for (const auto& b : names[1]) EXPECT_TRUE(b.Inside(stage)) << b.Text();
+        for (int i = 0; i < 200 && ended < 2; ++i) Frames(1);
+        ASSERT_EQ(ended, 2);
     }
 }
 
