@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "features/generals/tests/GeneralsFixture.h"
@@ -23,6 +26,8 @@
 #include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "uirecords/UIHintItem.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -214,6 +219,37 @@ TEST_F(GeneralSwapViewTest, ANewCandidateListKeepsTheSelectionMark) {
     EXPECT_EQ(mark->transform().parent(), &view->Rows()[0]->transform());
     EXPECT_TRUE(mark->activeSelf());
     EXPECT_EQ(view->Right()->General->get_General_id(), 1004);
+}
+
+// The swap window covers the detail page at any width: a shade of its own takes the touches of
+// the whole stage and is drawn before the window, so the page's Close and tabs neither show at
+// its edges nor answer through it.
+TEST_F(GeneralSwapViewTest, TheSwapWindowShadesTheWholePageBehindIt) {
+    engine::Screen::SetResolution(1600, 900);
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    Frames(2);
+    std::set<int> own;
+    std::function<void(const engine::Transform&)> collect = [&](const engine::Transform& t) {
+        own.insert(t.gameObject().GetInstanceID());
+        for (int i = 0; i < t.childCount(); ++i) collect(*t.GetChild(i));
+    };
+    collect(view->transform());
+    const auto shown = webdisplay::CaptureView();
+    const auto order = webdisplay::DrawOrder(shown);
+    const float w = static_cast<float>(shown.width) / 2, h = static_cast<float>(shown.height) / 2;
+    size_t shade = order.size(), back = order.size();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto& n = shown.nodes[order[k]];
+        if (!own.count(n.id)) continue;
+        if (shade == order.size() && n.collider == 1 && n.rect.x0 <= -w && n.rect.x1 >= w &&
+            n.rect.y0 <= -h && n.rect.y1 >= h)
+            shade = k;
+        if (n.name == "Back") back = k;
+    }
+    engine::Screen::SetResolution(1280, 720);
+    ASSERT_LT(shade, order.size()) << "a stage-wide shade of the window's own";
+    EXPECT_LT(shade, back) << "drawn under the window";
 }
 
 // Before a candidate is chosen the partner's side is an empty slot with a caption, not a bare
