@@ -271,6 +271,35 @@ TEST_F(CrusadeTest, AGreySendButtonHintsInsteadOfOpeningThePanel) {
     EXPECT_FALSE(mount->GetComponentInChildren<AlliedForcesCrusadeGeneralPanel>(true));
 }
 
+// A ranking row reads across: the member's name, his bar and his kills side by side, none drawn
+// over another, whatever the bar's fill.
+TEST_F(CrusadeTest, ARankRowsNameBarAndKillsStandSideBySide) {
+    auto screen = OpenScreen();
+    ASSERT_TRUE(screen);
+    Deliver(Answer(0, {{kAlly, 1, 220}, {7003, 2, 40}, {7004, 3, 0}}));
+    ::qx::testing::StepSeconds(3, scenetest::kFrame);
+    ASSERT_EQ(screen->RankItems().size(), 3u);
+    int filled = 0;
+    for (const auto& row : screen->RankItems()) {
+        ASSERT_TRUE(row);
+        std::vector<layouttest::Part> parts;
+        for (auto& part : layouttest::ShownParts(row->gameObject()))
+            if (part.go->name() == "RankName" || part.go->name() == "Fill" ||
+                part.go->name() == "RankKills")
+                parts.push_back(part);
+        // An empty bar draws nothing.
+        ASSERT_GE(parts.size(), 2u) << row->Resp->get_Name().value_or("");
+        filled += parts.size() == 3;
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].box.Overlaps(parts[j].box))
+                    << row->Resp->get_Name().value_or("") << ": " << parts[i].go->name() << " "
+                    << parts[i].box.Text() << " over " << parts[j].go->name() << " "
+                    << parts[j].box.Text();
+    }
+    EXPECT_GE(filled, 1);
+}
+
 // The kills the fought point floats up read one by one: while the fight goes on, no two of its
 // numbers lie over each other at any frame, and the numbers keep coming.
 TEST_F(CrusadeTest, TheFoughtPointsFloatingKillsNeverLieOverEachOther) {
