@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/harem/HaremEntryView.h"
@@ -524,6 +525,7 @@ void ConcubineEventView::UpdateLvPanelData(const BelleRecord& belle, bool isUpda
     }
     const bool finishShown = !Ext::GetVisiable(*t, kFavourPanel) && Resp->get_State() != kDone;
     Ext::SetVisiable(*t, kFinish, finishShown);
+    finishReady = false;
     if (finishShown) {
         bool all = true;
         for (const auto& row : concubineEventProgressItems)
@@ -531,8 +533,10 @@ void ConcubineEventView::UpdateLvPanelData(const BelleRecord& belle, bool isUpda
                 all = false;
                 break;
             }
+        // Greyed but pressable: a press before every condition is met says why.
         Ext::SetButtonState(*t, kFinish,
-                            all ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+                            all ? QXUITriggerState::Normal : QXUITriggerState::GrayButEnable);
+        finishReady = all;
     }
     // The level-up dialog once, as the breach turns on: not again at every later refresh.
     if (breachFor_ != Resp) {
@@ -556,6 +560,10 @@ void ConcubineEventView::_OnInit() {
 void ConcubineEventView::OnFunction(int32_t code) {
     (void)code;
     if (!Resp) return;
+    if (!finishReady) {
+        DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kNotReadyHint), 0, 0, true, 2, 0);
+        return;
+    }
     RequestFactory::SendQX8_FamilyRequest(kFinishKind, Resp->get_Belle_id(), Resp->get_Id());
 }
 

@@ -151,6 +151,8 @@ class ConcubineEventView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
                              kFinish = 6, kAwardMount = 7, kNoAwards = 8, kRows = 10,
                              kRowTemplate = 11, kHeart = 12, kFavourPanel = 50, kAltBackground = 51;
     static constexpr int8_t kFinishKind = 9;
+    // Said when Finish is pressed before every condition is met (the key shows greyed).
+    static constexpr int32_t kNotReadyHint = 7119;
     static constexpr float kAwardScale = 0.65f;
 
     std::function<void()> OnCloseCallBack;
@@ -159,6 +161,7 @@ class ConcubineEventView : public QXSceneViewer<cmsg::QX8_FamilyResponse> {
     std::vector<engine::Ref<ConcubineEventProgressItem>> concubineEventProgressItems;
     EventRecord Resp;
     std::optional<int32_t> _backgroundId;
+    bool finishReady = false;
 
     void SetHeartElement(const engine::Ref<widgets::Slider>& slider);
     void Init(const EventRecord& event);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "features/heirs/harem/ConcubineEvents.h"
 #include "features/heirs/harem/ConcubineInteraction.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/tests/HeirsFixture.h"
+#include "network/GameEventConst.h"
 #include "protocol/BelleData.h"
 #include "protocol/BelleEvent.h"
 #include "protocol/ChildrenInfo.h"
@@ -21,6 +23,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "uirecords/UIHintItem.h"
 #include "widgets/Layout.h"
 #include "widgets/Scroll.h"
 
@@ -204,14 +207,30 @@ TEST_F(ConcubineEventScreensTest, TheFavourPanelGivesWayToTheFinishButtonOnceThe
     EXPECT_FALSE(Shown(t, ConcubineEventView::kFinish));
     ASSERT_TRUE(screen->FavourPanel());
 
-    // The favour reached, one progress row still short: the button shows, disabled.
+    // The favour reached, one progress row still short: the button shows greyed, and a press
+    // says what is missing instead of asking the server or passing without a word.
     auto update = Event(7, 0, {Award(1, 100, 100, 1), Award(2, 1, 3)});
     Merge(61, update);
     EXPECT_FALSE(Shown(t, ConcubineEventView::kFavourPanel));
     ASSERT_TRUE(Shown(t, ConcubineEventView::kFinish));
     auto trigger = t.GetEngineElement<QXUIEventTrigger>(ConcubineEventView::kFinish);
     ASSERT_TRUE(trigger);
-    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::GrayButEnable);
+    std::vector<std::string> hints;
+    GameEventHandler h([&](const InputPtr& in) {
+        hints.push_back(
+            in->GetParam<std::shared_ptr<msg::UIHintItem>>(0)->get_Message().value_or(""));
+        return OutPtr();
+    });
+    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, h);
+    feed::DropRequests();
+    screen->OnFunction(0);
+    Frames(3);
+    EXPECT_EQ(FamilySent(), (std::vector<std::tuple<int, int, int>>{}));
+    EXPECT_EQ(
+        hints,
+        (std::vector<std::string>{ConstDict::Instance().Get(ConcubineEventView::kNotReadyHint)}));
+    EXPECT_FALSE(hints.empty() || hints[0].empty());
 
     Merge(61, Event(7, 0, {Award(1, 100, 100, 1), Award(2, 3, 3)}));
     EXPECT_EQ(trigger->State(), QXUITriggerState::Normal);
