@@ -347,7 +347,11 @@ void ItemViewer::GeneralEquipMaterial(const BagPtr& entry) {
     auto list =
         std::make_shared<std::vector<WeaponCostItem>>(GetRelevanceData(entry->get_ItemId()));
     X::SetVisiable(*table, GeneralPanel, !list->empty());
-    X::SetVisiable(*table, CountGroup, list->empty() && entry->get_Nums() > 1);
+    const bool selector = list->empty() && entry->get_Nums() > 1;
+    X::SetVisiable(*table, CountGroup, selector);
+    // A stack the fill gave no range (neither sold nor used, e.g. one combined) would show an
+    // empty field and hand its buttons a count of 0.
+    if (selector && _num < 1) SetInputNum(1, 1, entry->get_Nums());
     if (!QXRefDataBaseExtension::GetVisiable(*table, GeneralPanel, true)) return;
     ShowGenerals(list);
     SetNum(entry->get_Nums());

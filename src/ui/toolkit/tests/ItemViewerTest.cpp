@@ -296,6 +296,25 @@ TEST_F(ItemViewerTest, NoNeedingGeneralShowsTheSelectorForSeveral) {
     }
 }
 
+// In the opener's order (fill, then the generals), a stack that is neither sold nor used but shows
+// the selector still starts it at one of what it holds, so the field reads a count and the right
+// button never gets 0.
+TEST_F(ItemViewerTest, ASelectorShownForTheGeneralsStartsAtOne) {
+    std::vector<int32_t> used;
+    viewer().SetRightButton([&](int32_t n) { used.push_back(n); }, "Use", 0,
+                            QXUITriggerState::Normal);
+    auto entry = BagEntry(700, 4, false, false, 2);
+    viewer().SetResponse(entry);
+    viewer().GeneralEquipMaterial(entry);
+    ASSERT_TRUE(Shown(V::CountGroup));
+    EXPECT_EQ(input_->value(), "1");
+    EXPECT_EQ(viewer()._minNum, 1);
+    EXPECT_EQ(viewer()._maxNum, 4);
+    viewer().OnFunction(V::All);
+    viewer().OnFunction(V::RightKey);
+    EXPECT_EQ(used, (std::vector<int32_t>{4}));
+}
+
 TEST_F(ItemViewerTest, AShopEntryMarksAGeneralThatLacksTheItem) {
     for (int32_t owned : {1, 9}) {
         SCOPED_TRACE(owned);
