@@ -62,7 +62,7 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::RacePlayerRanking>>> Players(co
         p->set_UserName(std::string(kNames[i % 9]));
         p->set_Icon(1001 + i);
         p->set_Ranking(i + 1);
-        p->set_RaceRanking(int64_t{5'000'000'000} - 100'000 * i);
+        p->set_RaceRanking(int64_t{98'000} - 1'000 * i);
         if (race.type == TournamentWorld::kRealmRace)
             p->set_Clan(static_cast<int8_t>(i % 2 ? 3 : 1));
         if (i < 3)

@@ -131,7 +131,7 @@ TEST_F(CompetitionViewTest, TheMenuAsksForItsFirstRaceAtOnceAndHoldsTheMenuUntil
         std::string place, value;
         bool medal;
     };
-    for (const Row& c : {Row{0, "1", "5000000000", true}, Row{3, "4", "4999700000", false}}) {
+    for (const Row& c : {Row{0, "1", "98000", true}, Row{3, "4", "95000", false}}) {
         auto& rt = *List().Row(c.k)->RefData();
         EXPECT_EQ(Ext::GetText(rt, CompetitionPlayerItem::kPlace), c.place) << c.k;
         EXPECT_EQ(Ext::GetText(rt, CompetitionPlayerItem::kValue), c.value) << c.k;
@@ -165,9 +165,9 @@ TEST_F(CompetitionViewTest, EachRaceShowsItsOwnPanel) {
     };
     const Case cases[] = {
         {2, false, "", Utils::GetTimeResidue(7200, true), 3, ""},  // places only, no title
-        {3, false, "Siege race", ended, 1, "5000000000"},          // ended: its state's text
+        {3, false, "Siege race", ended, 1, "98000"},               // ended: its state's text
         {1, true, "", Utils::GetTimeResidue(86400, true), 0, ""},  // the realms' blocks
-        {0, false, "Power race", Utils::GetTimeResidue(3 * 86400 + 7200, true), 7, "5000000000"},
+        {0, false, "Power race", Utils::GetTimeResidue(3 * 86400 + 7200, true), 7, "98000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
