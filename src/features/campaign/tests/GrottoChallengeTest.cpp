@@ -10,6 +10,7 @@
 #include "protocol/MagicCaveRequest.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -314,20 +315,9 @@ TEST_F(RankingHeadingsTest, EveryColumnOfTheRankingsRowsHasAHeadingOverIt) {
         auto* row = NamedPart(*root, c.row);
         auto* headings = NamedPart(*root, c.headings);
         ASSERT_TRUE(row && headings);
-        int columns = 0;
-        for (auto* cell : row->transform().ChildrenRaw()) {
-            if (!cell->gameObject().GetComponent<widgets::Label>()) continue;
-            ++columns;
-            SCOPED_TRACE(cell->gameObject().name());
-            bool headed = false;
-            for (auto* h : headings->transform().ChildrenRaw()) {
-                auto heading = h->gameObject().GetComponent<widgets::Label>();
-                headed = headed || (heading && !heading->text().empty() &&
-                                    h->localPosition().x == cell->localPosition().x);
-            }
-            EXPECT_TRUE(headed);
-        }
-        EXPECT_EQ(columns, 4);
+        const auto columns = layouttest::UnheadedColumns(*row, *headings);
+        EXPECT_EQ(columns.unheaded, std::vector<std::string>{});
+        EXPECT_EQ(columns.count, 4);
         engine::DestroyImmediate(Ref<engine::Object>(root));
     }
 }

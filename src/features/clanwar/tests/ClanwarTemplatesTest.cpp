@@ -148,21 +148,9 @@ TEST_F(ClanwarTemplatesTest, EveryColumnOfTheMemberListHasAHeadingOverIt) {
     auto* row = NamedPart(*root, "MemberTemplate");
     auto* headings = NamedPart(*root, "Headings");
     ASSERT_TRUE(row && headings);
-    int columns = 0;
-    for (auto* cell : row->transform().ChildrenRaw()) {
-        auto label = cell->gameObject().GetComponent<widgets::Label>();
-        if (!label) continue;
-        ++columns;
-        SCOPED_TRACE(cell->gameObject().name());
-        bool headed = false;
-        for (auto* h : headings->transform().ChildrenRaw()) {
-            auto heading = h->gameObject().GetComponent<widgets::Label>();
-            headed = headed || (heading && !heading->text().empty() &&
-                                h->localPosition().x == cell->localPosition().x);
-        }
-        EXPECT_TRUE(headed);
-    }
-    EXPECT_EQ(columns, 6);
+    const auto columns = layouttest::UnheadedColumns(*row, *headings);
+    EXPECT_EQ(columns.unheaded, std::vector<std::string>{});
+    EXPECT_EQ(columns.count, 6);
     engine::DestroyImmediate(Ref<engine::Object>(root));
 }
 

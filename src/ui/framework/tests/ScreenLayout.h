@@ -141,6 +141,28 @@ inline std::string ShortOfScreen(engine::GameObject& root, const std::string& na
     return CoversScreen(parts.front()) ? "" : name + " covers only " + parts.front().box.Text();
 }
 
+// The label columns of `row` that no non-empty heading under `headings` stands over (the same x),
+// and how many label columns the row has: a row of bare numbers does not say what each is.
+struct Columns {
+    int count = 0;
+    std::vector<std::string> unheaded;
+};
+inline Columns UnheadedColumns(engine::GameObject& row, engine::GameObject& headings) {
+    Columns out;
+    for (auto* cell : row.transform().ChildrenRaw()) {
+        if (!cell->gameObject().GetComponent<widgets::Label>()) continue;
+        ++out.count;
+        bool headed = false;
+        for (auto* h : headings.transform().ChildrenRaw()) {
+            auto heading = h->gameObject().GetComponent<widgets::Label>();
+            headed = headed || (heading && !heading->text().empty() &&
+                                h->localPosition().x == cell->localPosition().x);
+        }
+        if (!headed) out.unheaded.push_back(cell->gameObject().name());
+    }
+    return out;
+}
+
 // The faults of the screen under `root` in a screen of the current size. Parts as large as the
 // screen cover everything by design and are only checked to lie on it.
 inline std::vector<std::string> LayoutFaults(engine::GameObject& root) {
