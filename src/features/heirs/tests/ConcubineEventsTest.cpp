@@ -216,13 +216,8 @@ TEST_F(ConcubineEventScreensTest, TheFavourPanelGivesWayToTheFinishButtonOnceThe
     auto trigger = t.GetEngineElement<QXUIEventTrigger>(ConcubineEventView::kFinish);
     ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger->State(), QXUITriggerState::GrayButEnable);
-    std::vector<std::string> hints;
-    GameEventHandler h([&](const InputPtr& in) {
-        hints.push_back(
-            in->GetParam<std::shared_ptr<msg::UIHintItem>>(0)->get_Message().value_or(""));
-        return OutPtr();
-    });
-    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, h);
+    HintLog log;
+    const auto& hints = log.hints;
     feed::DropRequests();
     screen->OnFunction(0);
     Frames(3);

@@ -468,13 +468,8 @@ TEST_F(HeirScreenTest, ALockedSlotHintsItsLevelAndAnOpenOneOpensTheStudy) {
     Answer(kChildrenResponse, Basics(141));
     auto cult = basic->Cultivate();
     ASSERT_TRUE(cult && cult->_childSkills.size() == 2u);
-    std::vector<std::string> hints;
-    GameEventHandler h([&](const InputPtr& in) {
-        hints.push_back(
-            in->GetParam<std::shared_ptr<msg::UIHintItem>>(0)->get_Message().value_or(""));
-        return OutPtr();
-    });
-    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, h);
+    HintLog log;
+    const auto& hints = log.hints;
     loader->requests.clear();
     cult->_childSkills[1]->OnFunction(0);
     Frames(3);
@@ -483,7 +478,6 @@ TEST_F(HeirScreenTest, ALockedSlotHintsItsLevelAndAnOpenOneOpensTheStudy) {
     cult->_childSkills[0]->OnFunction(0);
     Frames(3);
     EXPECT_EQ(loader->Count(IChildStudyView::SceneId), 1);
-    GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, h);
 }
 
 TEST_F(HeirScreenTest, TheCardAnimationBeforeAnyPanelPlaysTheFirstPanelsEntryOnce) {
