@@ -35,6 +35,17 @@ StudySkillRecord Teach(int32_t id, int8_t type, int32_t master, int32_t holder =
     return s;
 }
 
+// An ability of master 1 that costs three of item 5001.
+StudySkillRecord Costly(int32_t id) {
+    auto costly = Teach(id, 2, 1);
+    auto cost = std::make_shared<smsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("1:5001:1");
+    cost->set_Resource_id(5001);
+    cost->set_Num(3);
+    costly->get_ResourceList()->push_back(cost);
+    return costly;
+}
+
 ChildRecord Teacher(int32_t id, int32_t potential) {
     auto g =
         std::make_shared<msg::QX8_GeneralResponse>(id * 10, id, "Master " + std::to_string(id));
@@ -200,13 +211,7 @@ TEST_F(StudyViewTest, ACostCellTellsWhereItsResourceIsFound) {
     for (int32_t id : {100010003, FindView::FindSceneId})
         loader->Add(id, uitest::ContentTemplate(id));
     OpenStudy();
-    auto costly = Teach(78, 2, 1);
-    auto cost = std::make_shared<smsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    cost->set_Resource("1:5001:1");
-    cost->set_Resource_id(5001);
-    cost->set_Num(3);
-    costly->get_ResourceList()->push_back(cost);
-    Abilities(1, {Teach(77, 1, 1, 201), costly});
+    Abilities(1, {Teach(77, 1, 1, 201), Costly(78)});
     study->SelectionSkill(Row(78));
     Frames(3);
     ASSERT_EQ(study->itemDatas.size(), 1u);
@@ -241,13 +246,7 @@ TEST_F(StudyViewTest, TheMastersCategoryBadgesAreDrawnBigEnoughToMakeOut) {
 TEST_F(StudyViewTest, ARowsCostCountIsReadableInsideItsRow) {
     loader->Add(100010003, uitest::ContentTemplate(100010003));
     OpenStudy();
-    auto costly = Teach(78, 2, 1);
-    auto cost = std::make_shared<smsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
-    cost->set_Resource("1:5001:1");
-    cost->set_Resource_id(5001);
-    cost->set_Num(3);
-    costly->get_ResourceList()->push_back(cost);
-    Abilities(1, {Teach(77, 1, 1, 201), costly});
+    Abilities(1, {Teach(77, 1, 1, 201), Costly(78)});
     Frames(3);
     auto row = Row(78);
     ASSERT_TRUE(row);
