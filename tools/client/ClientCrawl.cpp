@@ -7,7 +7,7 @@
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
 //   back, which catches stray touches, a tab already chosen, a button shown disabled and a press
-//   that started an animation aside);
+//   that started an animation or raised a floating hint aside);
 // - "not served": a press the dev world answered with its warning that it does not serve what
 //   was asked: the screen sends a request the world has no answer for.
 #include <algorithm>
@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/WarningResponse.h"
@@ -56,6 +58,8 @@ struct ClientConsole::CrawlState {
     std::set<std::string> unpressed;
     // The warnings the server answered with since the last press.
     std::vector<std::string> warnings;
+    // The floating hints raised since the last press.
+    int hints = 0;
     // Its share of the first screen's buttons: those of the first screen are pressed from it only
     // (the HUD's show over many screens), those dealt to another part not at all.
     int part = 1, parts = 1;
@@ -288,6 +292,26 @@ class WarningWatch final : public IResponseParser {
     std::vector<std::string>& into_;
 };
 
+// The floating hints raised while the crawl runs, counted for the press that raised them: a
+// locked marker answers with its condition, which may wait its turn behind the hint still
+// showing and so be on screen only after the press is judged.
+class HintWatch final {
+  public:
+    explicit HintWatch(int& count)
+        : handler_([&count](const InputPtr&) {
+              ++count;
+              return OutPtr();
+          }) {
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, handler_);
+    }
+    ~HintWatch() { GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, handler_); }
+    HintWatch(const HintWatch&) = delete;
+    HintWatch& operator=(const HintWatch&) = delete;
+
+  private:
+    GameEventHandler handler_;
+};
+
 // The dev world's answer to a request it has no handler for ("That city request is not served
 // here.", "The lottery does not do that here."): a real server would have answered it.
 bool NotServed(const std::string& warning) {
@@ -362,6 +386,7 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int
             frame();
         };
     const WarningWatch watch(state.warnings);
+    const HintWatch hints(state.hints);
     CrawlSettle(state);
     // A new player meets the first lesson: he follows it before he looks about. A step ends
     // behind the tutorial's lock (half a second at least), and the next one may wait for the
@@ -486,6 +511,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         const std::string before = widgets::DumpScreen();
         const std::set<const void*> playingBefore = PlayingOnce();
         state.warnings.clear();
+        state.hints = 0;
         bool sent = false;
         const widgets::TouchResult result = Press(b, &sent);
         // Under a dialog or the lesson's hand, or gone meanwhile: not the person's to press (one
@@ -524,8 +550,9 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         if (now == home) {
             // Shown greyed and disabled by its screen, it rightly does nothing; a field pressed
             // takes the typing, which shows once he types.
-            if (!b.back && !b.chosen && !animated && !DisabledButtons().count(b.id) &&
-                !IsField(b.id) && widgets::DumpScreen() == before) {
+            if (!b.back && !b.chosen && !animated && state.hints == 0 &&
+                !DisabledButtons().count(b.id) && !IsField(b.id) &&
+                widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;
                 continue;

@@ -19,6 +19,7 @@
 #include "protocol/ServerRequest.h"
 #include "protocol/WarningResponse.h"
 #include "tools/client/ClientConsole.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Events.h"
@@ -32,7 +33,7 @@ using scenetest::ProbeScreen;
 constexpr int32_t kHome = 900, kNext = 901;
 
 // What a button of the home screen does when pressed.
-enum class Does { Nothing, Opens, Warns, WarnsNotServed };
+enum class Does { Nothing, Opens, Warns, WarnsNotServed, Hints };
 // What the close button of the screen it opens does; None: it has no close. ShowsLate: it
 // closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
 // once its cells are revealed). Holds: its close stays open and the back key does not leave it
@@ -150,6 +151,10 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                             });
                     });
                 return;
+            case Does::Hints:
+                // A locked button's condition, as a floating hint no overlay shows here yet.
+                DialogMgr::Instance().AddHint("Unlock: Reach level 30", 0, 0, true, 2, 0);
+                return;
             case Does::Warns:
             case Does::WarnsNotServed:
                 status->set_text("Asked");
@@ -210,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Does::WarnsNotServed,
                   Close::None,
                   {"900 | Press | not served"}},
-        CrawlCase{"clean: a refusal of the game's own", Does::Warns, Close::None, {}}),
+        CrawlCase{"clean: a refusal of the game's own", Does::Warns, Close::None, {}},
+        CrawlCase{"clean: a locked button answering with its condition's hint",
+                  Does::Hints,
+                  Close::None,
+                  {}}),
     [](const ::testing::TestParamInfo<CrawlCase>& info) {
         return "Case" + std::to_string(info.index);
     });
