@@ -84,11 +84,6 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr const char* kLeaderNames[3] = {"Captain", "Brann", "Vessa"};
     // A player the war's screens name besides the captain (a clan-mate, a ranked player of
     // another clan) as his profile shows him; none for an id they do not name.
-    struct KnownPlayer {
-        std::string name;
-        int32_t portrait = 0, level = 0;
-        int64_t power = 0;
-    };
     static std::optional<KnownPlayer> Known(int32_t userId);
     static constexpr int32_t kKnownLevel = 45;
     static constexpr int64_t kPowerPerContribution = 10;

@@ -221,7 +221,7 @@ std::shared_ptr<msg::ClanPointOfficialPosition> ClanwarWorld::officeOf(const Cou
 
 bool ClanwarWorld::ownPoint(int32_t point) { return OwnPoint(point); }
 
-std::optional<ClanwarWorld::KnownPlayer> ClanwarWorld::Known(int32_t userId) {
+std::optional<KnownPlayer> ClanwarWorld::Known(int32_t userId) {
     if (userId == LoginRoad::kUserId) return std::nullopt;
     for (const auto& r : kRanked)
         if (r.user == userId)

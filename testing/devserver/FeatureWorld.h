@@ -16,6 +16,14 @@
 
 namespace qx::devserver {
 
+// Another player as his profile shows him: the worlds that name players besides the captain
+// say who they are, and the shop's profile answers draw on them.
+struct KnownPlayer {
+    std::string name;
+    int32_t portrait = 0, level = 0;
+    int64_t power = 0;
+};
+
 // Records sent back on the request's connection, as one frame ((response type, Thrift bytes)
 // pairs, in order).
 using Reply = std::function<void(const std::vector<std::pair<int16_t, std::string>>& records)>;

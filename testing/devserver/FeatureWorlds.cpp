@@ -61,14 +61,10 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<TournamentWorld>());
     // The tournaments' entrants and top players, the chat's and friends' players and the clan
     // war's have profiles too.
-    shelves->FindPlayersThrough([](int32_t userId) -> std::optional<ShopWorld::OtherPlayer> {
-        if (const auto known = TournamentWorld::Known(userId))
-            return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
-        if (const auto known = SocialWorld::Known(userId))
-            return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
-        if (const auto known = ClanwarWorld::Known(userId))
-            return ShopWorld::OtherPlayer{known->name, known->portrait, known->level, known->power};
-        return std::nullopt;
+    shelves->FindPlayersThrough([](int32_t userId) -> std::optional<KnownPlayer> {
+        if (auto known = TournamentWorld::Known(userId)) return known;
+        if (auto known = SocialWorld::Known(userId)) return known;
+        return ClanwarWorld::Known(userId);
     });
     worlds.push_back(std::move(boardTasks));
     worlds.push_back(std::move(activity));

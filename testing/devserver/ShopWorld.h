@@ -194,11 +194,7 @@ class ShopWorld final : public FeatureWorld {
     void PayGoldThrough(GoldPayer payer);
     // The players other worlds' screens name, for their profiles (request 72 kind 1): their
     // name, portrait, level and power; none for an id no world knows.
-    struct OtherPlayer {
-        std::string name;
-        int32_t portrait = 0, level = 0;
-        int64_t power = 0;
-    };
+    using OtherPlayer = KnownPlayer;
     using PlayerFinder = std::function<std::optional<OtherPlayer>(int32_t userId)>;
     void FindPlayersThrough(PlayerFinder finder);
     // The gold a recharge pack brings: ten a unit paid, and its bonus.

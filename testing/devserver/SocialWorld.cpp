@@ -124,7 +124,7 @@ int32_t SocialWorld::IconOf(int32_t userId) const {
     return kPlayerIcon;
 }
 
-std::optional<SocialWorld::KnownPlayer> SocialWorld::Known(int32_t userId) {
+std::optional<KnownPlayer> SocialWorld::Known(int32_t userId) {
     // Everyone the chat's lines, the friends, the strangers' requests and the mail name.
     static const std::shared_ptr<msg::MyFriendsResponse> people = [] {
         auto p = std::make_shared<msg::MyFriendsResponse>();

@@ -90,11 +90,6 @@ class SocialWorld final : public FeatureWorld {
     void CaptainPortraitThrough(Portrait portrait) { captainPortrait_ = std::move(portrait); }
     // A player the chat, the friends and the mail name, as his profile shows him; none for an id
     // they do not name (the captain included).
-    struct KnownPlayer {
-        std::string name;
-        int32_t portrait = 0, level = 0;
-        int64_t power = 0;
-    };
     static std::optional<KnownPlayer> Known(int32_t userId);
     static constexpr int32_t kPlayerIcon = 1;
     static constexpr int16_t kChatRequest = 63;

@@ -122,11 +122,6 @@ class TournamentWorld final : public FeatureWorld {
 
     // A player the tournaments' screens name (a kings' fight or finals entrant, a top player)
     // as his profile shows him; none for an id they do not name.
-    struct KnownPlayer {
-        std::string name;
-        int32_t portrait = 0, level = 0;
-        int64_t power = 0;
-    };
     static std::optional<KnownPlayer> Known(int32_t userId);
 
     std::string Name() const override { return "tournament"; }

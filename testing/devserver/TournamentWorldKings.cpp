@@ -71,7 +71,7 @@ Player Base(int index) {
 
 }  // namespace
 
-std::optional<TournamentWorld::KnownPlayer> TournamentWorld::Known(int32_t userId) {
+std::optional<KnownPlayer> TournamentWorld::Known(int32_t userId) {
     for (const auto& t : TopPlayers())
         if (t.userId == userId && userId != LoginRoad::kUserId)
             return KnownPlayer{t.name, t.portrait, 80, 900000};
