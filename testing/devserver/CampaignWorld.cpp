@@ -246,8 +246,13 @@ std::vector<int32_t> CampaignWorld::Sweeps() const {
 }
 
 void CampaignWorld::OnEntered(const std::string& role, const Reply& reply) {
-    // Only the walks' account is past the tutorial; the default account enters as it always did.
-    if (role != LoginRoad::kCaptainRole) return;
+    // Only the walks' account is past the tutorial. A new player stands in the first region, as
+    // a server tells every player where he is: without it his conquest map names no region and
+    // its markers take no press.
+    if (role != LoginRoad::kCaptainRole) {
+        reply({AttributePush({Number(kNextDungeonAttr, 0), Number(kDungeonIdAttr, 1)})});
+        return;
+    }
     std::map<int32_t, int32_t> officials;
     int32_t food = 0;
     {

@@ -189,11 +189,11 @@ TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
     EXPECT_EQ(road.GameServer().Frames().front().frame.sessionId, 4321);
     // The pushes after entering follow; the coalesced heartbeat answer was dropped.
     std::vector<int16_t> pushes;
-    while (auto rw = Next(milliseconds(pushes.size() < 6 ? 5000 : 50))) {
+    while (auto rw = Next(milliseconds(pushes.size() < 7 ? 5000 : 50))) {
         pushes.push_back(rw->responseType);
         NetPoolHelper::ReleaseResponse(rw);
     }
-    EXPECT_EQ(pushes, (std::vector<int16_t>{38, 33, 59, 137, 125, 258}));
+    EXPECT_EQ(pushes, (std::vector<int16_t>{38, 33, 59, 137, 125, 258, 38}));
 }
 
 TEST_F(SocketClientTest, AttemptsMoveThroughTheAddressListBeforeConnecting) {

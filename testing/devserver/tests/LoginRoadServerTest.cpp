@@ -274,7 +274,7 @@ TEST(LoginRoadServer, TheGameServerAnswersTheEntryAndItsFollowUps) {
     LoginRoad road(kSalt, Options());
     RawPeer peer(road.GamePort());
     peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
-    EXPECT_EQ(Types(peer.Receive(7)), (std::vector<int16_t>{306, 38, 33, 59, 137, 125, 258}));
+    EXPECT_EQ(Types(peer.Receive(8)), (std::vector<int16_t>{306, 38, 33, 59, 137, 125, 258, 38}));
     const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>> followUps = {
         {12, std::make_shared<msg::QX8_PlayerBagRequest>(0)},
         {107, std::make_shared<msg::NewGeneralRequest>(0)},
@@ -386,7 +386,7 @@ TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
     LoginRoad road(kSalt, Options());
     RawPeer peer(road.GamePort());
     peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
-    ASSERT_EQ(peer.Receive(7).size(), 7u);
+    ASSERT_EQ(peer.Receive(8).size(), 8u);
     auto ask = [](int8_t kind, int8_t category, std::optional<std::string> text) {
         msg::ServiceProblemRequest r(kind);
         r.set_ProplemType(category);
@@ -453,7 +453,7 @@ TEST(LoginRoadServer, ACooldownThatRanOutIsAnsweredUsable) {
     LoginRoad road(kSalt, Options());
     RawPeer peer(road.GamePort());
     peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
-    ASSERT_EQ(peer.Receive(7).size(), 7u);
+    ASSERT_EQ(peer.Receive(8).size(), 8u);
     struct Case {
         int32_t id;
         const char* name;

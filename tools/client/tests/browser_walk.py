@@ -381,6 +381,15 @@ try:
     def shows(screen):
         return f'"{screen}"' in dump_text()
 
+    def input_free():
+        return not evaluate("document.getElementById('stage').classList.contains('locked')")
+
+    def ready():
+        """Still and taking input: a press made while a screen loads is dropped by the game, as
+        it would be under a player's finger."""
+        version = settled()
+        return version if version and input_free() else None
+
     stage = evaluate("""(() => { const r = document.getElementById('stage').getBoundingClientRect();
         return {l: r.left, t: r.top, r: r.right, b: r.bottom}; })()""")
 
@@ -454,6 +463,11 @@ try:
         if not on_stage(b):
             fail(f"{name} lies off the stage: {b}")
     shot("main-city-bare")
+    # The screen that stands under the HUD once the last one closes; it comes back a frame after
+    # the city does, and opens while the next press would be made.
+    until("the city does not take input after the lesson", ready)
+    home = "ConquestMap" if shows("ConquestMap") else None
+    print(f"browser walk: under the HUD stands {home or 'no screen'}", flush=True)
 
     # What each function's press must bring, from the function table: a row whose command names a
     # screen covers the city with it, a row without a command says "not open yet". The screen may
@@ -477,6 +491,8 @@ try:
     left = {"Back": 0, "Escape": 0}
     for name in names:
         for way in (("Back", "Escape") if name == "Function1010" else ("",)):
+            until(f"{name}: the city does not stand ready for its press",
+                  lambda: (not home or shows(home)) and ready())
             click_named(name)
             until(f"{name}: what its press opens does not show", lambda: arrived(name))
             time.sleep(0.4)
