@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -511,6 +512,7 @@ void ClientConsole::Goto(const std::string& list) {
         return;
     }
     auto finished = std::make_shared<bool>(false);
+    gotoFinished_ = finished;
     if (!GotoRunner::Goto(parsed.list, GotoSource::Server, [finished] { *finished = true; })) {
         Say("error: goto: the list was refused (the log says why)");
         return;
@@ -584,8 +586,16 @@ void ClientConsole::Check() {
     // fade then, so the wait runs again. Not longer: a walk's next steps count on the game's time.
     // A press's answer can be a moment behind on a loaded machine: the screen it fills is
     // checked once it came.
+    // A goto list between two of its screens (one closed, the next not yet asked for) leaves the
+    // bare city for a moment that no player is shown: the check after it waits for the next.
+    const std::shared_ptr<bool> running = std::exchange(gotoFinished_, nullptr);
+    const auto betweenScreens = [&running] {
+        return running && !*running && SceneMgr::HasInstance() &&
+               SceneMgr::Instance().OpenScreens().empty();
+    };
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < kSettleFrames && TweensPlaying(); ++i)
+        for (int i = 0; i < kSettleFrames && (TweensPlaying() || (round == 0 && betweenScreens()));
+             ++i)
             if (hooks_.frame) hooks_.frame();
         // Frames bounded too: a walk's next steps count on the game's time.
         const bool waited = AwaitAnswer(kSettleFrames);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,8 @@ class ClientConsole {
     void CrawlCheck(CrawlState& state);
 
     Hooks hooks_;
+    // Whether the last goto list ran to its end; a running one may be between its screens.
+    std::shared_ptr<bool> gotoFinished_;
 };
 
 }  // namespace qx::client

@@ -241,8 +241,11 @@ bool LooksLikeAWayOut(const Button& b) {
     for (const char* word : {"close", "return", "cancel", "exit", "leave", "quit"})
         if (name.find(word) != std::string::npos || sprite.find(word) != std::string::npos)
             return true;
-    // A message's only answer, "Ok", closes it; so does an award's "Done" on its OK art.
-    if (name == "ok" || name == "done" || sprite == "btn_ok") return true;
+    // A message's only answer, "Ok", closes it; so does an award's "Done" on its OK art, and a
+    // banner's "Go on".
+    if (name == "ok" || name == "done" || name == "goon" || name.rfind("continue", 0) == 0 ||
+        sprite == "btn_ok")
+        return true;
     // "Back" names a dialog's back as often as a back button: only a button's art says which.
     return (name.find("back") != std::string::npos && sprite.rfind("btn", 0) == 0) ||
            sprite == "btn_back";

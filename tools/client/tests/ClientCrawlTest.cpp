@@ -52,6 +52,8 @@ struct CrawlCase {
     // The findings as "SCREEN | BUTTON | KIND", BUTTON the last name of the path (of the press
     // that opened the screen for "no way out").
     std::vector<std::string> found;
+    // The name of the opened screen's close.
+    std::string closeName = "Close";
     friend void PrintTo(const CrawlCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -124,25 +126,26 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                                        R"({"name": "Status", "layer": 5, "position": [0, -200, 0],
                                       "components": [{"type": "Label", "fields": {"text": "",
                                       "width": 300, "height": 40}}]})"));
-    loader->Add(kNext, ScreenWith("Next", c.close == Close::None ? "" : ButtonJson("Close", 200)));
+    loader->Add(kNext,
+                ScreenWith("Next", c.close == Close::None ? "" : ButtonJson(c.closeName, 200)));
     auto home = Open(kHome);
     ASSERT_TRUE(home);
     auto status = Find(home->gameObject(), "Status")->GetComponent<widgets::Label>();
     const Close close = c.close;
-    OnClick(home->gameObject(), "Press", [does = c.does, close, status] {
+    OnClick(home->gameObject(), "Press", [does = c.does, close, status, closeName = c.closeName] {
         switch (does) {
             case Does::Nothing:
                 return;
             case Does::Opens:
                 SceneMgr::Instance().LoadAsync<ProbeScreen>(
-                    kNext, [close](engine::Ref<ProbeScreen> next) {
+                    kNext, [close, closeName](engine::Ref<ProbeScreen> next) {
                         if (!next || close == Close::None) return;
-                        OnClick(next->gameObject(), "Close", [close, next] {
+                        OnClick(next->gameObject(), closeName, [close, next] {
                             if (close != Close::StaysOpen && close != Close::Holds && next)
                                 next->OnBack();
                         });
                         if (close != Close::ShowsLate) return;
-                        auto button = Find(next->gameObject(), "Close");
+                        auto button = Find(next->gameObject(), closeName);
                         button->SetActive(false);
                         auto frames = std::make_shared<int>(0);
                         lateHook =
@@ -207,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                   Close::Holds,
                   {"901 | Close | stuck"}},
         CrawlCase{"clean: a screen left by its own close", Does::Opens, Close::Closes, {}},
+        CrawlCase{"clean: a banner left by its Go on", Does::Opens, Close::Closes, {}, "GoOn"},
+        CrawlCase{"a banner whose Go on leaves it open",
+                  Does::Opens,
+                  Close::StaysOpen,
+                  {"901 | GoOn | close does not close"},
+                  "GoOn"},
         CrawlCase{"clean: a screen left by a close that shows a while after it opened",
                   Does::Opens,
                   Close::ShowsLate,
