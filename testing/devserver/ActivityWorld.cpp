@@ -332,8 +332,16 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
         case 0:
             reply({{kEscortResponse, RecordBytes(*r.escort)}});
             return true;
-        case 11:
+        case 11: {
+            // Leaving the map: its counts as they stand, and no convoys for a map that is gone.
+            msg::QX8_PlayerEscortResponse a(0);
+            a.set_EscortState(r.escort->get_EscortState());
+            a.set_EscortCount(r.escort->get_EscortCount());
+            a.set_AttackCount(r.escort->get_AttackCount());
+            a.set_CoolingTime(r.escort->get_CoolingTime());
+            reply({{kEscortResponse, RecordBytes(a)}});
             return true;
+        }
         case 18: {
             // The own convoy has arrived: it leaves the map the world answers from then on.
             if (auto& list = r.escort->get_PlayerEscortTroopsList())

@@ -197,6 +197,14 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
                                    {"Aldric Stoneward", "Mirelle Vantor"}, {}}))
                  << "the plunder names who fought; the market's line no one";
          }},
+        // The map closes (a fight's formation panel opens over it): its counts as they stand.
+        {"leaving the map under way", ask(11), nullptr,
+         [](const Answer& a) {
+             EXPECT_FALSE(a.__isset.playerEscortTroopsList || a.__isset.playerEscortTroops);
+             EXPECT_EQ(a.get_EscortState(), 1);
+             EXPECT_EQ(a.get_EscortCount(), 1);
+             EXPECT_EQ(a.get_AttackCount(), 4);
+         }},
         {"a kind no screen sends", ask(5), "There is no such escort request.", nullptr},
     };
     for (const auto& s : steps) {
