@@ -539,6 +539,38 @@ TEST_F(GiftShopTest, TheDevWorldOpensTheConsecutiveShop) {
     EXPECT_EQ(refusals, 0);
 }
 
+// Each shop is headed by its own name alone, where the window frame's title stands: no fixed
+// title of the frame beside or above it.
+TEST_F(GiftShopTest, OneTitleHeadsEachShopItsName) {
+    const auto above = [](engine::GameObject& root, const widgets::Widget& under) {
+        const float top = WorldRect(under).second.y;
+        std::vector<std::string> texts;
+        for (const auto& label : root.GetComponentsInChildren<widgets::Label>(true))
+            if (label->gameObject().activeInHierarchy() && !label->text().empty() &&
+                WorldRect(*label).first.y >= top)
+                texts.push_back(label->text());
+        return texts;
+    };
+    {
+        auto view = OpenShop();
+        ASSERT_TRUE(view);
+        auto banner = view->RefData()->GetEngineElement<widgets::Widget>(GiftShopView::kBanner);
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(above(view->gameObject(), *banner), std::vector<std::string>{"Gift shop"});
+    }
+    auto row = Open<ContinuityBuyShopView>(ContinuityBuyShopView::SceneId);
+    ASSERT_TRUE(row);
+    msg::QX8_GiftShopResponse open(6);
+    open.set_GiftShopId(4);
+    open.set_Name("Seven days");
+    open.set_Desc("Buy on seven days running");
+    Route(open);
+    Frames(2);
+    auto desc = row->RefData()->GetEngineElement<widgets::Widget>(ContinuityBuyShopView::kDesc);
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(above(row->gameObject(), *desc), std::vector<std::string>{"Seven days"});
+}
+
 TEST_F(GiftShopTest, TheConsecutiveScreenFillsSevenSlotsUnderOneCountdown) {
     auto view = Open<ContinuityBuyShopView>(ContinuityBuyShopView::SceneId);
     ASSERT_TRUE(view);
