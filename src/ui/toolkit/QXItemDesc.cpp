@@ -168,16 +168,17 @@ void ItemGeneralDescription::ShowGenerals(
     if (!table) return;
     const std::string blank = FormatOrEmpty(CountFormatId, "", "");
     engine::Ref<ItemGeneralDescription> self(this);
-    InstantiatePoolObject<GeneralCardView>(
+    InstantiatePoolObject<QXGeneralCard>(
         kCardCount,
-        [self, blank](engine::Ref<GeneralCardView> card, int i) {
+        [self, blank](engine::Ref<QXGeneralCard> card, int i) {
             if (!self || !card) return;
             auto& go = card->gameObject();
             if (auto own = self->RefData())
                 own->SetElement(kFirstCard + i, engine::Ref<engine::GameObject>(&go));
-            card->SetVisiable(kCardPart, true, false);
             auto cardTable = go.GetComponent<QXRefData>();
-            if (!cardTable || !cardTable->GetEngineElementTransform(kCardCountHolder)) return;
+            if (!cardTable) return;
+            X::SetVisiableX(*cardTable, kCardPart, true);
+            if (!cardTable->GetEngineElementTransform(kCardCountHolder)) return;
             auto label = X::Instantiate<widgets::Label>(*cardTable, kCardCountHolder, kCardLabel);
             if (!label) return;
             label->set_color(engine::Color::white());
@@ -220,8 +221,9 @@ void ItemGeneralDescription::fillCard(engine::GameObject& card, int realIndex,
         static_cast<size_t>(realIndex < 0 ? -static_cast<int64_t>(realIndex) : realIndex);
     if (!list || index >= list->size()) return;
     const auto& entry = (*list)[index];
-    if (auto general = card.GetComponent<GeneralCardView>())
-        general->SetGeneralRecord(entry.general);
+    if (auto general = card.GetComponent<QXGeneralCard>())
+        general->SetGeneral(std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(entry.general),
+                            false);
     auto cardTable = card.GetComponent<QXRefData>();
     auto holder = cardTable ? cardTable->GetEngineElementTransform(kCardCountHolder)
                             : engine::Ref<engine::Transform>{};

@@ -10,6 +10,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "thrift/Record.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
 
@@ -50,14 +51,8 @@ class ItemDescription : public QXRefBehaviour {
     void fallbackTexts(int32_t icon);
 };
 
-// A general card of the strip: the roster's icon card derives from it.
-class GeneralCardView : public QXRefBehaviour {
-  public:
-    virtual void SetGeneralRecord(std::shared_ptr<thrift::Record> general) = 0;
-    virtual void SetVisiable(int32_t part, bool visible, bool force) = 0;
-};
-
-// A general whose weapons need the item, with what is owned and what is needed.
+// A general whose weapons need the item, with what is owned and what is needed. The strip's
+// cards are the roster's general cards (QXGeneralCard), drawn from `general`.
 struct WeaponCostItem {
     std::shared_ptr<thrift::Record> general;
     int32_t HaveNumber = 0;

@@ -41,6 +41,7 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/TabMarks.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/items/ItemViewer.h"
 
 namespace qx::features::shop::test {
@@ -143,7 +144,11 @@ class BagViewTest : public shell::test::FeatureScreenFixture {
         PlayerBagMgr::Instance().Clear(false);
         SceneFixture::TearDown();
     }
-    void RegisterFeature() override { RegisterAll(); }
+    void RegisterFeature() override {
+        RegisterAll();
+        // The item popup's strip holds the roster's icon card.
+        uitest::TestGeneralCard::Register();
+    }
     std::vector<int32_t> Templates() const override {
         return {PlayerPackageViewer::SceneId, ItemData6::TemplateId, ItemViewer::ViewerSceneId,
                 3001, 50002001};

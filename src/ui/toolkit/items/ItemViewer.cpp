@@ -373,16 +373,17 @@ void ItemViewer::GeneralEquipMaterial(const ShopPtr& entry) {
 void ItemViewer::ShowGenerals(std::shared_ptr<std::vector<WeaponCostItem>> list) {
     const std::string blank = TextOf(CountText, "", "");
     engine::Ref<ItemViewer> self(this);
-    InstantiatePoolObject<GeneralCardView>(
+    InstantiatePoolObject<QXGeneralCard>(
         GeneralSlots,
-        [self, blank](engine::Ref<GeneralCardView> icon, int i) {
+        [self, blank](engine::Ref<QXGeneralCard> icon, int i) {
             if (!self || !icon) return;
             auto& go = icon->gameObject();
             if (auto own = self->RefData())
                 own->SetElement(FirstGeneral + i, engine::Ref<engine::GameObject>(&go));
-            icon->SetVisiable(IconPart, true, false);
             auto iconTable = go.GetComponent<QXRefData>();
-            if (!iconTable || !iconTable->GetEngineElementTransform(IconCountHolder)) return;
+            if (!iconTable) return;
+            X::SetVisiableX(*iconTable, IconPart, true);
+            if (!iconTable->GetEngineElementTransform(IconCountHolder)) return;
             auto label = X::Instantiate<widgets::Label>(*iconTable, IconCountHolder, IconLabel);
             if (!label) return;
             label->set_color(engine::Color::white());
@@ -424,8 +425,9 @@ void ItemViewer::FillIcon(engine::GameObject& icon, int realIndex,
     const int64_t index = realIndex < 0 ? -static_cast<int64_t>(realIndex) : realIndex;
     if (!list || index >= static_cast<int64_t>(list->size())) return;
     const auto& entry = (*list)[static_cast<size_t>(index)];
-    if (auto general = icon.GetComponent<GeneralCardView>())
-        general->SetGeneralRecord(entry.general);
+    if (auto general = icon.GetComponent<QXGeneralCard>())
+        general->SetGeneral(std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(entry.general),
+                            false);
     auto iconTable = icon.GetComponent<QXRefData>();
     auto holder = iconTable ? iconTable->GetEngineElementTransform(IconCountHolder)
                             : engine::Ref<engine::Transform>{};

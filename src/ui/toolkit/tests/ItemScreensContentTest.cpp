@@ -19,9 +19,11 @@
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/items/AwardReview.h"
 #include "ui/toolkit/items/BuyItemView.h"
 #include "ui/toolkit/items/ItemViewer.h"
+#include "ui/toolkit/items/ItemViewerSeams.h"
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
@@ -55,11 +57,34 @@ void Press(engine::GameObject& screen, const std::string& name) {
     ADD_FAILURE() << "no button " << name;
 }
 
+// Recruited generals whose one weapon slot needs `need` of an item.
+struct NeedingGenerals : IItemViewerGenerals {
+    std::vector<GeneralPtr> recruited;
+    int32_t itemId = 0, need = 0;
+    GeneralPtr Add(int32_t id) {
+        auto g = std::make_shared<msg::QX8_GeneralResponse>();
+        g->set_General_id(id);
+        recruited.push_back(g);
+        return g;
+    }
+    std::vector<GeneralPtr> GetGenerals() override { return recruited; }
+    std::optional<std::vector<WeaponDetailPtr>> WeaponSlots(int32_t) override {
+        auto d = std::make_shared<msg::WeaponDetailResponse>();
+        d->set_ItemId(itemId);
+        d->set_ItemNum(need);
+        return std::vector<WeaponDetailPtr>{d};
+    }
+    GeneralPtr GetGeneralResponse(int32_t) override { return nullptr; }
+    void OpenGeneralView(GeneralPtr) override {}
+};
+
 class ItemScreensContentTest : public SceneFixture {
   protected:
     void SetUp() override {
         SceneFixture::SetUp();
         RegisterUIComponents();
+        // The popup's strip holds the roster's icon card, which the generals feature serves.
+        uitest::TestGeneralCard::Register();
         tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
                                             "thrift");
         SceneTemplateManager::Instance().Unload();
@@ -174,6 +199,48 @@ TEST_F(ItemScreensContentTest, ThePopupShowsItsCountOverAShadedStage) {
         shaded = shaded || (!sprite->spriteName().empty() && sprite->width() >= 1280 &&
                             sprite->height() >= 720);
     EXPECT_TRUE(shaded) << "nothing drawn covers the stage behind the popup";
+}
+
+// An item two generals' weapons need fills the popup's strip with their cards, each bound to its
+// general and reading what the player owns of the item against what the weapon needs.
+TEST_F(ItemScreensContentTest, TheStripShowsACardForEachGeneralWhoNeedsTheItem) {
+    consumabletest::Constants c;
+    c.texts = {{ItemViewer::CountText, "{0}/{1}"}};
+    c.Install();
+    auto generals = std::make_shared<NeedingGenerals>();
+    generals->itemId = 700;
+    generals->need = 5;
+    auto first = generals->Add(1001), second = generals->Add(1002);
+    QXServices::Instance().Regist<IItemViewerGenerals>(generals);
+    state_.bag->Set(700, 2);
+
+    auto popup = Open<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup) << log->All();
+    auto entry = std::make_shared<msg::QX8_BagResponse>();
+    entry->set_ItemId(700);
+    entry->set_Nums(2);
+    popup->SetResponse(entry);
+    popup->GeneralEquipMaterial(entry);
+    Frames(6);
+    QXServices::Instance().Regist<IItemViewerGenerals>(nullptr);
+
+    auto table = popup->RefData();
+    EXPECT_TRUE(X::GetVisiable(*table, ItemViewer::GeneralPanel, true));
+    std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> shownGenerals;
+    std::vector<std::string> counts;
+    for (int i = 0; i < ItemViewer::GeneralSlots; ++i) {
+        auto card = table->GetEngineElementSceneObject(ItemViewer::FirstGeneral + i);
+        ASSERT_TRUE(card) << "slot " << i << " was never made";
+        if (!card->activeInHierarchy()) continue;
+        shownGenerals.push_back(card->GetComponent<uitest::TestGeneralCard>()->QXThriftData());
+        auto holder =
+            card->GetComponent<QXRefData>()->GetEngineElementTransform(ItemViewer::IconCountHolder);
+        ASSERT_TRUE(holder);
+        counts.push_back(holder->gameObject().GetComponentInChildren<widgets::Label>(true)->text());
+    }
+    EXPECT_EQ(shownGenerals,
+              (std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>{first, second}));
+    EXPECT_EQ(counts, (std::vector<std::string>{"2/5", "2/5"}));
 }
 
 }  // namespace

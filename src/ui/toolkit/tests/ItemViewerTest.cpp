@@ -1,6 +1,6 @@
 // The item popup over a hand-built element table with the content's item cell: the bag, shop,
 // arms and resource fills, the count selector and its keys, the buttons, and the strip of
-// generals whose weapons need the item (through a fake of the popup's general seam).
+// generals whose weapons need the item (through the test card of the general card seam).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,6 +20,7 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/items/ItemViewer.h"
 #include "ui/toolkit/items/ItemViewerSeams.h"
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
@@ -72,14 +73,6 @@ struct FakeViewerGenerals : IItemViewerGenerals {
     void OpenGeneralView(GeneralPtr g) override { opened.push_back(g->get_General_id()); }
 };
 
-// A general icon of the strip that keeps what it was given.
-class FakeIcon : public GeneralCardView {
-  public:
-    std::shared_ptr<thrift::Record> general;
-    void SetGeneralRecord(std::shared_ptr<thrift::Record> g) override { general = std::move(g); }
-    void SetVisiable(int32_t, bool, bool) override {}
-};
-
 std::shared_ptr<msg::QX8_BagResponse> BagEntry(int32_t itemId, int32_t nums, bool canSell,
                                                bool canUse, int32_t synthesis = 0) {
     auto e = std::make_shared<msg::QX8_BagResponse>();
@@ -127,7 +120,7 @@ class ItemViewerTest : public ::testing::Test {
             if (id == V::IconLabel) part->AddComponent<widgets::Label>();
             iconTable->AddItem<engine::GameObject>(id, Ref<engine::Transform>(&part->transform()));
         }
-        icon->AddComponent<FakeIcon>();
+        icon->AddComponent<uitest::TestGeneralCard>();
         icon->SetActive(false);
         Shown(V::CountGroup, false);
         Shown(V::GeneralPanel, false);
@@ -277,8 +270,8 @@ TEST_F(ItemViewerTest, GeneralsWhoseWeaponsNeedTheItemFillTheStrip) {
     ASSERT_EQ(viewer().labels.size(), 6u);
     EXPECT_EQ(view_.table()
                   .GetEngineElementSceneObject(V::FirstGeneral)
-                  ->GetComponent<FakeIcon>()
-                  ->general,
+                  ->GetComponent<uitest::TestGeneralCard>()
+                  ->QXThriftData(),
               a);
 
     auto made = viewer().labels;

@@ -14,12 +14,14 @@
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "network/tests/TableFiles.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -197,17 +199,6 @@ TEST_F(ItemDescriptionTest, EnablingThePanelPlaysItsOpeningAnimation) {
     EXPECT_TRUE(anim->_IgnoreTimeScale);
 }
 
-// A card of the strip that keeps what it was given.
-class FakeCard : public GeneralCardView {
-  public:
-    std::shared_ptr<thrift::Record> general;
-    std::vector<int32_t> shownParts;
-    void SetGeneralRecord(std::shared_ptr<thrift::Record> g) override { general = std::move(g); }
-    void SetVisiable(int32_t part, bool visible, bool) override {
-        if (visible) shownParts.push_back(part);
-    }
-};
-
 TEST_F(ItemDescriptionTest, TheStripShowsOneCardPerGeneralWithOwnedAndNeeded) {
     auto wrapObject = toolkittest::AddElement(*table_, *panel_, ItemGeneralDescription::kWrap);
     auto wrap = wrapObject->AddComponent<widgets::WrapList>();
@@ -225,13 +216,16 @@ TEST_F(ItemDescriptionTest, TheStripShowsOneCardPerGeneralWithOwnedAndNeeded) {
         ->AddComponent<widgets::Label>()
         ->set_color(engine::Color(1, 0, 0, 1));
     authored(ItemGeneralDescription::kCardCountHolder, "count");
-    card->AddComponent<FakeCard>();
+    authored(ItemGeneralDescription::kCardPart, "part")->SetActive(false);
+    card->AddComponent<uitest::TestGeneralCard>();
     card->SetActive(false);
 
     auto view = View<ItemGeneralDescription>();
     auto generals = std::make_shared<std::vector<WeaponCostItem>>();
-    auto first = std::make_shared<msg::QX8_WuQiDetailResponse>();
-    auto second = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    auto first = std::make_shared<msg::QX8_GeneralResponse>();
+    first->set_General_id(1001);
+    auto second = std::make_shared<msg::QX8_GeneralResponse>();
+    second->set_General_id(1002);
     generals->push_back({first, 2, 5});
     generals->push_back({second, 6, 5});
     view->ShowGenerals(generals);
@@ -241,7 +235,9 @@ TEST_F(ItemDescriptionTest, TheStripShowsOneCardPerGeneralWithOwnedAndNeeded) {
         auto c = table_->GetEngineElementSceneObject(ItemGeneralDescription::kFirstCard + i);
         ASSERT_TRUE(c);
         EXPECT_EQ(c->transform().GetSiblingIndex(), i);
-        EXPECT_EQ(c->GetComponent<FakeCard>()->shownParts, (std::vector<int32_t>{22}));
+        EXPECT_TRUE(c->GetComponent<QXRefData>()
+                        ->GetEngineElementSceneObject(ItemGeneralDescription::kCardPart)
+                        ->activeSelf());
         shown.push_back(c->activeSelf());
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false, false, false}));
@@ -262,8 +258,8 @@ TEST_F(ItemDescriptionTest, TheStripShowsOneCardPerGeneralWithOwnedAndNeeded) {
     };
     auto generalOf = [&](int i) {
         return table_->GetEngineElementSceneObject(ItemGeneralDescription::kFirstCard + i)
-            ->GetComponent<FakeCard>()
-            ->general;
+            ->GetComponent<uitest::TestGeneralCard>()
+            ->QXThriftData();
     };
     EXPECT_EQ(text(0), "2/5");
     EXPECT_EQ(text(1), "6/5");

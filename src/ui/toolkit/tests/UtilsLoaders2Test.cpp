@@ -16,10 +16,12 @@
 #include "state/player/PlayerMgr.h"
 #include "testing/feed/ResponseFeed.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXItemDesc.h"
@@ -28,6 +30,7 @@
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
 #include "ui/toolkit/tests/ItemCellTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -273,14 +276,6 @@ std::string TitledScreen() {
   ]})";
 }
 
-// The generals' tip: the plain tip's template with the describing component that lists them.
-std::string GeneralsTip() {
-    auto json = consumabletest::ContentTemplate(Utils::ItemTip);
-    const std::string plain = R"("type": "ItemDescription")";
-    json.replace(json.find(plain), plain.size(), R"("type": "ItemGeneralDescription")");
-    return json;
-}
-
 Ref<ItemData6> Cell(int32_t itemId, int8_t goodsType = 1) {
     auto cell = consumabletest::MakeCell();
     auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
@@ -295,7 +290,9 @@ class ItemTipTest : public UtilsLoaders2Test {
   protected:
     void SetUp() override {
         UtilsLoaders2Test::SetUp();
-        loader->Add(Utils::ItemGeneralTip, GeneralsTip());
+        // The generals' tip holds the roster's icon card, which the generals feature serves.
+        uitest::TestGeneralCard::Register();
+        loader->Add(Utils::ItemGeneralTip, consumabletest::ContentTemplate(Utils::ItemGeneralTip));
         rows.push_back(MakeRow({.id = kScreen}));
         WriteRows();
         loader->Add(kScreen, TitledScreen());
@@ -351,6 +348,31 @@ TEST_F(ItemTipTest, AnItemTwoGeneralsNeedOpensTheGeneralsTip) {
     EXPECT_FLOAT_EQ(tip->transform().localPosition().z, Utils::ItemTipDepth);
     EXPECT_EQ(loader->Count(Utils::ItemTip), 0);
     EXPECT_TRUE(generals_->opened.empty());
+
+    // The tip names the item and shows a card for each of the two generals, with what the player
+    // owns of the item against what the weapon needs.
+    Frames(5);
+    auto table = tip->RefData();
+    EXPECT_EQ(QXRefDataExtension::GetText(*table, ItemDescription::kName), "Iron");
+    std::vector<int32_t> shown;
+    std::vector<std::string> counts;
+    for (int i = 0; i < ItemGeneralDescription::kCardCount; ++i) {
+        auto card = table->GetEngineElementSceneObject(ItemGeneralDescription::kFirstCard + i);
+        ASSERT_TRUE(card) << "card " << i << " was never made";
+        if (!card->activeInHierarchy()) continue;
+        shown.push_back(card->GetComponent<uitest::TestGeneralCard>()->generalId);
+        auto holder = card->GetComponent<QXRefData>()->GetEngineElementTransform(
+            ItemGeneralDescription::kCardCountHolder);
+        ASSERT_TRUE(holder);
+        counts.push_back(holder->gameObject().GetComponentInChildren<widgets::Label>(true)->text());
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(counts, (std::vector<std::string>{"0/3", "0/3"}));
+
+    // Its cross closes it.
+    for (auto& t : tip->gameObject().GetComponentsInChildren<QXUIEventTrigger>(true))
+        if (t->gameObject().name() == "CloseButton") t->_onClick();
+    EXPECT_TRUE(Step([&] { return !Tip<ItemGeneralDescription>(); })) << "the cross closes nothing";
 }
 
 // Gold, grain or another award that names no item (id 0) is needed by no general, even where a
