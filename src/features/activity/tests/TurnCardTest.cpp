@@ -19,6 +19,8 @@
 #include "ui/framework/ShopSeams.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::activity::test {
@@ -413,6 +415,12 @@ TEST_F(TurnCardTest, TheBuyPanelOffersUpToTheFlipsForSaleAndBuysWhatItShows) {
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelMax), "You may buy 5 more");
     EXPECT_EQ(Ext::GetSpriteName(pt, TurnCardView::kPanelIcon), "300100");
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelOwned), "120");
+    // The number field shows the digits typed into it.
+    auto fields = panel.gameObject().GetComponentsInChildren<widgets::Input>(true);
+    ASSERT_EQ(fields.size(), 1u);
+    fields[0]->Insert("4");
+    ASSERT_TRUE(fields[0]->label) << "the number field draws nothing of what is typed";
+    EXPECT_EQ(fields[0]->label->text(), "4");
 
     // Typed numbers of 0 or above the flips for sale are refused; the maximum fills in all five.
     struct Case {

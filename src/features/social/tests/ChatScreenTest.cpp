@@ -19,7 +19,9 @@
 #include "ui/toolkit/EmojiPanel.h"
 #include "ui/toolkit/EmojiProvider.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
@@ -208,6 +210,7 @@ TEST_F(ChatScreenTest, SendsWhatTheRulesAllowAndHintsAtTheRest) {
     };
     auto view = OpenChat();
     ASSERT_TRUE(view && view->input);
+    ASSERT_TRUE(view->input->label) << "the line draws nothing of what is typed";
     for (const auto& c : cases) {
         Level(c.level);
         auto button = Button(*view, c.channel);
@@ -224,11 +227,13 @@ TEST_F(ChatScreenTest, SendsWhatTheRulesAllowAndHintsAtTheRest) {
             EXPECT_EQ(sent[0]->get_Content(), c.text) << c.what;
             EXPECT_EQ(sent[0]->get_NickName(), "") << c.what;
             EXPECT_EQ(view->input->value(), "") << c.what;
+            EXPECT_EQ(view->input->label->text(), "") << c.what;
             EXPECT_TRUE(hints.empty()) << c.what;
         } else {
             EXPECT_TRUE(sent.empty()) << c.what;
             EXPECT_EQ(hints, Texts{ConstDict::Instance().Get(c.hint)}) << c.what;
             EXPECT_EQ(view->input->value(), c.text) << c.what;
+            EXPECT_EQ(view->input->label->text(), c.text) << c.what << ": kept in sight";
         }
     }
 }

@@ -52,6 +52,8 @@ class RealNameCheckTest : public ChannelFixture {
             if (!text.empty()) {
                 ASSERT_TRUE(SimulatedInput::Type("#" + std::to_string(id), text));
             }
+            EXPECT_EQ(field->label ? field->label->text() : "(no label)", text)
+                << "the field shows what was typed";
         }
     }
 };

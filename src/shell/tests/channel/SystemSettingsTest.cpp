@@ -94,6 +94,11 @@ class SystemSettingsTest : public ChannelFixture {
             ASSERT_TRUE(SimulatedInput::Type("#" + std::to_string(id), text));
         }
     }
+    // What the field shows of its text.
+    static std::string FieldText(int32_t id) {
+        auto field = SimulatedInput::Find("#" + std::to_string(id))->GetComponent<widgets::Input>();
+        return field->label ? field->label->text() : "(no label)";
+    }
 };
 
 TEST_F(SystemSettingsTest, TheScreenShowsTheAccountAndTheAudioAsTheyAre) {
@@ -109,6 +114,7 @@ TEST_F(SystemSettingsTest, TheScreenShowsTheAccountAndTheAudioAsTheyAre) {
     EXPECT_FALSE(QXRefDataExtension::GetToggleValue(t, Settings::kMusicToggle));
     EXPECT_FLOAT_EQ(QXRefDataExtension::GetSliderValue(t, Settings::kVolumeSlider), 0.4f);
     EXPECT_EQ(QXRefDataExtension::GetInputValue(t, Settings::kEmailInput), "me@example.org");
+    EXPECT_EQ(FieldText(Settings::kEmailInput), "me@example.org");
     EXPECT_FALSE(Shown(Settings::kSocialEntry)) << "no publisher switch";
     for (int32_t id : Settings::kReviewHidden) EXPECT_TRUE(Shown(id)) << id;
     EXPECT_EQ(sound->calls, std::vector<std::string>{}) << "showing the values changes nothing";
@@ -149,6 +155,7 @@ TEST_F(SystemSettingsTest, GiftCodesEmailAndAudioGoWhereTheyBelong) {
     Frames(20);
 
     Type(Settings::kGiftInput, "GIFT-2026");
+    EXPECT_EQ(FieldText(Settings::kGiftInput), "GIFT-2026");
     ASSERT_TRUE(SimulatedInput::Click("#11"));
     auto codes = SentOf<msg::ActivationCodesRequest>();
     ASSERT_EQ(codes.size(), 1u);
@@ -156,6 +163,7 @@ TEST_F(SystemSettingsTest, GiftCodesEmailAndAudioGoWhereTheyBelong) {
     EXPECT_EQ(codes[0]->get_ActivationCodes(), "GIFT-2026");
 
     Type(Settings::kEmailInput, "new@example.org");
+    EXPECT_EQ(FieldText(Settings::kEmailInput), "new@example.org");
     ASSERT_TRUE(SimulatedInput::Click("#14"));
     auto logins = SentOf<msg::LoginRequest>();
     ASSERT_EQ(logins.size(), 1u);

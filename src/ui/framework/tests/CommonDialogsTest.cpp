@@ -490,6 +490,9 @@ TEST_F(CommonDialogsTest, TypeToConfirmEnablesOkOnlyForTheExpectedText) {
         Widget(12)->GetComponent<widgets::Input>()->set_value("");
         ASSERT_TRUE(SimulatedInput::Type("#12", c.typed));
         EXPECT_EQ(ok->State(), c.state);
+        auto field = Widget(12)->GetComponent<widgets::Input>();
+        ASSERT_TRUE(field->label) << "the field draws nothing of what is typed";
+        EXPECT_EQ(field->label->text(), c.typed);
     }
     ASSERT_TRUE(SimulatedInput::Click("#10"));
     ASSERT_TRUE(WaitClosed());
