@@ -349,6 +349,28 @@ TEST_F(DuplicateTest, TheRoomLendsTheMiniChatItsAnchorUntilThePlayerActsAndTakes
     }
 }
 
+// The mini chat the room borrows opens the chat over the war's screens, by their rows' levels;
+// closing the chat lands in the room again, not on the main city's map.
+TEST_F(DuplicateTest, TheChatOpenedFromTheRoomStandsOverTheWarAndClosesBackToTheRoom) {
+    constexpr int32_t kWarMap = 68070, kChat = 60055;
+    loader->Add(kWarMap, scenetest::ScreenJson());
+    loader->Add(kChat, scenetest::ScreenJson());
+    ASSERT_TRUE(Open<scenetest::ProbeScreen>(kWarMap));
+    auto main = OpenMain();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(EnterLedRoom(*main));
+    auto chat = Open<scenetest::ProbeScreen>(kChat);
+    ASSERT_TRUE(chat);
+    for (int32_t id : {kWarMap, DuplicateMainView::SceneId, DuplicateRoomView::SceneId})
+        EXPECT_TRUE(Stack().Contain(id)) << id;
+    EXPECT_EQ(Stack().TopSceneId(), kChat);
+    chat->OnBack();
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(kChat));
+    EXPECT_EQ(Stack().TopSceneId(), DuplicateRoomView::SceneId);
+    feed::DropRequests();
+}
+
 TEST_F(DuplicateTest, PreparingGivesTheChatBackOnlyWithAttemptsLeft) {
     struct Case {
         int32_t times;
