@@ -356,6 +356,16 @@ void DrawArt(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, con
 void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Mapping& m) {
     const Box to{m.X(n.rect.x0), m.Y(n.rect.y1), (n.rect.x1 - n.rect.x0) * m.sx,
                  (n.rect.y1 - n.rect.y0) * m.sy};
+    // An empty box draws nothing (and a box that is not a number would stop the context).
+    if (!(to.w > 0 && to.h > 0)) return;
+    // The groups below are as large as the clip: cut to the box's whole pixels, each is the
+    // size of the art, not of the target (a screen of hundreds of small sprites pushed a
+    // target-sized group or three for each). The art lies inside the box.
+    cairo_save(cr);
+    cairo_rectangle(cr, std::floor(to.x), std::floor(to.y),
+                    std::ceil(to.x + to.w) - std::floor(to.x),
+                    std::ceil(to.y + to.h) - std::floor(to.y));
+    cairo_clip(cr);
     cairo_push_group(cr);
     DrawArt(cr, image, n, to, m);
     cairo_pattern_t* art = cairo_pop_group(cr);
@@ -380,6 +390,7 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
     cairo_set_source(cr, art);
     cairo_paint_with_alpha(cr, Channel(n.alpha));
     cairo_pattern_destroy(art);
+    cairo_restore(cr);
 }
 
 void DrawNode(cairo_t* cr, const ViewNode& n, const Mapping& m, Images& images) {
