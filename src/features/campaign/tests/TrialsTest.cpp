@@ -5,12 +5,15 @@
 #include "features/campaign/tests/CampaignFixture.h"
 #include "framework/QXServices.h"
 #include "protocol/QX8_DungeonTrialsRequest.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/PressNamed.h"
 #include "ui/toolkit/QXMaterial.h"
+#include "webdisplay/ScreenCheck.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -323,6 +326,41 @@ TEST_F(TrialsTest, MonstersAreHalfLengthCardsTakenOnceAndDrawnAgain) {
     EXPECT_EQ(panel.monsterItems[0]->generalHalfImageItem.Get(), card.Get());
     EXPECT_EQ(half->record->get_Name().value_or(""), "Monster of 72");
     EXPECT_EQ(half->shows, 2) << "drawn as records of their own, the mirror not asked";
+}
+
+// The chosen pass's awards lie over the panel's back, where a player sees them, not under it.
+TEST_F(TrialsTest, APassesAwardsAreDrawnOverThePanelsBack) {
+    view_->extraId = 1;
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
+    Frames(10);
+    ASSERT_TRUE(view_->detailPanel);
+    auto pass = Pass(7, 71, 0, 10);
+    auto gold = std::make_shared<msg::QX8_ResourceResponse>();
+    gold->set_Type(1);
+    gold->set_Icon(7205);
+    gold->set_Num(3);
+    pass->set_AwardList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(1, gold));
+    Route(kTrialsAnswer, Trials(1, {}, {pass}));
+    Frames(10);
+    auto awards =
+        view_->detailPanel->RefData()->GetEngineElementTransform(JungleDungoneDetailPanel::kAwards);
+    ASSERT_TRUE(awards);
+    int iconId = 0;
+    for (auto& sprite : awards->gameObject().GetComponentsInChildren<widgets::Sprite>(false))
+        if (sprite->spriteName() == "7205") iconId = sprite->gameObject().GetInstanceID();
+    ASSERT_NE(iconId, 0) << "the award shows no icon";
+    const auto shown = webdisplay::CaptureView();
+    const auto order = webdisplay::DrawOrder(shown);
+    size_t back = order.size(), icon = order.size();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto& n = shown.nodes[order[k]];
+        if (n.name == "DetailBg") back = k;
+        if (n.id == iconId) icon = k;
+    }
+    ASSERT_LT(back, order.size());
+    ASSERT_LT(icon, order.size());
+    EXPECT_GT(icon, back) << "the panel's back is drawn over its pass's award";
 }
 
 }  // namespace

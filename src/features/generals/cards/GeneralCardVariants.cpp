@@ -164,7 +164,14 @@ void QXGeneralHalfImageItem::setGuideId(int32_t id) {
 
 void QXGeneralHalfImageItem::_OnInit() {
     QXGeneralAbstractItem::_OnInit();
-    if (QXThriftData()) setGuideId(QXThriftData()->get_General_id() + kGuideBase);
+    const auto& record = QXThriftData();
+    if (!record) return;
+    setGuideId(record->get_General_id() + kGuideBase);
+    // A record that carries no fight power (a trial's monster) shows none, not a bare 0; an
+    // update of the power later shows it again.
+    auto table = RefData();
+    if (table && !record->__isset.general_fighting_capacity_long && Writable(kFightOp))
+        Ext::SetVisiable(*table, kFightOp, false);
 }
 
 void QXGeneralHalfImageItem::OnPoolPush() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,38 @@ TEST_F(GeneralCardVariantsTest, EveryHalfLengthCardDrawsItsPortraitOverItsBacks)
         }
         EXPECT_EQ(over, std::vector<std::string>{}) << "backs drawn over the portrait";
         engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
+    }
+}
+
+// The fight power a record carries is shown, 0 too; a record without one (a trial's monster, drawn
+// as it stands) shows no bare number in its place.
+TEST_F(GeneralCardVariantsTest, AHalfLengthCardShowsTheFightPowerOnlyOfARecordThatCarriesIt) {
+    struct Case {
+        const char* name;
+        std::optional<int64_t> fight;
+        bool shown;
+        std::string text;
+    };
+    auto card = Make<QXGeneralAbstractItem>(100030000);
+    ASSERT_TRUE(card);
+    for (const Case& c : {Case{"a general's power", 5200, true, "5200"},
+                          Case{"a general without power yet", 0, true, "0"},
+                          Case{"a monster", std::nullopt, false, ""}}) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<msg::QX8_GeneralResponse>();
+        record->set_General_id(9001);
+        record->set_Name("Bandit");
+        record->set_Level(12);
+        if (c.fight) record->set_General_fighting_capacity_long(*c.fight);
+        card->OnPoolPush();
+        card->ShowRecord(record);
+        Frames(1);
+        EXPECT_EQ(Shown(*card, QXGeneralAbstractItem::kFightOp), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(
+                QXRefDataExtension::GetText(*card->RefData(), QXGeneralAbstractItem::kFightOp),
+                c.text);
+        }
     }
 }
 
