@@ -765,4 +765,51 @@ TEST(ArtBuild, EveryPlayerPortraitOfTheCityRowsHasAHalfImage) {
     }
 }
 
+// The fight's skill banner shows its general's half image by the role's icon and, over it, the
+// picture at icon + 100000, the general's second picture. In the recorded first fight, which
+// the dev world plays for every fight, both are the general's own or the second is none: a
+// picture of someone else there (a consort's) is what the player reads as the general.
+TEST(ArtBuild, EveryBannerOfTheFirstFightShowsItsOwnGeneral) {
+    const fs::path source = QX_CONTENT_SOURCE_DIR;
+    const auto art = ab::ReadArt(source / "art");
+    std::map<std::string, std::string> captions;
+    for (const auto& picture : art.textures) captions[picture.name] = picture.label;
+    const json fight = json::parse(Read(source / "tables" / "FirstRpgFight.json"));
+    std::map<int, json> roles;
+    std::set<int> banners;
+    std::function<void(const json&)> collect = [&](const json& j) {
+        if (j.is_object()) {
+            if (j.contains("role_instance_id") && j.contains("icon"))
+                roles[j["role_instance_id"].get<int>()] = j;
+            const int type = j.value("skill_type", 0);
+            if (j.contains("attackerObjectID") && (type == 1 || type == 2))
+                banners.insert(j["attackerObjectID"].get<int>());
+            for (const auto& [key, value] : j.items()) collect(value);
+        } else if (j.is_array()) {
+            for (const auto& value : j) collect(value);
+        }
+    };
+    collect(fight);
+    ASSERT_FALSE(banners.empty());
+    for (const int id : banners) {
+        ASSERT_TRUE(roles.count(id)) << "a banner of role " << id << ", who is not in the fight";
+        const json& role = roles[id];
+        const std::string name = role["role_name"].get<std::string>();
+        const int icon = role["icon"].get<int>();
+        const auto shown = [&](int image) {
+            auto found = captions.find("halfimage-" + std::to_string(image) + ".png");
+            return found == captions.end() ? std::optional<std::string>{} : found->second;
+        };
+        const auto portrait = shown(icon);
+        ASSERT_TRUE(portrait) << name << " has no half image " << icon;
+        EXPECT_NE(portrait->find(name), std::string::npos)
+            << name << "'s portrait " << icon << " reads " << *portrait;
+        const auto second = shown(icon + 100000);
+        if (second) {
+            EXPECT_NE(second->find(name), std::string::npos)
+                << name << "'s second picture " << icon + 100000 << " reads " << *second;
+        }
+    }
+}
+
 }  // namespace

@@ -711,6 +711,68 @@ TEST_F(FightViewTest, TwoBannersOfOneSidePlayingAtOnceShowTheirNamesApart) {
     }
 }
 
+// A general's banner shows his portrait and his unit's picture side by side at the half image's
+// shape (2 wide to 3 high), and the skill's name under them: on either screen, for either side
+// and skill type, no part of it lies over another or off the stage.
+TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem) {
+    for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId}) {
+        SCOPED_TRACE(screen);
+        auto view = Open(Script(0, {Skill(11, "Fire")}), screen);
+        ASSERT_TRUE(view);
+        Role(11, 1, true);
+        Role(21, 2, true);
+        const float w = widgets::UIRoot::activeWidth() / 2.0f;
+        const float h = widgets::UIRoot::activeHeight() / 2.0f;
+        const layouttest::Box stage{-w, -h, w, h};
+        for (int8_t type : {1, 2}) {
+            for (int32_t role : {11, 21}) {
+                const int32_t id = type * 1000 + (role == 11 ? 1 : 2);
+                SCOPED_TRACE(id);
+                auto action = std::make_shared<msg::FightActionResponse>(type);
+                action->set_AttackerObjectID(role);
+                action->set_Skill_type(type);
+                action->set_SkillName(std::string("Fire"));
+                bool done = false;
+                view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+                Frames(15);
+                auto banner = view->RefData()->GetEngineElement<hud::QXFSkillAnimationUI>(id);
+                ASSERT_TRUE(banner);
+                std::vector<layouttest::Box> pictures;
+                for (int el :
+                     {hud::QXFSkillAnimationUI::kPortrait, hud::QXFSkillAnimationUI::kUnitImage}) {
+                    auto t = banner->RefData()->GetEngineElement<widgets::Texture>(el);
+                    ASSERT_TRUE(t) << el;
+                    auto [lo, hi] = t->LocalRect();
+                    const auto box = layouttest::WorldBox(*t, lo, hi);
+                    EXPECT_TRUE(box.Inside(stage)) << el << " " << box.Text();
+                    EXPECT_NEAR((box.x1 - box.x0) * 3, (box.y1 - box.y0) * 2, 3.0f)
+                        << el << " " << box.Text();
+                    pictures.push_back(box);
+                }
+                EXPECT_FALSE(pictures[0].Overlaps(pictures[1]))
+                    << pictures[0].Text() << " " << pictures[1].Text();
+                int names = 0;
+                for (auto& label : banner->gameObject().GetComponentsInChildren<widgets::Label>()) {
+                    if (label->processedText().empty()) continue;
+                    ++names;
+                    const auto text = layouttest::TextBox(*label);
+                    EXPECT_TRUE(text.Inside(stage)) << text.Text();
+                    for (const auto& picture : pictures) {
+                        EXPECT_FALSE(text.Overlaps(picture))
+                            << text.Text() << " " << picture.Text();
+                        EXPECT_LT(text.y1, picture.y0 + 0.5f) << "the name stands under them";
+                    }
+                }
+                EXPECT_GT(names, 0);
+                for (int i = 0; i < 200 && !done; ++i) Frames(1);
+                ASSERT_TRUE(done);
+            }
+        }
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
 // Every banner holds the clock for its own length: one ending while the pause or another banner
 // still holds keeps the game still, and the last hold to end lets time run.
 TEST_F(FightViewTest, ABannerEndingUnderAnotherHoldKeepsTheClockStill) {
