@@ -67,6 +67,7 @@ void ItemCellList::MakeCell(int index, std::shared_ptr<thrift::Record> record,
                 self->arriving_[index] = false;
                 self->mDatas[index] = cell;
                 cell->SetMode(ItemData6::Mode::Package);
+                cell->AddInvisiable(false, {LevelPart});
                 cell->SetScale(CellScale);
                 cell->SetClickEvent(ItemData6::OnClick(self.Token(), [self](ItemData6* c) {
                     if (self) self->OnSelection(c);

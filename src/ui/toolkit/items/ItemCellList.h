@@ -42,6 +42,9 @@ class ItemCellList : public QXRefBehaviour {
     using RecordsPtr = std::shared_ptr<const Records>;
     static constexpr int CellCount = 8;
     static constexpr float CellScale = 1.22f;
+    // The cell's level label: in the grid it would read as a bare number beside the count (the
+    // item popup names the level).
+    static constexpr int32_t LevelPart = 4;
     // Arms types whose pieces combine (constant int list).
     static constexpr int32_t CombinableArmsList = 10012;
 

@@ -11,6 +11,7 @@
 #include "framework/QXLoader.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "testing/EngineSteps.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
@@ -130,6 +131,24 @@ TEST_F(ItemCellListTest, TheFirstBindMakesEightCellsAndIgnoresBindsWhileTheyArri
     EXPECT_EQ(row().Datas()[0]->Response(), (*first)[0]);
     EXPECT_EQ(row().caches, first);
     EXPECT_EQ(Shown(), (std::vector<bool>{true, true, true, false, false, false, false, false}));
+}
+
+// A cell of the grid shows how many the player holds, and no bare level number beside it.
+TEST_F(ItemCellListTest, ACellShowsItsCountWithoutALevel) {
+    auto list = std::make_shared<Records>();
+    auto herb = Bag(700, 5);
+    herb->get_ItemDetail()->set_RequiredLevel(3);
+    list->push_back(herb);
+    Load(list);
+    auto cell = row().Datas()[0];
+    ASSERT_TRUE(cell);
+    auto t = cell->RefData();
+    constexpr int32_t kCountLabel = 6;
+    EXPECT_EQ(QXRefDataExtension::GetText(*t, kCountLabel), "5");
+    auto level = t->GetEngineElementSceneObject(ItemCellList::LevelPart);
+    ASSERT_TRUE(level);
+    const std::string levelText = QXRefDataExtension::GetText(*t, ItemCellList::LevelPart);
+    EXPECT_TRUE(!level->activeSelf() || levelText.empty()) << "the level reads " << levelText;
 }
 
 TEST_F(ItemCellListTest, TheSameArrayBindsOnceAndAShorterOneHidesTheRest) {
