@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <any>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +46,7 @@
 #include "ui/framework/tests/TabMarks.h"
 #include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/items/ItemViewer.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -257,11 +261,33 @@ TEST_F(BagViewTest, EachTabListsItsKindInItsOrder) {
     }
 }
 
+// Whether a sprite, as the art describes it, paints its middle: a frame or fill of a clear colour
+// paints no more than its edge, which reads faint on a tab.
+bool PaintsItsMiddle(const std::string& sprite) {
+    std::ifstream in(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "atlases" / "ui.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (!atlas.is_object() || !atlas.contains("sprites")) return false;
+    for (const auto& entry : atlas["sprites"]) {
+        if (entry.value("name", "") != sprite) continue;
+        const std::string colour = entry.value("colour", "");
+        if (colour.size() != 9 || colour[0] != '#') return true;
+        return std::stoi(colour.substr(7), nullptr, 16) >= 0x40;
+    }
+    return false;
+}
+
 TEST_F(BagViewTest, TheChosenTabAndOnlyItShowsItsMark) {
     Fill(kBag);
     auto view = Open();
     ASSERT_TRUE(view);
     EXPECT_EQ(uitest::MarkedTabs(view->gameObject()), (std::vector<std::string>{"BagTab1"}));
+    for (auto& tab : view->gameObject().GetComponentsInChildren<widgets::Toggle>(false)) {
+        if (tab->gameObject().name() != "BagTab1") continue;
+        auto mark = tab->activeSprite.As<widgets::Sprite>();
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(PaintsItsMiddle(mark->spriteName()))
+            << "the chosen tab's mark " << mark->spriteName() << " is a bare outline";
+    }
     for (auto& tab : view->gameObject().GetComponentsInChildren<widgets::Toggle>(false))
         if (tab->gameObject().name() == "BagTab6") tab->OnTouchClick();
     Frames(6);
