@@ -12,6 +12,7 @@
 #include "protocol/ActivityQuestResponse.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/ShopWorld.h"
 
 namespace qx::devserver {
@@ -25,6 +26,8 @@ constexpr const char* kQuestsNotServed = "Those quests are not served here.";
 constexpr int8_t kListQuests = 0, kClaim = 1, kClaimable = 2;
 // Whose generals and whose heirs a player without details of his own shows.
 constexpr int32_t kGeneralsDetailsUser = 5151, kChildrenDetailsUser = 5150;
+// The player attribute of a character card's portrait.
+constexpr int16_t kPortraitAttribute = 154;
 }  // namespace
 
 void ShopWorld::LoadDetails() {
@@ -56,11 +59,16 @@ bool ShopWorld::OnPlayerDetails(const msg::QueryPlayerDetailRequest& asked, cons
         auto stranger =
             details_.find({kind == 1 ? kChildrenDetailsUser : kGeneralsDetailsUser, kind});
         if (stranger != details_.end()) {
-            shown = std::make_shared<msg::QueryPlayerDetailResponse>(*stranger->second);
+            shown = stranger->second->DeepCopy();
             shown->set_User_id(asked.get_User_id());
             shown->set_UserName(other->name);
             shown->set_Icon(other->portrait);
             shown->set_Fighting_long(other->power);
+            // His character card shows his own portrait, not the stranger's.
+            if (const auto& attributes = shown->get_AttributeList())
+                for (const auto& a : *attributes)
+                    if (a && a->get_Attribute_id() == kPortraitAttribute)
+                        a->set_Attribute_value(other->portrait);
         }
     }
     if (!shown) {

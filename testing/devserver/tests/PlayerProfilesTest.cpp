@@ -25,6 +25,7 @@
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/QueryPlayerDetailRequest.h"
 #include "protocol/QueryPlayerDetailResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/LoginRoad.h"
@@ -37,6 +38,8 @@ namespace {
 
 namespace msg = com::tolvo::messages;
 constexpr const char* kRole = "captain";
+// The player attribute of a character card's portrait.
+constexpr int16_t kPortraitAttribute = 154;
 
 class PlayerProfilesTest : public ::testing::Test {
   protected:
@@ -113,6 +116,12 @@ TEST_F(PlayerProfilesTest, EveryKingsFightPlayerHasTheProfileOfTheNameShown) {
             EXPECT_EQ(details->get_UserName().value_or(""), name);
             ASSERT_TRUE(details->get_GeneralList());
             EXPECT_FALSE(details->get_GeneralList()->empty()) << name;
+            // His character card shows his own portrait.
+            if (const auto& attributes = details->get_AttributeList())
+                for (const auto& a : *attributes)
+                    if (a && a->get_Attribute_id() == kPortraitAttribute) {
+                        EXPECT_EQ(a->get_Attribute_value(), details->get_Icon()) << name;
+                    }
         }
     }
 }

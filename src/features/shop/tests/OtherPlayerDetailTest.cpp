@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QXUserInfo.h"
@@ -29,6 +33,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
@@ -230,6 +235,21 @@ TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) 
             shownAt.push_back(go->transform().localPosition().x);
     ASSERT_EQ(shownAt.size(), 2u) << "the world's detail carries a banner and a popularity";
     EXPECT_LT(shownAt[0], shownAt[1]);
+    // The row stands under the portrait, not over it, and a caption says what the card shows.
+    auto portraitAt = widgets::CalculateRelativeWidgetBounds(
+        card->transform(), *parts.ProbeEngineElement<widgets::Texture>(8));
+    for (int32_t part = 1; part <= 5; ++part)
+        if (auto go = parts.GetEngineElementSceneObject(part); go && go->activeSelf()) {
+            EXPECT_LE(widgets::CalculateRelativeWidgetBounds(card->transform(),
+                                                             *go->GetComponent<widgets::Widget>())
+                          .max.y,
+                      portraitAt.min.y)
+                << "part " << part;
+        }
+    bool captioned = false;
+    for (auto& label : card->gameObject().GetComponentsInChildren<widgets::Label>(false))
+        captioned = captioned || !label->text().empty();
+    EXPECT_TRUE(captioned);
     for (const auto& entry : MissingContent())
         EXPECT_EQ(entry.find("element #7 of"), std::string::npos) << entry;
     // The portrait asks for the player's half-length picture; the rival flies no aircraft, so
@@ -242,6 +262,43 @@ TEST_F(OtherPlayerDetailTest, TheCharacterCardShowsThePlayerAsTheServerWroteIt) 
     auto plane = parts.GetEngineElementSceneObject(6);
     ASSERT_TRUE(plane);
     EXPECT_FALSE(plane->activeSelf());
+}
+
+// The size the built content's icon atlas draws a picture at, {0, 0} for none.
+std::pair<int, int> IconSize(const std::string& name) {
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" / "icons.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (!atlas.is_discarded())
+        for (const auto& c : atlas.value("components", nlohmann::json::array()))
+            for (const auto& sprite : c["fields"].value("sprites", nlohmann::json::array()))
+                if (sprite.value("name", "") == name)
+                    return {sprite.value("width", 0), sprite.value("height", 0)};
+    return {0, 0};
+}
+
+// The rank plate names the office in its own picture: the profile and the details draw it at the
+// picture's size, since a plate drawn smaller cannot be read.
+TEST_F(OtherPlayerDetailTest, TheRankPlateStandsAtItsPicturesSizeOnBothScreens) {
+    auto view = OpenDetails(5150, 102);
+    ASSERT_TRUE(view && view->character && profile);
+    struct Case {
+        const char* screen;
+        Ref<widgets::Sprite> plate;
+    };
+    const Case cases[] = {
+        {"profile", profile->RefData()->ProbeEngineElement<widgets::Sprite>(Profile::kOfficial)},
+        {"details", view->character->RefData()->ProbeEngineElement<widgets::Sprite>(
+                        OtherPlayerCharaterInfo::kOfficial)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(c.plate);
+        EXPECT_EQ(c.plate->spriteName(), "68203");
+        const auto [width, height] = IconSize(c.plate->spriteName());
+        ASSERT_GT(width, 0) << "the icons hold no such picture";
+        EXPECT_EQ(c.plate->width(), width);
+        EXPECT_EQ(c.plate->height(), height);
+    }
 }
 
 TEST_F(OtherPlayerDetailTest,

@@ -33,14 +33,14 @@
 namespace qx::features::shop::test {
 namespace {
 
-// The look the icons atlas gives a sprite name: "icon" for a picture, "frame" for a bare frame,
-// empty when the atlas draws no such sprite.
-std::string IconLook(const std::string& name) {
+// The words the icons atlas writes on a sprite's picture: empty for a bare frame, or when the
+// atlas draws no such sprite.
+std::string IconCaption(const std::string& name) {
     std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/art/atlases/icons.json");
     const auto atlas = nlohmann::json::parse(in, nullptr, false);
     if (atlas.is_discarded()) return {};
     for (const auto& sprite : atlas.value("sprites", nlohmann::json::array()))
-        if (sprite.value("name", "") == name) return sprite.value("look", "");
+        if (sprite.value("name", "") == name) return sprite.value("label", "");
     return {};
 }
 
@@ -130,10 +130,10 @@ TEST_F(OtherPlayerInfoTest, TheCardShowsThePlayerAndTheFriendControlsByWhoItIs) 
             if (Shown(*view, id)) {
                 EXPECT_EQ(Text(*view, id), words);
             }
-        // An office shows its own picture, not a bare frame; none (0) draws nothing.
+        // An office shows its own picture naming it, not a bare frame; none (0) draws nothing.
         const auto office = Ext::GetSpriteName(*view->RefData(), View::kOfficial);
         if (office != widgets::Sprite::kNoPicture) {
-            EXPECT_EQ(IconLook(office), "icon") << office;
+            EXPECT_NE(IconCaption(office), "") << office;
         }
         if (c.addFriend) {
             auto button = view->RefData()->GetEngineElementSceneObject(View::kAddFriend);
