@@ -768,8 +768,9 @@ TEST(ArtBuild, EveryPlayerPortraitOfTheCityRowsHasAHalfImage) {
 // The fight's skill banner shows its general's half image by the role's icon and, over it, the
 // picture at icon + 100000, the general's second picture. In the recorded first fight, which
 // the dev world plays for every fight, both are the general's own or the second is none: a
-// picture of someone else there (a consort's) is what the player reads as the general.
-TEST(ArtBuild, EveryBannerOfTheFirstFightShowsItsOwnGeneral) {
+// picture of someone else there (a consort's) is what the player reads as the general. Under
+// them the banner names the skill.
+TEST(ArtBuild, EveryBannerOfTheFirstFightShowsItsOwnGeneralAndSkill) {
     const fs::path source = QX_CONTENT_SOURCE_DIR;
     const auto art = ab::ReadArt(source / "art");
     std::map<std::string, std::string> captions;
@@ -782,8 +783,11 @@ TEST(ArtBuild, EveryBannerOfTheFirstFightShowsItsOwnGeneral) {
             if (j.contains("role_instance_id") && j.contains("icon"))
                 roles[j["role_instance_id"].get<int>()] = j;
             const int type = j.value("skill_type", 0);
-            if (j.contains("attackerObjectID") && (type == 1 || type == 2))
+            if (j.contains("attackerObjectID") && (type == 1 || type == 2)) {
                 banners.insert(j["attackerObjectID"].get<int>());
+                EXPECT_FALSE(j.value("skillName", "").empty())
+                    << "the banner of action " << j.value("action_id", 0) << " names no skill";
+            }
             for (const auto& [key, value] : j.items()) collect(value);
         } else if (j.is_array()) {
             for (const auto& value : j) collect(value);

@@ -713,7 +713,7 @@ TEST_F(FightViewTest, TwoBannersOfOneSidePlayingAtOnceShowTheirNamesApart) {
 
 // A general's banner shows his portrait and his unit's picture side by side at the half image's
 // shape (2 wide to 3 high), and the skill's name under them: on either screen, for either side
-// and skill type, no part of it lies over another or off the stage.
+// and skill type, no part of it lies over another, over the display switches or off the stage.
 TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem) {
     for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId}) {
         SCOPED_TRACE(screen);
@@ -724,6 +724,10 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
         const float w = widgets::UIRoot::activeWidth() / 2.0f;
         const float h = widgets::UIRoot::activeHeight() / 2.0f;
         const layouttest::Box stage{-w, -h, w, h};
+        std::vector<layouttest::Part> switches;
+        for (const auto& part : layouttest::ShownParts(view->gameObject()))
+            if (part.go->name().rfind("Switch", 0) == 0) switches.push_back(part);
+        ASSERT_GE(switches.size(), 4u);
         for (int8_t type : {1, 2}) {
             for (int32_t role : {11, 21}) {
                 const int32_t id = type * 1000 + (role == 11 ? 1 : 2);
@@ -747,6 +751,8 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
                     EXPECT_TRUE(box.Inside(stage)) << el << " " << box.Text();
                     EXPECT_NEAR((box.x1 - box.x0) * 3, (box.y1 - box.y0) * 2, 3.0f)
                         << el << " " << box.Text();
+                    for (const auto& sw : switches)
+                        EXPECT_FALSE(box.Overlaps(sw.box)) << el << " over " << sw.name;
                     pictures.push_back(box);
                 }
                 EXPECT_FALSE(pictures[0].Overlaps(pictures[1]))
@@ -757,6 +763,8 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
                     ++names;
                     const auto text = layouttest::TextBox(*label);
                     EXPECT_TRUE(text.Inside(stage)) << text.Text();
+                    for (const auto& sw : switches)
+                        EXPECT_FALSE(text.Overlaps(sw.box)) << text.Text() << " over " << sw.name;
                     for (const auto& picture : pictures) {
                         EXPECT_FALSE(text.Overlaps(picture))
                             << text.Text() << " " << picture.Text();
