@@ -104,6 +104,10 @@ struct Button {
     float camera = 0;
 };
 
+// A way out may show a while after the screen stood still: it is looked for every few frames
+// over a few seconds of game time.
+constexpr int kWayOutFrames = 90, kWayOutLook = 10;
+
 // The objects of the buttons their screens show disabled, drawn grey for it: the trigger's caption
 // (or icon) is its own element.
 std::set<int> DisabledButtons() {
@@ -663,7 +667,7 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     };
     // A way out may show a while after the screen stood still (an award's Done once its cells
     // are revealed, one by one): it is looked for again over a few seconds of game time.
-    constexpr int kWayOutFrames = 90, kWayOutLook = 10, kWayOutWaits = 2;
+    constexpr int kWayOutWaits = 2;
     int waits = 0;
     while (StackOf(ScreensLine()).size() > StackOf(home).size()) {
         std::optional<Button> way = nextWay();
@@ -736,6 +740,26 @@ bool ClientConsole::CrawlAwait(CrawlState& state) {
 void ClientConsole::CrawlCheck(CrawlState& state) {
     const Timed timed(state.checking);
     const int before = state.frames;
+    // A screen whose way out shows a while after it opened (an award's Done once its cells are
+    // revealed, one by one) is judged and drawn once it shows, as a person sees it then.
+    // Only the top screen's own: the screen under its shade keeps its close.
+    std::string top;
+    if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
+        if (auto screen = SceneMgr::Instance().Get(SceneMgr::Instance().TopSceneId()))
+            if (auto root = screen->GetSceneObject()) top = PathOf(*root) + "/";
+    const auto wayOut = [this, &top] {
+        for (const Button& b : Pressable())
+            if (LooksLikeAWayOut(b) && b.path.rfind(top, 0) == 0) return true;
+        return false;
+    };
+    if (!wayOut()) {
+        bool shown = false;
+        for (int frame = 1; !shown && frame <= kWayOutFrames; ++frame) {
+            if (hooks_.frame) hooks_.frame();
+            if (frame % kWayOutLook == 0) shown = wayOut();
+        }
+        if (shown) CrawlSettle(state);
+    }
     // The screen settled just now (CrawlSettle); a fade or move that plays once is over a moment
     // later, and its end may lay the screen out again.
     for (int round = 0; round < 3; ++round) {

@@ -167,10 +167,25 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
     });
 
     std::vector<std::string> out;
-    ClientConsole console({[&out](const std::string& l) { out.push_back(l); },
-                           [] { engine::Loop::Step(scenetest::kFrame); }, nullptr, nullptr,
-                           nullptr});
+    // The frame each line was said on: the opened screen's check waits for a late close.
+    int frames = 0, openedAt = -1, checkedAt = -1;
+    ClientConsole console({[&](const std::string& l) {
+                               out.push_back(l);
+                               if (l.find("-> screens: 900 901") != std::string::npos)
+                                   openedAt = frames;
+                               else if (openedAt >= 0 && checkedAt < 0 && l.rfind("check:", 0) == 0)
+                                   checkedAt = frames;
+                           },
+                           [&frames] {
+                               ++frames;
+                               engine::Loop::Step(scenetest::kFrame);
+                           },
+                           nullptr, nullptr, nullptr});
     EXPECT_TRUE(console.RunLine("crawl 2 20"));
+    if (c.close == Close::ShowsLate) {
+        ASSERT_GE(openedAt, 0);
+        EXPECT_GE(checkedAt - openedAt, 40) << "the check ran before its close showed";
+    }
     std::vector<std::string> found;
     std::string all;
     for (const auto& line : out) {
