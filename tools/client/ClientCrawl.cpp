@@ -747,7 +747,7 @@ void ClientConsole::CrawlCheck(CrawlState& state) {
     if (SceneMgr::HasInstance() && !SceneMgr::Instance().OpenScreens().empty())
         if (auto screen = SceneMgr::Instance().Get(SceneMgr::Instance().TopSceneId()))
             if (auto root = screen->GetSceneObject()) top = PathOf(*root) + "/";
-    const auto wayOut = [this, &top] {
+    const auto wayOut = [&top] {
         for (const Button& b : Pressable())
             if (LooksLikeAWayOut(b) && b.path.rfind(top, 0) == 0) return true;
         return false;
