@@ -2,15 +2,19 @@
 // sources grouped by kind into pooled group views, and what one source shows and does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "engine/GameObject.h"
 #include "network/GameCache.h"
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/QX8_FindRequest.h"
+#include "protocol/item/ItemRules.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXRefData.h"
@@ -341,6 +345,19 @@ TEST(ObtainGuideOpeners, SoulAndCurrencyResources) {
     EXPECT_EQ(food->get_Icon(), 77);
     EXPECT_EQ(food->get_Resource(), "Food");
     EXPECT_EQ(FindView::VirtualMoneyResource(9)->get_Icon(), 0) << "missing entries give 0";
+}
+
+// The guide opened for a currency names it as the built content names it under the client's own
+// resource codes: the money the HUD calls silver, and gold.
+TEST(ObtainGuideContentTest, ACurrencysGuideNamesThatCurrency) {
+    auto tables =
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+    auto versions = std::make_shared<nettest::TableVersions>(tables);
+    IVersionManager::SetProvider([versions] { return versions; });
+    ConstDict::Instance().Load();
+    EXPECT_EQ(FindView::VirtualMoneyResource(item::kResourceMoney)->get_Resource(), "Silver");
+    EXPECT_EQ(FindView::VirtualMoneyResource(item::kResourceGold)->get_Resource(), "Gold");
+    IVersionManager::SetProvider(nullptr);
 }
 
 }  // namespace
