@@ -2,6 +2,7 @@
 // built here, pressed through simulated input, checked on the screen dump and what was sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,40 @@ TEST_F(ResultScreensTest, AWinShowsItsStarsOneAfterAnother) {
         EXPECT_EQ(count(), c.stars ? 2 : 0);
         testing::StepSeconds(1.0, 0.01f);
         EXPECT_EQ(count(), c.stars);
+    }
+}
+
+// A win shows its three star places, dim, and the stars it won over them, from the left: one
+// star reads as one of three. A loss shows neither.
+TEST_F(ResultScreensTest, AWinShowsItsThreeStarPlacesWithTheStarsWonOverThem) {
+    struct Case {
+        int8_t state, resultType;
+        size_t places, lit;
+    };
+    for (Case c : {Case{1, 3, 3, 3}, Case{1, 1, 3, 1}, Case{0, 1, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.resultType));
+        Stack().ClearAllScene(0, true);
+        Frames(5);
+        auto panel = OpenPanel(Fight(c.state, c.resultType));
+        ASSERT_TRUE(panel);
+        testing::StepSeconds(2.5, 0.02f);
+        std::vector<layouttest::Box> places, stars;
+        for (const auto& part : layouttest::ShownParts(panel->gameObject())) {
+            const std::string& name = part.go->name();
+            if (name.rfind("StarSlot", 0) == 0)
+                places.push_back(part.box);
+            else if (name.rfind("Star", 0) == 0)
+                stars.push_back(part.box);
+        }
+        ASSERT_EQ(places.size(), c.places);
+        ASSERT_EQ(stars.size(), c.lit);
+        std::sort(places.begin(), places.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+        std::sort(stars.begin(), stars.end(), [](auto& a, auto& b) { return a.x0 < b.x0; });
+        for (size_t i = 1; i < places.size(); ++i)
+            EXPECT_FALSE(places[i - 1].Overlaps(places[i])) << places[i].Text();
+        for (size_t i = 0; i < stars.size(); ++i)
+            EXPECT_TRUE(stars[i].Inside(places[i], 1.0f) && places[i].Inside(stars[i], 1.0f))
+                << stars[i].Text() << " on " << places[i].Text();
     }
 }
 
