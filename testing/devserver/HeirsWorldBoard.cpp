@@ -30,6 +30,8 @@ constexpr int8_t kWhole = 0, kMove = 1, kMedicament = 2, kResolve = 3, kClaimBox
                  kBosses = 6, kDrawOpen = 7, kDrawStep = 8;
 constexpr int8_t kList = 0, kFight = 1, kSweep = 2, kTimes = 3;
 constexpr int32_t kQuestType = 31, kMedicamentId = 30101, kSteps = 20, kFullStars = 3;
+// The item art's chests: the score boxes' supply chest and a square's treasure chest.
+constexpr int32_t kScoreBoxIcon = 20101, kSquareChestIcon = 26002;
 constexpr const char* kNoSite = "That site is not on the board.";
 constexpr const char* kNoEvent = "There is nothing to resolve here.";
 constexpr const char* kNoBox = "That score box cannot be claimed.";
@@ -159,7 +161,7 @@ List<msg::MilitaryFlagIntegralInfo> Boxes(const BoardState& b) {
     for (int32_t t : {30, 60, 120}) {
         auto box = std::make_shared<msg::MilitaryFlagIntegralInfo>(t);
         box->set_State(std::count(b.claimed.begin(), b.claimed.end(), t) ? 1 : 0);
-        box->set_Icon(300100);
+        box->set_Icon(kScoreBoxIcon);
         box->set_ReserveResource(
             Of<msg::QX8_ResourceResponse>({Resource("Silver", 20002, t * 10)}));
         out.push_back(box);
@@ -215,7 +217,8 @@ bool HeirsWorld::onBoard(Role& r, const ParsedRequest& request, const Reply& rep
             }
             a.set_MilitaryBlockedLines(Of(std::move(lines)));
             auto chests = std::make_shared<OrderedMap<int32_t, int32_t>>();
-            (*chests)[3] = std::count(b.resolved.begin(), b.resolved.end(), 3) ? 0 : 300101;
+            (*chests)[3] =
+                std::count(b.resolved.begin(), b.resolved.end(), 3) ? 0 : kSquareChestIcon;
             a.set_ChestMap(chests);
             a.set_Used_military_ids(std::make_shared<std::vector<int32_t>>(b.used));
             a.set_Military_id(b.site);

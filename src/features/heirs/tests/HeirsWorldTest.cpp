@@ -26,6 +26,7 @@
 #include "protocol/MilitaryFlagBufferInfo.h"
 #include "protocol/MilitaryFlagDrawInfo.h"
 #include "protocol/MilitaryFlagEventInfo.h"
+#include "protocol/MilitaryFlagIntegralInfo.h"
 #include "protocol/QX8_ChildrenBanditRequest.h"
 #include "protocol/QX8_ChildrenBanditResponse.h"
 #include "protocol/QX8_ChildrenResponse.h"
@@ -414,6 +415,29 @@ Records Board(HeirsWorld& world, int8_t kind, int32_t site = 0, int32_t goods = 
     r.set_Goods_id(goods);
     r.set_Integral(integral);
     return Send(world, HeirsWorld::kBoardRequest, r);
+}
+
+// The score boxes and the squares' chests show a chest of the item art, not the picture of a
+// function's button (the quests' and the bag's).
+TEST(HeirsWorldTest, TheBoardsBoxesAndChestsShowAChest) {
+    HeirsWorld world;
+    std::ifstream art(std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "art" / "lists" /
+                      "items.json");
+    const std::string items((std::istreambuf_iterator<char>(art)), {});
+    const auto chest = [&items](int32_t icon) {
+        const auto at = items.find("\"icon\": " + std::to_string(icon) + ",");
+        return at != std::string::npos &&
+               items.substr(at, items.find('}', at) - at).find("chest") != std::string::npos;
+    };
+    auto a = FindRecord<msg::QX8_MilitaryFlagResponse>(Board(world, 0), 585);
+    ASSERT_TRUE(a && a->get_MilitaryIntegralList() && a->get_ChestMap());
+    ASSERT_FALSE(a->get_MilitaryIntegralList()->empty());
+    for (const auto& box : *a->get_MilitaryIntegralList())
+        EXPECT_TRUE(chest(box->get_Icon()))
+            << "box " << box->get_Integral() << " shows " << box->get_Icon();
+    ASSERT_FALSE(a->get_ChestMap()->empty());
+    for (const auto& [site, icon] : *a->get_ChestMap())
+        EXPECT_TRUE(chest(icon)) << "the chest of square " << site << " shows " << icon;
 }
 
 TEST(HeirsWorldTest, TheBoardAnswersEachKindAndRefusesWhatDoesNotFit) {
