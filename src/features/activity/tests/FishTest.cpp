@@ -16,6 +16,7 @@
 #include "testing/devserver/WorldCalls.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -110,6 +111,12 @@ TEST_F(FishTest, TheOpeningShowsTwelvePondsTheCastsAndTheCatchOnItsBar) {
         EXPECT_EQ(Shown(Pond(r.pond), FishGroup::kEmpty), !r.fish) << r.pond;
         EXPECT_EQ(view->groupDict.at(r.pond)->Tappable(), r.tappable) << r.pond;
     }
+    // An empty pond says so instead of showing a bare box.
+    auto empty = Pond(2).GetEngineElementSceneObject(FishGroup::kEmpty);
+    ASSERT_TRUE(empty);
+    auto words = empty->GetComponentInChildren<widgets::Label>(false);
+    ASSERT_TRUE(words);
+    EXPECT_NE(words->text(), "");
     // Rewards at 10, 20 and 100 fish with 25 caught.
     ASSERT_EQ(view->fishAwards.size(), 3u);
     const float at[] = {0.1f, 0.2f, 1.f};
