@@ -12,13 +12,16 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/UpdateGeneralPropertyListResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
 #include "protocol/WeaponDetailResponse.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
+#include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
@@ -262,6 +265,45 @@ TEST_F(GeneralCardVariantsTest, AHalfLengthCardShowsTheFightPowerOnlyOfARecordTh
                 c.text);
         }
     }
+}
+
+// The tip of an item the generals' weapons need, as a player reads it: the item's name and
+// description, and under them the generals' icon cards, each with its name and what is owned
+// against what the weapon needs, nothing on top of anything else.
+TEST_F(GeneralCardVariantsTest, TheItemTipOfAWeaponMaterialShowsItsGeneralsReadably) {
+    for (int32_t id : {60010, 100010000}) loader->Add(id, uitest::ContentTemplate(id));
+    auto go = loader->templates.at(60010)->Instantiate(&root->transform());
+    auto tip = go->GetComponent<ItemGeneralDescription>();
+    ASSERT_TRUE(tip);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_ItemId(20103);
+    detail->set_GoodsName("Iron ore");
+    detail->set_Description("Ore for the forge, smelted into the spears of the guard.");
+    detail->set_IconID(20103);
+    tip->Init(detail);
+    auto needing = std::make_shared<std::vector<WeaponCostItem>>();
+    for (int32_t general : {1001, 1002}) needing->push_back({General({general}), 20, 30});
+    tip->ShowGenerals(needing);
+    Frames(6);
+
+    std::vector<std::string> names;
+    for (int i = 0; i < ItemGeneralDescription::kCardCount; ++i) {
+        auto card =
+            tip->RefData()->GetEngineElementSceneObject(ItemGeneralDescription::kFirstCard + i);
+        ASSERT_TRUE(card);
+        if (card->activeInHierarchy())
+            names.push_back(QXRefDataExtension::GetText(*card->GetComponent<QXRefData>(),
+                                                        QXGeneralAbstractItem::kName));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"G1001", "G1002"}));
+    webdisplay::CheckOptions options;
+    options.screen = "60010";
+    std::vector<std::string> faults;
+    for (const auto& f : webdisplay::CheckScreen(webdisplay::CaptureView(), options))
+        if (f.kind == "label over label" || f.kind == "covered" || f.kind == "outside its clip" ||
+            f.kind == "outside the stage")
+            faults.push_back(f.Line());
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(GeneralCardVariantsTest, AnIconCardShowsItsGeneralThroughTheIconLoadersAtlasCopy) {
