@@ -756,7 +756,7 @@ void DungeonCityView::SetOwnCity(const std::shared_ptr<City>& city) {
     if (loadedDungeonId != dungeonId) {
         loadDungeonMap(city);
     } else if (QXThriftData()->get_RespType() != kUpdateAnswer && !isRevertFromFight) {
-        MoveTo(mainCityObj, false, nullptr, true, 12);
+        MoveTo(mainCityObj, false, nullptr, !building_, 12);
     }
 }
 
@@ -1079,8 +1079,8 @@ void DungeonCityView::onLoadedMap() {
     ++mapsCompleted_;
     QXSceneViewer::OnCallLoaded();
     updateDungeonLeader();
-    // The buildings came before the ground: the main hall's recentring could only be held to
-    // them, so the map is held to the whole ground now.
+    // The buildings came before the ground and the main hall was centred without a hold: the
+    // map is held to the whole ground now.
     if (auto table = RefData())
         if (auto camera = table->GetEngineElementTransform(kCamera))
             if (auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>())
@@ -1268,7 +1268,9 @@ void DungeonCityView::CreateBuilding(const std::shared_ptr<Building>& record, in
     buidingDict[record->get_User_id()].push_back(item);
     if (record->get_Build_type() == 0 && record->get_User_id() == QXUserInfo::GameUserId()) {
         mainCityObj = Ref<engine::GameObject>(&item->gameObject());
-        if (gotoLevelId == 0) MoveTo(mainCityObj, false, nullptr, true, 12);
+        // Held to the map's bounds only once its ground is in (the map's end holds it then):
+        // held to the buildings alone, the hall would be pushed off the window's free part.
+        if (gotoLevelId == 0) MoveTo(mainCityObj, false, nullptr, !building_, 12);
     }
 }
 

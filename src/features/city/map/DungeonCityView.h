@@ -201,7 +201,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr int32_t kCampFunction = 13, kBanditFunction = 14;
     // The part of the window the HUD leaves free over the map (right of the mini chat, between
     // the region panel and the region buttons), from the stage's centre at the design size.
-    static constexpr float kFreeLeft = 30, kFreeRight = 430, kFreeBottom = -190, kFreeTop = 100;
+    static constexpr float kFreeLeft = 10, kFreeRight = 600, kFreeBottom = -192, kFreeTop = 100;
     // Scrolls the map just far enough to bring the target into that free part.
     void ScrollIntoView(const engine::Ref<engine::Transform>& target);
     // The map's camera with its clipping panel and scroll view; none while any is missing.

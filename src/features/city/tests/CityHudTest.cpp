@@ -109,7 +109,7 @@ TEST_F(CityHudTest, TheButtonColumnsKeepToTheWindowsEdgesOnAWideScreen) {
         bool right;
         float inset;
     };
-    const Column columns[] = {{1020, true, 8},   {1029, true, 8},   {1024, true, 120},
+    const Column columns[] = {{1020, true, 8},   {1029, true, 8},   {1024, false, 252},
                               {1021, false, 40}, {1028, false, 40}, {1099, false, 8}};
     for (int width : {1600, 1280}) {
         engine::Screen::SetResolution(width, 720);

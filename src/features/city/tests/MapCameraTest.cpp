@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "features/city/tests/CityFixture.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -12,8 +13,10 @@
 #include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 #include "widgets/Events.h"
+#include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
+#include "widgets/Sprite.h"
 #include "widgets/UIRoot.h"
 
 namespace qx::features::city::test {
@@ -54,6 +57,9 @@ class MapCameraTest : public CityFixture {
 
     void SetUp() override {
         CityFixture::SetUp();
+        ShowThreeCities();
+    }
+    void ShowThreeCities() {
         view = Open();
         ASSERT_TRUE(view);
         auto own = City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2}),
@@ -82,6 +88,24 @@ class MapCameraTest : public CityFixture {
         const auto a = camera->TransformPoint({c.x - h.x, c.y - h.y, 0});
         const auto b = camera->TransformPoint({c.x + h.x, c.y + h.y, 0});
         return {{a.x, a.y}, {b.x, b.y}};
+    }
+    // The box around what a piece draws (its pictures and texts), in the screen's space.
+    widgets::Bounds DrawnBounds(const engine::Transform& piece) const {
+        widgets::Bounds out{};
+        bool any = false;
+        auto add = [&](const widgets::Widget& w) {
+            if (!w.enabled() || !w.gameObject().activeInHierarchy()) return;
+            const auto b = widgets::CalculateRelativeWidgetBounds(view->transform(), w);
+            if (!any) out = b;
+            out.min = {std::min(out.min.x, b.min.x), std::min(out.min.y, b.min.y), 0};
+            out.max = {std::max(out.max.x, b.max.x), std::max(out.max.y, b.max.y), 0};
+            any = true;
+        };
+        for (const auto& s : piece.gameObject().GetComponentsInChildren<widgets::Sprite>()) add(*s);
+        for (const auto& l : piece.gameObject().GetComponentsInChildren<widgets::Label>()) add(*l);
+        for (const auto& t : piece.gameObject().GetComponentsInChildren<widgets::Texture>())
+            add(*t);
+        return out;
     }
     engine::Ref<engine::GameObject> Ground() const {
         return widgets::SimulatedInput::Find("#city-ground");
@@ -118,6 +142,41 @@ TEST_F(MapCameraTest, TheMapIsAClippedWindowRecentredOnTheMainHallWithoutBlackEd
     EXPECT_FALSE(widgets::SimulatedInput::Click("#road-901"));
 }
 
+// Opened on the main hall, what the map shows on stage lies in the part the HUD leaves free
+// (wider by the extra width on a wider screen, where the HUD's right side keeps to the edge);
+// the rest waits past the window's edges until the map is dragged.
+TEST_F(MapCameraTest, AtTheMainHallWhatTheMapShowsLiesClearOfTheHud) {
+    for (int width : {1280, 1600}) {
+        SCOPED_TRACE(width);
+        if (width != 1280) {
+            Stack().ClearAll();
+            Frames(2);
+            engine::Screen::SetResolution(width, 720);
+            ShowThreeCities();
+        }
+        const float half = widgets::UIRoot::activeWidth() / 2, extra = half - 640;
+        int shown = 0;
+        for (int32_t parent : {View::kPieces, View::kBuildings, View::kCaravans}) {
+            auto holder = view->RefData()->GetEngineElementTransform(parent);
+            ASSERT_TRUE(holder);
+            for (engine::Transform* piece : holder->ChildrenRaw()) {
+                if (!piece->gameObject().activeInHierarchy()) continue;
+                const auto b = DrawnBounds(*piece);
+                if (b.max.x <= -half || b.min.x >= half || b.max.y <= -360 || b.min.y >= 360)
+                    continue;
+                ++shown;
+                const std::string name = piece->gameObject().name();
+                EXPECT_GE(b.min.x, View::kFreeLeft - 1) << name;
+                EXPECT_LE(b.max.x, View::kFreeRight + extra + 1) << name;
+                EXPECT_GE(b.min.y, View::kFreeBottom - 1) << name;
+                EXPECT_LE(b.max.y, View::kFreeTop + 1) << name;
+            }
+        }
+        EXPECT_GE(shown, 3);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
 TEST_F(MapCameraTest, EveryRoadAndBuildingCanBeDraggedOnStage) {
     std::vector<std::string> targets = {"#road-901", "#road-902"};
     for (const auto& [owner, items] : view->Buildings())
@@ -129,13 +188,16 @@ TEST_F(MapCameraTest, EveryRoadAndBuildingCanBeDraggedOnStage) {
         auto target = widgets::SimulatedInput::Find(id);
         ASSERT_TRUE(target) << id;
         if (!OnStage(*target)) {
-            // Drag the ground so the target comes to the window's centre.
-            auto ground = Ground();
-            const auto from = ColliderRect(*ground).Centre();
+            // From the main hall, drag the map (by the hall, which pans it as the ground does)
+            // so the target comes to the window's centre.
+            view->MoveToMainCity(false);
+            auto hall = widgets::SimulatedInput::Find("#building-10001");
+            ASSERT_TRUE(hall);
+            const auto from = ColliderRect(*hall).Centre();
             const auto to = Stage().Centre();
             const auto at = ColliderRect(*target).Centre();
             const auto moved = widgets::SimulatedInput::DragTo(
-                "#city-ground", engine::Vector2{from.x + to.x - at.x, from.y + to.y - at.y},
+                "#building-10001", engine::Vector2{from.x + to.x - at.x, from.y + to.y - at.y},
                 widgets::DragSteps{8, 0, [] { Frames(1); }});
             EXPECT_TRUE(moved) << id << ": " << moved.blockedBy;
             Settle();
