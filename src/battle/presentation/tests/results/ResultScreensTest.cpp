@@ -350,6 +350,60 @@ TEST_F(ResultScreensTest, TheLogPageListsLinesUnderOneHeaderPerRound) {
     EXPECT_EQ(page->transform().Find("Panel/Table")->children().size(), children);
 }
 
+// The log and the statistics page each stand on a back of their own that covers every part of
+// the result panel, take the touches meant for the panel's buttons and lay their own parts out
+// apart, at the view's widths.
+TEST_F(ResultScreensTest, TheLogAndStatisticsPagesCoverThePanelWithABackOfTheirOwn) {
+    for (int width : {1280, 1600}) {
+        for (const char* button : {"Log", "Count"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + button);
+            engine::Screen::SetResolution(width, 720);
+            Stack().ClearAllScene(0, true);
+            Frames(5);
+            auto record = Fight(1, 3);
+            record->set_FightActionList(
+                std::make_shared<std::vector<std::shared_ptr<msg::FightActionResponse>>>(
+                    std::vector<std::shared_ptr<msg::FightActionResponse>>{
+                        Action(1, 1, {"Aldric strikes"}), Action(2, 2, {"Sefa falls"})}));
+            auto panel = OpenPanel(record);
+            ASSERT_TRUE(panel);
+            testing::StepSeconds(2.0, 0.02f);
+            const auto under = layouttest::ShownParts(panel->gameObject());
+            ASSERT_TRUE(SimulatedInput::Click(std::string("UIRoot/FightResultPanel/") + button));
+            testing::StepSeconds(0.5, 0.02f);
+            engine::GameObject* page = nullptr;
+            if (std::string(button) == "Log") {
+                if (auto p = panel->RefData()->GetEngineElement<QXFightResultLogPage>(16, false))
+                    page = &p->gameObject();
+            } else if (auto p =
+                           panel->RefData()->GetEngineElement<QXFightResultCountPage>(15, false)) {
+                page = &p->gameObject();
+            }
+            ASSERT_TRUE(page && page->activeInHierarchy());
+            EXPECT_EQ(layouttest::LayoutFaults(*page), std::vector<std::string>{})
+                << widgets::DumpScreen();
+            auto back = page->transform().Find("Back");
+            ASSERT_TRUE(back);
+            auto sprite = back->gameObject().GetComponent<widgets::Widget>();
+            auto [lo, hi] = sprite->LocalRect();
+            const auto box = layouttest::WorldBox(*sprite, lo, hi);
+            // Every part of the panel but its own shade over the field.
+            for (const auto& part : under) {
+                if (layouttest::CoversScreen(part)) continue;
+                EXPECT_TRUE(part.box.Inside(box)) << part.name << " " << part.box.Text();
+            }
+            for (const char* covered : {"Replay", "Exit"}) {
+                auto target = panel->transform().Find(covered);
+                ASSERT_TRUE(target);
+                const auto at = target->position();
+                auto hit = SimulatedInput::At({at.x, at.y});
+                EXPECT_TRUE(hit && hit.receiver.Get() != &target->gameObject()) << covered;
+            }
+        }
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
 std::shared_ptr<msg::GeneralFightCount> Count(int32_t id, int32_t killing, bool attacker) {
     auto c = std::make_shared<msg::GeneralFightCount>();
     c->set_Id(id);
