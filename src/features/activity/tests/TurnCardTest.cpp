@@ -164,7 +164,7 @@ TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
     EXPECT_TRUE(Shown(T(), TurnCardView::kHelp));
     EXPECT_TRUE(Shown(T(), TurnCardView::kBuy)) << "five flips to buy";
     EXPECT_FALSE(Badge());
-    EXPECT_EQ(view->_resIcon, 300100);
+    EXPECT_EQ(view->_resIcon, 300300);
     EXPECT_EQ(view->_mineIntegral, "120");
     view->OnFunction(999);
     ASSERT_EQ(help->opened.size(), 1u);
@@ -413,7 +413,7 @@ TEST_F(TurnCardTest, TheBuyPanelOffersUpToTheFlipsForSaleAndBuysWhatItShows) {
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelCost), "Goldx0");
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelTurns), "Flips left: 8");
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelMax), "You may buy 5 more");
-    EXPECT_EQ(Ext::GetSpriteName(pt, TurnCardView::kPanelIcon), "300100");
+    EXPECT_EQ(Ext::GetSpriteName(pt, TurnCardView::kPanelIcon), "300300");
     EXPECT_EQ(Ext::GetText(pt, TurnCardView::kPanelOwned), "120");
     // The number field shows the digits typed into it.
     auto fields = panel.gameObject().GetComponentsInChildren<widgets::Input>(true);
