@@ -114,6 +114,9 @@ TEST_F(PlayerProfilesTest, EveryKingsFightPlayerHasTheProfileOfTheNameShown) {
             EXPECT_EQ(details->get_RespType(), 0);
             EXPECT_EQ(details->get_User_id(), id);
             EXPECT_EQ(details->get_UserName().value_or(""), name);
+            // His rank and office read the same on both screens.
+            EXPECT_EQ(details->get_NobilityName(), profile->get_NobilityName()) << name;
+            EXPECT_EQ(details->get_Official_icon(), profile->get_Official_icon()) << name;
             ASSERT_TRUE(details->get_GeneralList());
             EXPECT_FALSE(details->get_GeneralList()->empty()) << name;
             // His character card shows his own portrait.
