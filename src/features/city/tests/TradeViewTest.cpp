@@ -13,6 +13,7 @@
 #include "protocol/QX8_TradeCaravanResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -384,6 +385,44 @@ TEST_F(TradeItemTest, TheAwardGridLoadsOnceAndShowsEachCaravansAwards) {
     ASSERT_FALSE(grid->resourceTemplates.empty());
     grid->ShowItemTip(grid->resourceTemplates.front().Get());
     EXPECT_EQ(tapped, grid->resourceTemplates.front().Get());
+}
+
+// The place's texts read clear of its portrait and of its award cells, for the own caravan home
+// with its goods and for an ally's under way.
+TEST_F(TradeItemTest, ThePlacesTextsLieClearOfItsPortraitAndAwards) {
+    auto own = Caravan(kPlayer, 3, 0, 5);
+    own->set_Dungeon_name(std::string("Three Rivers"));
+    own->set_Desc(std::string("Grain to the hill towns"));
+    own->set_Time_desc(std::string("Back with goods"));
+    auto ally = Caravan(11, 1, 30, 5);
+    ally->set_Desc(std::string("Salt to the coast"));
+    ally->set_Time_desc(std::string("Out for an hour"));
+    for (const auto& c : {own, ally}) {
+        entry->Init(c);
+        ::qx::testing::StepUntil(
+            [&] {
+                return entry->resourceTemplateContrl &&
+                       !entry->resourceTemplateContrl->resourceTemplates.empty();
+            },
+            30, scenetest::kFrame);
+        Frames(2);
+        std::vector<layouttest::Part> texts, pictures;
+        for (auto& part : layouttest::ShownParts(entry->gameObject())) {
+            bool award = false;
+            for (auto t = part.go->transform().parent(); t; t = t->parent())
+                award |= t->gameObject().name() == "TradeAwards";
+            if (part.label && !award)
+                texts.push_back(part);
+            else if (award || part.go->name() == "TradePortrait")
+                pictures.push_back(part);
+        }
+        ASSERT_GE(texts.size(), 3u) << c->get_State();
+        ASSERT_GE(pictures.size(), 2u) << c->get_State();
+        for (const auto& t : texts)
+            for (const auto& p : pictures)
+                EXPECT_FALSE(t.box.Overlaps(p.box))
+                    << t.name << " " << t.box.Text() << " over " << p.name << " " << p.box.Text();
+    }
 }
 
 TEST_F(TradeItemTest, FlagsCoverTheNamedAwardsAndGreyTheCellsOfAnIdleCaravan) {
