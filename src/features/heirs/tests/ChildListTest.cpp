@@ -1,6 +1,9 @@
 // The children list 60911 over the built content: cards by fight power, one after another, the
 // card's goto into the heir screen, the re-sort after a power change, the attribute summary; and
 // the manager's request at game entry.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/tests/HeirsFixture.h"
 #include "protocol/QX8_FamilyResponse.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "webdisplay/ViewModel.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -41,6 +46,59 @@ class ChildListTest : public HeirsFixture {
         return "?";
     }
 };
+
+// The fight power written under a heir's card lies clear of the card's star row. The card is the
+// content's half-length card, its drawing stood in for.
+TEST_F(ChildListTest, ThePowerUnderACardLiesClearOfItsStars) {
+    auto card = nlohmann::json::parse(uitest::ContentTemplate(100030004));
+    // The roster's card parts are another feature's: the recording card and bare widgets stand in.
+    std::function<void(nlohmann::json&, bool)> standIn = [&](nlohmann::json& node, bool root) {
+        auto& components = node["components"];
+        for (auto it = components.begin(); it != components.end();) {
+            const std::string type = (*it)["type"];
+            if (type.rfind("QXGeneral", 0) != 0) {
+                ++it;
+            } else {
+                // What names it still finds it.
+                nlohmann::json bare = {{"type", root ? "RecordingChildCard" : "Widget"},
+                                       {"fields", nlohmann::json::object()}};
+                if (it->contains("id")) bare["id"] = (*it)["id"];
+                *it = bare;
+                ++it;
+            }
+        }
+        if (node.contains("children"))
+            for (auto& child : node["children"]) standIn(child, false);
+    };
+    standIn(card, true);
+    loader->Add(100030004, card.dump());
+    Store({{31, 400}});
+    OpenList();
+    ASSERT_EQ(list->childCardItems.size(), 1u);
+    const int item = list->childCardItems[0]->gameObject().GetInstanceID();
+    const auto shown = webdisplay::CaptureView();
+    // The nodes under the card item, by name.
+    std::vector<webdisplay::ViewRect> stars;
+    std::optional<webdisplay::ViewRect> power, frame;
+    int under = -1;
+    for (const auto& n : shown.nodes) {
+        if (under >= 0 && n.indent <= under) under = -1;
+        if (n.id == item) {
+            under = n.indent;
+            frame = n.rect;
+            continue;
+        }
+        if (under < 0 || !n.box) continue;
+        if (n.name.rfind("Star", 0) == 0 && n.kind == "Sprite") stars.push_back(n.rect);
+        if (n.name == "Power") power = n.rect;
+    }
+    ASSERT_TRUE(power && frame);
+    ASSERT_FALSE(stars.empty());
+    for (const auto& s : stars)
+        EXPECT_TRUE(s.x1 <= power->x0 || power->x1 <= s.x0 || s.y1 <= power->y0 ||
+                    power->y1 <= s.y0)
+            << "the power overlaps a star";
+}
 
 TEST_F(ChildListTest, TheManagerAsksOnceForTheChildrenWithEmptyNameAndAbilities) {
     auto manager = QXServices::Instance().GetService<IChildrenManger>();
