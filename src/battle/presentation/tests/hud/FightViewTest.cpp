@@ -263,6 +263,46 @@ TEST_F(FightViewTest, TheLogShowsLinesOnlyWhileSwitchedOnAndEmptiesAllButTheFirs
     }
 }
 
+// The log lies over the field: its lines stand on a back of their own, and a long line wraps
+// at the size of the others instead of shrinking, on either screen.
+TEST_F(FightViewTest, TheLogReadsAtOneSizeOnABackOfItsOwn) {
+    for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId}) {
+        SCOPED_TRACE(screen);
+        auto view = Open(Script(0, {}), screen);
+        ASSERT_TRUE(view);
+        // The switch is the player's setting: it stays on from one fight to the next.
+        if (!QXFightLoader::Instance().IsShowFightLog()) Click("#switch16");
+        ASSERT_TRUE(QXFightLoader::Instance().IsShowFightLog());
+        view->AddLog({"Aldric strikes Sefa for 500.",
+                      "Aldric's Shield Wall breaks the guard: Sefa, the wolf pack and the siege "
+                      "tank fall."});
+        ::qx::testing::StepUntil([&] { return view->FightLogs().size() == 2; }, 2000,
+                                 scenetest::kFrame);
+        ASSERT_EQ(view->FightLogs().size(), 2u);
+        Frames(3);
+        auto area = view->RefData()->GetEngineElementTransform(QXFightView::kLogArea);
+        ASSERT_TRUE(area);
+        auto back = area->Find("Back");
+        ASSERT_TRUE(back);
+        auto sprite = back->gameObject().GetComponent<widgets::Widget>();
+        ASSERT_TRUE(sprite && sprite->finalAlpha() > 0.1f);
+        auto [lo, hi] = sprite->LocalRect();
+        const auto box = layouttest::WorldBox(*sprite, lo, hi);
+        int size = 0;
+        for (const auto& label : view->FightLogs()) {
+            SCOPED_TRACE(label->text());
+            EXPECT_EQ(label->finalFontSize(), label->fontSize()) << "not shrunk";
+            if (size == 0) size = label->finalFontSize();
+            EXPECT_EQ(label->finalFontSize(), size);
+            const auto text = layouttest::TextBox(*label);
+            EXPECT_TRUE(text.Inside(box)) << text.Text() << " " << box.Text();
+        }
+        Stack().ClearAll();
+        Frames();
+    }
+    QXFightLoader::Instance().SetIsShowFightLog(false);
+}
+
 TEST_F(FightViewTest, RoleBarsFollowHitPointsAndFloatValuesByType) {
     auto view = Open(Script(0, {}));
     ASSERT_TRUE(view);
