@@ -18,6 +18,7 @@
 #include "ui/framework/tests/StageTouches.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
@@ -208,6 +209,27 @@ TEST_F(ClanwarTemplatesTest, CardsAndSeatsHoldTheirPartsApartInsideTheirBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Shown(c.id, c.part, c.shown), std::vector<std::string>{});
+    }
+}
+
+// A window's award row holds its cells inside the window's back: a cell hanging below the back
+// stood over the map's buttons under the window.
+TEST_F(ClanwarTemplatesTest, AwardRowsHoldTheirCellsInsideTheWindowsBack) {
+    for (int32_t id : {68083}) {
+        SCOPED_TRACE(id);
+        auto root = Make(id);
+        ASSERT_TRUE(root);
+        auto* back = NamedPart(*root, "Back");
+        auto* awards = NamedPart(*root, "Awards");
+        ASSERT_TRUE(back && awards);
+        auto sprite = back->GetComponent<widgets::Sprite>();
+        auto grid = awards->GetComponent<widgets::Grid>();
+        ASSERT_TRUE(sprite && grid);
+        const float bottom = back->transform().localPosition().y - sprite->height() / 2.0f;
+        const float cells = awards->transform().localPosition().y - grid->cellHeight / 2.0f;
+        EXPECT_GE(cells, bottom) << "the award cells reach " << cells << ", the back ends at "
+                                 << bottom;
+        engine::DestroyImmediate(Ref<engine::Object>(root));
     }
 }
 
