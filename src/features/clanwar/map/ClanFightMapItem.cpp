@@ -327,11 +327,22 @@ void ClanFightMapItem::RunGoto(int32_t textId) const {
 
 void ClanFightMapItem::_OnFunction(int keyCode) {
     QXRefThriftBehaviour<Record>::_OnFunction(keyCode);
-    if (Shown(tipObj)) return;
+    // A point waiting out a countdown takes no key from its menu. The menu still opens from a
+    // list's jump to the point: a key pressed there says what the point waits for.
+    const auto waits = [keyCode](const Ref<ClanFightMapItemTips>& tips) {
+        if (keyCode == kTap) return;
+        if (auto table = tips->RefData())
+            DialogMgr::Instance().AddHint(Ext::GetText(*table, ClanFightMapItemTips::kText));
+    };
+    if (Shown(tipObj)) {
+        waits(tipObj);
+        return;
+    }
     const auto& r = QXThriftData();
     auto& ctrl = ClanFightCtrl::Instance();
     if (Shown(cdObj)) {
         if (keyCode == kTap && r) ctrl.OnFirstFightAward(r->get_Point_id());
+        waits(cdObj);
         return;
     }
     if (!r) return;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,6 +55,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/HintLog.h"
 #include "ui/framework/tests/PressNamed.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXPlayerItem.h"
@@ -617,6 +620,59 @@ TEST_F(ClanFightMapTest, APointShowsItTakesNoTapWhileItsFightCountsDown) {
     auto other = view->GetPoint(104)->RefData()->GetEngineElementSceneObject(Item::kButton);
     EXPECT_NE(other->GetComponent<QXUIEventTrigger>()->State(), QXUITriggerState::ShowButDisable);
 }
+
+// A point waiting out its state countdown or its cool-down takes no key; a list's jump to it opens
+// its menu all the same, and a key pressed there says what the point waits for instead of doing
+// nothing.
+struct WaitCase {
+    const char* what;
+    std::function<void(com::tolvo::messages::ClanFightPointResponse&)> wait;
+    std::function<Ref<ClanFightMapItemTips>(const Ref<Item>&)> tips;
+    friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ClanFightWaitingPointTest : public ClanFightMapTest,
+                                  public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(ClanFightWaitingPointTest, AMenuKeySaysWhatThePointWaitsFor) {
+    const WaitCase& c = GetParam();
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
+    c.wait(*war[4]);
+    SendMap(war);
+    auto item = view->GetPoint(105);
+    ASSERT_TRUE(item);
+    uitest::HintLog log;
+    ASSERT_TRUE(view->MoveToPoint(105));
+    Frames(30);
+    SendDetails(Point(105, 2));
+    ASSERT_TRUE(view->GetMenu()->gameObject().activeSelf());
+    Sent();
+    view->GetMenu()->OnFunction(Item::kMark);
+    EXPECT_TRUE(Sent().empty());
+    auto tips = c.tips(item);
+    ASSERT_TRUE(tips && tips->RefData());
+    const std::string waits = Ext::GetText(*tips->RefData(), ClanFightMapItemTips::kText);
+    EXPECT_FALSE(waits.empty());
+    EXPECT_EQ(log.hints, std::vector<std::string>{waits});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countdowns, ClanFightWaitingPointTest,
+    ::testing::Values(WaitCase{"the state countdown",
+                               [](com::tolvo::messages::ClanFightPointResponse& p) {
+                                   p.set_State(2);
+                                   p.set_Time(5);
+                               },
+                               [](const Ref<Item>& i) { return i->StateTips(); }},
+                      WaitCase{
+                          "the cool-down",
+                          [](com::tolvo::messages::ClanFightPointResponse& p) { p.set_CdTime(5); },
+                          [](const Ref<Item>& i) { return i->CoolDownTips(); }}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) {
+        return info.index == 0 ? std::string("StateCountdown") : std::string("CoolDown");
+    });
 
 TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOnClosing) {
     auto view = Open();

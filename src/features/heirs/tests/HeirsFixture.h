@@ -23,25 +23,14 @@
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/HintLog.h"
 #include "uirecords/UIHintItem.h"
 
 namespace qx::features::heirs::test {
 
 namespace msg = com::tolvo::messages;
 
-// The floating hints raised while it lives, in order; it stops listening when it goes.
-struct HintLog {
-    std::vector<std::string> hints;
-    GameEventHandler handler{[this](const InputPtr& in) {
-        hints.push_back(
-            in->GetParam<std::shared_ptr<msg::UIHintItem>>(0)->get_Message().value_or(""));
-        return OutPtr();
-    }};
-    HintLog() { GameEventManager::Instance().Register(GameEventConst::ADD_HINT, handler); }
-    ~HintLog() { GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, handler); }
-    HintLog(const HintLog&) = delete;
-    HintLog& operator=(const HintLog&) = delete;
-};
+using uitest::HintLog;
 
 // A portrait card that records what it was bound to and lets a test raise an attribute change.
 class RecordingChildCard final : public QXGeneralCard {
