@@ -264,6 +264,7 @@ void RegisterSettingScreens() {
     engine::ComponentTypes::Register<NewPlayerInfoView>("NewPlayerInfoView");
     QXTriggerDelegate::Register<SytemSettingView>("OnFunction", &SytemSettingView::OnFunction);
     QXTriggerDelegate::Register<SytemSettingView>("OnVolume", &SytemSettingView::OnVolume);
+    QXTriggerDelegate::Register<SytemSettingView>("OnBack", &SytemSettingView::OnBack);
     widgets::EventDelegate::Register<SytemSettingView>("OnVolume", &SytemSettingView::OnVolume);
     QXTriggerDelegate::Register<SystemSettingPushItem>("OnFunction",
                                                        &SystemSettingPushItem::OnFunction);

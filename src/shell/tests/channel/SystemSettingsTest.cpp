@@ -181,6 +181,16 @@ TEST_F(SystemSettingsTest, GiftCodesEmailAndAudioGoWhereTheyBelong) {
 }
 
 // The repair deletes every download, so it asks first: only a confirmation repairs.
+// The screen's own Close leaves it, as the back key does.
+TEST_F(SystemSettingsTest, ItsCloseLeavesIt) {
+    auto screen = OpenScreen<Settings>(Settings::SceneId);
+    ASSERT_TRUE(screen);
+    Frames(2);
+    ASSERT_TRUE(SimulatedInput::Click("Close"));
+    Frames(30);
+    EXPECT_FALSE(Stack().Contain(Settings::SceneId));
+}
+
 TEST_F(SystemSettingsTest, RepairAsksFirst) {
     for (int32_t answer : {11, 10}) {
         SCOPED_TRACE(answer);
