@@ -386,6 +386,8 @@ TEST_F(ItemViewerTest, ASoulOpensItsGeneral) {
 // a method only other screens have throws when pressed, and the pop-up stays open.
 TEST(ItemScreenClose, ReachesItsScreensOnBack) {
     RegisterUIComponents();
+    // The item viewer's strip holds the roster's icon card, which the generals feature serves.
+    uitest::TestGeneralCard::Register();
     for (int32_t id : {60008, 69030}) {
         const std::string json = uitest::ContentTemplate(id);
         ASSERT_FALSE(json.empty()) << id;
