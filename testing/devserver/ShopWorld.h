@@ -287,6 +287,10 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
     std::string captainName_;
     std::vector<std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>> profiles_;
+    // The stored profile another server's player is shown as (under his own name): the last.
+    std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse> strangerProfile() const {
+        return profiles_.empty() ? nullptr : profiles_.back();
+    }
     PlayerFinder findPlayer_;
     int32_t captainIcon_ = kDefaultPortrait;
     // ShopWorldDetails.cpp: by user id and general type.

@@ -65,9 +65,9 @@ bool ShopWorld::OnPlayerDetails(const msg::QueryPlayerDetailRequest& asked, cons
             shown->set_Icon(other->portrait);
             shown->set_Fighting_long(other->power);
             // His rank and office as his profile names them.
-            if (!profiles_.empty()) {
-                shown->set_NobilityName(profiles_.back()->get_NobilityName());
-                shown->set_Official_icon(profiles_.back()->get_Official_icon());
+            if (const auto profile = strangerProfile()) {
+                shown->set_NobilityName(profile->get_NobilityName());
+                shown->set_Official_icon(profile->get_Official_icon());
             }
             // His character card shows his own portrait, not the stranger's.
             if (const auto& attributes = shown->get_AttributeList())

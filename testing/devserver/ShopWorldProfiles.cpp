@@ -286,10 +286,10 @@ bool ShopWorld::OnPlayerDetail(const ParsedRequest& request, const Reply& reply)
     }
     for (const auto& p : profiles_)
         if (p->get_User_id() == asked->get_User_id()) found = p;
-    if (!found && findPlayer_ && !profiles_.empty()) {
+    if (const auto stranger = strangerProfile(); !found && findPlayer_ && stranger) {
         if (const auto other = findPlayer_(asked->get_User_id())) {
             // Another server's player as the stranger's profile stands, with his own name.
-            found = std::make_shared<msg::QueryPlayerDetailResponse>(*profiles_.back());
+            found = std::make_shared<msg::QueryPlayerDetailResponse>(*stranger);
             found->set_User_id(asked->get_User_id());
             found->set_UserName(other->name);
             found->set_Icon(other->portrait);

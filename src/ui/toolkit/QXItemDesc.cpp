@@ -175,15 +175,9 @@ void ItemGeneralDescription::ShowGenerals(
             auto& go = card->gameObject();
             if (auto own = self->RefData())
                 own->SetElement(kFirstCard + i, engine::Ref<engine::GameObject>(&go));
-            auto cardTable = go.GetComponent<QXRefData>();
-            if (!cardTable) return;
-            X::SetVisiableX(*cardTable, kCardPart, true);
-            if (!cardTable->GetEngineElementTransform(kCardCountHolder)) return;
-            auto label = X::Instantiate<widgets::Label>(*cardTable, kCardCountHolder, kCardLabel);
-            if (!label) return;
-            label->set_color(engine::Color::white());
-            label->set_text(blank);
-            self->labels.push_back(label);
+            if (auto label =
+                    PrepareWeaponCostCard(go, kCardPart, kCardCountHolder, kCardLabel, blank))
+                self->labels.push_back(label);
         },
         [self, useItemGenerals] {
             if (!self) return;
@@ -221,15 +215,34 @@ void ItemGeneralDescription::fillCard(engine::GameObject& card, int realIndex,
         static_cast<size_t>(realIndex < 0 ? -static_cast<int64_t>(realIndex) : realIndex);
     if (!list || index >= list->size()) return;
     const auto& entry = (*list)[index];
+    FillWeaponCostCard(card, entry, kCardCountHolder,
+                       FormatOrEmpty(CountFormatId, entry.HaveNumber, entry.Number));
+}
+
+engine::Ref<widgets::Label> PrepareWeaponCostCard(engine::GameObject& card, int32_t part,
+                                                  int32_t holder, int32_t labelTemplate,
+                                                  const std::string& blank) {
+    auto table = card.GetComponent<QXRefData>();
+    if (!table) return {};
+    X::SetVisiableX(*table, part, true);
+    if (!table->GetEngineElementTransform(holder)) return {};
+    auto label = X::Instantiate<widgets::Label>(*table, holder, labelTemplate);
+    if (!label) return {};
+    label->set_color(engine::Color::white());
+    label->set_text(blank);
+    return label;
+}
+
+void FillWeaponCostCard(engine::GameObject& card, const WeaponCostItem& entry, int32_t holder,
+                        const std::string& count) {
     if (auto general = card.GetComponent<QXGeneralCard>())
         general->SetGeneral(std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(entry.general),
                             false);
-    auto cardTable = card.GetComponent<QXRefData>();
-    auto holder = cardTable ? cardTable->GetEngineElementTransform(kCardCountHolder)
-                            : engine::Ref<engine::Transform>{};
-    if (!holder) return;
-    if (auto label = holder->gameObject().GetComponentInChildren<widgets::Label>(true))
-        label->set_text(FormatOrEmpty(CountFormatId, entry.HaveNumber, entry.Number));
+    auto table = card.GetComponent<QXRefData>();
+    auto at = table ? table->GetEngineElementTransform(holder) : engine::Ref<engine::Transform>{};
+    if (!at) return;
+    if (auto label = at->gameObject().GetComponentInChildren<widgets::Label>(true))
+        label->set_text(count);
 }
 
 void ItemGeneralDescription::_OnDestroy() {

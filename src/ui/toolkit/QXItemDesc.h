@@ -59,6 +59,16 @@ struct WeaponCostItem {
     int32_t Number = 0;
 };
 
+// A card of such a strip, made ready once: its part `part` shown and, under its element
+// `holder`, a white count label from its element `labelTemplate` reading `blank`; the label made,
+// for its owner to destroy.
+engine::Ref<widgets::Label> PrepareWeaponCostCard(engine::GameObject& card, int32_t part,
+                                                  int32_t holder, int32_t labelTemplate,
+                                                  const std::string& blank);
+// The card bound to its entry: the entry's general and `count` in its label under `holder`.
+void FillWeaponCostCard(engine::GameObject& card, const WeaponCostItem& entry, int32_t holder,
+                        const std::string& count);
+
 // The description panel with a strip of up to six general cards.
 class ItemGeneralDescription : public ItemDescription {
   public:

@@ -380,15 +380,8 @@ void ItemViewer::ShowGenerals(std::shared_ptr<std::vector<WeaponCostItem>> list)
             auto& go = icon->gameObject();
             if (auto own = self->RefData())
                 own->SetElement(FirstGeneral + i, engine::Ref<engine::GameObject>(&go));
-            auto iconTable = go.GetComponent<QXRefData>();
-            if (!iconTable) return;
-            X::SetVisiableX(*iconTable, IconPart, true);
-            if (!iconTable->GetEngineElementTransform(IconCountHolder)) return;
-            auto label = X::Instantiate<widgets::Label>(*iconTable, IconCountHolder, IconLabel);
-            if (!label) return;
-            label->set_color(engine::Color::white());
-            label->set_text(blank);
-            self->labels.push_back(label);
+            if (auto label = PrepareWeaponCostCard(go, IconPart, IconCountHolder, IconLabel, blank))
+                self->labels.push_back(label);
         },
         [self, list] {
             if (!self) return;
@@ -425,15 +418,8 @@ void ItemViewer::FillIcon(engine::GameObject& icon, int realIndex,
     const int64_t index = realIndex < 0 ? -static_cast<int64_t>(realIndex) : realIndex;
     if (!list || index >= static_cast<int64_t>(list->size())) return;
     const auto& entry = (*list)[static_cast<size_t>(index)];
-    if (auto general = icon.GetComponent<QXGeneralCard>())
-        general->SetGeneral(std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(entry.general),
-                            false);
-    auto iconTable = icon.GetComponent<QXRefData>();
-    auto holder = iconTable ? iconTable->GetEngineElementTransform(IconCountHolder)
-                            : engine::Ref<engine::Transform>{};
-    if (!holder) return;
-    if (auto label = holder->gameObject().GetComponentInChildren<widgets::Label>(true))
-        label->set_text(TextOf(CountText, entry.HaveNumber, entry.Number));
+    FillWeaponCostCard(icon, entry, IconCountHolder,
+                       TextOf(CountText, entry.HaveNumber, entry.Number));
 }
 
 void ItemViewer::_OnDestroy() {
