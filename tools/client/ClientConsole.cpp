@@ -319,8 +319,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
 void ClientConsole::AwaitInput(const std::string& target) {
     // A lesson's step opens its screen a moment after the last one closed: that long after a
     // lesson screen stood, a missing target may still come.
+    // The last press may have been the lesson's own (its pointer, gone with the press).
     constexpr int kLessonGap = 45;
-    int sinceLesson = LessonShown() ? 0 : kLessonGap;
+    int sinceLesson = LessonShown() || lessonAtLastTouch_ ? 0 : kLessonGap;
     for (int i = 0; i < kSettleFrames; ++i) {
         // The system lock stands while a lesson's screen loads over the city.
         const bool locked =
@@ -344,6 +345,7 @@ void ClientConsole::Touch(const ConsoleCommand& command) {
                        : command.kind == Kind::Type ? "type"
                                                     : "longpress";
     AwaitInput(command.target);
+    lessonAtLastTouch_ = LessonShown();
     auto target = widgets::SimulatedInput::Find(command.target);
     if (!target) {
         Say(std::string("error: ") + verb + " " + command.target +

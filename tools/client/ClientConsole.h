@@ -151,6 +151,9 @@ class ClientConsole {
     void CrawlCheck(CrawlState& state);
 
     Hooks hooks_;
+    // Whether a lesson screen stood when the last touch was made: its next step may come a
+    // moment after.
+    bool lessonAtLastTouch_ = false;
     // Whether the last goto list ran to its end; a running one may be between its screens.
     std::shared_ptr<bool> gotoFinished_;
 };
