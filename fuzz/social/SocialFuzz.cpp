@@ -35,10 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t shown = qx::utf16::Length(qx::UIEmojiText::StripSymbols(text));
     for (size_t units = 0; units <= shown + 1 && units < 64; ++units) {
         const std::string cut = qx::features::social::CutShownText(text, units);
-        std::string_view kept(cut);
-        if (kept.size() >= 3 && kept.substr(kept.size() - 3) == "...") kept.remove_suffix(3);
-        if (kept.size() > text.size() || text.compare(0, kept.size(), kept) != 0) __builtin_trap();
-        if (qx::utf16::Length(qx::UIEmojiText::StripSymbols(kept)) > units) __builtin_trap();
+        // The kept part, with or without a trailing "..." the cut added: a text ending in dots
+        // inside an open tag ("[URL=...") is kept whole, as a tag that shows nothing.
+        const auto fits = [&](std::string_view kept) {
+            return kept.size() <= text.size() && text.compare(0, kept.size(), kept) == 0 &&
+                   qx::utf16::Length(qx::UIEmojiText::StripSymbols(kept)) <= units;
+        };
+        std::string_view trimmed(cut);
+        if (trimmed.size() >= 3 && trimmed.substr(trimmed.size() - 3) == "...")
+            trimmed.remove_suffix(3);
+        if (!fits(trimmed) && !fits(cut)) __builtin_trap();
     }
 
     using qx::features::social::ChatManager;
