@@ -750,12 +750,29 @@ void QXMainUI::StandHomeScreen() {
     FunctionManager::OnFunction(FunctionManager::ConquestMap);
 }
 
+void QXMainUI::StandGround() {
+    // A lesson's screens draw over the HUD, and the conquest map may not open under them (it
+    // would close them): while nothing but those stands, the HUD lies on a ground of its own.
+    auto& stack = SceneMgr::Instance();
+    bool bare = true;
+    for (int32_t id : stack.OpenScreens())
+        if (!dynamic_cast<ISceneGuideScreen*>(stack.Get(id).Get())) bare = false;
+    if (auto table = RefData()) X::SetVisiable(*table, kGround, bare);
+}
+
+bool QXMainUI::StandsOnGround() {
+    auto table = RefData();
+    auto ground = table ? table->GetEngineElementSceneObject(kGround) : nullptr;
+    return isShowUI_ && ground && ground->activeSelf();
+}
+
 void QXMainUI::Active(bool isActive) {
     // Shown over no screen at all: the last one closed (the map left by the back key, a lesson's
     // last step done). The city is never left bare: once the stack has settled, the conquest map
     // stands under the HUD again.
     if (isActive && SceneMgr::Instance().OpenScreens().empty())
         QXTickHelper::Shot(QXTickHelper::Action(Token(), [this] { StandHomeScreen(); }));
+    if (isActive) StandGround();
     if (isShowUI_ == isActive) return;
     isShowUI_ = isActive;
     auto table = RefData();

@@ -49,7 +49,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     // Elements.
     static constexpr int kMoreButton = 2, kMoreLabel = 3, kMirror = 4, kWelfareBox = 6,
                          kWelfareLabel = 7, kTraceParent = 50, kMoreTable = 1025, kHelpTable = 1029,
-                         kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001;
+                         kGround = 8, kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001;
     static constexpr int kMoreSpacing = 73;
     // The world map's help row: the marker element, the city component's elements, spacing.
     static constexpr int kWorldHelpMarker = 4001, kCityHelpParent = 1, kCityHelpAnchor = 33;
@@ -110,6 +110,8 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     // Read by tests and the screen dump.
     QXMapType mapType() const { return mapType_; }
     bool isShowUI() const { return isShowUI_; }
+    // Whether the HUD stands on its own ground (no screen of the city under it).
+    bool StandsOnGround();
     bool isMoreBtn() const { return isMoreBtn_; }
     bool canCheck() const { return canCheck_; }
     const std::map<int8_t, ButtonList>& funcDict() const { return funcDict_; }
@@ -160,6 +162,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void StartStateRequests();
     // With no screen open in the game and no lesson step waiting, opens the conquest map.
     void StandHomeScreen();
+    void StandGround();
 
     std::map<int8_t, Adjust> callBackDict_;
     std::vector<engine::Ref<engine::Transform>> firstCol_;

@@ -281,6 +281,46 @@ TEST_F(MainCityTest, ShowingTheHudRaisesAnOpenPointerGuideAboveIt) {
     Frames(3);
 }
 
+// A lesson's screens draw over the HUD and the conquest map may not open under them: while only
+// they stand, the HUD lies on a ground of its own; a screen of the city under it takes its place.
+TEST_F(MainCityTest, TheHudStandsOnAGroundOfItsOwnWhileOnlyALessonsScreensStand) {
+    auto hud = EnterShownWithTheTutorial();
+    ASSERT_TRUE(hud);
+    Seconds(1);
+    const int32_t map = FunctionManager::ConquestMapScreen;
+    const auto open = [&](int32_t id) {
+        Stack().LoadAsync(id, nullptr, false, false);
+        ASSERT_TRUE(
+            ::qx::testing::StepUntil([&] { return Stack().Contain(id); }, 30, scenetest::kFrame));
+        // The pointer's step asks for the HUD; this bare screen has none.
+        Frames(2);
+        hud->Active(true);
+        Seconds(1);
+    };
+    struct Case {
+        const char* name;
+        std::vector<int32_t> opened;
+        bool ground;
+    };
+    const std::vector<Case> cases = {
+        {"the lesson's pointer alone", {65008}, true},
+        {"the conquest map", {map}, false},
+        {"the pointer over the map", {map, 65008}, false},
+        {"the map closed under the pointer", {65008}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.opened.front() != map && Stack().Contain(map)) {
+            Stack().Get(map)->OnBack();
+            ASSERT_TRUE(::qx::testing::StepUntil([&] { return !Stack().Contain(map); }, 60,
+                                                 scenetest::kFrame));
+        }
+        for (int32_t id : c.opened) open(id);
+        EXPECT_EQ(Stack().OpenScreens(), c.opened);
+        EXPECT_EQ(hud->StandsOnGround(), c.ground);
+    }
+}
+
 // The customer-service screen opened from the city has a frame with a Back button; leaving by it
 // brings the city's HUD back, as the last screen over the city has closed.
 TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
