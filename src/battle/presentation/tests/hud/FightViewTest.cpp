@@ -673,33 +673,38 @@ TEST_F(FightViewTest, EachButtonDrawsItsIconAndGreyWithMaterialsOfItsOwn) {
     EXPECT_EQ(bob->IconMaterial(), copy);
 }
 
-// A banner shows nothing at rest (no empty portrait, no empty name): it fades in with its
-// general's skill, holds it and is gone again before its hold on the clock ends.
+// A banner shows nothing at rest (no empty portrait, no empty name): on either screen it fades
+// in with its general's skill, holds it and is gone again before its hold on the clock ends.
 TEST_F(FightViewTest, ABannerShowsOnlyWhileItPlays) {
-    auto view = Open(Script(0, {Skill(11, "Fire")}));
-    ASSERT_TRUE(view);
-    Role(11, 1, true);
-    auto banner = view->RefData()->GetEngineElement<IQXRefDataBehaviour>(1001);
-    ASSERT_TRUE(banner);
-    auto name = banner->RefData()->GetEngineElement<widgets::Label>(2);
-    ASSERT_TRUE(name);
-    auto action = std::make_shared<msg::FightActionResponse>(1);
-    action->set_AttackerObjectID(11);
-    action->set_Skill_type(1);
-    action->set_SkillName(std::string("Fire"));
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        Frames(2);
-        EXPECT_LT(name->finalAlpha(), 0.01f) << "at rest";
-        bool done = false;
-        view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
-        Frames(15);  // half a second in
-        EXPECT_GT(name->finalAlpha(), 0.9f);
-        EXPECT_EQ(name->text(), "Fire");
-        EXPECT_FALSE(done) << "the banner holds the clock for its second";
-        for (int i = 0; i < 60 && !done; ++i) Frames(1);
-        ASSERT_TRUE(done);
-        EXPECT_LT(name->finalAlpha(), 0.01f) << "after its end";
+    for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId}) {
+        SCOPED_TRACE(screen);
+        auto view = Open(Script(0, {Skill(11, "Fire")}), screen);
+        ASSERT_TRUE(view);
+        Role(11, 1, true);
+        auto banner = view->RefData()->GetEngineElement<IQXRefDataBehaviour>(1001);
+        ASSERT_TRUE(banner);
+        auto name = banner->RefData()->GetEngineElement<widgets::Label>(2);
+        ASSERT_TRUE(name);
+        auto action = std::make_shared<msg::FightActionResponse>(1);
+        action->set_AttackerObjectID(11);
+        action->set_Skill_type(1);
+        action->set_SkillName(std::string("Fire"));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            Frames(2);
+            EXPECT_LT(name->finalAlpha(), 0.01f) << "at rest";
+            bool done = false;
+            view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+            Frames(15);  // half a second in
+            EXPECT_GT(name->finalAlpha(), 0.9f);
+            EXPECT_EQ(name->text(), "Fire");
+            EXPECT_FALSE(done) << "the banner holds the clock for its second";
+            for (int i = 0; i < 60 && !done; ++i) Frames(1);
+            ASSERT_TRUE(done);
+            EXPECT_LT(name->finalAlpha(), 0.01f) << "after its end";
+        }
+        Stack().ClearAll();
+        Frames();
     }
 }
 
@@ -752,9 +757,12 @@ TEST_F(FightViewTest, TwoBannersOfOneSidePlayingAtOnceShowTheirNamesApart) {
 }
 
 // A general's banner shows his portrait and his unit's picture side by side at the half image's
-// shape (2 wide to 3 high), and the skill's name under them: on either screen, for either side
-// and skill type, no part of it lies over another, over the display switches or off the stage.
+// shape (2 wide to 3 high), and the skill's name under them as one line: on either screen, for
+// either side and skill type, no part of it lies over another, over the display switches or off
+// the stage.
 TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem) {
+    // Longer than a short name: a look that spells it letter by letter cuts and spaces it.
+    static constexpr const char* kName = "Rain of Arrows";
     for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId}) {
         SCOPED_TRACE(screen);
         auto view = Open(Script(0, {Skill(11, "Fire")}), screen);
@@ -775,7 +783,7 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
                 auto action = std::make_shared<msg::FightActionResponse>(type);
                 action->set_AttackerObjectID(role);
                 action->set_Skill_type(type);
-                action->set_SkillName(std::string("Fire"));
+                action->set_SkillName(std::string(kName));
                 bool done = false;
                 view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
                 Frames(15);
@@ -797,10 +805,10 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
                 }
                 EXPECT_FALSE(pictures[0].Overlaps(pictures[1]))
                     << pictures[0].Text() << " " << pictures[1].Text();
-                int names = 0;
+                std::vector<std::string> names;
                 for (auto& label : banner->gameObject().GetComponentsInChildren<widgets::Label>()) {
                     if (label->processedText().empty()) continue;
-                    ++names;
+                    names.push_back(label->processedText());
                     const auto text = layouttest::TextBox(*label);
                     EXPECT_TRUE(text.Inside(stage)) << text.Text();
                     for (const auto& sw : switches)
@@ -811,7 +819,7 @@ TEST_F(FightViewTest, ABannerShowsThePortraitAndTheUnitApartWithTheNameUnderThem
                         EXPECT_LT(text.y1, picture.y0 + 0.5f) << "the name stands under them";
                     }
                 }
-                EXPECT_GT(names, 0);
+                EXPECT_EQ(names, std::vector<std::string>{kName}) << "one text, not cut";
                 for (int i = 0; i < 200 && !done; ++i) Frames(1);
                 ASSERT_TRUE(done);
             }
