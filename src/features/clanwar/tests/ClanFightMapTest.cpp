@@ -35,6 +35,8 @@
 #include "features/clanwar/tests/ElementReads.h"
 #include "features/clanwar/texts/WarTexts.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanPointUpdateInfo.h"
@@ -253,6 +255,48 @@ TEST_F(ClanFightMapTest, TheMapsCloseLeavesTheWarLikeTheBackKey) {
     EXPECT_EQ(std::count(open.begin(), open.end(), View::SceneId), 0);
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
     EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+}
+
+// A map closed with a point's menu open leaves no listener of its own behind: the next map is
+// the only one told of the war's events and the player's station.
+TEST_F(ClanFightMapTest, AClosedMapLeavesNoListenerBehind) {
+    using E = GameEventConst;
+    const std::vector<int32_t> events = {E::ClanFight_Init,
+                                         E::ClanFight_Update_Alliance,
+                                         E::ClanFight_ForceOpen_KingList,
+                                         E::ClanFight_Update_FightState,
+                                         E::ClanFight_Update_Point,
+                                         E::ClanFight_Update_Notice,
+                                         E::QX9_MAP_TANK_MOVE};
+    const std::vector<int32_t> attributes = {ClanFightCtrl::MyPointAttribute,
+                                             ClanFightCtrl::StationedPointAttribute};
+    const auto listeners = [&] {
+        std::vector<size_t> out;
+        for (int32_t id : events) out.push_back(GameEventManager::Instance().Count(id));
+        for (int32_t id : attributes) out.push_back(PlayerMgr::Instance().ListenerCount(id));
+        return out;
+    };
+    const auto before = listeners();
+    std::vector<size_t> opened;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        auto view = Open();
+        ASSERT_TRUE(view);
+        SendMap(War());
+        ASSERT_TRUE(view->MoveToPoint(105));
+        Frames(30);
+        SendDetails(Point(105, 2));
+        ASSERT_TRUE(view->GetMenu()->gameObject().activeSelf());
+        if (opening == 1) {
+            opened = listeners();
+            ASSERT_NE(opened, before) << "the open map listens";
+        }
+        EXPECT_EQ(listeners(), opened);
+        Stack().ClearAll();
+        Frames(5);
+        Sent();
+        EXPECT_EQ(listeners(), before);
+    }
 }
 
 TEST_F(ClanFightMapTest, TheGuideMarkFollowsTheGuideIdAndADragHidesTheStationTipsPart) {
@@ -634,28 +678,36 @@ struct WaitCase {
 class ClanFightWaitingPointTest : public ClanFightMapTest,
                                   public ::testing::WithParamInterface<WaitCase> {};
 
+// The map opened a second time in the same run says it once as well: nothing of the first map
+// answers the key.
 TEST_P(ClanFightWaitingPointTest, AMenuKeySaysWhatThePointWaitsFor) {
     const WaitCase& c = GetParam();
-    auto view = Open();
-    ASSERT_TRUE(view);
-    auto war = War();
-    c.wait(*war[4]);
-    SendMap(war);
-    auto item = view->GetPoint(105);
-    ASSERT_TRUE(item);
-    uitest::HintLog log;
-    ASSERT_TRUE(view->MoveToPoint(105));
-    Frames(30);
-    SendDetails(Point(105, 2));
-    ASSERT_TRUE(view->GetMenu()->gameObject().activeSelf());
-    Sent();
-    view->GetMenu()->OnFunction(Item::kMark);
-    EXPECT_TRUE(Sent().empty());
-    auto tips = c.tips(item);
-    ASSERT_TRUE(tips && tips->RefData());
-    const std::string waits = Ext::GetText(*tips->RefData(), ClanFightMapItemTips::kText);
-    EXPECT_FALSE(waits.empty());
-    EXPECT_EQ(log.hints, std::vector<std::string>{waits});
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        auto view = Open();
+        ASSERT_TRUE(view);
+        auto war = War();
+        c.wait(*war[4]);
+        SendMap(war);
+        auto item = view->GetPoint(105);
+        ASSERT_TRUE(item);
+        uitest::HintLog log;
+        ASSERT_TRUE(view->MoveToPoint(105));
+        Frames(30);
+        SendDetails(Point(105, 2));
+        ASSERT_TRUE(view->GetMenu()->gameObject().activeSelf());
+        Sent();
+        view->GetMenu()->OnFunction(Item::kMark);
+        EXPECT_TRUE(Sent().empty());
+        auto tips = c.tips(item);
+        ASSERT_TRUE(tips && tips->RefData());
+        const std::string waits = Ext::GetText(*tips->RefData(), ClanFightMapItemTips::kText);
+        EXPECT_FALSE(waits.empty());
+        EXPECT_EQ(log.hints, std::vector<std::string>{waits});
+        Stack().ClearAll();
+        Frames(5);
+        Sent();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -980,7 +1032,7 @@ TEST_F(ClanFightMapTest, TheResultNamesThePointAsTheServerWroteIt) {
 TEST_F(ClanFightMapTest, TheResultRaisesTheHoldersFlagOnceAndTheFlagRemovesItself) {
     using Result = ClanFightBattleResultView;
     loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
-    const auto open = [this](int32_t clan) {
+    const auto open = [](int32_t clan) {
         Ref<Result> result;
         Stack().LoadAsync<Result>(Result::SceneId, [&](Ref<Result> v) { result = v; });
         ::qx::testing::StepUntil([&] { return static_cast<bool>(result); }, 30, scenetest::kFrame);

@@ -12,12 +12,15 @@ namespace qx::uitest {
 
 struct HintLog {
     std::vector<std::string> hints;
-    GameEventHandler handler{[this](const InputPtr& in) {
-        hints.push_back(in->GetParam<std::shared_ptr<com::tolvo::messages::UIHintItem>>(0)
-                            ->get_Message()
-                            .value_or(""));
-        return OutPtr();
-    }};
+    // Keyed by the log itself: a handler without identity is never taken out again, and a later
+    // log at the same address would hear every hint twice.
+    GameEventHandler handler =
+        GameEventHandler([this](const InputPtr& in) {
+            hints.push_back(in->GetParam<std::shared_ptr<com::tolvo::messages::UIHintItem>>(0)
+                                ->get_Message()
+                                .value_or(""));
+            return OutPtr();
+        }).WithKey(this);
     HintLog() { GameEventManager::Instance().Register(GameEventConst::ADD_HINT, handler); }
     ~HintLog() { GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, handler); }
     HintLog(const HintLog&) = delete;
