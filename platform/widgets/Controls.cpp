@@ -234,6 +234,12 @@ void Input::Insert(std::string_view text) {
         bool letter = ascii && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
         if (validation == InputValidation::Integer && !digit && !(c == '-' && typed.empty()))
             continue;
+        // A digit typed over a bare zero (a count field's start) takes its place: "0" then 4
+        // reads 4, not 04.
+        if (validation == InputValidation::Integer && digit && (typed == "0" || typed == "-0")) {
+            typed.pop_back();
+            --count;
+        }
         if (validation == InputValidation::Alphanumeric && !digit && !letter) continue;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) continue;
         typed += ch;

@@ -190,6 +190,38 @@ TEST_F(Controls, TypingGoesToTheClickedInputAsTyped) {
     }
 }
 
+// A number field showing its starting 0 takes the first digit typed in its place; the zero of a
+// longer number stays. '\b' is the back-space key.
+TEST_F(Controls, ADigitTypedOverABareZeroReplacesIt) {
+    struct Case {
+        std::string start;
+        std::string keys;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"0", "4", "4"},  {"0", "40", "40"},  {"0", "40\b", "4"}, {"0", "4\b", ""},
+        {"0", "00", "0"}, {"10", "5", "105"}, {"", "04", "4"},    {"-", "05", "-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start + " + " + c.keys);
+        auto input = Add<widgets::Input>("count" + std::to_string(next));
+        input->validation = widgets::InputValidation::Integer;
+        input->set_value(c.start);
+        for (char k : c.keys) {
+            if (k == '\b')
+                input->DeleteBackward();
+            else
+                input->Insert(std::string(1, k));
+        }
+        EXPECT_EQ(input->value(), c.value);
+    }
+    // A free text field keeps every zero typed.
+    auto text = Add<widgets::Input>("text");
+    text->set_value("0");
+    text->Insert("4");
+    EXPECT_EQ(text->value(), "04");
+}
+
 // A secret field keeps its text for the code that reads it, and shows one '*' per character in
 // its label and the screen dump.
 TEST_F(Controls, APasswordInputNeverShowsItsText) {
