@@ -46,6 +46,7 @@
 #include "webdisplay/ViewModel.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -208,6 +209,55 @@ TEST_F(MarketViewTest, AnEntrysDiscountSitsInsideItsEntry) {
         EXPECT_LE(inner->y1, outer->y1);
     }
     EXPECT_GT(discounts, 0) << "the world's shelf holds a discounted entry";
+}
+
+// An entry's price reads at the size of its name, beside the currency's icon and clear of Buy: a
+// count inside the half-size cell was drawn too small to make out.
+TEST_F(MarketViewTest, AnEntrysPriceReadsBesideItsCurrencyClearOfBuy) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Route(420, plain_);
+    ::qx::testing::StepSeconds(0.4);
+    Route(420, plain_);
+    Frames(3);
+    const auto shown = webdisplay::CaptureView();
+    auto nodeOf = [&](const engine::GameObject& go) -> const webdisplay::ViewNode* {
+        for (const auto& n : shown.nodes)
+            if (n.id == go.GetInstanceID() && n.box) return &n;
+        return nullptr;
+    };
+    auto meet = [](const webdisplay::ViewRect& a, const webdisplay::ViewRect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    int prices = 0;
+    for (const auto& entry : view->items) {
+        if (!entry || !entry->gameObject().activeInHierarchy()) continue;
+        auto buy = entry->RefData()->GetEngineElementSceneObject(MarketItemView::kBuy);
+        ASSERT_TRUE(buy && nodeOf(*buy));
+        for (const auto& label : entry->gameObject().GetComponentsInChildren<widgets::Label>()) {
+            if (label->gameObject().name() != "Num" || label->text().empty() ||
+                !label->gameObject().activeInHierarchy())
+                continue;
+            auto cell = label->transform().parent();
+            while (cell && cell->gameObject().name() != "CostTemplate(Clone)")
+                cell = cell->parent();
+            if (!cell) continue;  // the goods' own count
+            ++prices;
+            const auto* price = nodeOf(label->gameObject());
+            ASSERT_TRUE(price);
+            EXPECT_GE(static_cast<float>(price->fontSize) * price->textScale, 16.f)
+                << label->text();
+            EXPECT_FALSE(meet(price->rect, nodeOf(*buy)->rect)) << label->text() << " under Buy";
+            for (const auto& sprite :
+                 cell->gameObject().GetComponentsInChildren<widgets::Sprite>()) {
+                if (sprite->gameObject().name() != "Icon" || !nodeOf(sprite->gameObject()))
+                    continue;
+                EXPECT_FALSE(meet(price->rect, nodeOf(sprite->gameObject())->rect))
+                    << label->text() << " over its currency";
+            }
+        }
+    }
+    EXPECT_GT(prices, 0) << "the world's shelf prices its entries";
 }
 
 TEST_F(MarketViewTest, AnotherTabFadesTheShelfOutAndItsAnswerShowsItAtOnce) {
