@@ -154,17 +154,30 @@ TEST_F(GeneralDetailTest, TheShortcutsFollowTheShownGeneralAndOneOpensTheBiograp
     walk[1]->set_Potential(14);  // 1002; the others stay at the threshold or below
     walk[2]->set_Potential(10);
     auto table = screen->RefData();
+    // A layout's function button for generals of high potential (this screen's own has none:
+    // every page it could open has its tab).
+    auto potential = engine::GameObject::Create("PotentialShortcut");
+    potential->transform().SetParent(&screen->transform(), false);
+    table->SetElement(Screen::kPotentialButton, potential);
+    ASSERT_TRUE(table->Exist(Screen::kPotentialButton));
+    auto shownCaptions = [&](const std::string& caption) {
+        int n = 0;
+        for (auto& label : screen->gameObject().GetComponentsInChildren<widgets::Label>())
+            if (label && label->gameObject().activeInHierarchy() && label->text() == caption) ++n;
+        return n;
+    };
     struct Case {
         int32_t key;
         int32_t general;
-        bool godhead;  // shown only above potential 10
+        bool potential;  // shown only above potential 10
     };
     for (const Case c : {Case{2, 1002, true}, Case{2, 1003, false}, Case{2, 1001, false}}) {
         screen->OnFunction(c.key);
         Frames(2);
         ASSERT_EQ(screen->currentGeneral->get_General_id(), c.general);
-        EXPECT_EQ(Ext::GetVisiable(*table, Screen::kPotentialButton), c.godhead) << c.general;
+        EXPECT_EQ(Ext::GetVisiable(*table, Screen::kPotentialButton), c.potential) << c.general;
         EXPECT_TRUE(Ext::GetVisiable(*table, Screen::kGeneralButton)) << c.general;
+        EXPECT_EQ(shownCaptions("Godheads"), 1) << c.general << ": the godhead tab only";
     }
     loader->Add(GeneralBiographyView::SceneId,
                 uitest::ContentTemplate(GeneralBiographyView::SceneId));
@@ -460,7 +473,7 @@ TEST_F(GeneralDetailTest, TheLevelButtonsEachReadACaptionOfTheirOwn) {
 }
 
 // The tab bar shows which page is open, however it was opened: the default page, a tab pressed,
-// a page opened by its key, the godhead shortcut (the godhead tab's page).
+// a page opened by its key.
 TEST_F(GeneralDetailTest, TheTabOfTheOpenPageIsMarked) {
     Open(1001);
     EXPECT_EQ(uitest::MarkedTabs(screen->gameObject()), (std::vector<std::string>{"LevelUpTab"}));
@@ -470,11 +483,8 @@ TEST_F(GeneralDetailTest, TheTabOfTheOpenPageIsMarked) {
         const char* marked;
     };
     const std::vector<Case> cases = {
-        {"SoulTab", 0, "SoulTab"},
-        {nullptr, 112, "EquipmentTab"},
-        {"GodheadShortcut", 0, "GodheadTab"},
-        {"StarTab", 0, "StarTab"},
-        {nullptr, 111, "LevelUpTab"},
+        {"SoulTab", 0, "SoulTab"}, {nullptr, 112, "EquipmentTab"}, {"GodheadTab", 0, "GodheadTab"},
+        {"StarTab", 0, "StarTab"}, {nullptr, 111, "LevelUpTab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marked);
