@@ -22,6 +22,7 @@
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
+#include "widgets/Widget.h"
 
 namespace qx {
 
@@ -184,6 +185,7 @@ void ItemData6::ResetData() {
     SetVisiable(kTip, IsVisiable(kTip));
     SetVisiable(kCanUse, false);
     SetVisiable(kTimeLimit, false);
+    PlaceNeeds();
     // From here on the cell leaves the name label to the view.
     if (IsVisiable(kName)) invisiables.push_back(kName);
 }
@@ -287,6 +289,50 @@ void ItemData6::PlaceCounts(bool portrait) {
     }
     num->transform().set_localPosition(numAt);
     level->transform().set_localPosition(levelAt);
+}
+
+namespace {
+// A part's box in its parent's units; widgets are centred on their position.
+struct PartBox {
+    float bottom = 0, top = 0, left = 0, right = 0;
+    bool Overlaps(const PartBox& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+PartBox BoxAt(const engine::GameObject& o, const engine::Vector3& at) {
+    auto w = o.GetComponent<widgets::Widget>();
+    const float halfW = w ? w->width() / 2.0f : 0.0f, halfH = w ? w->height() / 2.0f : 0.0f;
+    return {at.y - halfH, at.y + halfH, at.x - halfW, at.x + halfW};
+}
+}  // namespace
+
+void ItemData6::PlaceNeeds() {
+    auto* t = Table();
+    if (!t) return;
+    if (!needSpots_) {
+        needSpots_.emplace();
+        for (int32_t id : {kReq, kHaveNeed, kBar})
+            if (auto o = t->GetEngineElementSceneObject(id))
+                needSpots_->emplace_back(id, o->transform().localPosition());
+    }
+    auto name = t->GetEngineElementSceneObject(kName);
+    const bool named = name && name->activeSelf() && IsVisiable(kName);
+    const PartBox nameBox = named ? BoxAt(*name, name->transform().localPosition()) : PartBox{};
+    // Every shown part of the group moves by the same step, so the bar stays under its text.
+    float step = 0;
+    for (const auto& [id, at] : *needSpots_) {
+        auto o = t->GetEngineElementSceneObject(id);
+        if (!named || !IsVisiable(id) || !o) continue;
+        const PartBox box = BoxAt(*o, at);
+        if (box.Overlaps(nameBox)) step = std::min(step, nameBox.bottom - box.top);
+    }
+    for (const auto& [id, at] : *needSpots_) {
+        auto o = t->GetEngineElementSceneObject(id);
+        if (!o) continue;
+        auto placed = at;
+        if (at.y <= nameBox.top) placed.y += step;
+        o->transform().set_localPosition(placed);
+    }
 }
 
 void ItemData6::SetItemTinyIcon(int32_t value) {

@@ -193,6 +193,10 @@ class ItemData6 : public QXRefPoolBehaviour {
     // Count and level as the template placed them; a portrait lifts them off its name band.
     std::optional<std::pair<engine::Vector3, engine::Vector3>> countSpots_;
     void PlaceCounts(bool portrait);
+    // Needed count, have/need text and bar as the template placed them; a shown name that would
+    // share their line pushes them below it.
+    std::optional<std::vector<std::pair<int32_t, engine::Vector3>>> needSpots_;
+    void PlaceNeeds();
     int32_t _itemTinyIcon = 0;
     std::string _itemDesc;
     std::string _itemTipMsg;

@@ -15,6 +15,7 @@
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "network/GameEventManager.h"
+#include "network/tests/TableFiles.h"
 #include "testing/LogCapture.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/QXGeneralIcon.h"
@@ -243,6 +244,68 @@ TEST_F(ItemData6Test, CountsStayClearOfTheUseMarkAndOfAPortraitsNameBand) {
         } else {
             // Plain icons keep their counts in the corners.
             EXPECT_LT(box(6).bottom, band);
+        }
+    }
+}
+
+// The needed count, the have/need text and the bar share no line with a name the cell shows
+// (the weapon screen names its material under the cell), and keep the template's spots in the
+// looks without a name.
+TEST_F(ItemData6Test, ANameAndTheNeededCountsEachKeepALineOfTheirOwn) {
+    auto box = [&](int id) {
+        auto go = table->GetEngineElementSceneObject(id);
+        const auto at = go->transform().localPosition();
+        auto w = go->GetComponent<widgets::Widget>();
+        const float hw = w->width() / 2.0f, hh = w->height() / 2.0f;
+        return Box{at.x - hw, at.y - hh, at.x + hw, at.y + hh};
+    };
+    auto spot = [&](int id) {
+        return table->GetEngineElementSceneObject(id)->transform().localPosition();
+    };
+    const auto reqSpot = spot(7), haveNeedSpot = spot(8), barSpot = spot(9);
+    auto material = std::make_shared<msg::QX8_ResourceResponse>(0);
+    material->set_Resource("Iron ore");
+    material->set_ItemDetail(ItemDetail(20103, 20103));
+    struct Case {
+        const char* what;
+        std::vector<int32_t> hidden;  // empty: the cost mode
+        bool named;
+    };
+    const std::vector<Case> cases = {
+        {"weapon material", {4, 5, 8, 9, 15, 16, 21}, true},
+        {"cost mode", {}, true},
+        {"needed count only", ItemData6::NoBackslashNodeIds, false},
+        {"have/need only", ItemData6::BackslashNodeIds, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hidden.empty())
+            cell->SetMode(Mode::Cost);
+        else
+            cell->AddInvisiable(c.hidden);
+        cell->SetResponse(material);
+        cell->SetItemNumReq(30);
+        cell->SetItemNum(20);
+        SetText(1, "Iron ore");
+        ASSERT_EQ(Shown(1), c.named);
+        std::vector<int> shown;
+        for (int id : {6, 7, 8, 9})
+            if (Shown(id)) shown.push_back(id);
+        ASSERT_FALSE(shown.empty());
+        if (c.named) {
+            for (int id : shown) EXPECT_FALSE(box(1).Overlaps(box(id))) << "part " << id;
+        } else {
+            EXPECT_EQ(spot(7).y, reqSpot.y);
+            EXPECT_EQ(spot(8).y, haveNeedSpot.y);
+            EXPECT_EQ(spot(9).y, barSpot.y);
+        }
+        // Owned on the cell and needed under it read apart.
+        if (Shown(6) && Shown(7)) {
+            EXPECT_FALSE(box(6).Overlaps(box(7)));
+        }
+        // The bar stays under the have/need text it fills for.
+        if (Shown(8) && Shown(9)) {
+            EXPECT_LT(spot(9).y, spot(8).y);
         }
     }
 }
@@ -528,6 +591,43 @@ TEST_F(ItemData6Test, CostNodesAndClickableIcons) {
     EXPECT_FALSE(ItemData6::CanClickCostItem(*cell));
     cell->SetItemIcon(901);
     EXPECT_TRUE(ItemData6::CanClickCostItem(*cell));
+}
+
+// The cell over the built content's constants.
+class ItemCellContentTest : public ItemData6Test {
+  protected:
+    void SetUp() override {
+        ItemData6Test::SetUp();
+        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
+                                            "thrift");
+        auto versions = std::make_shared<nettest::TableVersions>(tables);
+        IVersionManager::SetProvider([versions] { return versions; });
+        ConstDict::Instance().Load();
+    }
+    void TearDown() override {
+        IVersionManager::SetProvider(nullptr);
+        QXServices::Instance().Regist<IThriftDataLoad>(nullptr);
+        ItemData6Test::TearDown();
+    }
+    std::shared_ptr<nettest::TableFiles> tables;
+};
+
+// No look of the cell shows an item's required level: beside the count it reads as a bare
+// number nobody takes for a level (the item's popup names the level).
+TEST_F(ItemCellContentTest, NoModeShowsTheRequiredLevelBesideTheCount) {
+    for (Mode m : {Mode::Normal, Mode::Cost, Mode::Award, Mode::Package, Mode::Simple}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        cell->SetMode(m);
+        auto award = std::make_shared<msg::QX8_ResourceResponse>(0);
+        award->set_ItemDetail(ItemDetail(5, 50));
+        award->set_Num(10);
+        cell->SetResponse(award);
+        ASSERT_EQ(cell->ItemLevel(), 12);
+        EXPECT_TRUE(!Shown(4) || Text(4).empty()) << "the level reads " << Text(4);
+        if (Shown(6)) {
+            EXPECT_EQ(Text(6), "10");
+        }
+    }
 }
 
 TEST(ClientItemRecordsTest, RequiredFieldsOnTheWire) {
