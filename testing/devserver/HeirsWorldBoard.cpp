@@ -359,7 +359,7 @@ bool HeirsWorld::onSuitBattle(Role& r, const ParsedRequest& request, const Reply
         auto m = std::make_shared<msg::ChildrenSuitMap>(21);
         if (whole) {
             m->set_Map_name(std::string("The Scholar's road"));
-            m->set_Map_icon(300100);
+            m->set_Map_icon(9731601);
         }
         std::vector<std::shared_ptr<msg::ChildrenSuitBattle>> copies;
         for (const auto& x : b.battles) copies.push_back(x->DeepCopy());
