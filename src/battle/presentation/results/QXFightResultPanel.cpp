@@ -257,6 +257,23 @@ void QXFightResultPanel::OnFunction(int32_t keyCode) {
     }
 }
 
+void QXFightResultPanel::_OnProcessBackKey() {
+    // Closing only the panel would leave the player on the finished fight's HUD.
+    if (auto table = RefData()) {
+        if (Ext::GetVisiable(*table, kLogPage)) {
+            if (auto page = table->GetEngineElement<QXFightResultLogPage>(kLogPage, false))
+                page->OnFunction(QXFightResultLogPage::kClose);
+            return;
+        }
+        if (Ext::GetVisiable(*table, kCountPage)) {
+            if (auto page = table->GetEngineElement<QXFightResultCountPage>(kCountPage, false))
+                page->OnFunction(QXFightResultCountPage::kClose);
+            return;
+        }
+    }
+    OnClickExit();
+}
+
 void QXFightResultPanel::OnClickExit() {
     auto& stack = SceneMgr::Instance();
     stack.Remove(kFightViewId, false, true);

@@ -74,6 +74,9 @@ class QXFightResultPanel : public QXSceneViewer<msg::RpgFightResponse>,
   protected:
     void _OnStart() override;
     void _OnInit() override;
+    // The device back key (the screen's row hands it here): an open log or statistics page
+    // closes as its Close does, otherwise the player leaves the fight as by Leave.
+    void _OnProcessBackKey() override;
 
   private:
     void ShowAwards();

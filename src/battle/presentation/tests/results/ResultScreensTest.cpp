@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +26,15 @@
 #include "protocol/GeneralFightCount.h"
 #include "protocol/PlayerFightScoreResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "thrift/Protocol.h"
+#include "ui/framework/AppScreensService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TipTestSupport.h"
+#include "uirecords/SceneTemplateItemList.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
@@ -297,6 +304,61 @@ TEST_F(ResultScreensTest, ReplayClosesThePanelAndHandsTheFightBack) {
     testing::StepSeconds(1.0, 0.05f);
     EXPECT_FALSE(panel);
     EXPECT_EQ(field->replays, 1);
+}
+
+// The result screen's row as the game ships it.
+std::shared_ptr<msg::SceneTemplateItem> ShippedRow(int32_t id) {
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" /
+                         "SceneTemplateItemList.bytes",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    msg::SceneTemplateItemList table;
+    thrift::Deserialize(table, bytes.data(), bytes.size());
+    const auto& items = table.get_Items();
+    return items && items->contains(id) ? items->at(id) : nullptr;
+}
+
+// The back key on the result never leaves the player on the finished fight's HUD: with no page
+// open it leaves the fight as Leave does; with the log or statistics page open it closes only
+// that page, as the page's Close does, and a second press leaves.
+TEST_F(ResultScreensTest, TheBackKeyClosesAnOpenPageElseLeavesTheFightAsLeaveDoes) {
+    auto row = ShippedRow(QXFightResultPanel::SceneId);
+    ASSERT_TRUE(row);
+    std::erase_if(rows, [](const auto& r) { return r->get_Id() == QXFightResultPanel::SceneId; });
+    rows.push_back(row);
+    WriteRows();
+    auto screens = AppScreensService::Install();
+    struct Case {
+        const char* button;  // the page opened first, none for the bare panel
+        int page;
+    };
+    for (const auto& c : {Case{nullptr, 0}, Case{"Log", QXFightResultPanel::kLogPage},
+                          Case{"Count", QXFightResultPanel::kCountPage}}) {
+        SCOPED_TRACE(c.button ? c.button : "no page");
+        Stack().LoadAsync(50106, nullptr, false, false);
+        Frames(3);
+        auto panel = OpenPanel(Fight(1, 3));
+        ASSERT_TRUE(panel);
+        testing::StepSeconds(2.0, 0.02f);
+        guide->reports.clear();
+        ASSERT_EQ(screens->TopBackKeyState(), std::optional<int8_t>(4)) << "the screen's own";
+        if (c.button) {
+            ASSERT_TRUE(SimulatedInput::Click(std::string("UIRoot/FightResultPanel/") + c.button));
+            testing::StepSeconds(0.5, 0.02f);
+            ASSERT_TRUE(Shown(*panel, c.page));
+            screens->TopProcessBackKey();
+            testing::StepSeconds(1.0, 0.05f);
+            ASSERT_TRUE(panel) << "only the page closed";
+            EXPECT_FALSE(Shown(*panel, c.page));
+            EXPECT_TRUE(guide->reports.empty());
+        }
+        screens->TopProcessBackKey();
+        testing::StepSeconds(1.0, 0.05f);
+        EXPECT_FALSE(panel);
+        EXPECT_EQ(Stack().OpenScreens(), std::vector<int32_t>{}) << "nor the fight's HUD";
+        ASSERT_FALSE(guide->reports.empty()) << "left as by Leave";
+        EXPECT_EQ(guide->reports.back(), "4 1201 4 0 0");
+    }
 }
 
 std::shared_ptr<msg::FightActionResponse> Action(int32_t id, int32_t round,
