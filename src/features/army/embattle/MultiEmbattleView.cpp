@@ -590,11 +590,15 @@ void MultiEmbattleView::bindGenerals() {
         slot->gameObject().SetActive(true);
         slot->cardTemplateId = GeneralIconTemplateId;
         slot->SetSelect(false);
-        slot->onBindCard = [self](const GeneralCardRef& card, const GeneralRecord& g) {
+        slot->onBindCard = [self, held = slot](const GeneralCardRef& card, const GeneralRecord& g) {
             if (self && self->callbacks.onInitGeneral)
                 self->callbacks.onInitGeneral(card, g);
             else
                 DefaultInitGeneral(card, g);
+            // A card that arrives after a team was chosen is told its state as those there
+            // were: one its opener hides is not listed beside the cell its general stands on.
+            if (self && held && self->current)
+                self->tellSelected(*held, self->selectedNow(held->GeneralId()));
         };
         slot->onClick = [self](EmbattleGeneralIcon& it) {
             if (self) self->onClickRightGeneral(it);
@@ -694,6 +698,15 @@ void MultiEmbattleView::onClickRightGeneral(EmbattleGeneralIcon& card) {
         return;
     }
     if (callbacks.onErrorAddGeneral && current) callbacks.onErrorAddGeneral(current->id, id);
+}
+
+bool MultiEmbattleView::selectedNow(int32_t generalId) const {
+    if (!current) return false;
+    if (current->Contains(generalId)) return true;
+    if (!IsHideOthers) return false;
+    for (const auto& team : embattles)
+        if (team && team != current && team->Contains(generalId)) return true;
+    return false;
 }
 
 void MultiEmbattleView::tellSelected(EmbattleGeneralIcon& slot, bool selected) {

@@ -207,6 +207,8 @@ class MultiEmbattleView : public QXSceneViewerNoneResponse, public IMultiEmbattl
     void showCardsLocked();
     // Tells the opener a card's selected state; a card it hides takes its list place along.
     void tellSelected(EmbattleGeneralIcon& slot, bool selected);
+    // The general stands in the chosen team or, with the others hidden, in another.
+    bool selectedNow(int32_t generalId) const;
     bool cellMode() const { return IsEnableDragGeneral; }
     void pickCell(int32_t cell);
     int32_t pickedCell_ = -1;

@@ -3,6 +3,7 @@
 // the save and its filter, list mode, the lock, and the dev drill's save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -192,11 +194,11 @@ TEST_F(MultiEmbattleViewTest, EachEditorScreensCloseLeavesItWithoutSaving) {
     }
 }
 
-// The tournaments' editors write a team's count into 4, its power into 5 and (the finals) a
-// caption into 6: the power reads after the word that says what it is, and the screen's title,
-// its largest text, is no number.
-TEST_F(MultiEmbattleViewTest, TheTournamentEditorsTitleIsWordsAndTheirPowerIsCaptioned) {
-    for (int32_t screen : {68052, 68099}) {
+// The tournaments' and the escort's editors write a team's count into 4, its power into 5 and
+// (the finals) a caption into 6: the power reads after the word that says what it is, and the
+// screen's title, its largest text, is no number.
+TEST_F(MultiEmbattleViewTest, TheCellEditorsTitleIsWordsAndTheirPowerIsCaptioned) {
+    for (int32_t screen : {68052, 68099, 68118}) {
         SCOPED_TRACE(screen);
         OpenEditor(screen, [this](IMultiEmbattleEditor& e) { e.SetCallbacks(Callbacks()); });
         ASSERT_TRUE(view);
@@ -409,6 +411,35 @@ TEST_F(MultiEmbattleViewTest, ACardItsOpenerHidesTakesItsListPlaceAlong) {
     EXPECT_TRUE(view->Card(1)->Card()->gameObject().activeSelf());
 }
 
+// A team chosen as the editor opens, before the cards are in: each card, once it arrives, is told
+// whether its general stands in a team, so one the opener hides is not listed beside his cell.
+TEST_F(MultiEmbattleViewTest, CardsArrivingAfterTheFirstChoiceAreToldTheirState) {
+    Mirror({{1, 1}, {2, 2}, {3, 3}});
+    auto one = View::DefaultEmbattleDict(), two = View::DefaultEmbattleDict();
+    (*one)[0] = 1;
+    (*two)[1] = 2;
+    std::vector<std::pair<int32_t, bool>> told;
+    OpenEditor(68118, [&](IMultiEmbattleEditor& e) {
+        auto cb = Callbacks();
+        cb.onSelectGeneral = [&told](const GeneralCardRef& card, bool selected) {
+            if (!card) return;
+            told.emplace_back(card->GeneralId(), selected);
+            card->gameObject().SetActive(!selected);
+        };
+        e.SetCallbacks(cb);
+        e.InitCells({{1, one}, {2, two}}, 1);
+    });
+    Frames(5);
+    // 1 stands on team 1's cell, 2 in the other team (hidden by the editor), 3 in none.
+    for (auto [general, listed] : {std::pair{1, false}, {2, false}, {3, true}})
+        EXPECT_EQ(Listed(general), listed) << general;
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(1, true)), told.end());
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(3, false)), told.end());
+    Click("team-2");
+    for (auto [general, listed] : {std::pair{1, false}, {2, false}, {3, true}})
+        EXPECT_EQ(Listed(general), listed) << general;
+}
+
 // A team that its opener names when it is made keeps that name while it is chosen and filled;
 // a team left unnamed shows its id.
 TEST_F(MultiEmbattleViewTest, ATeamKeepsTheNameItsOpenerGaveIt) {
@@ -433,6 +464,39 @@ TEST_F(MultiEmbattleViewTest, ATeamKeepsTheNameItsOpenerGaveIt) {
     Click("general-1");
     EXPECT_EQ(one->at(0), 1);
     EXPECT_EQ(name(), "Final");
+}
+
+// The escort's teams read as tabs: the chosen one's toggle is on and the others' off, pressed
+// again it stays chosen and selects nothing anew, another pressed (or one added) takes the choice.
+TEST_F(MultiEmbattleViewTest, TheChosenTeamReadsAsChosenAsATabDoes) {
+    Mirror({{1, 1}});
+    OpenEditor(68118, [this](IMultiEmbattleEditor& e) {
+        e.SetMaxTroopSum(3);
+        e.SetCallbacks(Callbacks());
+        e.InitCells({{1, View::DefaultEmbattleDict()}, {2, View::DefaultEmbattleDict()}}, 2);
+    });
+    auto chosen = [&] {
+        std::vector<int32_t> on;
+        for (const auto& team : view->Teams()) {
+            auto toggle = team ? team->gameObject().GetComponent<widgets::Toggle>()
+                               : engine::Ref<widgets::Toggle>();
+            EXPECT_TRUE(toggle) << "a team item without its toggle";
+            if (toggle && team->gameObject().activeSelf() && toggle->value())
+                on.push_back(team->id);
+        }
+        return on;
+    };
+    EXPECT_EQ(chosen(), std::vector<int32_t>{2});
+    Click("team-1");
+    EXPECT_EQ(chosen(), std::vector<int32_t>{1});
+    EXPECT_EQ(view->Current()->id, 1);
+    EXPECT_EQ(selectedTeams, (std::vector<int32_t>{2, 1}));
+    Click("team-1");
+    EXPECT_EQ(chosen(), std::vector<int32_t>{1});
+    EXPECT_EQ(selectedTeams.size(), 2u);
+    Click("add-team-low");
+    EXPECT_EQ(view->Current()->id, 3);
+    EXPECT_EQ(chosen(), std::vector<int32_t>{3});
 }
 
 TEST_F(MultiEmbattleViewTest, AddingTeamsFollowsTheButtonsAndSelectsTheNewTeam) {
