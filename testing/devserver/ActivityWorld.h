@@ -21,25 +21,24 @@
 // (points doubled, one more of each award, three grades); 3 sends the prepared convoy off (onto
 // the map for the goods' time, one escort fewer; not without escorts left or with fewer troops
 // than the goods need); 4 hurries the own convoy to its end; 6 the line-up (troops with generals,
-// 300 power a general); 9 attacks another convoy's troop (not a protected convoy, not without
-// attacks left) and 100 takes revenge the same way, or raises the owner's own fallen troop; 16
-// the tomb's owner's convoy as it stands; 17 the ranking (381, activity_escort_ranking.json).
-// The treasure lottery (192, ActivityWorldGames.cpp): 0 the board (570: sixteen lattices, the main
-// prize at 8 of 10, three point targets, two winners' lines, a free first draw); 1 and 2 draw one
-// or ten lattices from a seeded sequence for 1 or 10 of the 15 tokens held (the first single draw
-// free), each filling the main prize by one; 3 claims a claimable point target; 6 the lucky-hero
-// quests; 7 claims a claimable one. Draws beyond the tokens, claims of what is not claimable and
-// the prize preview (5) are refused.
-// Fishing (250, ActivityWorldGames.cpp): 0 the ponds (571: twelve ponds, 3 casts, 25 fish caught,
-// rewards at 10 taken, 20 claimable, 100); 1 casts at a pond with fish: one is caught, the rest
-// flee to the next pond and the one five on, half each; 3 claims a claimable reward; 2 the
-// ranking (381, activity_fishing_ranking.json). Casts without casts left or at an empty pond and
-// other claims are refused.
-// The dice march (214, ActivityWorldGames.cpp): 0 the board (572: six prizes, score 40, 3 throws,
-// score awards at 30 claimable, 60 and 100 open, three players ranked); 1 throws once and 2 every
-// throw left, each hitting a ring of a seeded sequence for its score and the prize at that ring
-// (the ranking and the score awards follow); 3 claims the first claimable score award; 4 today's
-// recharge steps; 6 leaving. Throws without throws left and claims of nothing are refused.
+// kept with them as the roster names them, 300 power a general); 9 attacks another convoy's troop
+// (not a protected convoy, not without attacks left) and 100 takes revenge the same way, or raises
+// the owner's own fallen troop; 16 the tomb's owner's convoy as it stands; 17 the ranking (381,
+// activity_escort_ranking.json). The treasure lottery (192, ActivityWorldGames.cpp): 0 the board
+// (570: sixteen lattices, the main prize at 8 of 10, three point targets, two winners' lines, a
+// free first draw); 1 and 2 draw one or ten lattices from a seeded sequence for 1 or 10 of the 15
+// tokens held (the first single draw free), each filling the main prize by one; 3 claims a
+// claimable point target; 6 the lucky-hero quests; 7 claims a claimable one. Draws beyond the
+// tokens, claims of what is not claimable and the prize preview (5) are refused. Fishing (250,
+// ActivityWorldGames.cpp): 0 the ponds (571: twelve ponds, 3 casts, 25 fish caught, rewards at 10
+// taken, 20 claimable, 100); 1 casts at a pond with fish: one is caught, the rest flee to the next
+// pond and the one five on, half each; 3 claims a claimable reward; 2 the ranking (381,
+// activity_fishing_ranking.json). Casts without casts left or at an empty pond and other claims are
+// refused. The dice march (214, ActivityWorldGames.cpp): 0 the board (572: six prizes, score 40, 3
+// throws, score awards at 30 claimable, 60 and 100 open, three players ranked); 1 throws once and 2
+// every throw left, each hitting a ring of a seeded sequence for its score and the prize at that
+// ring (the ranking and the score awards follow); 3 claims the first claimable score award; 4
+// today's recharge steps; 6 leaving. Throws without throws left and claims of nothing are refused.
 // Claims of what is not there to claim are refused with a warning.
 // The card flip (236, ActivityWorldCards.cpp): 0 the cards (573: ten face down in five pairs, the
 // target picture, 8 flips, 1 free deal); 1 turns a card: a face-down card whose picture matches

@@ -5,6 +5,8 @@
 #include "protocol/QX8_EscortTomb.h"
 #include "protocol/QX8_EscortTroops.h"
 #include "protocol/QX8_EscortWarReport.h"
+#include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerEscortGoods.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
@@ -41,6 +43,25 @@ Convoy Find(msg::QX8_PlayerEscortResponse& escort, int32_t user) {
         for (const auto& c : *list)
             if (c && c->get_User_id() == user) return c;
     return nullptr;
+}
+
+// A troop's slots as the line-up sent them (slot -> general id), each general as the roster's
+// record names him (the world's roster file), one it does not know by his id alone.
+std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>> SlotGenerals(
+    const OrderedMap<int32_t, int32_t>& slots) {
+    msg::QX8_GeneralListResponse roster;
+    ReadWorldFile("generals.json", roster);
+    auto held = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>>();
+    for (const auto& [slot, id] : slots) {
+        if (id == 0) continue;
+        std::shared_ptr<msg::QX8_GeneralResponse> general;
+        if (roster.get_GeneralList())
+            for (const auto& g : *roster.get_GeneralList())
+                if (g && g->get_General_id() == id) general = g;
+        if (!general) general = std::make_shared<msg::QX8_GeneralResponse>(0, id, std::string());
+        held->insert_or_assign(slot, general);
+    }
+    return held;
 }
 
 std::shared_ptr<msg::QX8_EscortTroops> TroopOf(const Convoy& convoy, int32_t id) {
@@ -154,6 +175,8 @@ bool ActivityWorld::OnEscortMore(Role& r, const msg::QX8_PlayerEscortRequest& as
                     mine->push_back(troop);
                 }
                 troop->set_Fighting(generals * kPowerPerGeneral);
+                // Kept with its generals: the line-up opens again as it was saved.
+                troop->set_General_list(SlotGenerals(*slots));
             }
             msg::QX8_PlayerEscortResponse a(0);
             a.set_EscortTroopsList(mine);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,8 +118,9 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
     slots.get_EscortTroops()->insert_or_assign(1, 0);
     auto lineup = ask(6);
     auto generals = std::make_shared<OrderedMap<int32_t, int32_t>>();
-    generals->insert_or_assign(1, 101);
-    generals->insert_or_assign(2, 102);
+    generals->insert_or_assign(1, 1001);
+    generals->insert_or_assign(2, 9999);
+    generals->insert_or_assign(3, 0);
     lineup.set_GeneralTroops(
         std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>());
     lineup.get_GeneralTroops()->insert_or_assign(5, generals);
@@ -176,10 +178,19 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
         {"the line-up", lineup, nullptr,
          [](const Answer& a) {
              ASSERT_TRUE(a.get_EscortTroopsList());
-             bool found = false;
+             std::shared_ptr<msg::QX8_EscortTroops> five;
              for (const auto& t : *a.get_EscortTroopsList())
-                 if (t->get_Id() == 5) found = t->get_Fighting() == 600;
-             EXPECT_TRUE(found) << "troop 5 stands with two generals' power";
+                 if (t->get_Id() == 5) five = t;
+             ASSERT_TRUE(five);
+             EXPECT_EQ(five->get_Fighting(), 600) << "troop 5 stands with two generals' power";
+             // Kept with its generals, the roster's named, the empty slot left out: the
+             // line-up opens again as it was saved.
+             std::map<int32_t, std::pair<int32_t, std::string>> held;
+             if (five->get_General_list())
+                 for (const auto& [slot, g] : *five->get_General_list())
+                     held[slot] = {g->get_General_id(), g->get_Name().value_or("")};
+             EXPECT_EQ(held, (std::map<int32_t, std::pair<int32_t, std::string>>{
+                                 {1, {1001, "Vanguard"}}, {2, {9999, ""}}}));
          }},
         {"the tomb kept", ask(16, 91002, 31), nullptr,
          [&](const Answer& a) { EXPECT_EQ(own(a)->get_User_id(), 91002); }},
