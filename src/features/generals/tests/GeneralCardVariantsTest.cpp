@@ -235,6 +235,80 @@ TEST_F(GeneralCardVariantsTest, EveryHalfLengthCardDrawsItsPortraitOverItsBacks)
     }
 }
 
+// Every half-length card names the two numbers of its top row: the level and the fight power
+// each have a caption on their left, on their row, inside the card, and nothing of the row lies
+// over anything else. A record without a fight power shows neither the number nor its caption.
+TEST_F(GeneralCardVariantsTest, EveryHalfLengthCardCaptionsItsLevelAndFightPower) {
+    auto isNumber = [](const std::string& t) {
+        return !t.empty() &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (const int32_t templateId :
+         {100030000, 100030002, 100030003, 100030004, 100030005, 100030006}) {
+        for (const bool withPower : {true, false}) {
+            SCOPED_TRACE(std::to_string(templateId) + (withPower ? " general" : " monster"));
+            auto card = Make<QXGeneralAbstractItem>(templateId);
+            ASSERT_TRUE(card);
+            auto record = std::make_shared<msg::QX8_GeneralResponse>();
+            record->set_General_id(8101);
+            record->set_Name("Little Hu");
+            record->set_Level(12);
+            if (withPower) record->set_General_fighting_capacity_long(5200);
+            card->ShowRecord(record);
+            Frames(1);
+            auto& table = *card->RefData();
+            const int cardId = card->gameObject().GetInstanceID();
+            const int level =
+                table.GetEngineElementSceneObject(QXGeneralAbstractItem::kLevel)->GetInstanceID();
+            const int power =
+                table.GetEngineElementSceneObject(QXGeneralAbstractItem::kFightOp)->GetInstanceID();
+            const auto shown = webdisplay::CaptureView();
+            std::optional<webdisplay::ViewRect> frame, levelRect, powerRect;
+            std::vector<webdisplay::ViewNode> labels;
+            int under = -1;
+            for (const auto& n : shown.nodes) {
+                if (under >= 0 && n.indent <= under) under = -1;
+                if (n.id == cardId) {
+                    under = n.indent;
+                    frame = n.rect;
+                    continue;
+                }
+                if (under < 0 || !n.box || n.kind != "Label" || n.source.empty()) continue;
+                if (n.id == level) levelRect = n.rect;
+                if (n.id == power) powerRect = n.rect;
+                labels.push_back(n);
+            }
+            ASSERT_TRUE(frame && levelRect);
+            EXPECT_EQ(powerRect.has_value(), withPower);
+            std::vector<webdisplay::ViewRect> numbers = {*levelRect};
+            if (powerRect) numbers.push_back(*powerRect);
+            for (const auto& number : numbers) {
+                const float mid = (number.y0 + number.y1) / 2;
+                const auto caption = std::find_if(labels.begin(), labels.end(), [&](const auto& l) {
+                    return !isNumber(l.source) && l.rect.x1 <= number.x0 + 0.5f &&
+                           l.rect.y0 < mid && mid < l.rect.y1;
+                });
+                ASSERT_NE(caption, labels.end()) << "a bare number at x " << number.x0;
+                EXPECT_GE(caption->rect.x0, frame->x0) << caption->source << " leaves the card";
+            }
+            // The row's texts and the words of the card lie clear of each other.
+            for (size_t i = 0; i < labels.size(); ++i)
+                for (size_t j = i + 1; j < labels.size(); ++j) {
+                    const auto &a = labels[i].rect, &b = labels[j].rect;
+                    EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+                        << labels[i].source << " over " << labels[j].source;
+                }
+            // The level's row holds the numbers and their captions only.
+            const float row = (levelRect->y0 + levelRect->y1) / 2;
+            const auto onRow = std::count_if(labels.begin(), labels.end(), [&](const auto& l) {
+                return l.rect.y0 < row && row < l.rect.y1;
+            });
+            EXPECT_EQ(onRow, static_cast<long>(2 * numbers.size()));
+            engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
+        }
+    }
+}
+
 // The fight power a record carries is shown, 0 too; a record without one (a trial's monster, drawn
 // as it stands) shows no bare number in its place.
 TEST_F(GeneralCardVariantsTest, AHalfLengthCardShowsTheFightPowerOnlyOfARecordThatCarriesIt) {

@@ -52,8 +52,10 @@ class ChildListTest : public HeirsFixture {
 TEST_F(ChildListTest, ThePowerUnderACardLiesClearOfItsStars) {
     auto card = nlohmann::json::parse(uitest::ContentTemplate(100030004));
     // The roster's card parts are another feature's: the recording card and bare widgets stand in.
+    nlohmann::json none = nlohmann::json::array();
     std::function<void(nlohmann::json&, bool)> standIn = [&](nlohmann::json& node, bool root) {
-        auto& components = node["components"];
+        // A node that only groups others has no components to stand in for.
+        auto& components = node.contains("components") ? node["components"] : none;
         for (auto it = components.begin(); it != components.end();) {
             const std::string type = (*it)["type"];
             if (type.rfind("QXGeneral", 0) != 0) {
