@@ -22,6 +22,7 @@
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMapType.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/NoticeOverlay.h"
@@ -37,6 +38,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -98,7 +100,7 @@ bool DrawsOwn(const widgets::Widget& w) {
 
 // How far the HUD's parts beside the band lo..hi reach in from the stage's left and right edges:
 // its trace panel (its place, even before its lines arrive) and its columns. Parts across the
-// middle (a passing bubble) are left out. Nothing there: the stage's edges.
+// middle and the passing notices' bubble are left out. Nothing there: the stage's edges.
 std::pair<float, float> HudEdges(float lo, float hi) {
     const float half = widgets::UIRoot::activeWidth() / 2;
     float left = -half, right = half;
@@ -113,7 +115,7 @@ std::pair<float, float> HudEdges(float lo, float hi) {
             bool shown = true;
             for (auto* go = &part->gameObject(); go && go != root;
                  go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
-                shown = shown && go->activeSelf();
+                shown = shown && go->activeSelf() && !go->GetComponent<BubbleNoticeTip>();
             const bool place = trace && &part->gameObject() == &trace->gameObject();
             if (!shown || (!place && !DrawsOwn(*part))) continue;
             const Box b = BoxOf(*part);
@@ -270,24 +272,31 @@ void QXConquerView::FitMapToStage() {
     if (!map) return;
     CoverStage(*map);
     ClearOfHud(*map);
+    FitGround(*map);
+    FollowHudLayouts();
+}
+
+void QXConquerView::FitGround(widgets::Panel& map) {
     // The ground runs half a window past the outermost markers' focus points, so that the map
     // scrolls each of them to the middle of the screen, clear of the HUD's columns; it is never
     // shorter than the window either, which would leave bare bands above and below.
-    auto ground = table->GetEngineElement<widgets::Sprite>(kGround, true);
+    auto table = RefData();
+    auto ground =
+        table ? table->GetEngineElement<widgets::Sprite>(kGround, true) : Ref<widgets::Sprite>{};
     if (!ground) return;
     float lo = 0, hi = 0;
     bool any = false;
     for (const auto& marker : ShownMarkers()) {
         auto focus = marker->GetFocusRoot();
-        const float x = map->transform().InverseTransformPoint(focus->position()).x;
+        const float x = map.transform().InverseTransformPoint(focus->position()).x;
         lo = any ? std::min(lo, x) : x;
         hi = any ? std::max(hi, x) : x;
         any = true;
     }
-    const float window = map->clipSize.x;
+    const float window = map.clipSize.x;
     const float width = any ? hi - lo + window : static_cast<float>(ground->width());
     ground->set_width(static_cast<int>(std::ceil(std::max(width, window))));
-    const float height = std::max(static_cast<float>(ground->height()), map->clipSize.y);
+    const float height = std::max(static_cast<float>(ground->height()), map.clipSize.y);
     ground->set_height(static_cast<int>(std::ceil(height)));
     if (any) {
         auto p = ground->transform().localPosition();
@@ -309,10 +318,10 @@ void QXConquerView::ClearOfHud(widgets::Panel& map) {
     }
     if (!any) return;
     // The HUD's trace panel and columns stand over the stage's sides beside that row: the window
-    // lies between them, so that no marker is scrolled under them.
+    // lies between them, so that no marker is scrolled under them. Without them it spans the
+    // stage.
     const float half = widgets::UIRoot::activeWidth() / 2;
     const auto [edgeLeft, edgeRight] = HudEdges(lo, hi);
-    if (edgeLeft <= -half && edgeRight >= half) return;
     const float right = edgeRight >= half ? half : edgeRight - kHudGap;
     const float left = edgeLeft <= -half ? -half : std::min(edgeLeft + kHudGap, right - kMinWindow);
     auto& t = map.transform();
@@ -320,6 +329,50 @@ void QXConquerView::ClearOfHud(widgets::Panel& map) {
     const float to = t.InverseTransformPoint({right, 0, 0}).x;
     map.clipSize.x = to - from;
     map.clipCenter.x = (from + to) / 2 - map.clipOffset.x;
+}
+
+void QXConquerView::FollowHudLayouts() {
+    StopFollowingHudLayouts();
+    Ref<QXConquerView> self(this);
+    for (const auto& hud : engine::FindObjectsOfType<shell::mainui::QXMainUI>(true))
+        for (const auto& layout :
+             hud->gameObject().GetComponentsInChildren<widgets::LayoutBase>(true)) {
+            const int id = layout->onReposition.Add([self] {
+                if (self) self->RefitWindow();
+            });
+            hudLayouts_.emplace_back(layout, id);
+        }
+}
+
+void QXConquerView::StopFollowingHudLayouts() {
+    for (auto& [layout, id] : hudLayouts_)
+        if (layout) layout->onReposition.Remove(id);
+    hudLayouts_.clear();
+}
+
+void QXConquerView::RefitWindow() {
+    auto table = RefData();
+    auto map =
+        table ? table->GetEngineElement<widgets::Panel>(kPanel, true) : Ref<widgets::Panel>{};
+    if (!map) return;
+    // The window's middle where the map's own position is counted.
+    const auto middle = [&map] {
+        const auto c = map->finalClipCenter();
+        const auto at = map->transform().TransformPoint({c.x, c.y, 0});
+        auto parent = map->transform().parent();
+        return parent ? parent->InverseTransformPoint(at).x : at.x;
+    };
+    const float before = middle();
+    ClearOfHud(*map);
+    FitGround(*map);
+    const float shift = middle() - before;
+    if (std::abs(shift) < 0.5f) return;
+    // What stood in the window's middle (the region the map opened on) stays in its middle, and
+    // a glide on its way there goes to the new middle.
+    if (auto spring = widgets::SpringPanel::Running(map->gameObject()))
+        spring->target.x += shift;
+    else
+        map->MoveContent(engine::Vector3(shift, 0, 0));
 }
 
 void QXConquerView::_OnForceground(bool topViewerIsfullScreen) {
@@ -339,6 +392,7 @@ void QXConquerView::_OnCachePop() {
 }
 
 void QXConquerView::_OnDestroy() {
+    StopFollowingHudLayouts();
     if (registered_)
         for (int32_t type : kAttributes) PlayerMgr::Instance().Unregist(this, type);
     registered_ = false;

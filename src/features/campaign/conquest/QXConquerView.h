@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/QXBaseBehaviour.h"
@@ -25,6 +26,10 @@ class Panel;
 }
 namespace qx::shell::mainui {
 class QXMainUI;
+}
+
+namespace widgets {
+class LayoutBase;
 }
 
 namespace qx::features::campaign {
@@ -128,6 +133,12 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     void FinishMove();
     void FitMapToStage();
     void ClearOfHud(widgets::Panel& map);
+    void FitGround(widgets::Panel& map);
+    // The HUD lays its columns out again as its buttons come (the function list, the pushed
+    // buttons): the window follows each new layout.
+    void FollowHudLayouts();
+    void StopFollowingHudLayouts();
+    void RefitWindow();
     // Where the panel goes for `target` to stand at its window's centre; none without a
     // clipping panel or a target.
     std::optional<engine::Vector3> PanelOffsetTo(const engine::Ref<engine::Transform>& target);
@@ -141,6 +152,7 @@ class QXConquerView : public QXSceneViewerNoneResponse,
     bool _loading = false;
     std::vector<std::function<void()>> _moveFinish;
     bool registered_ = false;
+    std::vector<std::pair<engine::Ref<widgets::LayoutBase>, int>> hudLayouts_;
 };
 
 // After a region is taken: its name, the holding region, and the way to either.

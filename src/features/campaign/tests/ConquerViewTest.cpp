@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMapType.h"
 #include "testing/EngineSteps.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/MainUISeams.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXColorDict.h"
@@ -26,6 +30,7 @@
 #include "ui/framework/tests/StageCover.h"
 #include "ui/framework/tests/StageTouches.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -282,6 +287,103 @@ TEST_F(ConquerViewTest, TheMapsWindowCoversTheWholeStageOnAWideScreen) {
     });
 }
 
+// The picture a sprite name draws in the UI atlas: its look ("fill", "frame", ...) and colour.
+struct UiArt {
+    std::string look;
+    engine::Color colour;
+};
+UiArt UiArtOf(const std::string& name) {
+    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/art/atlases/ui.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (atlas.is_discarded()) return {};
+    for (const auto& sprite : atlas.value("sprites", nlohmann::json::array())) {
+        if (sprite.value("name", "") != name) continue;
+        const std::string hex = sprite.value("colour", "");
+        const auto byte = [&hex](size_t at) {
+            return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.f;
+        };
+        UiArt art{sprite.value("look", ""), {}};
+        if (hex.size() >= 7 && hex[0] == '#') art.colour = engine::Color(byte(1), byte(3), byte(5));
+        return art;
+    }
+    return {};
+}
+
+// The contrast of two colours as a reader's eye weighs it (1 to 21).
+float Contrast(const engine::Color& a, const engine::Color& b) {
+    const auto channel = [](float c) {
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    const auto light = [&](const engine::Color& c) {
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    const float x = light(a), y = light(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+engine::Color Tinted(const engine::Color& art, const engine::Color& tint) {
+    return {art.r * tint.r, art.g * tint.g, art.b * tint.b};
+}
+
+// The map is the city's ground under the HUD: beside its window the backdrop shows the same
+// picture as the ground inside it, a plain fill without an edge of its own, so nothing marks where
+// the window ends (a framed ground drew its edge down the middle of the stage).
+TEST_F(ConquerViewTest, TheMapsWindowAndTheStageBesideItShowOneGround) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    ASSERT_TRUE(Hud());
+    OnEachScreen(
+        {{1280, 720}, {1600, 720}, {1600, 900}}, [&](QXConquerView& view, widgets::Panel& map) {
+            auto ground = view.RefData()->GetEngineElement<widgets::Sprite>(QXConquerView::kGround);
+            auto backdrop = view.transform().Find("Backdrop");
+            ASSERT_TRUE(ground && backdrop);
+            auto back = backdrop->gameObject().GetComponent<widgets::Sprite>();
+            ASSERT_TRUE(back);
+            EXPECT_EQ(layouttest::ShortOfScreen(view.gameObject(), "Backdrop"), "");
+            EXPECT_EQ(ground->spriteName(), back->spriteName());
+            EXPECT_EQ(ground->color(), back->color());
+            EXPECT_EQ(UiArtOf(ground->spriteName()).look, "fill") << ground->spriteName();
+            const auto window = layouttest::ClipBox(map);
+            ForEachMarkerInView(view, map, [&](QXConquerItem& marker) {
+                EXPECT_TRUE(window.Inside(BoxOf(*ground)))
+                    << "region " << marker.id << ": the ground spans " << BoxOf(*ground).Text()
+                    << ", the window " << window.Text();
+            });
+        });
+}
+
+// Each region's name reads on what is drawn under it, whatever the region's state colours it:
+// the names are dark, and on the dark ground they could not be read.
+TEST_F(ConquerViewTest, EachRegionsNameReadsOnWhatIsDrawnUnderIt) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    std::set<P> states;
+    for (const auto& marker : view->ShownMarkers()) {
+        auto label = marker->RefData()->GetEngineElement<widgets::Label>(QXConquerItem::kName);
+        ASSERT_TRUE(label);
+        ASSERT_FALSE(label->text().empty()) << "region " << marker->id;
+        states.insert(marker->State());
+        const auto text = layouttest::TextBox(*label);
+        // What stands right under the text: the highest sprite below the label holding its box.
+        Ref<widgets::Sprite> under;
+        for (const auto& sprite : marker->gameObject().GetComponentsInChildren<widgets::Sprite>()) {
+            if (!sprite->gameObject().activeInHierarchy() || sprite->depth() >= label->depth() ||
+                !text.Inside(BoxOf(*sprite)))
+                continue;
+            if (!under || sprite->depth() > under->depth()) under = sprite;
+        }
+        ASSERT_TRUE(under) << "region " << marker->id << ": \"" << label->text()
+                           << "\" stands on the bare ground";
+        const auto art = UiArtOf(under->spriteName());
+        EXPECT_GE(Contrast(label->color(), Tinted(art.colour, under->color())), 4.5f)
+            << "region " << marker->id << ": \"" << label->text() << "\" on "
+            << under->spriteName();
+    }
+    EXPECT_GE(states.size(), 3u) << "conquered, current and locked regions are all in the list";
+}
+
 // The HUD's trace panel stands over the left of the stage beside the markers' row: the map's
 // window starts right of it, so that no region scrolls under it, and each region brought into
 // view shows whole in the window; the backdrop still covers the stage.
@@ -307,6 +409,84 @@ TEST_F(ConquerViewTest, NoRegionScrollsUnderTheHudsTracePanel) {
                 << window.Text();
         });
     });
+}
+
+// The HUD lays its columns out again as its buttons come, after the map opened: a button that
+// stood beside the markers' row until then no longer narrows the window once its column has moved
+// it (the captain's map was cut short of the stage's right edge by the card flip's button, which
+// stood there for the first frames).
+TEST_F(ConquerViewTest, TheWindowFollowsTheHudsColumnsLaidOutAfterTheMapOpened) {
+    using shell::mainui::QXMainUI;
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto column = hud->RefData()->GetEngineElement<widgets::Table>(QXMainUI::kButtonBase +
+                                                                   QXMainUI::kTopRight);
+    ASSERT_TRUE(column);
+    const float half = widgets::UIRoot::activeWidth() / 2;
+    auto view = OpenMap();
+    ASSERT_TRUE(view);
+    const auto row =
+        BoxOf(*view->ShownMarkers().front()->gameObject().GetComponent<widgets::Widget>());
+    Stack().ClearAll();
+    Frames(3);
+
+    // The button as it stands before its column took it: beside the row, at the right.
+    auto late = engine::GameObject::Create("LateButton");
+    late->transform().SetParent(Ref<engine::Transform>(&hud->transform()), false);
+    auto sprite = late->AddComponent<widgets::Sprite>();
+    sprite->set_spriteName("btn_function_bg");
+    sprite->set_width(80);
+    sprite->set_height(80);
+    late->transform().set_position(engine::Vector3(half - 60, (row.y0 + row.y1) / 2, 0));
+    view = OpenMap();
+    ASSERT_TRUE(view);
+    auto map = view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel);
+    ASSERT_TRUE(map);
+    ASSERT_LT(layouttest::ClipBox(*map).x1, half - 60) << "the button beside the row narrows it";
+
+    late->transform().SetParent(Ref<engine::Transform>(&column->transform()), false);
+    column->Reposition();
+    const auto placed = BoxOf(*sprite);
+    ASSERT_FALSE(placed.y0 < row.y1 && placed.y1 > row.y0)
+        << "laid out, it stands clear of the row: " << placed.Text();
+    EXPECT_NEAR(layouttest::ClipBox(*map).x1, half, 0.5f);
+}
+
+// A notice passing in the HUD's bubble stands right of the middle over the markers' row on a wide
+// screen; the window is laid out as without it (it was closed to the left of the bubble, and the
+// map opened under it showed no region at all).
+TEST_F(ConquerViewTest, APassingNoticeLeavesTheWindowAsItIs) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto bubble = hud->gameObject().GetComponentInChildren<BubbleNoticeTip>(true);
+    ASSERT_TRUE(bubble);
+    engine::Screen::SetResolution(1600, 720);
+    Frames(2);
+    const auto window = [&] {
+        auto view = OpenMap();
+        auto map = view ? view->RefData()->GetEngineElement<widgets::Panel>(QXConquerView::kPanel)
+                        : Ref<widgets::Panel>{};
+        const auto box = map ? layouttest::ClipBox(*map) : layouttest::Box{};
+        Stack().ClearAll();
+        Frames(3);
+        return box;
+    };
+    const auto alone = window();
+    bubble->gameObject().SetActive(true);
+    bubble->transform().set_localScale(engine::Vector3(1, 1, 1));
+    for (const auto& label : bubble->gameObject().GetComponentsInChildren<widgets::Label>())
+        label->set_text("Lord Wen's army has taken Pine Pass.");
+    auto back = bubble->gameObject().GetComponentInChildren<widgets::Sprite>();
+    ASSERT_TRUE(back);
+    const auto place = BoxOf(*back);
+    ASSERT_GT(place.x0, 0) << "the bubble " << place.Text() << " stands right of the middle";
+    const auto passing = window();
+    EXPECT_NEAR(passing.x0, alone.x0, 0.5f) << passing.Text() << " against " << alone.Text();
+    EXPECT_NEAR(passing.x1, alone.x1, 0.5f) << passing.Text() << " against " << alone.Text();
 }
 
 // As the map opens it scrolls the region in play right of its window's middle: what unlocks the
