@@ -118,8 +118,9 @@ class BarbecueTest : public CityFixture {
     }
 };
 
-// The fire stands in a window of its own on a shade that fills the window at every width, and a
-// place's own-or-other mark lies clear of the place's key.
+// The fire stands in a window of its own on a shade that fills the window at every width, a
+// place's own-or-other mark lies clear of the place's key, and an empty place says so in its box
+// (a bare dark box read as a picture that did not load).
 TEST_F(BarbecueTest, TheFireStandsOnItsOwnBackAndAPlacesMarkLiesClearOfItsKey) {
     for (int width : {1280, 1600}) {
         SCOPED_TRACE(width);
@@ -140,6 +141,12 @@ TEST_F(BarbecueTest, TheFireStandsOnItsOwnBackAndAPlacesMarkLiesClearOfItsKey) {
                 }
             }
         }
+        auto empty = screen->Items()[1]->RefData()->GetEngineElementSceneObject(Row::kEmpty);
+        ASSERT_TRUE(empty && empty->activeInHierarchy());
+        std::string said;
+        for (const auto& p : layouttest::ShownParts(*empty))
+            if (p.label) said += p.go->GetComponent<widgets::Label>()->processedText();
+        EXPECT_EQ(said, "No dish");
         Stack().ClearAll();
         Frames(2);
     }
