@@ -79,6 +79,9 @@ class QXGeneralCard : public QXRefThriftPoolBehaviour<com::tolvo::messages::QX8_
     virtual void ShowRecord(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g) {
         SetGeneral(std::move(g), false);
     }
+    // The troops the general has now, shown against its most: a record carries none the card
+    // reads, so a caller that knows them sets them.
+    virtual void SetHp(int64_t) {}
     // Shows the click area exactly while a callback is set.
     virtual void SetClickEvent(Click) {}
     virtual void SetScale(float) {}

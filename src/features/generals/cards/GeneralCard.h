@@ -84,7 +84,7 @@ class QXGeneralAbstractItem : public QXGeneralCard,
     void SetTraitValue(int32_t trait);
     void SetStarLevelValue(int32_t level);
     void SetFightOpValue(int64_t fightOp);
-    void SetHp(int64_t hp);
+    void SetHp(int64_t hp) override;
     void SetMaxHp(int64_t maxHp);
     void SetStateValue(int32_t state);
     void SetGeneralSoulProgressValue(int32_t progress);

@@ -341,6 +341,31 @@ TEST_F(GeneralCardVariantsTest, AHalfLengthCardShowsTheFightPowerOnlyOfARecordTh
     }
 }
 
+// A card drawn from a record reads the troops its caller gives it through the card seam against
+// the record's most, instead of none of its most.
+TEST_F(GeneralCardVariantsTest, ACardFromARecordShowsTheTroopsItsCallerGives) {
+    auto card = Make<QXGeneralAbstractItem>(100030003);
+    ASSERT_TRUE(card);
+    auto record = std::make_shared<msg::QX8_GeneralResponse>();
+    record->set_General_id(9001);
+    record->set_Name("Vanguard");
+    // The record's most troops, as a server writes them: in the attribute's 64-bit value.
+    auto most = std::make_shared<msg::UpdateGeneralAttributeResponse>(
+        9001, static_cast<int16_t>(::qx::GeneralAttribute::maxHp));
+    most->set_Attribute_value_long(4000);
+    record->set_AttributeList(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>(
+            std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>{most}));
+    card->ShowRecord(record);
+    Frames(1);
+    QXGeneralCard& seam = *card;
+    seam.SetHp(2500);
+    const std::string troops =
+        QXRefDataExtension::GetText(*card->RefData(), QXGeneralAbstractItem::kTroops);
+    EXPECT_NE(troops.find("2500"), std::string::npos) << troops;
+    EXPECT_NE(troops.find("4000"), std::string::npos) << troops;
+}
+
 // The tip of an item the generals' weapons need, as a player reads it: the item's name and
 // description, and under them the generals' icon cards, each with its name and what is owned
 // against what the weapon needs, nothing on top of anything else.
