@@ -208,7 +208,7 @@ TEST(EscortAndFishingWorldTest, AConvoysLifeIsAnsweredStepByStep) {
                                    {"Aldric Stoneward", "Mirelle Vantor"}, {}}))
                  << "the plunder names who fought; the market's line no one";
          }},
-        // The map closes (a fight's formation panel opens over it): its counts as they stand.
+        // The map closes: its counts as they stand.
         {"leaving the map under way", ask(11), nullptr,
          [](const Answer& a) {
              EXPECT_FALSE(a.__isset.playerEscortTroopsList || a.__isset.playerEscortTroops);
