@@ -230,7 +230,8 @@ void QXGeneralHalfImageItem::SetFightOp(int64_t value) {
         Ext::SetVisiable(*table, kFightOp, true);
         if (FightLabelWritable()) Ext::SetText(*table, kFightOp, std::to_string(value));
     }
-    if (Writable(kFightMark)) Ext::SetVisiable(*table, kFightMark, value > 0);
+    // The power's caption never stands without the power (the roster's cards leave it out).
+    if (Writable(kFightMark)) Ext::SetVisiable(*table, kFightMark, value > 0 && Writable(kFightOp));
 }
 
 void QXGeneralHalfImageItem::SetState(int32_t state) {

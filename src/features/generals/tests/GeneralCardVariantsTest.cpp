@@ -341,6 +341,36 @@ TEST_F(GeneralCardVariantsTest, AHalfLengthCardShowsTheFightPowerOnlyOfARecordTh
     }
 }
 
+// A mode that leaves the fight power out (the roster's) leaves its caption out too; the level
+// keeps its own.
+TEST_F(GeneralCardVariantsTest, ACardWithoutItsPowerShowsNoPowerCaption) {
+    struct Case {
+        int32_t mode;
+        bool power;
+    };
+    for (const Case c :
+         {Case{QXGeneralCard::GeneralListMode, false}, Case{QXGeneralCard::NormalMode, true}}) {
+        SCOPED_TRACE(c.mode);
+        auto card = Make<QXGeneralAbstractItem>(100030000);
+        ASSERT_TRUE(card);
+        card->SetMode(c.mode);
+        card->SetGeneral(General({8101, 0, 1, 0, 5200}), false);
+        Frames(1);
+        auto& table = *card->RefData();
+        auto shown = [&](int32_t id) {
+            auto o = table.GetEngineElementSceneObject(id);
+            return o && o->activeInHierarchy();
+        };
+        const bool powerDrawn =
+            shown(QXGeneralAbstractItem::kFightOp) &&
+            !QXRefDataExtension::GetText(table, QXGeneralAbstractItem::kFightOp).empty();
+        EXPECT_EQ(powerDrawn, c.power);
+        EXPECT_EQ(shown(QXGeneralHalfImageItem::kFightMark), c.power);
+        EXPECT_TRUE(shown(QXGeneralAbstractItem::kLevel));
+        engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
+    }
+}
+
 // A card drawn from a record reads the troops its caller gives it through the card seam against
 // the record's most, instead of none of its most.
 TEST_F(GeneralCardVariantsTest, ACardFromARecordShowsTheTroopsItsCallerGives) {
