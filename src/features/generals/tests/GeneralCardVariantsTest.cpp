@@ -21,6 +21,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "webdisplay/ScreenCheck.h"
@@ -367,6 +368,31 @@ TEST_F(GeneralCardVariantsTest, ACardWithoutItsPowerShowsNoPowerCaption) {
         EXPECT_EQ(powerDrawn, c.power);
         EXPECT_EQ(shown(QXGeneralHalfImageItem::kFightMark), c.power);
         EXPECT_TRUE(shown(QXGeneralAbstractItem::kLevel));
+        engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
+    }
+}
+
+// The newer cards' quality star stands beside their second name instead of on its letters.
+TEST_F(GeneralCardVariantsTest, TheNewerCardsQualityStarLeavesTheirSecondNameReadable) {
+    for (const int32_t templateId : {100030003, 100030006}) {
+        SCOPED_TRACE(templateId);
+        auto card = Make<QXGeneralAbstractItem>(templateId);
+        ASSERT_TRUE(card);
+        auto general = General({8101});
+        general->set_Name("Aldric");
+        general->set_Trait(3);
+        card->SetGeneral(general, false);
+        Frames(1);
+        auto& table = *card->RefData();
+        auto name = table.ProbeEngineElement<widgets::Label>(QXGeneralAbstractItem::kName2);
+        auto star =
+            table.ProbeEngineElement<widgets::Sprite>(QXGeneralNewHalfImageItem::kNewQuality);
+        ASSERT_TRUE(name && star);
+        ASSERT_FALSE(name->processedText().empty());
+        ASSERT_TRUE(star->gameObject().activeInHierarchy());
+        auto [lo, hi] = star->LocalRect();
+        EXPECT_FALSE(layouttest::TextBox(*name).Overlaps(layouttest::WorldBox(*star, lo, hi)))
+            << name->processedText();
         engine::DestroyImmediate(engine::Ref<engine::Object>(&card->gameObject()));
     }
 }
