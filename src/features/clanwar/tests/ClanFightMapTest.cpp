@@ -299,6 +299,33 @@ TEST_F(ClanFightMapTest, AClosedMapLeavesNoListenerBehind) {
     }
 }
 
+// The mark over the point the player is stationed at says so in words, clear of the point's own
+// name and button: a bare dark box there read as a picture that did not load.
+TEST_F(ClanFightMapTest, TheStationMarkSaysInWordsWhereThePlayerIsStationed) {
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Frames(5);
+    auto tip = view->RefData()->GetEngineElementSceneObject(View::kStationTip);
+    ASSERT_TRUE(tip && tip->activeInHierarchy());
+    std::vector<layouttest::Box> words;
+    for (const auto& label : tip->GetComponentsInChildren<widgets::Label>())
+        if (label->gameObject().activeInHierarchy() && !label->text().empty())
+            words.push_back(layouttest::TextBox(*label));
+    ASSERT_FALSE(words.empty()) << "the mark has no words";
+    auto point = view->GetPoint(105)->RefData();
+    for (int32_t part : {Item::kName, Item::kButton}) {
+        auto w = point->GetEngineElement<widgets::Widget>(part);
+        ASSERT_TRUE(w);
+        const auto [lo, hi] = w->LocalRect();
+        const auto box = layouttest::WorldBox(*w, lo, hi);
+        for (const auto& text : words)
+            EXPECT_FALSE(text.Overlaps(box))
+                << part << ": " << text.Text() << " over " << box.Text();
+    }
+}
+
 TEST_F(ClanFightMapTest, TheGuideMarkFollowsTheGuideIdAndADragHidesTheStationTipsPart) {
     auto& guide = shell::tutorial::GuideManager::Instance();
     const int32_t before = guide.LastestGuidId();
