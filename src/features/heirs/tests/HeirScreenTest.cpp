@@ -101,6 +101,20 @@ TEST_F(HeirScreenTest, TheGotoBindsTheChildAndTheFirstTabAsksForItsData) {
     ASSERT_TRUE(left);
     auto& t = *left->RefData();
     EXPECT_EQ(Text(t, ChildLeftPanel::kPower), "500");
+    // The power reads with a caption on its left, on its line, clear of it.
+    auto power = t.ProbeEngineElement<widgets::Label>(ChildLeftPanel::kPower);
+    ASSERT_TRUE(power);
+    const auto number = layouttest::TextBox(*power);
+    const float row = (number.y0 + number.y1) / 2;
+    bool captioned = false;
+    for (const auto& part : layouttest::ShownParts(left->gameObject())) {
+        if (!part.label || part.go == &power->gameObject()) continue;
+        const auto text = part.go->GetComponent<widgets::Label>()->processedText();
+        if (part.box.y0 < row && row < part.box.y1 && part.box.x1 <= number.x0 &&
+            text.find_first_of("0123456789") == std::string::npos)
+            captioned = true;
+    }
+    EXPECT_TRUE(captioned) << "a bare " << Text(t, ChildLeftPanel::kPower);
     EXPECT_EQ(widgets::StripMarkup(Text(t, ChildLeftPanel::kName)), "[ff0000]Ann")
         << "a typed name shows as typed";
     EXPECT_EQ(Text(t, ChildLeftPanel::kSkillDesc), "Does 901");
