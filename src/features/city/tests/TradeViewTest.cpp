@@ -18,6 +18,7 @@
 #include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -282,6 +283,24 @@ TEST_F(TradeItemTest, EachKindOfPlaceAndEachStateShowsItsOwnElements) {
                 if (e.arg == 103) profile = t->gameObject().activeInHierarchy();
         EXPECT_EQ(profile, owner != nullptr) << c.what;
     }
+}
+
+// Whose caravan a place shows reads in words on its mark, one word for the own and another for an
+// ally's (a squeezed "new" tag and a bare dark frame said nothing).
+TEST_F(TradeItemTest, ThePlacesMarkSaysWhoseCaravanItIs) {
+    std::vector<std::string> words;
+    for (const auto& [caravan, mark] : {std::pair{Caravan(kPlayer, 3), Entry::kOwnMark},
+                                        std::pair{Caravan(11, 1, 30), Entry::kOtherMark}}) {
+        entry->Init(caravan);
+        auto go = entry->RefData()->GetEngineElementSceneObject(mark);
+        ASSERT_TRUE(go && go->activeSelf()) << mark;
+        std::string said;
+        for (const auto& label : go->GetComponentsInChildren<widgets::Label>())
+            if (label->gameObject().activeInHierarchy()) said += label->text();
+        EXPECT_FALSE(said.empty()) << mark << " says nothing";
+        words.push_back(said);
+    }
+    EXPECT_NE(words.front(), words.back());
 }
 
 TEST_F(TradeItemTest, TheOwnTextsAndTheAllysButtonFollowTheRecord) {
