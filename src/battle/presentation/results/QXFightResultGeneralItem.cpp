@@ -41,6 +41,8 @@ void QXFightResultGeneralItem::OnCard(engine::Ref<QXGeneralCard> card) {
     }
     if (table) Ext::SetSliderValue(*table, kHpBar, ratio, true, 0.25f);
     card->SetGeneral(data, false);
+    // The card reads its most troops from the record but not what is left of them.
+    card->SetHp(GeneralHp(*data));
 }
 
 void QXFightResultGeneralItem::AddExp(int32_t addExp) {

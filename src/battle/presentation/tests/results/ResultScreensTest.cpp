@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/QXUserInfo.h"
 #include "battle/engine/loader/QXFightLoader.h"
+#include "battle/engine/tests/FirstFight.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "battle/presentation/field/FightFieldSeams.h"
 #include "battle/presentation/results/FightResultView.h"
@@ -21,13 +24,18 @@
 #include "battle/presentation/results/QXFightResultPanel.h"
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
+#include "engine/ComponentTypes.h"
+#include "protocol/AttackTarget.h"
 #include "protocol/FightActionResponse.h"
+#include "protocol/FightFriendDataResponse.h"
 #include "protocol/FightPlayerData.h"
 #include "protocol/GeneralFightCount.h"
+#include "protocol/HarmTargetResponse.h"
 #include "protocol/PlayerFightScoreResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/AppScreensService.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -508,6 +516,138 @@ TEST_F(ResultScreensTest, TheStatisticsPageSortsEachSideByTheFigure) {
     Frames(2);
     EXPECT_EQ(Text(*page, 1), "Rescues");
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->attackItems[1]->RefData(), 4), 0.0f);
+}
+
+// The roster's half-length card as the result panel sees it through its seam: the troops it is
+// told.
+class HalfCard final : public QXGeneralCard {
+  public:
+    int64_t hp = -1;
+    static void Register() {
+        engine::ComponentTypes::RegisterOnce<HalfCard>("QXGeneralNewHalfImageItem");
+    }
+    void SetMode(int32_t) override {}
+    void AddHiddenParts(const std::vector<int32_t>&) override {}
+    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
+    void SetGeneralId(int32_t, bool) override {}
+    void SetGeneral(GeneralPtr g, bool) override { SetQXThriftData(std::move(g)); }
+    void SetStarLevel(int32_t) override {}
+    void SetHp(int64_t value) override { hp = value; }
+};
+
+// The first fight's record carries what a real one does for its statistics: each side's
+// generals, roles of its line-up, each with its counts, and the counts are what the fight's
+// actions show of him (harm and kills on the other side, hit points given back to his own; a
+// blow carries its change below 0, so the HUD floats it as a loss). Its statistics page lists
+// them with those figures, and the panel shows their cards.
+TEST_F(ResultScreensTest, TheFirstFightsStatisticsListItsGeneralsWithWhatTheirActionsDid) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight) << "FirstRpgFight.bytes missing from the built content";
+    ASSERT_TRUE(fight->get_AttackerFriend() && fight->get_FightActionList());
+    std::set<int32_t> attackers;
+    for (const auto& [grid, unit] : *fight->get_AttackerFriend())
+        attackers.insert(unit->get_Role_instance_id());
+    struct Figures {
+        int32_t harm = 0, kills = 0, rescues = 0;
+    };
+    constexpr int8_t kRevive = 9;
+    std::map<int32_t, Figures> did;
+    std::map<int32_t, int64_t> left;  // each role's HP after its last entry
+    for (const auto& a : *fight->get_FightActionList()) {
+        if (!a->get_AttackTargetList()) continue;
+        const int32_t by = a->get_AttackerObjectID();
+        for (const auto& t : *a->get_AttackTargetList()) {
+            if (!t->get_HarmTargetList()) continue;
+            for (const auto& h : *t->get_HarmTargetList()) {
+                const bool foe =
+                    attackers.contains(by) != attackers.contains(h->get_TargetObjectID());
+                // An entry's HP change: harm below 0, healing above, as the HUD floats it.
+                if (foe) {
+                    EXPECT_LT(h->get_DamageHp(), 0) << "a blow on a foe, action " << by;
+                }
+                if (a->get_OpType() == kRevive) {
+                    EXPECT_GT(h->get_DamageHp(), 0) << "a revive";
+                }
+                if (foe && h->get_DamageHp() < 0) did[by].harm -= h->get_DamageHp();
+                if (foe && h->get_Dead()) ++did[by].kills;
+                if (!foe && h->get_DamageHp() > 0) did[by].rescues += h->get_DamageHp();
+                left[h->get_TargetObjectID()] = h->get_Object_hp();
+            }
+        }
+    }
+    ASSERT_TRUE(fight->get_GeneralFightCountList());
+    std::map<int32_t, std::shared_ptr<msg::GeneralFightCount>> counts;
+    for (const auto& c : *fight->get_GeneralFightCountList()) counts[c->get_Id()] = c;
+    struct Side {
+        const char* name;
+        bool attacker;
+        const std::shared_ptr<std::vector<GeneralPtr>>& generals;
+        const std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<msg::FightFriendDataResponse>>>&
+            lineUp;
+    };
+    const Side sides[] = {
+        {"attacker", true, fight->get_Attacker_generalList(), fight->get_AttackerFriend()},
+        {"defender", false, fight->get_Target_generalList(), fight->get_TargetFriend()}};
+    size_t listed = 0;
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.name);
+        ASSERT_TRUE(side.generals && !side.generals->empty());
+        for (const auto& g : *side.generals) {
+            const int32_t id = g->get_General_instance_id();
+            SCOPED_TRACE(id);
+            bool inLineUp = false;
+            for (const auto& [grid, unit] : *side.lineUp)
+                inLineUp |= unit->get_Role_instance_id() == id &&
+                            unit->get_Role_name().value_or("") == g->get_Name().value_or("-");
+            EXPECT_TRUE(inLineUp) << "a role of the side's line-up, by the same name";
+            ASSERT_TRUE(counts.contains(id));
+            const auto& c = *counts[id];
+            EXPECT_EQ(c.get_Attacker(), side.attacker);
+            EXPECT_EQ(c.get_Killing_num(), did[id].harm);
+            EXPECT_EQ(c.get_Kill_num(), did[id].kills);
+            EXPECT_EQ(c.get_Rescue_num(), did[id].rescues);
+            ++listed;
+        }
+    }
+    EXPECT_EQ(counts.size(), listed) << "a count for each listed general and no other";
+
+    HalfCard::Register();
+    loader->Add(100030003, R"({"name": "Card", "layer": 5, "components": [
+        {"type": "QXGeneralNewHalfImageItem", "id": "card", "fields": {}}]})");
+    auto panel = OpenPanel(fight);
+    ASSERT_TRUE(panel);
+    Frames(3);
+    EXPECT_EQ(panel->playerGenerals.size(), fight->get_Attacker_generalList()->size());
+    EXPECT_EQ(panel->enemyGenerals.size(), fight->get_Target_generalList()->size());
+    for (const auto* cards : {&panel->playerGenerals, &panel->enemyGenerals}) {
+        for (const auto& card : *cards) {
+            auto* half = dynamic_cast<HalfCard*>(card->halfImageItem.Raw());
+            ASSERT_TRUE(half && card->data);
+            const int32_t id = card->data->get_General_instance_id();
+            ASSERT_TRUE(left.contains(id));
+            EXPECT_EQ(half->hp, left[id]) << id << ": the troops the fight left him";
+        }
+    }
+    ASSERT_TRUE(SimulatedInput::Click("UIRoot/FightResultPanel/Count"));
+    Frames(3);
+    auto page = panel->RefData()->GetEngineElement<QXFightResultCountPage>(15, false);
+    ASSERT_TRUE(page);
+    struct Rows {
+        const std::vector<Ref<QXFightResultCountGeneralItem>>& rows;
+        size_t count;
+    };
+    for (const auto& side : {Rows{page->attackItems, fight->get_Attacker_generalList()->size()},
+                             Rows{page->targetItems, fight->get_Target_generalList()->size()}}) {
+        ASSERT_EQ(side.rows.size(), side.count);
+        for (const auto& row : side.rows) {
+            ASSERT_TRUE(row->General()) << "each row shows its general";
+            EXPECT_EQ(Text(*row, 3),
+                      std::to_string(did[row->General()->get_General_instance_id()].harm));
+        }
+    }
+    testing::StepSeconds(0.5, 0.02f);
+    EXPECT_EQ(layouttest::LayoutFaults(page->gameObject()), std::vector<std::string>{})
+        << "rows with their bars and figures read apart";
 }
 
 TEST_F(ResultScreensTest, TheBanditPageShowsTheSidePanelOfTheCode) {
