@@ -20,6 +20,7 @@
 #include "widgets/Events.h"
 #include "widgets/FollowTarget.h"
 #include "widgets/Label.h"
+#include "widgets/LeastTextSize.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Scroll.h"
@@ -356,6 +357,18 @@ void ReadWidget(engine::GameObject& go, Entry& e, float alpha, const widgets::Pa
         n.spacingY = label->spacingY();
         const float local = hi.y - lo.y;
         n.textScale = local > 0 ? (n.rect.y1 - n.rect.y0) / local : 1;
+        const auto floor = go.GetComponent<widgets::LeastTextSize>();
+        if (const float least = floor ? floor->pixels : 0; least > 0 && n.fontSize > 0) {
+            const float px = static_cast<float>(n.fontSize) * n.textScale;
+            if (px > 0 && px < least) {
+                const float grow = least / px;
+                const float ax = n.rect.x0 + (n.rect.x1 - n.rect.x0) * n.pivotX,
+                            ay = n.rect.y0 + (n.rect.y1 - n.rect.y0) * n.pivotY;
+                n.rect = {ax + (n.rect.x0 - ax) * grow, ay + (n.rect.y0 - ay) * grow,
+                          ax + (n.rect.x1 - ax) * grow, ay + (n.rect.y1 - ay) * grow};
+                n.textScale *= grow;
+            }
+        }
         switch (label->finalAlignment()) {
             case widgets::Alignment::Left:
                 n.alignX = "left";

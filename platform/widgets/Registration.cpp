@@ -5,6 +5,7 @@
 #include "widgets/FollowTarget.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/LeastTextSize.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/SkeletonFigure.h"
@@ -18,6 +19,7 @@ namespace widgets {
 void RegisterComponents() {
     engine::ComponentTypes::Register<Widget>("Widget");
     engine::ComponentTypes::Register<Label>("Label");
+    engine::ComponentTypes::Register<LeastTextSize>("LeastTextSize");
     engine::ComponentTypes::Register<Sprite>("Sprite");
     engine::ComponentTypes::Register<Texture>("Texture");
     engine::ComponentTypes::Register<Atlas>("Atlas");

@@ -24,6 +24,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/LeastTextSize.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Sprite.h"
@@ -217,6 +218,38 @@ TEST_F(Screen, ATurnedWidgetKeepsItsBreadthAndIsDrawnTurned) {
             EXPECT_NEAR(sent["turn"][1].get<double>(), 40, 0.01);
             EXPECT_NEAR(sent["turn"][2].get<double>(), 40, 0.01);
         }
+    }
+}
+
+// A label with a smallest size on screen (a count on a shrunk cell) is drawn at it, its box grown
+// about its centre; at or above it, or without one, it is drawn as its parents scale it.
+TEST_F(Screen, ALabelShrunkBelowItsSmallestSizeIsDrawnAtIt) {
+    auto holder = Add("Cell", panel);
+    holder->transform().set_localPosition({-150, 100, 0});
+    auto count = Add("Count", holder);
+    count->transform().set_localPosition({0, 0, 0});
+    auto label = count->AddComponent<widgets::Label>();
+    label->set_text("120");
+    label->set_fontSize(18);
+    label->set_width(60);
+    label->set_height(22);
+    const struct Case {
+        float scale, least, drawn;
+    } cases[] = {{0.5f, 12, 12}, {0.4f, 12, 12}, {0.5f, 0, 9}, {0.8f, 12, 14.4f}, {1, 12, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " least " << c.least);
+        holder->transform().set_localScale({c.scale, c.scale, 1});
+        if (auto floor = count->GetComponent<widgets::LeastTextSize>())
+            engine::DestroyImmediate(engine::Ref<engine::Object>(floor));
+        if (c.least > 0) count->AddComponent<widgets::LeastTextSize>()->pixels = c.least;
+        const auto state = webdisplay::CaptureView();
+        const auto& n = Node(state, "Count");
+        EXPECT_NEAR(static_cast<float>(n.fontSize) * n.textScale, c.drawn, 0.01);
+        const float grow = c.drawn / (18 * c.scale);
+        EXPECT_NEAR(n.rect.x1 - n.rect.x0, 60 * c.scale * grow, 0.01);
+        EXPECT_NEAR(n.rect.y1 - n.rect.y0, 22 * c.scale * grow, 0.01);
+        EXPECT_NEAR((n.rect.x0 + n.rect.x1) / 2, -150, 0.01) << "grown about its centre";
+        EXPECT_NEAR((n.rect.y0 + n.rect.y1) / 2, 100, 0.01);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "ui/toolkit/tests/ItemCellTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "webdisplay/ViewModel.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -448,6 +449,34 @@ TEST_F(ItemData6Test, ClickScaleAndPoolReturn) {
     EXPECT_EQ(cell->Scale(), 1);
     cell->OnFunction();
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+// A cell shrunk below a readable count (an award grid's or a price's half-size cell, by its own
+// scale or its parents') still draws its counts at a readable size; at its own size they are
+// drawn as the template made them.
+TEST_F(ItemData6Test, ACellShrunkBelowAReadableCountDrawsItsCountsReadable) {
+    const auto drawn = [&](int id) {
+        const auto view = webdisplay::CaptureView();
+        const int want = table->GetEngineElementSceneObject(id)->GetInstanceID();
+        for (const auto& n : view.nodes)
+            if (n.id == want) return static_cast<float>(n.fontSize) * n.textScale;
+        ADD_FAILURE() << "element " << id << " is not drawn";
+        return 0.f;
+    };
+    struct Case {
+        float own, parents, drawn;
+    };
+    for (const Case& c : {Case{1, 1, 18}, Case{0.5f, 1, 12}, Case{1, 0.4f, 12},
+                          Case{0.7f, 0.7f, 12}, Case{0.8f, 1, 14.4f}}) {
+        SCOPED_TRACE(::testing::Message() << c.own << " in " << c.parents);
+        cell->SetScale(c.own);
+        root->transform().set_localScale({c.parents, c.parents, 1});
+        for (int id : {6, 7, 8}) {
+            SetText(id, "1200");
+            table->GetEngineElementSceneObject(id)->SetActive(true);
+            EXPECT_NEAR(drawn(id), c.drawn, 0.01f) << id;
+        }
+    }
 }
 
 TEST_F(ItemData6Test, ATapOnTheClickAreaReachesTheCallback) {
