@@ -125,6 +125,23 @@ class MarketViewTest : public shell::test::FeatureScreenFixture {
                 out.push_back(e->QXThriftData()->get_Id());
         return out;
     }
+    // Opened on the plain shelf, its entries laid out once their fade-in has run.
+    Ref<MarketView> OpenShelf() {
+        auto view = Open();
+        if (!view) return view;
+        Route(420, plain_);
+        ::qx::testing::StepSeconds(0.4);
+        Route(420, plain_);
+        Frames(3);
+        return view;
+    }
+    // The drawn node of an object in a captured view; null when it draws nothing.
+    static const webdisplay::ViewNode* NodeOf(const webdisplay::ViewState& shown,
+                                              const engine::GameObject& go) {
+        for (const auto& n : shown.nodes)
+            if (n.id == go.GetInstanceID() && n.box) return &n;
+        return nullptr;
+    }
     static bool Shown(MarketView& view, int32_t element) {
         return view.RefData()->GetEngineElementSceneObject(element)->activeSelf();
     }
@@ -182,17 +199,12 @@ TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
 }
 
 TEST_F(MarketViewTest, AnEntrysDiscountSitsInsideItsEntry) {
-    auto view = Open();
+    auto view = OpenShelf();
     ASSERT_TRUE(view);
-    Route(420, plain_);
-    ::qx::testing::StepSeconds(0.4);
-    Route(420, plain_);
-    Frames(3);
     const auto shown = webdisplay::CaptureView();
     auto rectOf = [&](const engine::GameObject& go) -> const webdisplay::ViewRect* {
-        for (const auto& n : shown.nodes)
-            if (n.id == go.GetInstanceID() && n.box) return &n.rect;
-        return nullptr;
+        const auto* n = NodeOf(shown, go);
+        return n ? &n->rect : nullptr;
     };
     int discounts = 0;
     for (const auto& entry : view->items) {
@@ -214,18 +226,10 @@ TEST_F(MarketViewTest, AnEntrysDiscountSitsInsideItsEntry) {
 // An entry's price reads at the size of its name, beside the currency's icon and clear of Buy: a
 // count inside the half-size cell was drawn too small to make out.
 TEST_F(MarketViewTest, AnEntrysPriceReadsBesideItsCurrencyClearOfBuy) {
-    auto view = Open();
+    auto view = OpenShelf();
     ASSERT_TRUE(view);
-    Route(420, plain_);
-    ::qx::testing::StepSeconds(0.4);
-    Route(420, plain_);
-    Frames(3);
     const auto shown = webdisplay::CaptureView();
-    auto nodeOf = [&](const engine::GameObject& go) -> const webdisplay::ViewNode* {
-        for (const auto& n : shown.nodes)
-            if (n.id == go.GetInstanceID() && n.box) return &n;
-        return nullptr;
-    };
+    auto nodeOf = [&](const engine::GameObject& go) { return NodeOf(shown, go); };
     auto meet = [](const webdisplay::ViewRect& a, const webdisplay::ViewRect& b) {
         return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     };
