@@ -46,6 +46,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Sprite.h"
 
 namespace qx::battle::presentation::results {
 namespace {
@@ -498,8 +499,19 @@ TEST_F(ResultScreensTest, TheStatisticsPageSortsEachSideByTheFigure) {
     Frames(3);
     auto page = panel->RefData()->GetEngineElement<QXFightResultCountPage>(15, false);
     ASSERT_TRUE(page);
-    // The hidden trigger 100 chose the first figure.
+    // Trigger 100, the first tab's, chose the first figure; the chosen tab alone is marked.
+    auto marked = [&page] {
+        std::vector<std::string> tabs;
+        for (const char* tab : {"Hurt", "Kill", "Help"}) {
+            auto mark = page->transform().Find(std::string(tab) + "/Chosen");
+            auto sprite = mark ? mark->gameObject().GetComponent<widgets::Sprite>()
+                               : engine::Ref<widgets::Sprite>();
+            if (sprite && sprite->finalAlpha() > 0.5f) tabs.push_back(tab);
+        }
+        return tabs;
+    };
     EXPECT_EQ(Text(*page, 1), "Harm");
+    EXPECT_EQ(marked(), std::vector<std::string>{"Hurt"});
     ASSERT_EQ(page->attackItems.size(), 3u);
     EXPECT_FALSE(page->attackItems[2]->General());
     std::vector<std::pair<float, std::string>> rows;
@@ -515,6 +527,7 @@ TEST_F(ResultScreensTest, TheStatisticsPageSortsEachSideByTheFigure) {
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/FightResultPanel/CountPage/Help"));
     Frames(2);
     EXPECT_EQ(Text(*page, 1), "Rescues");
+    EXPECT_EQ(marked(), std::vector<std::string>{"Help"});
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->attackItems[1]->RefData(), 4), 0.0f);
 }
 
