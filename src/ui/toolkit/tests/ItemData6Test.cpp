@@ -224,6 +224,11 @@ TEST_F(ItemData6Test, CountsStayClearOfTheUseMarkAndOfAPortraitsNameBand) {
     };
     const Box icon = box(2);
     const float band = icon.bottom + (icon.top - icon.bottom) * 0.2f;
+    // The use mark stands in a corner of the picture, above its middle half, where a picture
+    // (or its stand-in's word) shows what the item is.
+    const float quarter = (icon.top - icon.bottom) / 4;
+    const Box middle{icon.left, icon.bottom + quarter, icon.right, icon.top - quarter};
+    EXPECT_FALSE(box(30).Overlaps(middle));
     cell->SetMode(Mode::Package);
     auto portraits = GameObject::Create("Portraits")->AddComponent<widgets::Atlas>();
     QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 7, portraits);
