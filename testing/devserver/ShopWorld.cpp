@@ -47,7 +47,8 @@ ShopWorld::ShopWorld(GeneralsWorld* generals, FeatureWorld* quests)
     : generals_(generals), quests_(quests) {
     msg::QX8_PlayerBagResponse more;
     ReadWorldFile("shop_bag.json", more);
-    for (const char* file : {"shop_market_1.json", "shop_market_2.json", "shop_forge.json"}) {
+    for (const char* file : {"shop_market_1.json", "shop_market_2.json", "shop_forge.json",
+                             "shop_market_escort.json"}) {
         auto shelf = std::make_shared<msg::QX8_ShopResponse>();
         ReadWorldFile(file, *shelf);
         shelves_.push_back(shelf);
