@@ -1,10 +1,15 @@
 // One response frame of 32 or 16 MiB (a login answer whose server name fills it) sent by a loopback
 // peer: the socket client reads, cuts and decodes it until the answer is queued; the bare socket
 // reads the same bytes with blocking reads of the client's read size (16 KiB) and nothing else.
-// Both peers are threads of this process writing the whole frame with blocking writes.
+// Both peers are threads of this process writing the whole frame with blocking writes. The
+// "BusyCores" cases do the same while as many spinning threads as the machine has cores compete
+// with the reader: a read that waits to be scheduled again, or falls back to the client's worker
+// passes, shows there as a frame many times slower.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -124,10 +129,10 @@ class Arrivals final : public qx::IMonitor {
         wake_.notify_one();
         return true;
     }
-    // Waits for the answer after `seen` answers, at most a few seconds.
+    // Waits for the answer after `seen` answers, at most a minute (a guard against a hang).
     void Await(uint64_t seen) {
         std::unique_lock lock(lock_);
-        wake_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ > seen; });
+        wake_.wait_for(lock, std::chrono::minutes(1), [&] { return count_ > seen; });
     }
     uint64_t Count() {
         std::lock_guard lock(lock_);
@@ -164,8 +169,33 @@ ClientSide& Client() {
     return side;
 }
 
-// Argument: the frame's size in MiB.
-void BM_Receive_Client(benchmark::State& state) {
+// Spinning threads, one per core, for as long as the object stands and at most a minute.
+class BusyCores {
+  public:
+    BusyCores() {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (unsigned i = 0; i < n; ++i)
+            threads_.emplace_back([this, until] {
+                uint64_t x = 0;
+                while (!stop_.load(std::memory_order_relaxed) &&
+                       std::chrono::steady_clock::now() < until)
+                    for (uint64_t k = 0; k < 4096; ++k) benchmark::DoNotOptimize(x += k);
+            });
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void ReceiveThroughTheClient(benchmark::State& state) {
     const auto mib = static_cast<size_t>(state.range(0));
     auto& side = Client();
     auto& net = qx::NetMgr::Instance();
@@ -184,7 +214,7 @@ void BM_Receive_Client(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Frame(mib).size()));
 }
 
-void BM_Receive_BareSocket(benchmark::State& state) {
+void ReceiveThroughABareSocket(benchmark::State& state) {
     const auto mib = static_cast<size_t>(state.range(0));
     Peer peer;
     asio::io_context io;
@@ -200,8 +230,23 @@ void BM_Receive_BareSocket(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Frame(mib).size()));
 }
 
+// Argument: the frame's size in MiB.
+void BM_Receive_Client(benchmark::State& state) { ReceiveThroughTheClient(state); }
+void BM_Receive_BareSocket(benchmark::State& state) { ReceiveThroughABareSocket(state); }
+
+void BM_Receive_Client_BusyCores(benchmark::State& state) {
+    BusyCores busy;
+    ReceiveThroughTheClient(state);
+}
+void BM_Receive_BareSocket_BusyCores(benchmark::State& state) {
+    BusyCores busy;
+    ReceiveThroughABareSocket(state);
+}
+
 BENCHMARK(BM_Receive_Client)->Arg(32)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Receive_BareSocket)->Arg(32)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Receive_Client_BusyCores)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Receive_BareSocket_BusyCores)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints, after the table, the client's rate as a share of the bare socket's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -220,17 +265,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (size_t mib : {32, 16}) {
-            const std::string arg = "/" + std::to_string(mib);
-            auto client = perOp_.find("BM_Receive_Client" + arg);
-            auto bare = perOp_.find("BM_Receive_BareSocket" + arg);
-            if (client == perOp_.end() || bare == perOp_.end() || client->second <= 0) continue;
-            const double size = static_cast<double>(Frame(mib).size()) / (1 << 20);
-            std::printf(
-                "Receive %zu MiB: client %.0f MiB/s, bare socket %.0f MiB/s: %.2fx of the socket\n",
-                mib, size / client->second * 1e3, size / bare->second * 1e3,
-                bare->second / client->second);
-        }
+        Ratio("", 32);
+        Ratio("", 16);
+        Ratio("_BusyCores", 32);
+    }
+
+  private:
+    void Ratio(const std::string& kind, size_t mib) {
+        const std::string arg = kind + "/" + std::to_string(mib);
+        auto client = perOp_.find("BM_Receive_Client" + arg);
+        auto bare = perOp_.find("BM_Receive_BareSocket" + arg);
+        if (client == perOp_.end() || bare == perOp_.end() || client->second <= 0) return;
+        const double size = static_cast<double>(Frame(mib).size()) / (1 << 20);
+        std::printf(
+            "Receive %zu MiB%s: client %.0f MiB/s, bare socket %.0f MiB/s: %.2fx of the socket\n",
+            mib, kind.empty() ? "" : ", cores busy", size / client->second * 1e3,
+            size / bare->second * 1e3, bare->second / client->second);
     }
 
   private:
