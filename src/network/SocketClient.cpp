@@ -382,6 +382,7 @@ struct SocketClient::Impl {
         if (net->BufferedInData() > 0) return;
         const int64_t since = std::max({unanswered.front().sentAt, lastestSRTime, lastAnswerWait});
         if (now - since < NetSetting::timeout_receive) return;
+        if (ReadWaiting()) return;
         lastAnswerWait = now;
         console::Tell(LogLevel::Error,
                       "Receive Error [no answer for " + std::to_string(now - since) + " ms]");
@@ -542,6 +543,8 @@ struct SocketClient::Impl {
         lastestSRTime = lastestSendHeartBeatTime = NetClock::NowMs();
         errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
         Notify("connected", nullptr, 0);
+        // The first bytes of an answer wake the read as all later ones do, not the next pass.
+        if (mIsConnected && socket == s) AwaitReadable();
     }
 
     void DisconnectNow() {
@@ -672,7 +675,7 @@ struct SocketClient::Impl {
     void StartReceive() {
         BeginRead();
         const uint64_t gen = generation;
-        asio::post(strand, [this, gen] { ReadInARow(gen, false); });
+        asio::post(strand, [this, gen] { ReadInARow(gen); });
     }
 
     void BeginRead() {
@@ -683,8 +686,8 @@ struct SocketClient::Impl {
 
     // Reads until the socket is empty or kBytesInARow have come: after a read more is most likely
     // waiting, and a read that finds nothing costs what a poll would. Then waits for the next
-    // bytes. `waited`: the reactor woke this for bytes that a read may have taken already.
-    void ReadInARow(uint64_t gen, bool waited) {
+    // bytes.
+    void ReadInARow(uint64_t gen) {
         for (size_t taken = 0; taken < kBytesInARow;) {
             if (gen != generation || !socket) return;
             asio::error_code ec;
@@ -703,10 +706,8 @@ struct SocketClient::Impl {
             if (ec == asio::error::would_block || ec == asio::error::try_again) {
                 receiveInFlight = false;
                 mIsReceiving = false;
-                // Nothing read after the pass's poll: the bytes were gone after all, a later pass
-                // polls again. After a read, or woken by the reactor, the socket is merely empty:
-                // wait for the next bytes.
-                if ((taken > 0 || waited) && mIsConnected) AwaitReadable();
+                // The socket is empty: the next bytes wake the read, not a later pass.
+                if (mIsConnected) AwaitReadable();
                 return;
             }
             taken += n;
@@ -714,6 +715,21 @@ struct SocketClient::Impl {
                                 taken < kBytesInARow))
                 return;
         }
+    }
+
+    // Bytes that came while this client was not reading (its thread not scheduled on a busy
+    // machine, the reactor's wake-up still queued behind this pass, or a receive pace longer than
+    // the time-out) are not the server's silence: they are read now, and the time-out waits.
+    bool ReadWaiting() {
+        try {
+            if (!socket || !Ready(*socket, POLLIN)) return false;
+        } catch (const std::exception& e) {
+            LogOperationFailure(e);
+            RetryError();
+            return true;
+        }
+        StartReceive();
+        return true;
     }
 
     // Part of a frame has come and the rest stops coming: a receive that makes no progress for the
@@ -725,6 +741,7 @@ struct SocketClient::Impl {
         if (now - since < NetSetting::timeout_receive) return;
         const size_t buffered = net->BufferedInData();
         if (buffered == 0) return;
+        if (ReadWaiting()) return;
         lastStallTime = now;
         console::Tell(LogLevel::Error, "Receive Error [no progress for " +
                                            std::to_string(now - since) + " ms with " +
@@ -790,9 +807,9 @@ struct SocketClient::Impl {
         return false;
     }
 
-    // Wakes the receive when the reactor sees bytes arrive. Bytes that came between the poll and
-    // the wait give no new edge; the pass still polls, so they wait for it at worst. A close is
-    // read through this once and then left to the pass, as before.
+    // Wakes the receive when the reactor sees bytes arrive: armed from the connect on and after
+    // every read that empties the socket. A close is read through this once and then left to the
+    // pass's receive time-out.
     void AwaitReadable() {
         if (readWaitArmed) return;
         readWaitArmed = true;
@@ -808,7 +825,7 @@ struct SocketClient::Impl {
                               // Already on the strand: read at once (a read that finds the bytes
                               // taken waits on).
                               BeginRead();
-                              ReadInARow(gen, true);
+                              ReadInARow(gen);
                           } catch (const std::exception& e) {
                               LogOperationFailure(e);
                               RetryError();

@@ -4,8 +4,10 @@
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,31 @@ using std::chrono::milliseconds;
 
 constexpr const char* kSalt = "LoopSalt-01";
 
+// How long a wait for an event may take before the test gives up: only a guard against a hang,
+// minutes beyond what the work needs on a loaded machine under a sanitizer.
+constexpr milliseconds kHangGuard = std::chrono::minutes(3);
+
+// Waits for `event`; the failure names what was awaited.
+::testing::AssertionResult Await(const std::string& what, const std::function<bool()>& event) {
+    if (DevServer::WaitFor(event, kHangGuard)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "awaited for " << kHangGuard.count() / 1000 << " s in vain: " << what;
+}
+
+// Runs `stop` when the scope that made it ends, a failed assertion's early return included: what
+// calls back into a test's locals (a server's handler, the shared client's observer) is stopped
+// before those locals go.
+class StopAtExit {
+  public:
+    explicit StopAtExit(std::function<void()> stop) : stop_(std::move(stop)) {}
+    ~StopAtExit() { stop_(); }
+    StopAtExit(const StopAtExit&) = delete;
+    StopAtExit& operator=(const StopAtExit&) = delete;
+
+  private:
+    std::function<void()> stop_;
+};
+
 std::shared_ptr<msg::QXURL> Url(const std::vector<std::pair<std::string, int32_t>>& addresses) {
     auto url = std::make_shared<msg::QXURL>("{0}");
     auto list = std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>();
@@ -70,6 +97,8 @@ class FakeClock {
     ~FakeClock() { NetClock::Set(nullptr); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
+    // Moves to `ms` after the start, and nothing else.
+    void Set(int64_t ms) { *now_ = kStart + ms; }
     // Milliseconds since the clock was made.
     int64_t Elapsed() const { return *now_ - kStart; }
     static int64_t Elapsed(int64_t reading) { return reading - kStart; }
@@ -79,7 +108,7 @@ class FakeClock {
     void At(SocketClient& client, int64_t ms) {
         *now_ = kStart + ms;
         const uint64_t start = client.Snapshot().passes;
-        ASSERT_TRUE(DevServer::WaitFor([&] {
+        ASSERT_TRUE(Await("two worker passes at " + std::to_string(ms) + " ms", [&] {
             const auto s = client.Snapshot();
             return s.passes >= start + 2 || !s.workerAlive;
         }));
@@ -97,8 +126,10 @@ class SocketClientTest : public ::testing::Test {
         NetSetting::delay_reconnect_base = 40;
         NetSetting::delay_reconnect_addition = 10;
         nettest::UseQuickSocketPasses();
-        NetSetting::timeout_send = 300;
-        NetSetting::timeout_receive = 300;
+        // On the real clock the send and receive time-outs only guard against a hang; a test of a
+        // time-out sets its own, or moves a FakeClock.
+        NetSetting::timeout_send = static_cast<int32_t>(kHangGuard.count());
+        NetSetting::timeout_receive = static_cast<int32_t>(kHangGuard.count());
         nettest::UseResponseTypes(devserver::LoginRoadResponseTypes());
         host_ = std::make_shared<nettest::RecordingHost>();
         NetHost::Set(host_);
@@ -128,9 +159,10 @@ class SocketClientTest : public ::testing::Test {
     static void Send(int16_t type, TBasePtr record) {
         NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(type, std::move(record)));
     }
-    static ResponseWrapperPtr Next(milliseconds timeout = milliseconds(5000)) {
+    // The next answer queued; none (and a failure naming `what`) after the hang guard.
+    static ResponseWrapperPtr Next(const std::string& what = "the next answer") {
         ResponseWrapperPtr rw;
-        DevServer::WaitFor([&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }, timeout);
+        EXPECT_TRUE(Await(what, [&] { return (rw = NetMgr::Instance().Dequeue()) != nullptr; }));
         return rw;
     }
     std::vector<std::string> Connects() {
@@ -157,16 +189,16 @@ TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
     request->set_Password("secret-1");
     Send(5, request);
 
-    auto account = Next();
+    auto account = Next("the account answer");
     ASSERT_TRUE(account && account->As<msg::AccountResponse>());
-    auto list = Next();
+    auto list = Next("the server list");
     ASSERT_TRUE(list && list->As<msg::ServerListResponse>());
     // The first server of the list, as the server list screen sends it.
     auto choice = std::make_shared<msg::ServerRequest>();
     choice->set_ReqType(1);
     choice->set_Server_id(1);
     Send(4, choice);
-    auto login = Next();
+    auto login = Next("the login answer");
     ASSERT_TRUE(login);
     auto answer = login->As<msg::LoginResponse>();
     ASSERT_TRUE(answer);
@@ -179,7 +211,7 @@ TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
         Url({{*answer->get_Remote_host(), static_cast<uint16_t>(answer->get_Remote_port())}}));
     msg::EnterGameRequest enter(1, 3);
     Send(6, std::make_shared<msg::EnterGameRequest>(enter));
-    auto entered = Next();
+    auto entered = Next("the enter-game answer");
     ASSERT_TRUE(entered);
     auto player = entered->As<msg::QX8_EnterGameResponse>();
     ASSERT_TRUE(player && player->get_Player());
@@ -189,10 +221,18 @@ TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
     EXPECT_EQ(road.GameServer().Frames().front().frame.sessionId, 4321);
     // The pushes after entering follow; the coalesced heartbeat answer was dropped.
     std::vector<int16_t> pushes;
-    while (auto rw = Next(milliseconds(pushes.size() < 7 ? 5000 : 50))) {
+    while (pushes.size() < 7) {
+        auto rw = Next("push " + std::to_string(pushes.size() + 1) + " of 7");
+        if (!rw) break;
         pushes.push_back(rw->responseType);
         NetPoolHelper::ReleaseResponse(rw);
     }
+    // An eighth would come with the others: a short look for it (a quiet window, which a loaded
+    // machine can only lengthen, not fail).
+    ResponseWrapperPtr extra;
+    DevServer::WaitFor([&] { return (extra = NetMgr::Instance().Dequeue()) != nullptr; },
+                       milliseconds(50));
+    if (extra) pushes.push_back(extra->responseType);
     EXPECT_EQ(pushes, (std::vector<int16_t>{38, 33, 59, 137, 125, 258, 38}));
 }
 
@@ -201,11 +241,14 @@ TEST_F(SocketClientTest, AttemptsMoveThroughTheAddressListBeforeConnecting) {
     const uint16_t live = server.Listen();
     const uint16_t closedA = ClosedPort(), closedB = ClosedPort();
     NetSetting::retry_max_connect = 6;
-    // Long enough that the live connect completes before a further attempt is due.
     NetSetting::delay_reconnect_base = 250;
-    SocketClient::instance().Connect(
-        Url({{"127.0.0.1", live}, {"127.0.0.1", closedA}, {"127.0.0.1", closedB}}));
-    ASSERT_TRUE(DevServer::WaitFor([] { return SocketClient::instance().IsConnected(); }));
+    // The clock moves on only until the live address's attempt has started: however long that
+    // connect takes, no further attempt is due meanwhile.
+    FakeClock clock;
+    auto& client = SocketClient::instance();
+    client.Connect(Url({{"127.0.0.1", live}, {"127.0.0.1", closedA}, {"127.0.0.1", closedB}}));
+    for (int64_t t = 0; Connects().size() < 3 && t <= 10000; t += 300) clock.At(client, t);
+    ASSERT_TRUE(Await("the connect to the live address", [&] { return client.IsConnected(); }));
     const auto seen = Connects();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "127.0.0.1:" + std::to_string(closedA));
@@ -226,33 +269,43 @@ TEST_F(SocketClientTest, GivingUpShowsTheReloginPromptOnce) {
         host_->relogins = 0;
         const auto started = std::chrono::steady_clock::now();
         SocketClient::instance().Connect(Url({{c.host, ClosedPort()}}));
-        ASSERT_TRUE(
-            DevServer::WaitFor([&] { return host_->relogins.load() > 0; }, milliseconds(10000)))
+        ASSERT_TRUE(Await("the relogin prompt", [&] { return host_->relogins.load() > 0; }))
             << c.name;
         const auto state = SocketClient::instance().Snapshot();
         EXPECT_TRUE(state.mIsReseting) << c.name;
         EXPECT_FALSE(state.hasUrl) << c.name;
-        // Refused attempts wait 50, 60 and 70 ms between them; failed look-ups go on at once.
+        // Refused attempts wait 50, 60 and 70 ms between them (at least: a loaded machine only
+        // adds); failed look-ups go on at once.
         const auto took = std::chrono::steady_clock::now() - started;
         if (std::string(c.name) == "refused") {
             EXPECT_GE(took, milliseconds(150)) << c.name;
         }
-        std::this_thread::sleep_for(milliseconds(100));
+        // The worker, started again by the check, makes passes and prompts no more.
+        ASSERT_TRUE(Await("the worker's end after the prompt",
+                          [&] { return !SocketClient::instance().Snapshot().workerAlive; }));
         SocketClient::instance().CheckState();
-        std::this_thread::sleep_for(milliseconds(50));
+        const uint64_t passes = SocketClient::instance().Snapshot().passes;
+        ASSERT_TRUE(Await("three worker passes after the check", [&] {
+            return SocketClient::instance().Snapshot().passes >= passes + 3;
+        }));
         EXPECT_EQ(host_->relogins.load(), 1) << c.name;
     }
 }
 
 TEST_F(SocketClientTest, AFrameCutByACloseDoesNotPrefixTheNextConnection) {
+    // Before the server: its handlers use them until it stops.
+    std::mutex timeLock;
+    std::chrono::steady_clock::time_point closed, reconnected;
     DevServer server(kSalt);
     const uint16_t port = server.Listen();
     NetSetting::timeout_receive = 100;
-    std::mutex timeLock;
-    std::chrono::steady_clock::time_point closed, reconnected;
     server.SetOnAccept([&](const devserver::SessionPtr& s) {
         std::lock_guard lock(timeLock);
-        if (s->Index() == 1) reconnected = std::chrono::steady_clock::now();
+        if (s->Index() != 1) return;
+        reconnected = std::chrono::steady_clock::now();
+        // The second connection's answer comes a byte at a time: however slowly on a loaded
+        // machine, it is not a stalled frame.
+        NetSetting::timeout_receive = static_cast<int32_t>(kHangGuard.count());
     });
     server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
         const auto frame = devserver::ResponseFrame(
@@ -272,15 +325,15 @@ TEST_F(SocketClientTest, AFrameCutByACloseDoesNotPrefixTheNextConnection) {
     });
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
+    ASSERT_TRUE(Await("the reconnect after the close", [&] { return server.Connections() >= 2; }));
     {
         // The empty read of the close keeps the receive flagged: the receive time-out, not the
-        // close itself, leads to the reconnect.
+        // close itself, leads to the reconnect (at least 100 ms later; a loaded machine only adds).
         std::lock_guard lock(timeLock);
         EXPECT_GE(reconnected - closed, milliseconds(100));
     }
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    auto rw = Next();
+    auto rw = Next("the answer on the second connection");
     ASSERT_TRUE(rw);
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 101);
 }
@@ -305,11 +358,13 @@ TEST_F(SocketClientTest, AnImpossibleFrameLengthReconnects) {
             if (event == "bad frame") events.push_back(event + " " + std::to_string(size));
             if (event == "connect") events.push_back(event);
         });
+    StopAtExit stop([] { SocketClient::instance().Quit(); });
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
+    ASSERT_TRUE(
+        Await("the reconnect after the bad frame", [&] { return server.Connections() >= 2; }));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    auto rw = Next();
+    auto rw = Next("the answer on the second connection");
     ASSERT_TRUE(rw);
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 5);
     std::lock_guard hold(lock);
@@ -322,9 +377,20 @@ TEST_F(SocketClientTest, HeartbeatsWhileLoggedInAndSilenceOnTheGameServerGivesUp
     NetSetting::duration_heartbeat = 30;
     NetSetting::timeout_reset = 400;
     host_->logined = true;
+    FakeClock clock;
+    auto& client = SocketClient::instance();
     // The first attempt goes to the second address.
-    SocketClient::instance().Connect(Url({{"127.0.0.1", port}, {"::1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() >= 3; }));
+    client.Connect(Url({{"127.0.0.1", port}, {"::1", port}}));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
+    // A heartbeat each 30 ms, each answered before the clock moves on.
+    int64_t t = 0;
+    for (size_t answered = 0; answered < 3; ++answered) {
+        clock.At(client, t += 30);
+        ASSERT_TRUE(Await("heartbeat " + std::to_string(answered + 1) + " and its answer", [&] {
+            return server.Frames().size() > answered &&
+                   NetMgr::Instance().Heard() > static_cast<uint64_t>(answered);
+        }));
+    }
     for (const auto& f : server.Frames()) {
         ASSERT_EQ(f.frame.messages.size(), 1u);
         EXPECT_EQ(f.frame.messages[0].type, 1);
@@ -334,11 +400,12 @@ TEST_F(SocketClientTest, HeartbeatsWhileLoggedInAndSilenceOnTheGameServerGivesUp
     // client gives up.
     server.SetAnswerHeartbeats(false);
     host_->logined = false;
-    std::this_thread::sleep_for(milliseconds(600));
+    clock.At(client, t + 600);
     EXPECT_EQ(host_->relogins.load(), 0);
     host_->connectedToGame = true;
-    ASSERT_TRUE(DevServer::WaitFor([&] { return host_->relogins.load() == 1; }));
-    EXPECT_FALSE(SocketClient::instance().Snapshot().hasUrl);
+    clock.At(client, t + 601);
+    ASSERT_TRUE(Await("the relogin prompt", [&] { return host_->relogins.load() == 1; }));
+    EXPECT_FALSE(client.Snapshot().hasUrl);
 }
 
 TEST_F(SocketClientTest, OnTheLoginServerHeartbeatsStopOnceTheSilenceIsReached) {
@@ -348,18 +415,27 @@ TEST_F(SocketClientTest, OnTheLoginServerHeartbeatsStopOnceTheSilenceIsReached) 
     NetSetting::duration_heartbeat = 50;
     NetSetting::timeout_reset = 1000;
     host_->logined = true;
-    SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return !server.Frames().empty(); }));
+    std::atomic<size_t> sent{0};
+    auto& client = SocketClient::instance();
+    client.SetObserver([&sent](const std::string& event, const uint8_t*, size_t) {
+        if (event == "sent") ++sent;
+    });
+    StopAtExit stop([] { SocketClient::instance().Quit(); });
+    FakeClock clock;
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
     // Heartbeats are queued only while less than 1000 ms have passed since the connect, at least
     // 50 ms apart: twenty at most, however long the client keeps the connection afterwards.
-    std::this_thread::sleep_for(milliseconds(2500));
+    for (int64_t t = 10; t <= 2500; t += 10) clock.At(client, t);
+    ASSERT_TRUE(Await("every frame sent to reach the server",
+                      [&] { return server.Frames().size() == sent.load(); }));
     size_t heartbeats = 0;
     for (const auto& f : server.Frames())
         for (const auto& m : f.frame.messages) heartbeats += m.type == 1 ? 1 : 0;
     EXPECT_GE(heartbeats, 1u);
     EXPECT_LE(heartbeats, 20u);
     EXPECT_EQ(host_->relogins.load(), 0);
-    EXPECT_TRUE(SocketClient::instance().IsConnected());
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST_F(SocketClientTest, AFrameStillSendingWhenTheSendTimesOutIsSentWholeAgain) {
@@ -369,17 +445,21 @@ TEST_F(SocketClientTest, AFrameStillSendingWhenTheSendTimesOutIsSentWholeAgain) 
         if (s->Index() == 0) s->StopReading();
     });
     NetSetting::timeout_send = 200;
-    SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([] { return SocketClient::instance().IsConnected(); }));
+    FakeClock clock;
+    auto& client = SocketClient::instance();
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
     // Large enough to back up in the socket buffers of a peer that does not read.
     auto big = std::make_shared<msg::LoginRequest>(1);
     big->set_UserName(std::string(16 << 20, 'x'));
     Send(5, big);
-    // The stalled send times out and the client reconnects; from then on the frame has time.
-    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }, milliseconds(20000)));
-    NetSetting::timeout_send = 30000;
+    // The stalled send times out and the client reconnects; then the clock stands, and the frame
+    // has all the time it takes.
+    for (int64_t t = 200; Connects().size() < 2 && t <= 10000; t += 200) clock.At(client, t);
+    ASSERT_TRUE(Await("the reconnect after the send's time-out",
+                      [&] { return server.Connections() >= 2; }));
     ASSERT_TRUE(
-        DevServer::WaitFor([&] { return server.Frames().size() == 1; }, milliseconds(20000)));
+        Await("the frame on the second connection", [&] { return server.Frames().size() == 1; }));
     const auto frame = server.Frames().front();
     EXPECT_GE(frame.connection, 1);
     EXPECT_EQ(frame.frame.messages.front().body.size(), thrift::Serialize(*big).size());
@@ -391,15 +471,15 @@ TEST_F(SocketClientTest, AfterResetTheCheckReconnectsToTheKeptEndpoint) {
     const uint16_t port = server.Listen();
     auto& client = SocketClient::instance();
     client.Connect(Url({{"127.0.0.1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
     client.Reset();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_TRUE(client.Snapshot().hasUrl);
     client.CheckState();
-    ASSERT_TRUE(
-        DevServer::WaitFor([&] { return client.IsConnected() && server.Connections() == 2; }));
+    ASSERT_TRUE(Await("the second connection",
+                      [&] { return client.IsConnected() && server.Connections() == 2; }));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() == 1; }));
+    ASSERT_TRUE(Await("the request at the server", [&] { return server.Frames().size() == 1; }));
     EXPECT_EQ(server.Frames().front().connection, 1);
 }
 
@@ -414,13 +494,13 @@ TEST_F(SocketClientTest, AfterASoftRestartTheClientServesTheNewManager) {
     auto& client = SocketClient::instance();
     client.Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(Next());
+    ASSERT_TRUE(Next("the answer before the restart"));
     // A soft restart releases every singleton; the start-up makes a new manager and connects.
     QXSingletonHelper::Release(NetMgr::InstancePtr());
     ASSERT_FALSE(NetMgr::HasInstance());
     client.Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    auto rw = Next();
+    auto rw = Next("the answer after the restart");
     ASSERT_TRUE(rw);
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 61);
 }
@@ -428,12 +508,12 @@ TEST_F(SocketClientTest, AfterASoftRestartTheClientServesTheNewManager) {
 TEST_F(SocketClientTest, AfterQuitTheWorkerStaysDown) {
     auto& client = SocketClient::instance();
     client.CheckState();
-    EXPECT_TRUE(DevServer::WaitFor([&] { return client.Snapshot().workerAlive; }));
+    EXPECT_TRUE(Await("the worker", [&] { return client.Snapshot().workerAlive; }));
     client.Quit();
     client.CheckState();
-    EXPECT_TRUE(DevServer::WaitFor([&] { return !client.Snapshot().workerAlive; }));
+    EXPECT_TRUE(Await("the worker's end", [&] { return !client.Snapshot().workerAlive; }));
+    // A check starts a worker before it returns, if it starts one at all.
     client.CheckState();
-    std::this_thread::sleep_for(milliseconds(30));
     EXPECT_FALSE(client.Snapshot().workerAlive);
 }
 
@@ -478,19 +558,20 @@ TEST_F(SocketClientTest, EmptyReadsAreCountedAndReconnectAtTheTimeOutOrTheSixthI
         SocketClient client;
         CountConnects(client, connects);
         client.Connect(Url({{"127.0.0.1", port}}));
-        ASSERT_TRUE(DevServer::WaitFor([&] { return client.Snapshot().nullPackageCount == 1; }));
+        ASSERT_TRUE(Await("the empty read of the close",
+                          [&] { return client.Snapshot().nullPackageCount == 1; }));
         for (int i = 1; i <= c.timeOuts; ++i) {
             clock.At(client, i * 5000 - 1);
             EXPECT_EQ(connects.load(), 1) << "before time-out " << i;
             EXPECT_EQ(client.Snapshot().nullPackageCount, i);
             clock.At(client, i * 5000);
             if (i < c.timeOuts) {
-                ASSERT_TRUE(DevServer::WaitFor(
-                    [&] { return client.Snapshot().nullPackageCount == i + 1; }));
+                ASSERT_TRUE(Await("empty read " + std::to_string(i + 1),
+                                  [&] { return client.Snapshot().nullPackageCount == i + 1; }));
                 EXPECT_EQ(connects.load(), 1) << "after time-out " << i;
             }
         }
-        ASSERT_TRUE(DevServer::WaitFor([&] { return connects.load() == 2; }));
+        ASSERT_TRUE(Await("the second connect", [&] { return connects.load() == 2; }));
         EXPECT_EQ(client.Snapshot().nullPackageCount, c.emptyReads);
     }
 }
@@ -504,10 +585,11 @@ TEST_F(SocketClientTest, FailedSocketOperationsReconnectWhenTheyReachRetryMaxErr
         NetSetting::retry_max_send = 100;
         NetSetting::timeout_send = 5000;
         NetSetting::timeout_receive = 1'000'000'000;
-        DevServer server(kSalt);
-        const uint16_t port = server.Listen();
+        // Before the server: its accept handler uses them until it stops.
         std::mutex firstLock;
         devserver::SessionPtr first;
+        DevServer server(kSalt);
+        const uint16_t port = server.Listen();
         server.SetOnAccept([&](const devserver::SessionPtr& s) {
             std::lock_guard g(firstLock);
             if (s->Index() == 0) first = s;
@@ -519,7 +601,7 @@ TEST_F(SocketClientTest, FailedSocketOperationsReconnectWhenTheyReachRetryMaxErr
         client.Connect(Url({{"127.0.0.1", port}}));
         // Reset only once connected: a reset that reaches the connect's own completion fails the
         // connect instead.
-        ASSERT_TRUE(DevServer::WaitFor([&] {
+        ASSERT_TRUE(Await("the first connection", [&] {
             std::lock_guard g(firstLock);
             return client.IsConnected() && first;
         }));
@@ -527,7 +609,8 @@ TEST_F(SocketClientTest, FailedSocketOperationsReconnectWhenTheyReachRetryMaxErr
             std::lock_guard g(firstLock);
             first->Abort();
         }
-        ASSERT_TRUE(DevServer::WaitFor([&] { return client.Snapshot().retry_count_error == 1; }));
+        ASSERT_TRUE(Await("the failed read after the reset",
+                          [&] { return client.Snapshot().retry_count_error == 1; }));
         EXPECT_EQ(connects.load(), 1);
         Send(5, std::make_shared<msg::LoginRequest>(1));
         // Failure 2 is the first send, failure 2 + k the send retried at the k-th time-out.
@@ -539,16 +622,16 @@ TEST_F(SocketClientTest, FailedSocketOperationsReconnectWhenTheyReachRetryMaxErr
             }
             clock.At(client, k * 5000);
             if (k < last) {
-                ASSERT_TRUE(DevServer::WaitFor(
-                    [&] { return client.Snapshot().retry_count_error == 2 + k; }));
+                ASSERT_TRUE(Await("failure " + std::to_string(2 + k),
+                                  [&] { return client.Snapshot().retry_count_error == 2 + k; }));
                 EXPECT_EQ(connects.load(), 1) << "after failure " << 2 + k;
             }
         }
-        ASSERT_TRUE(DevServer::WaitFor([&] { return connects.load() == 2; }));
+        ASSERT_TRUE(Await("the second connect", [&] { return connects.load() == 2; }));
         // The pending frame goes out whole on the new connection.
-        ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+        ASSERT_TRUE(Await("the second connection", [&] { return client.IsConnected(); }));
         clock.At(client, last * 5000 + 1000);
-        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() == 1; }));
+        ASSERT_TRUE(Await("the frame at the server", [&] { return server.Frames().size() == 1; }));
         EXPECT_EQ(server.Frames().front().connection, 1);
     }
 }
@@ -577,15 +660,16 @@ TEST_F(SocketClientTest, WhileLoggedInAHeartbeatGoesEveryTenSecondsThroughOtherT
             if (m.type == 1) heartbeatsAt.push_back(clock.Elapsed());
     });
     client.Connect(Url({{"127.0.0.1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
     // A request and its answer every second: traffic never pauses for the heartbeat period.
     for (int64_t t = 0; t <= 60000; t += 1000) {
         clock.At(client, t);
         Send(5, std::make_shared<msg::LoginRequest>(1));
-        ASSERT_TRUE(Next()) << "at " << t;
+        ASSERT_TRUE(Next("the answer at " + std::to_string(t) + " ms"));
         clock.At(client, t);
-        ASSERT_TRUE(DevServer::WaitFor(
-            [&] { return !NetMgr::Instance().NeedSend() && !client.Snapshot().hasPendingFrame; }));
+        ASSERT_TRUE(Await("nothing left to send at " + std::to_string(t) + " ms", [&] {
+            return !NetMgr::Instance().NeedSend() && !client.Snapshot().hasPendingFrame;
+        }));
     }
     std::lock_guard g(lock);
     EXPECT_EQ(heartbeatsAt, (std::vector<int64_t>{10000, 20000, 30000, 40000, 50000, 60000}));
@@ -630,7 +714,8 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         auto& client = SocketClient::instance();
         client.Connect(Url({{"127.0.0.1", port}}));
         Send(5, std::make_shared<msg::LoginRequest>(1));
-        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
+        ASSERT_TRUE(
+            Await("the reconnect after the cut frame", [&] { return server.Connections() >= 2; }));
         EXPECT_EQ(log_->Count(c.logged), 1u);
         // The reason reaches the engine's console, which the user sees, once.
         const auto entries = engine::Debug::Entries();
@@ -642,7 +727,7 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
                   1);
         // The new connection starts clean.
         Send(5, std::make_shared<msg::LoginRequest>(1));
-        auto rw = Next();
+        auto rw = Next("the answer on the new connection");
         ASSERT_TRUE(rw);
         EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
         client.Reset();
@@ -652,42 +737,45 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
 }
 
 TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
-    constexpr size_t kBytesPerPass = size_t(1) << 20;
-    // A slow worker: a pass every 500 ms, a receive started at most every second. Slow enough
-    // that a frame read apart from the passes takes only a few of them even on a loaded machine
-    // under a sanitizer.
-    NetSetting::duration_sleep = 500;
-    NetSetting::duration_receive = 1000;
-    DevServer server(kSalt);
-    const uint16_t port = server.Listen();
+    // Before the server: its handler copies the frame until the server stops.
     msg::LoginResponse answer(1, 9);
     answer.set_Server_name(std::string(24 << 20, 'n'));
     const auto frame = devserver::ResponseFrame({{5, devserver::RecordBytes(answer)}});
+    std::atomic<size_t> reads{0}, bytes{0};
+    std::atomic<uint64_t> passesAtSend{0};
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
     server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
         if (r.type == 5) s->Send(frame);
     });
-    std::atomic<size_t> reads{0}, bytes{0};
     auto& client = SocketClient::instance();
     client.SetObserver([&](const std::string& event, const uint8_t*, size_t size) {
+        // Once the request is out the worker sleeps for an hour: the pass in progress and the one
+        // after the sleep already begun are the last before the answer. An answer whose first
+        // bytes wait for a pass, or a frame that takes turns with passes (1 MiB a pass at most),
+        // would never come whole.
+        if (event == "sent") {
+            NetSetting::duration_sleep = 3'600'000;
+            passesAtSend = client.Snapshot().passes;
+        }
         if (event != "received") return;
         ++reads;
         bytes += size;
     });
+    StopAtExit stop([&] {
+        SocketClient::instance().Quit();
+        server.Stop();
+    });
     client.Connect(Url({{"127.0.0.1", port}}));
-    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
-    const uint64_t passesBefore = client.Snapshot().passes;
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 768 s, and even reads of
-    // 1 MiB (the most one strand pass takes) 12 s.
-    auto rw = Next(milliseconds(30000));
+    auto rw = Next("the 24 MiB answer");
     ASSERT_TRUE(rw);
-    const uint64_t passes = client.Snapshot().passes - passesBefore;
+    const uint64_t passes = client.Snapshot().passes - passesAtSend;
     ASSERT_TRUE(rw->As<msg::LoginResponse>());
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(24) << 20);
     EXPECT_EQ(bytes.load(), frame.size());
-    EXPECT_LT(passes * 2 * kBytesPerPass, frame.size())
-        << passes << " passes for " << reads.load() << " reads";
-    client.SetObserver(nullptr);
+    EXPECT_LE(passes, 2u) << passes << " passes for " << reads.load() << " reads";
 }
 
 TEST_F(SocketClientTest, QuitAndClearingTheObserverWaitForACallInProgress) {
@@ -718,10 +806,14 @@ TEST_F(SocketClientTest, QuitAndClearingTheObserverWaitForACallInProgress) {
                 --inside;
             }
         });
+        // A failure below must not leave the observer held in the gate: the client's end waits
+        // for it.
+        StopAtExit open([&] { gate.Open(); });
         client.Connect(Url({{"127.0.0.1", port}}));
-        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() >= 2; }));
+        ASSERT_TRUE(
+            Await("two heartbeats at the server", [&] { return server.Frames().size() >= 2; }));
         block = true;
-        ASSERT_TRUE(DevServer::WaitFor([&] { return inside.load() == 1; }));
+        ASSERT_TRUE(Await("the observer held in the gate", [&] { return inside.load() == 1; }));
         // The gate opens once the call has had every chance to return while the observer is
         // still inside.
         std::thread opener([&] {
@@ -734,9 +826,16 @@ TEST_F(SocketClientTest, QuitAndClearingTheObserverWaitForACallInProgress) {
         returned = true;
         opener.join();
         EXPECT_EQ(insideAtReturn, 0);
-        // Traffic (or what is left of it after a quit) runs on; the observer is not called.
+        // Traffic (or what is left of it after a quit) runs on; the observer is not called. After
+        // a quit no traffic comes to wait for: a short quiet window, which a loaded machine can
+        // only lengthen.
         const size_t frames = server.Frames().size();
-        DevServer::WaitFor([&] { return server.Frames().size() >= frames + 3; }, milliseconds(300));
+        if (std::string(c.name) == "Quit")
+            DevServer::WaitFor([&] { return server.Frames().size() >= frames + 3; },
+                               milliseconds(300));
+        else
+            ASSERT_TRUE(Await("three more heartbeats at the server",
+                              [&] { return server.Frames().size() >= frames + 3; }));
         EXPECT_EQ(calls.load(), callsAtReturn);
     }
 }
@@ -758,12 +857,12 @@ TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
         const int before = server.Connections();
         client.Connect(Url({{"127.0.0.1", c.port}}));
         if (c.connects) {
-            ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+            ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
             // The server may count the accept after the client saw its connect complete.
-            ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() == before + 1; }));
+            ASSERT_TRUE(Await("the accept", [&] { return server.Connections() == before + 1; }));
         } else {
             // Every attempt fails at once and counts: the prompt comes after the last.
-            ASSERT_TRUE(DevServer::WaitFor([&] { return host_->relogins.load() == 1; }));
+            ASSERT_TRUE(Await("the relogin prompt", [&] { return host_->relogins.load() == 1; }));
             EXPECT_EQ(log_->Count("Port " + std::to_string(c.port) +
                                   " of address 127.0.0.1 is outside 1..65535"),
                       static_cast<size_t>(NetSetting::retry_max_connect - 1));
@@ -826,6 +925,10 @@ class FaultyPeer {
             Misbehave(s);
         });
     }
+    // The handler uses the members below the server: it stops first.
+    ~FaultyPeer() { server_.Stop(); }
+    FaultyPeer(const FaultyPeer&) = delete;
+    FaultyPeer& operator=(const FaultyPeer&) = delete;
     DevServer& Server() { return server_; }
     uint16_t Port() const { return port_; }
     // Connections on which the login came, in order.
@@ -838,7 +941,7 @@ class FaultyPeer {
     }
     // Resets the connection that got part of an answer, once the client holds that part.
     void ResetOnceHalfCame() {
-        ASSERT_TRUE(DevServer::WaitFor([&] {
+        ASSERT_TRUE(Await("part of the answer at the client", [&] {
             std::lock_guard g(lock_);
             return cut_ && NetMgr::Instance().BufferedInData() > 0;
         }));
@@ -1011,7 +1114,7 @@ TEST_F(SocketClientTest, CorruptDataWhileEnteringAsksForTheLoginAgainAndIsNotSen
     SocketClient client;
     client.Connect(Url({{"127.0.0.1", peer.Port()}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
-    ASSERT_TRUE(DevServer::WaitFor([&] {
+    ASSERT_TRUE(Await("the login asked again", [&] {
         rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
         return host_->resends.load() == 1;
     }));
@@ -1046,10 +1149,8 @@ TEST_F(SocketClientTest, ConnectionsClosedOnAcceptBackOffToTheCapAndTheCloseIsLo
     for (int64_t t = 0; t <= 200000; t += 1000) {
         clock.At(client, t);
         // Each connection's close is read before the clock moves on.
-        ASSERT_TRUE(DevServer::WaitFor([&] {
-            return client.Snapshot().nullPackageCount == count();
-        })) << "at "
-            << t;
+        ASSERT_TRUE(Await("the close read at " + std::to_string(t) + " ms",
+                          [&] { return client.Snapshot().nullPackageCount == count(); }));
     }
     std::lock_guard g(lock);
     // A close is noticed at the receive time-out (5 s) until the sixth empty read in a row, which
@@ -1061,6 +1162,87 @@ TEST_F(SocketClientTest, ConnectionsClosedOnAcceptBackOffToTheCapAndTheCloseIsLo
               5);
     EXPECT_EQ(log_->Count("the server closed the connection"), 1u);
     EXPECT_EQ(host_->relogins.load(), 0);
+}
+
+// Bytes the kernel holds unread for this host's sockets whose peer is `port`: the client's side of
+// its loopback connections to a server listening there.
+size_t UnreadBytesFrom(uint16_t port) {
+    size_t total = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            const auto colon = remote.rfind(':'), split = queues.find(':');
+            if (colon == std::string::npos || split == std::string::npos) continue;
+            if (std::stoul(remote.substr(colon + 1), nullptr, 16) != port) continue;
+            total += std::stoul(queues.substr(split + 1), nullptr, 16);
+        }
+    }
+    return total;
+}
+
+TEST_F(SocketClientTest, BytesThatCameWhileTheClientWasHeldAreReadNotTakenForAStall) {
+    // The rest of a frame comes while the client's I/O thread is held (here in the observer, on a
+    // busy machine by the scheduler) and the receive time-out passes meanwhile. The worker's next
+    // pass runs before the socket's wake-up; a receive pace longer than the time-out (both come
+    // from the constant dictionary) keeps it from polling on its own account.
+    CaptureLog();
+    NetSetting::timeout_receive = 5000;
+    NetSetting::duration_receive = 60000;
+    host_->connectedToGame = true;
+    const auto answer = LoginAnswer(7);
+    const size_t head = answer.size() / 2;
+    std::mutex sessionLock;
+    devserver::SessionPtr session;
+    qx::testing::Gate gate;
+    std::atomic<bool> hold{false};
+    std::atomic<int> held{0};
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+        if (r.type != 5) return;
+        s->Send(std::vector<uint8_t>(answer.begin(), answer.begin() + static_cast<long>(head)));
+        std::lock_guard g(sessionLock);
+        session = s;
+    });
+    FakeClock clock;
+    SocketClient client;
+    client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
+        if (event != "sent" || !hold.exchange(false)) return;
+        ++held;
+        gate.Wait();
+    });
+    StopAtExit open([&] { gate.Open(); });
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(Await("the connect", [&] { return client.IsConnected(); }));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ASSERT_TRUE(Await("the head of the answer at the client",
+                      [&] { return NetMgr::Instance().BufferedInData() == head; }));
+    // The next send's completion holds the I/O thread in the observer.
+    hold = true;
+    clock.Set(10);
+    Send(4, std::make_shared<msg::ServerRequest>());
+    ASSERT_TRUE(Await("the I/O thread held", [&] { return held.load() == 1; }));
+    {
+        std::lock_guard g(sessionLock);
+        session->Send(std::vector<uint8_t>(answer.begin() + static_cast<long>(head), answer.end()));
+    }
+    ASSERT_TRUE(Await("the rest of the answer waiting in the client's socket",
+                      [&] { return UnreadBytesFrom(port) == answer.size() - head; }));
+    clock.Set(6000);
+    gate.Open();
+    ResponseWrapperPtr rw;
+    ASSERT_TRUE(Await("the answer, or a reconnect", [&] {
+        return (rw = NetMgr::Instance().Dequeue()) != nullptr || server.Connections() > 1;
+    }));
+    ASSERT_TRUE(rw) << "the frame was given up while its bytes were waiting";
+    EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 7);
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_EQ(log_->Count("no progress"), 0u);
 }
 
 }  // namespace
