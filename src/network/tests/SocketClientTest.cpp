@@ -683,6 +683,10 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         const char* logged;
         bool consoleSubscriber;  // the logger's console subscriber stands
     };
+    // The time-outs come from the clock, which stands while the frame's head is on its way: a slow
+    // server is no stall and no missing answer.
+    FakeClock clock;
+    int64_t t = 0;
     // A length of 1,000,000 and the first 100 bytes, then the server falls silent or closes.
     for (const Case& c :
          {Case{"silent", false, "ms with 104 bytes of an unfinished frame]", false},
@@ -714,6 +718,14 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         auto& client = SocketClient::instance();
         client.Connect(Url({{"127.0.0.1", port}}));
         Send(5, std::make_shared<msg::LoginRequest>(1));
+        // The previous case's connect and send times hold the next ones back until the clock
+        // has passed them.
+        for (const int64_t end = t + 10000; server.Frames().empty() && t < end;)
+            clock.At(client, t += 10);
+        ASSERT_TRUE(Await("the head of the frame at the client",
+                          [&] { return NetMgr::Instance().BufferedInData() == 104; }));
+        for (const int64_t end = t + 10000; server.Connections() < 2 && t < end;)
+            clock.At(client, t += 50);
         ASSERT_TRUE(
             Await("the reconnect after the cut frame", [&] { return server.Connections() >= 2; }));
         EXPECT_EQ(log_->Count(c.logged), 1u);
@@ -725,11 +737,23 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
                                            e.type != engine::LogType::Log;
                                 }),
                   1);
-        // The new connection starts clean.
+        // The new connection starts clean: the login sent again and the next one are answered.
+        // The clock moves on only until both are out (a send waits for its pace).
+        NetSetting::timeout_receive = static_cast<int32_t>(kHangGuard.count());
         Send(5, std::make_shared<msg::LoginRequest>(1));
-        auto rw = Next("the answer on the new connection");
-        ASSERT_TRUE(rw);
-        EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
+        auto loginsOnTheSecond = [&] {
+            size_t n = 0;
+            for (const auto& f : server.Frames())
+                for (const auto& m : f.frame.messages) n += f.connection == 1 && m.type == 5;
+            return n;
+        };
+        for (const int64_t end = t + 10000; loginsOnTheSecond() < 2 && t < end;)
+            clock.At(client, t += 10);
+        for (const char* which : {"the answer to the login sent again", "the next answer"}) {
+            auto rw = Next(which);
+            ASSERT_TRUE(rw);
+            EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
+        }
         client.Reset();
         XLogger::Unregist(log_);
         XEngineLogger::Unregist();
