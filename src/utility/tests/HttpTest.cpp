@@ -109,14 +109,15 @@ class LoopbackServer {
                                          return false;
                                      });
         });
-        // Keeps sending for longer than the request time-out, a slice every 100 ms.
+        // Keeps sending for longer than the request time-out (40 slices a 30th of it apart): the
+        // gaps stay far inside the time-out even when a loaded machine stretches them.
         server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(kRequestTimeout / 5);
+                                         std::this_thread::sleep_for(kRequestTimeout / 30);
                                          return sink.write(
                                              body_.data() + offset,
-                                             std::min<size_t>(length, body_.size() / 10 + 1));
+                                             std::min<size_t>(length, body_.size() / 40 + 1));
                                      });
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
