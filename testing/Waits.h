@@ -1,7 +1,8 @@
 #pragma once
 
-// Bounded waits for tests that meet other threads. The bounds are generous on purpose: they only
-// decide how long a broken test hangs, never whether a working one passes on a loaded machine.
+// Bounded waits for tests that meet other threads. A test waits for an event; the bound is only a
+// guard against a hang, minutes beyond what any awaited event needs on a loaded machine, so it
+// decides how long a broken test hangs, never whether a working one passes.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +11,9 @@
 
 namespace qx::testing {
 
-inline constexpr std::chrono::seconds kWaitLimit{30};
+// The one hang guard of the tests' waits (CTest's own limit for a case is 25 minutes);
+// devserver::DevServer::WaitFor defaults to the same.
+inline constexpr std::chrono::seconds kWaitLimit{std::chrono::minutes(5)};
 
 // Tests `condition` until it holds or `limit` has passed; returns whether it held. For states
 // that announce themselves by no event (a pool's thread count, a file appearing).

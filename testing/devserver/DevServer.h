@@ -74,9 +74,11 @@ class DevServer {
     std::vector<ReceivedFrame> Frames() const;
     std::vector<std::string> Errors() const;
     int Connections() const;
-    // Waits until the predicate holds, at most `timeout`.
+    // Waits until the predicate holds; `timeout` only guards against a hang. The default is the
+    // tests' guard (kWaitLimit in testing/Waits.h, which this library, also the dev server
+    // tool's, cannot include): keep the two alike.
     static bool WaitFor(const std::function<bool()>& predicate,
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                        std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
     struct Impl;
 

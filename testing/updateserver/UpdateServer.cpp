@@ -185,10 +185,17 @@ struct UpdateServer::Impl {
     std::vector<ServedRequest> requests;
     std::vector<ClientLogReport> reports;
 
-    // Waits `hold`; false when the server stops first.
+    int holding = 0;
+    uint64_t holdsEnded = 0;
+
+    // Waits `hold`; false when the server stops or the holds are ended first.
     bool Hold(std::chrono::milliseconds hold) {
         std::unique_lock lock(m);
-        return !cv.wait_for(lock, hold, [&] { return stopping; });
+        const uint64_t ends = holdsEnded;
+        ++holding;
+        const bool cut = cv.wait_for(lock, hold, [&] { return stopping || holdsEnded != ends; });
+        --holding;
+        return !cut;
     }
 
     std::optional<Fault> TakeFault(const std::string& path) {
@@ -528,6 +535,17 @@ std::vector<ServedRequest> UpdateServer::Requests() const {
 std::vector<ClientLogReport> UpdateServer::Reports() const {
     std::lock_guard lock(impl_->m);
     return impl_->reports;
+}
+
+int UpdateServer::Holding() const {
+    std::lock_guard lock(impl_->m);
+    return impl_->holding;
+}
+
+void UpdateServer::EndHolds() {
+    std::lock_guard lock(impl_->m);
+    ++impl_->holdsEnded;
+    impl_->cv.notify_all();
 }
 
 bool UpdateServer::WaitForReports(size_t n, std::chrono::milliseconds limit) const {

@@ -108,6 +108,10 @@ class UpdateServer {
     std::vector<ClientLogReport> Reports() const;
     // Waits until at least `n` reports arrived, at most `limit`.
     bool WaitForReports(size_t n, std::chrono::milliseconds limit) const;
+    // The answers held by a Stall right now. EndHolds ends them as a stop would (each held
+    // connection closes); a test holds an answer for as long as it needs and then lets it go.
+    int Holding() const;
+    void EndHolds();
 
     struct Impl;
 

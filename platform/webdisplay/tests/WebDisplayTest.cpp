@@ -616,7 +616,7 @@ class Served : public Screen {
     }
     httplib::Client Client() {
         httplib::Client c("127.0.0.1", display.server().port());
-        c.set_read_timeout(30);
+        c.set_read_timeout(std::chrono::seconds(qx::testing::kWaitLimit));
         return c;
     }
     // Runs frames until `done` holds (bounded).

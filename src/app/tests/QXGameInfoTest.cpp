@@ -271,18 +271,15 @@ class AnnouncementTest : public QXGameInfoTest {
         Answered(server.Requests().size());
         return QXGameInfo::AnnouncementState();
     }
-    // Pumps the HTTP client until the server has had more than `asked` requests, then a while
-    // longer for the answer to land.
+    // Pumps the HTTP client until the server has had more than `asked` requests and the client
+    // has delivered every answer.
     void Answered(std::size_t asked) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (server.Requests().size() == asked && std::chrono::steady_clock::now() < end) {
-            utility::HttpClient::Instance().Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        for (int i = 0; i < 50; ++i) {
-            utility::HttpClient::Instance().Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(qx::testing::WaitUntil([&] {
+            auto& http = utility::HttpClient::Instance();
+            http.Pump();
+            return server.Requests().size() > asked && !http.HasPending();
+        })) << "request "
+            << asked + 1 << " at the announcement's page, and its answer delivered";
     }
 
     testing::TempDir release{"qx-app-release"};
@@ -319,11 +316,8 @@ TEST_F(AnnouncementTest, AFailedQueryDecidesNothingAndTheNextQueryAsksAgain) {
     Answered(1);
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(QXGameInfo::AnnouncementState(), 1);
-    for (int i = 0; i < 50; ++i) {
-        utility::HttpClient::Instance().Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_EQ(server.Requests().size(), 2u) << "a decided state asks no more";
+    EXPECT_FALSE(utility::HttpClient::Instance().HasPending()) << "a decided state asks no more";
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace

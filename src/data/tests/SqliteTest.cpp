@@ -16,6 +16,7 @@
 #include "data/TaskQueue.h"
 #include "framework/XLogger.h"
 #include "rx/MainThreadScheduler.h"
+#include "testing/Waits.h"
 
 namespace qx {
 namespace {
@@ -242,7 +243,8 @@ TEST(TaskQueueTest, ConcurrentQueuesRunUpToTheirConcurrencyAtOnce) {
         std::condition_variable cv;
         int inside = 0, most = 0;
         bool allIn = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Only a guard: the first n meet however long the queue takes to start them here.
+        const auto deadline = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
         // The first n wait for one another; one more must not join them.
         std::vector<QueueTaskPtr> tasks;
         for (int i = 0; i < n + 1; ++i)
@@ -299,11 +301,11 @@ TEST(TaskQueueTest, OtherThreadsWaitForTheMainThread) {
             back = true;
         });
         // The main thread's frames run the queued item; only then does the worker resume.
-        for (int frame = 0; frame < 2000 && !back; ++frame) {
+        EXPECT_TRUE(qx::testing::WaitUntil([&] {
             rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(back) << fails;
+            return back.load();
+        })) << "the worker back from the main thread's run, failing "
+            << fails;
         worker.join();
         EXPECT_TRUE(ran);
         EXPECT_EQ(reported.load(), fails ? 1 : 0);
@@ -373,12 +375,13 @@ TEST(SqliteHelperQueueTest, CloseAndDestructionWaitForTheWorkInside) {
             SqliteCommand command(*connection);
             queried = SqliteCommandExtensionBase::ExecuteSqlWithBool(command, "SELECT 1");
         });
-        ASSERT_TRUE(entered.try_acquire_for(5s));
+        ASSERT_TRUE(entered.try_acquire_for(qx::testing::kWaitLimit)) << "the work started";
         std::thread ender([&] {
             end(helper);
             ended.release();
         });
-        // The connection must not end under the work that is using it.
+        // The connection must not end under the work that is using it. The pause only gives the
+        // ender time to reach the end: a slow machine can make it miss a fault, never invent one.
         EXPECT_FALSE(ended.try_acquire_for(200ms));
         release.release();
         ender.join();

@@ -15,16 +15,16 @@
 namespace qx {
 
 namespace sceneviewer {
+// The record pointer a broadcast argument carries, or none. Out of line on purpose: inlined into
+// a caller whose argument is known to hold something else (a test's std::any(42)), gcc 12 takes
+// the copy on the branch that cannot run for a read outside the argument (-Warray-bounds).
+std::shared_ptr<thrift::Record> SignalRecord(const std::any& arg);
 // A broadcast argument as a T: the record pointer the hub carries, or a T pointer given as is.
 template <class T>
 std::shared_ptr<T> SignalRecord(const std::any& arg) {
-    if (const auto* record = std::any_cast<std::shared_ptr<thrift::Record>>(&arg))
-        return std::dynamic_pointer_cast<T>(*record);
+    if (auto record = SignalRecord(arg)) return std::dynamic_pointer_cast<T>(record);
     if (const auto* typed = std::any_cast<std::shared_ptr<T>>(&arg)) return *typed;
     return nullptr;
-}
-inline std::shared_ptr<thrift::Record> SignalRecord(const std::any& arg) {
-    return SignalRecord<thrift::Record>(arg);
 }
 }  // namespace sceneviewer
 

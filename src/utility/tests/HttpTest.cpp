@@ -38,10 +38,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::TempDir;
 
-// The client's request time-out in these tests, and how long a stalling route stays silent: the
-// time-out is long enough that a loaded machine still answers a plain request within it.
+// The client's request time-out in the cases about time-outs (the others take the hang guard):
+// long enough that a loaded machine still answers a plain request within it. A stalling route
+// stays silent until its server goes, so the client's time-out always comes first, however slow
+// the machine.
 constexpr std::chrono::milliseconds kRequestTimeout{1500};
-constexpr std::chrono::milliseconds kStall = 2 * kRequestTimeout;
 
 // A loopback server whose routes answer, fail, stall, resume and drop as the tests need.
 class LoopbackServer {
@@ -56,8 +57,8 @@ class LoopbackServer {
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
-        server_.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(kStall);
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            stalled_.Wait();
             res.set_content("late", "text/plain");
         });
         server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
@@ -94,7 +95,7 @@ class LoopbackServer {
                 [this, stall](size_t offset, size_t length, httplib::DataSink& sink) {
                     const size_t slice = stall ? std::min<size_t>(length, 4096) : length;
                     if (!sink.write(body_.data() + offset, slice)) return false;
-                    if (stall) std::this_thread::sleep_for(kStall);
+                    if (stall) stalled_.Wait();
                     return !stall;
                 });
         });
@@ -108,14 +109,15 @@ class LoopbackServer {
                                          return false;
                                      });
         });
-        // Keeps sending for longer than the request time-out, a slice every 100 ms.
+        // Keeps sending for longer than the request time-out (40 slices a 30th of it apart): the
+        // gaps stay far inside the time-out even when a loaded machine stretches them.
         server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(kRequestTimeout / 5);
+                                         std::this_thread::sleep_for(kRequestTimeout / 30);
                                          return sink.write(
                                              body_.data() + offset,
-                                             std::min<size_t>(length, body_.size() / 10 + 1));
+                                             std::min<size_t>(length, body_.size() / 40 + 1));
                                      });
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
@@ -124,6 +126,8 @@ class LoopbackServer {
         server_.set_keep_alive_timeout(1);
         listener_.emplace(server_);
     }
+    // The stalled handlers go first: the listener's stop waits for them.
+    ~LoopbackServer() { stalled_.Open(); }
     std::string Url(const std::string& path) const { return listener_->Url(path); }
     const std::string& Body() const { return body_; }
     void SetStalls(int n) { stalls_ = n; }
@@ -139,6 +143,7 @@ class LoopbackServer {
         return static_cast<int>(ranges_.size());
     }
     httplib::Server server_;
+    qx::testing::Gate stalled_;
     std::string body_;
     std::atomic<int> stalls_{0};
     std::mutex m_;
@@ -163,25 +168,24 @@ class HttpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
-        HttpClient::Defaults().ConnectTimeout = 1000ms;
-        HttpClient::Defaults().RequestTimeout = kRequestTimeout;
+        HttpClient::Defaults().ConnectTimeout = qx::testing::kWaitLimit;
+        HttpClient::Defaults().RequestTimeout = qx::testing::kWaitLimit;
     }
+    // For the cases whose requests are to time out.
+    static void TimeOutSoon() { HttpClient::Defaults().RequestTimeout = kRequestTimeout; }
     // Drops the client and its kept-alive connections before the server stops.
     void TearDown() override { HttpClient::Instance().OnSingletonDispose(); }
-    // Pumps the client as the frame loop would, until done or the bound passes.
+    // Pumps the client as the frame loop would until done, then until nothing is left in it that
+    // could still report (a late second report would then have come); false at the hang guard.
     static bool PumpUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds limit = qx::testing::kWaitLimit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            HttpClient::Instance().Pump();
-            std::this_thread::sleep_for(2ms);
-        }
-        for (int i = 0; i < 20; ++i) {  // a late second report would show up here
-            HttpClient::Instance().Pump();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        auto& http = HttpClient::Instance();
+        return qx::testing::WaitUntil(
+            [&] {
+                http.Pump();
+                return done() && !http.HasPending();
+            },
+            limit);
     }
     // The file a download case starts from (its partial part, if any) in `dir`, and the case's
     // addresses on the server.
@@ -220,6 +224,7 @@ TEST_F(HttpTest, GetFailsOverToTheFirstAddressThatAnswers) {
 }
 
 TEST_F(HttpTest, EveryAddressFailingIsReportedOnceWithTheLastRequest) {
+    TimeOutSoon();
     Reports get, head, headRefused;
     const std::vector<std::string> urls = {server_.Url("/missing"), server_.Url("/missing?second")};
     QXHttpHelperV2::DoGet(urls,
@@ -382,6 +387,7 @@ TEST_F(HttpTest, DownloadsResumeAndRestartAsTheServerAnswers) {
 }
 
 TEST_F(HttpTest, DownloadRestartsAfterTimeOutsUpToTheLimit) {
+    TimeOutSoon();
     struct Case {
         int stalls;
         bool ok;
@@ -543,6 +549,7 @@ TEST_F(HttpTest, ADownloadWhoseWriteFailsIsReportedOnceAsFailed) {
 }
 
 TEST_F(HttpTest, LongDownloadThatKeepsMovingIsNotTimedOut) {
+    TimeOutSoon();
     TempDir dir;
     DownloadProbe p;
     QXHttpHelperV2::DoDownload({server_.Url("/trickle")}, dir / "slow.bin", p.Callback(), nullptr,
@@ -731,12 +738,13 @@ TEST(HttpTls, CertificatesAreVerified) {
                               ok = ok_;
                               request = req;
                           });
-    for (int i = 0; i < 3000 && count == 0; ++i) {
+    const bool answered = qx::testing::WaitUntil([&] {
         HttpClient::Instance().Pump();
-        std::this_thread::sleep_for(2ms);
-    }
+        return count > 0;
+    });
     HttpClient::Instance().OnSingletonDispose();
     listener.reset();
+    ASSERT_TRUE(answered) << "the refused request's report";
     ASSERT_EQ(count, 1);
     EXPECT_FALSE(ok);
     EXPECT_EQ(request->State, HttpState::Error);

@@ -61,6 +61,10 @@ struct UnzipProbe {
     std::vector<std::string> checked;
     std::vector<std::string> patched;
     qx::testing::Latch finished;
+    // Held by the callbacks only: it expires once the extraction (its watchdog and its entry
+    // tasks) has let go of them, so no callback can come after that.
+    std::weak_ptr<const int> held;
+    bool Released() const { return held.expired(); }
 
     void Run(const std::string& archive, const std::string& folder, int maxThreads = 2,
              LZMA::PatchCallback onPatch = nullptr) {
@@ -74,7 +78,7 @@ struct UnzipProbe {
             };
         LZMA::Unzip(
             archive, [folder](const std::string& name) { return folder + "/" + name; }, onPatch,
-            [this](int count, int total) {
+            [this, token = Token()](int count, int total) {
                 {
                     std::lock_guard lock(m);
                     finishes.emplace_back(count, total);
@@ -90,6 +94,13 @@ struct UnzipProbe {
                 checked.push_back(path);
             },
             maxThreads);
+    }
+
+  private:
+    std::shared_ptr<const int> Token() {
+        auto token = std::make_shared<const int>(0);
+        held = token;
+        return token;
     }
 };
 
@@ -203,8 +214,10 @@ TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
                                                {"c.bundle", false, ""}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
-    std::this_thread::sleep_for(700ms);  // the watchdog must not add a second completion
+    ASSERT_TRUE(probe.finished.WaitFor(1)) << "the extraction's finish";
+    // The watchdog must not add a second completion before it lets go.
+    ASSERT_TRUE(qx::testing::WaitUntil([&] { return probe.Released(); }))
+        << "the watchdog and the entry tasks done with the extraction";
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{3, 3}}));
     EXPECT_EQ(ReadText(dir / "out/a.bundle"), "new content");
@@ -236,7 +249,7 @@ TEST(LZMAUpdateArchive, ReadsTheDocumentedLayoutByteForByte) {
                   patchData = data;
                   return true;
               });
-    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    ASSERT_TRUE(probe.finished.WaitFor(1)) << "the extraction's finish";
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes.front(), std::make_pair(2, 2));
     EXPECT_EQ(ReadText(dir / "out/" + longName), "abc");
@@ -320,7 +333,7 @@ TEST(LZMAUpdateArchive, WholeFileEntryReplacesALinkInsteadOfWritingThroughIt) {
     WriteText(dir / "pack.bin", UpdateArchive({{"a.bundle", false, "new content"}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
+    ASSERT_TRUE(probe.finished.WaitFor(1));
     EXPECT_EQ(ReadText(dir / "outside.txt"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "out/a.bundle"));
     EXPECT_EQ(ReadText(dir / "out/a.bundle"), "new content");
@@ -340,7 +353,7 @@ TEST(LZMAUpdateArchive, ProgressIsThinnedForLargeArchives) {
         WriteText(dir / "pack.bin", UpdateArchive(entries));
         UnzipProbe probe;
         probe.Run(dir / "pack.bin", dir / "out", 4);
-        ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit)) << c.entries;
+        ASSERT_TRUE(probe.finished.WaitFor(1)) << c.entries;
         std::lock_guard lock(probe.m);
         EXPECT_EQ(static_cast<int>(probe.progress.size()), c.reports) << c.entries;
         std::sort(probe.progress.begin(), probe.progress.end());
@@ -367,7 +380,8 @@ TEST(LZMAUpdateArchive, WatchdogReportsEmptyAndBrokenArchives) {
         UnzipProbe probe;
         const auto start = std::chrono::steady_clock::now();
         probe.Run(dir / "pack.bin", dir / "out");
-        ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit)) << c.what;
+        ASSERT_TRUE(probe.finished.WaitFor(1)) << c.what;
+        // A lower bound: a loaded machine makes the watchdog later, never earlier.
         EXPECT_GE(std::chrono::steady_clock::now() - start, 3s) << c.what;
         std::lock_guard lock(probe.m);
         EXPECT_EQ(probe.finishes.front(), c.finish) << c.what;
@@ -388,7 +402,7 @@ TEST(LZMAUpdateArchive, StalledEntryIsReportedOnceByTheWatchdog) {
                   slowDone = true;
                   return true;
               });
-    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
+    ASSERT_TRUE(probe.finished.WaitFor(1));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_FALSE(slowDone);
     stall.Open();
@@ -407,7 +421,7 @@ TEST(LZMAUpdateArchive, EscapingNamesAreRefusedButCounted) {
                   {{"../evil", false, "x"}, {"/abs/../../evil", false, "x"}, {"ok", false, "y"}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
+    ASSERT_TRUE(probe.finished.WaitFor(1));
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes.front(), std::make_pair(3, 3));
     EXPECT_EQ(probe.checked, std::vector<std::string>{dir / "out/ok"});
@@ -428,7 +442,8 @@ TEST(LZMAUpdateArchive, WaitsForAnotherOpenerToLetGo) {
     std::thread release([&] {
         alignas(inotify_event) char buffer[4096];
         pollfd p{watch, POLLIN, 0};
-        while (opens < 2 && ::poll(&p, 1, 30000) > 0) {
+        const auto guard = std::chrono::milliseconds(qx::testing::kWaitLimit).count();
+        while (opens < 2 && ::poll(&p, 1, static_cast<int>(guard)) > 0) {
             const ssize_t n = ::read(watch, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -443,7 +458,7 @@ TEST(LZMAUpdateArchive, WaitsForAnotherOpenerToLetGo) {
     release.join();
     ::close(watch);
     EXPECT_GE(opens.load(), 2);
-    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
+    ASSERT_TRUE(probe.finished.WaitFor(1));
     EXPECT_EQ(ReadText(dir / "out/a"), "x");
 }
 
@@ -452,8 +467,10 @@ TEST(LZMAUpdateArchive, MissingArchiveGivesUpWithoutCallbacks) {
     UnzipProbe probe;
     const auto start = std::chrono::steady_clock::now();
     probe.Run(dir / "missing.bin", dir / "out");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);
-    EXPECT_FALSE(probe.finished.WaitFor(1, 4s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2s) << "its retries";
+    // It gave up within the call: nothing holds the callbacks that could still call them.
+    EXPECT_TRUE(probe.Released());
+    EXPECT_EQ(probe.finished.Count(), 0);
 }
 
 TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
@@ -468,7 +485,7 @@ TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
     std::atomic<int> progress{0};
     LZMA::FastUnzip(
         dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
-    ASSERT_TRUE(done.WaitFor(1, qx::testing::kWaitLimit));
+    ASSERT_TRUE(done.WaitFor(1));
     EXPECT_EQ(progress, 20);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(ReadText(dir / ("dest/d" + std::to_string(i % 3) + "/f" + std::to_string(i))),
@@ -487,6 +504,9 @@ TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
                     UpdateArchive({{"a", false, "aa"}, {"b", true, "bb"}, {"../c", false, "cc"}}));
     qx::testing::Latch done;
     std::atomic<int> progress{0}, patches{0};
+    // Held by the finish callback only: it expires once every entry task has let go of it.
+    auto token = std::make_shared<const int>(0);
+    std::weak_ptr<const int> held = token;
     LZMA::UnzipOLD(
         dir / "pack.bin", [&](const std::string& name) { return dir / ("out/" + name); },
         [&](const std::string& path, const std::string&, const std::vector<uint8_t>& data) {
@@ -494,9 +514,10 @@ TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
             test::WriteText(path, std::string(data.begin(), data.end()) + "!");
             return true;
         },
-        [&] { done.Notify(); }, [&](float) { ++progress; }, nullptr, 2);
-    ASSERT_TRUE(done.WaitFor(1, qx::testing::kWaitLimit));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        [&, token = std::move(token)] { done.Notify(); }, [&](float) { ++progress; }, nullptr, 2);
+    ASSERT_TRUE(done.WaitFor(1)) << "the extraction's finish";
+    ASSERT_TRUE(qx::testing::WaitUntil([&] { return held.expired(); }))
+        << "every entry task done with the extraction";
     EXPECT_EQ(done.Count(), 1);
     EXPECT_EQ(progress, 3);
     EXPECT_EQ(patches, 1);

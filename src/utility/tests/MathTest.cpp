@@ -65,16 +65,32 @@ TEST(StopWatcher, OffByDefaultAndLogsWhenOn) {
     StopWatcher::Watch([] {}, "watched");
     EXPECT_TRUE(logs.Texts().empty());
 
+    // Bounds from the test's own clock around the watch: they hold however slow the machine.
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
     StopWatcher::disable() = false;
+    const auto outerStart = Clock::now();
     StopWatcher::Start("load");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(StopWatcher::Stop("load", "loading"), 20);
+    const auto innerStart = Clock::now();
+    while (Clock::now() - innerStart < std::chrono::milliseconds(20)) std::this_thread::yield();
+    const auto innerEnd = Clock::now();
+    const int64_t took = StopWatcher::Stop("load", "loading");
+    const auto outerEnd = Clock::now();
+    EXPECT_GE(took, ms(innerEnd - innerStart));
+    EXPECT_LE(took, ms(outerEnd - outerStart));
     EXPECT_EQ(StopWatcher::Stop("load", "again"), 0);  // removed by the first stop
-    EXPECT_TRUE(logs.Contains("StopWatch [loading]->["));
+    EXPECT_TRUE(logs.Contains("StopWatch [loading]->[" + std::to_string(took) + "MS]"));
     bool ran = false;
+    const auto watched = Clock::now();
     StopWatcher::Watch([&] { ran = true; }, "");
+    const auto watchedFor = ms(Clock::now() - watched);
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(logs.Contains("StopWatch [action]->[0MS]"));
+    bool logged = false;
+    for (int64_t t = 0; t <= watchedFor; ++t)
+        logged |= logs.Contains("StopWatch [action]->[" + std::to_string(t) + "MS]");
+    EXPECT_TRUE(logged) << "at most " << watchedFor << " ms";
 }
 
 }  // namespace

@@ -46,14 +46,15 @@ std::string Png(uint32_t w, uint32_t h) {
            Chunk("IEND", "");
 }
 
-// Long enough that a loaded machine still answers a plain request within it.
+// The request time-out of the case about retries (the others take the hang guard): long enough
+// that a loaded machine still answers a plain request within it.
 constexpr std::chrono::milliseconds kRequestTimeout{1500};
 
 class WebImageTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
-        HttpClient::Defaults().RequestTimeout = kRequestTimeout;
+        HttpClient::Defaults().RequestTimeout = qx::testing::kWaitLimit;
         QXPath::DownloadRootPath() = dir_.Path();
         png_ = Png(3, 2);
         server_.Get("/img.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -76,7 +77,7 @@ class WebImageTest : public ::testing::Test {
                 [this, n](size_t offset, size_t length, httplib::DataSink& sink) {
                     if (n <= 2) {
                         sink.write(png_.data() + offset, std::min<size_t>(length, 10));
-                        std::this_thread::sleep_for(2 * kRequestTimeout);
+                        stalled_.Wait();  // silent until the test ends: the time-out comes first
                         return false;
                     }
                     return sink.write(png_.data() + offset, length);
@@ -87,6 +88,7 @@ class WebImageTest : public ::testing::Test {
     }
     void TearDown() override {
         HttpClient::Instance().OnSingletonDispose();
+        stalled_.Open();  // the listener's stop waits for the stalled handlers
         listener_.reset();
     }
     std::string Url(const std::string& p) const { return listener_->Url(p); }
@@ -101,6 +103,7 @@ class WebImageTest : public ::testing::Test {
     httplib::Server server_;
     std::string png_;
     std::atomic<int> hits_{0};
+    qx::testing::Gate stalled_;
     std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
@@ -157,6 +160,7 @@ TEST_F(WebImageTest, RequestThatCannotStartLeavesNoDeadWaitingList) {
 }
 
 TEST_F(WebImageTest, RetriesResumeUntilTheImageIsComplete) {
+    HttpClient::Defaults().RequestTimeout = kRequestTimeout;  // the stalled answers time out
     int answers = 0;
     Ref<Texture2D> texture;
     WebImage::LoadWebImage(

@@ -40,6 +40,7 @@
 #include "protocol/ServiceProblemRequest.h"
 #include "protocol/ServiceProblemResponse.h"
 #include "protocol/WarningResponse.h"
+#include "testing/Waits.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/TutorialFight.h"
 #include "thrift/Protocol.h"
@@ -73,23 +74,25 @@ class RawPeer {
         const auto frame = writer.Finish();
         asio::write(socket_, asio::buffer(frame));
     }
-    // The messages that arrive until `count` have come or a quiet spell of `quiet` passes.
-    std::vector<Message> Receive(size_t count,
-                                 std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
+    // The messages that arrive until `count` have come, the connection closes or the hang guard
+    // passes (a short list then fails the caller's check).
+    std::vector<Message> Receive(size_t count) {
         std::vector<Message> messages;
-        auto last = std::chrono::steady_clock::now();
-        while (messages.size() < count || count == 0) {
+        const auto end = std::chrono::steady_clock::now() + ::qx::testing::kWaitLimit;
+        while (messages.size() < count) {
             uint8_t chunk[4096];
             asio::error_code ec;
             const size_t n = socket_.read_some(asio::buffer(chunk), ec);
             if (!ec && n > 0) {
                 buffer_.insert(buffer_.end(), chunk, chunk + n);
-                last = std::chrono::steady_clock::now();
                 Cut(messages);
                 continue;
             }
             if (ec && ec != asio::error::would_block) break;
-            if (std::chrono::steady_clock::now() - last > quiet) break;
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << messages.size() << " of " << count << " messages came";
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return messages;
@@ -315,7 +318,8 @@ TEST(LoginRoadServer, RequestsOutOfTurnFailTheChecks) {
         LoginRoad road(kSalt, Options());
         RawPeer peer(c.game ? road.GamePort() : road.LoginPort());
         peer.Send(c.sessionId, c.type, *c.request);
-        peer.Receive(0, std::chrono::milliseconds(150));
+        ASSERT_TRUE(DevServer::WaitFor([&] { return !road.Errors().empty(); }))
+            << "the check's error";
         const auto errors = road.Errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
@@ -437,13 +441,15 @@ TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
         ASSERT_EQ(Types(answer), std::vector<int16_t>{27});
         EXPECT_EQ(Body<msg::WarningResponse>(answer[0]).get_WarningContent(), r.warning);
     }
-    // A request no handler takes is left unanswered, and named.
+    // A request no handler takes is left unanswered, and named: the list asked after it is the
+    // next thing to arrive.
     peer.Send(5150, 901, msg::PlayerCityRequest(0, 0));
-    EXPECT_TRUE(peer.Receive(0, std::chrono::milliseconds(150)).empty());
+    peer.Send(5150, 56, ask(1, 0, std::nullopt));
+    EXPECT_EQ(Types(peer.Receive(1)), std::vector<int16_t>{56});
     EXPECT_EQ(road.Desk().Questions(client::kDefaultUser).size(), seeded.size() + 1);
     EXPECT_EQ(road.Unanswered(), std::vector<int16_t>{901});
-    EXPECT_EQ(road.Received(), (std::vector<int16_t>{56, 56, 56, 56, 901}));
-    EXPECT_EQ(road.ReceivedKinds(), (std::vector<std::optional<int8_t>>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(road.Received(), (std::vector<int16_t>{56, 56, 56, 56, 901, 56}));
+    EXPECT_EQ(road.ReceivedKinds(), (std::vector<std::optional<int8_t>>{1, 0, 0, 0, 0, 1}));
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
 }
 

@@ -5,6 +5,7 @@
 
 #include "Support.h"
 #include "testing/TempDir.h"
+#include "testing/Waits.h"
 #include "testing/updateserver/ClientLog.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "utility/QXDigests.h"
@@ -161,7 +162,7 @@ TEST_F(ClientLogServerTest, TheSigningKeyIsASetting) {
     ASSERT_TRUE(ours && builtIn);
     EXPECT_EQ(ours->status, 200);
     EXPECT_EQ(builtIn->status, 403);
-    EXPECT_TRUE(server_->WaitForReports(2, 5s));
+    EXPECT_TRUE(server_->WaitForReports(2, qx::testing::kWaitLimit)) << "two reports";
     // Reports are no file requests: another path is not found.
     auto elsewhere = cli.Post("/api/other", "{}", "application/json");
     ASSERT_TRUE(elsewhere);

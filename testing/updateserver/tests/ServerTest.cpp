@@ -4,13 +4,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "Support.h"
 #include "testing/TempDir.h"
+#include "testing/Waits.h"
 #include "testing/updateserver/Files.h"
 #include "testing/updateserver/UpdateServer.h"
 
@@ -27,6 +30,8 @@ struct Fetched {
     int status = 0;  // 0: no headers arrived
     httplib::Headers headers;
     std::string body;
+    bool headersInHold = false;  // the headers came while the test still held the answer
+    bool bodyInHold = false;     // so did body bytes
 
     std::string Header(const std::string& key) const {
         auto it = headers.find(key);
@@ -54,10 +59,14 @@ class UpdateServerTest : public ::testing::Test {
     fs::path Root() const { return dir_ / "release"; }
     std::string Blob() const { return std::string(blob_.begin(), blob_.end()); }
 
-    Fetched Fetch(const std::string& path, const std::string& range = "",
-                  std::chrono::milliseconds readTimeout = 10s) {
+    // What the test knows of a held answer: whether it still holds it, and whether headers came.
+    struct Hold {
+        std::atomic<bool> held{true};
+        std::atomic<bool> headers{false};
+    };
+
+    Fetched Fetch(const std::string& path, const std::string& range = "", Hold* hold = nullptr) {
         auto cli = test::Client(port_);
-        cli.set_read_timeout(readTimeout);
         httplib::Headers headers;
         if (!range.empty()) headers.emplace("Range", range);
         Fetched f;
@@ -66,10 +75,13 @@ class UpdateServerTest : public ::testing::Test {
             [&](const httplib::Response& r) {
                 f.status = r.status;
                 f.headers = r.headers;
+                f.headersInHold = hold && hold->held;
+                if (hold) hold->headers = true;
                 return true;
             },
             [&](const char* data, size_t n) {
                 f.body.append(data, n);
+                f.bodyInHold |= hold && hold->held;
                 return true;
             });
         f.error = res.error();
@@ -159,78 +171,84 @@ TEST_F(UpdateServerTest, EachFaultBreaksTheNextAnswerAsAsked) {
         const char* what;
         Fault fault;
         std::string range;
-        std::chrono::milliseconds readTimeout;
+        enum { Free, HeldBefore, HeldAfter } held;  // held before or after the headers
         std::function<void(const Fetched&)> check;
     };
     const std::vector<Case> cases = {
-        {"404", Fault::NotFound(), "", 10s,
+        {"404", Fault::NotFound(), "", Case::Free,
          [](const Fetched& f) {
              EXPECT_EQ(f.error, httplib::Error::Success);
              EXPECT_EQ(f.status, 404);
          }},
-        {"503", Fault::StatusCode(503), "bytes=0-9", 10s,
+        {"503", Fault::StatusCode(503), "bytes=0-9", Case::Free,
          [](const Fetched& f) { EXPECT_EQ(f.status, 503); }},
-        {"drop after 1000 bytes", Fault::DropMidBody(1000), "", 10s,
+        {"drop after 1000 bytes", Fault::DropMidBody(1000), "", Case::Free,
          [&](const Fetched& f) {
              EXPECT_NE(f.error, httplib::Error::Success);
              EXPECT_EQ(f.status, 200);
              EXPECT_EQ(f.Header("Content-Length"), std::to_string(n));
              EXPECT_EQ(f.body, whole.substr(0, 1000));
          }},
-        {"drop halfway through a range", Fault::DropMidBody(), "bytes=50000-", 10s,
+        {"drop halfway through a range", Fault::DropMidBody(), "bytes=50000-", Case::Free,
          [&](const Fetched& f) {
              EXPECT_NE(f.error, httplib::Error::Success);
              EXPECT_EQ(f.status, 206);
              EXPECT_EQ(f.body, whole.substr(50000, (n - 50000) / 2));
          }},
-        {"200 with the whole body to a range", Fault::IgnoreRange(), "bytes=10-19", 10s,
+        {"200 with the whole body to a range", Fault::IgnoreRange(), "bytes=10-19", Case::Free,
          [&](const Fetched& f) {
              EXPECT_EQ(f.status, 200);
              EXPECT_EQ(f.Header("Content-Range"), "");
              EXPECT_EQ(f.body, whole);
          }},
-        {"wrong MD5", Fault::WrongMD5(), "", 10s,
+        {"wrong MD5", Fault::WrongMD5(), "", Case::Free,
          [&](const Fetched& f) {
              EXPECT_EQ(f.status, 200);
              ASSERT_EQ(f.body.size(), n);
              EXPECT_NE(Md5Hex(f.body), Md5Hex(whole));
              EXPECT_EQ(f.body.substr(0, n - 1), whole.substr(0, n - 1));
          }},
-        {"wrong MD5 in a resumed tail", Fault::WrongMD5(), "bytes=99000-", 10s,
+        {"wrong MD5 in a resumed tail", Fault::WrongMD5(), "bytes=99000-", Case::Free,
          [&](const Fetched& f) {
              EXPECT_EQ(f.status, 206);
              ASSERT_EQ(f.body.size(), n - 99000);
              EXPECT_NE(f.body, whole.substr(99000));
          }},
-        {"hostile pack", Fault::HostilePack("PK-hostile-bytes"), "", 10s,
+        {"hostile pack", Fault::HostilePack("PK-hostile-bytes"), "", Case::Free,
          [](const Fetched& f) {
              EXPECT_EQ(f.status, 200);
              EXPECT_EQ(f.body, "PK-hostile-bytes");
          }},
-        {"hostile pack, a range of it", Fault::HostilePack("PK-hostile-bytes"), "bytes=3-9", 10s,
+        {"hostile pack, a range of it", Fault::HostilePack("PK-hostile-bytes"), "bytes=3-9",
+         Case::Free,
          [](const Fetched& f) {
              EXPECT_EQ(f.status, 206);
              EXPECT_EQ(f.body, "hostile");
          }},
-        // The holds are far longer than the client waits; stopping the server ends them.
-        {"stall before the headers", Fault::Stall(60s), "", 300ms,
+        // The holds outlast any wait of the client's; the test ends them once the server holds
+        // (and, after the headers, once they have come).
+        {"stall before the headers", Fault::Stall(std::chrono::hours(1)), "", Case::HeldBefore,
          [](const Fetched& f) {
+             EXPECT_FALSE(f.headersInHold);
              EXPECT_NE(f.error, httplib::Error::Success);
-             EXPECT_EQ(f.status, 0);
+             EXPECT_EQ(f.status, 200) << "headers and a closed connection after the hold";
+             EXPECT_TRUE(f.body.empty());
          }},
-        {"stall after the headers", Fault::Stall(60s, true), "", 300ms,
+        {"stall after the headers", Fault::Stall(std::chrono::hours(1), true), "", Case::HeldAfter,
          [](const Fetched& f) {
+             EXPECT_TRUE(f.headersInHold);
+             EXPECT_FALSE(f.bodyInHold);
              EXPECT_NE(f.error, httplib::Error::Success);
              EXPECT_EQ(f.status, 200);
              EXPECT_TRUE(f.body.empty());
          }},
-        {"short stall, then the answer", Fault::Stall(20ms, false, true), "", 10s,
+        {"short stall, then the answer", Fault::Stall(20ms, false, true), "", Case::Free,
          [&](const Fetched& f) {
              EXPECT_EQ(f.error, httplib::Error::Success);
              EXPECT_EQ(f.body, whole);
          }},
         {"short stall after the headers, then the body", Fault::Stall(20ms, true, true),
-         "bytes=0-99", 10s,
+         "bytes=0-99", Case::Free,
          [&](const Fetched& f) {
              EXPECT_EQ(f.error, httplib::Error::Success);
              EXPECT_EQ(f.body, whole.substr(0, 100));
@@ -239,7 +257,19 @@ TEST_F(UpdateServerTest, EachFaultBreaksTheNextAnswerAsAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server_->FaultNextRequest(c.fault);
-        c.check(Fetch("/files/blob.bin", c.range, c.readTimeout));
+        if (c.held != Case::Free) {
+            Hold hold;
+            auto fetched = std::async(std::launch::async,
+                                      [&] { return Fetch("/files/blob.bin", c.range, &hold); });
+            EXPECT_TRUE(qx::testing::WaitUntil([&] {
+                return server_->Holding() == 1 && (c.held == Case::HeldBefore || hold.headers);
+            })) << "the server holding the answer";
+            hold.held = false;
+            server_->EndHolds();
+            c.check(fetched.get());
+        } else {
+            c.check(Fetch("/files/blob.bin", c.range));
+        }
         // Only that one request was broken.
         const Fetched after = Fetch("/files/blob.bin");
         EXPECT_EQ(after.status, 200);
@@ -378,7 +408,7 @@ TEST(UpdateServerConnections, WithoutKeepAliveTheFirstRequestIsAwaitedAndAnswere
     const std::string ask =
         "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
     ASSERT_EQ(::send(sock, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
-    timeval limit{10, 0};
+    timeval limit{std::chrono::seconds(qx::testing::kWaitLimit).count(), 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string answer;
     char buffer[4096];

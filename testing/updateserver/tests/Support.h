@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/Waits.h"
 #include "testing/updateserver/Files.h"
 
 namespace qx::updateserver::test {
@@ -41,8 +42,9 @@ inline httplib::Client Client(uint16_t port) {
     httplib::Client cli("127.0.0.1", port);
     cli.set_url_encode(false);
     cli.set_decompress(false);
-    cli.set_connection_timeout(std::chrono::seconds(5));
-    cli.set_read_timeout(std::chrono::seconds(10));
+    // Hang guards only: every answer the tests wait for comes, however slow the machine.
+    cli.set_connection_timeout(std::chrono::seconds(qx::testing::kWaitLimit));
+    cli.set_read_timeout(std::chrono::seconds(qx::testing::kWaitLimit));
     return cli;
 }
 

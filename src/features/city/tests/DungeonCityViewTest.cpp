@@ -670,7 +670,7 @@ TEST_F(BuildingItemTest, TheOwnTreesEffectFollowsItsShakesLeft) {
         EXPECT_EQ(tree->treeEffectId, c.effect) << c.shakes;
         ASSERT_EQ(holder->transform().childCount(), 1) << c.shakes;
         auto now = holder->transform().GetChild(0);
-        EXPECT_EQ(now.Get() != shown.Get(), c.reloaded) << c.shakes;
+        EXPECT_EQ(now.InstanceId() != shown.InstanceId(), c.reloaded) << c.shakes;
         shown = now;
     }
 }

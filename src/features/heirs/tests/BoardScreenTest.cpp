@@ -518,12 +518,13 @@ TEST_F(BoardScreenTest, ABuffDetailsOkShowsTheNextAndItsCloseEndsTheChain) {
         gained.set_BufferList(Buffs({601, 602, 603}));
         Send(gained, 1);
         std::vector<int32_t> details;
-        const engine::Object* last = nullptr;
+        // By instance id: the next detail may be built where the last one was freed.
+        int last = 0;
         for (int i = 0; i < 300; ++i) {
             Frames(1);
             auto info = Stack().Get<ChildChessGameEventView>(Board::kInfoScreen);
-            if (!info || info.Get() == last || info != view->_buffDetailView) continue;
-            last = info.Get();
+            if (!info || info.InstanceId() == last || info != view->_buffDetailView) continue;
+            last = info.InstanceId();
             details.push_back(
                 std::stoi(Text(*info->RefData(), ChildChessGameEventView::kDesc).substr(5)));
             EXPECT_TRUE(uitest::PressNamed(info->gameObject(), c.press)) << c.what;

@@ -44,6 +44,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
+#include "testing/Waits.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
@@ -1040,32 +1041,40 @@ namespace qx::devserver {
 namespace {
 
 TEST(SocialWorldPushesTest, TheOfflineBatchWaitsItsDelayAndAGoneWorldSendsNothing) {
+    using Clock = std::chrono::steady_clock;
     std::mutex m;
     int batches = 0;
+    Clock::time_point arrived;
     Reply count = [&](const Records& records) {
         std::lock_guard g(m);
         for (const auto& [type, body] : records) {
             if (type != SocialWorld::kChatBatch) continue;
             msg::ChatAllResponse batch;
             thrift::Deserialize(batch, body.data(), body.size());
-            if (batch.get_ChatType() == SocialWorld::kOfflineBatch) ++batches;
+            if (batch.get_ChatType() != SocialWorld::kOfflineBatch) continue;
+            ++batches;
+            arrived = Clock::now();
         }
     };
     auto seen = [&] {
         std::lock_guard g(m);
         return batches;
     };
+    // Only lower bounds on the clock: a loaded machine makes the batch later, never earlier.
     {
-        SocialWorld world(nullptr, std::chrono::milliseconds(50));
+        constexpr std::chrono::milliseconds kDelay(50);
+        SocialWorld world(nullptr, kDelay);
+        const auto entered = Clock::now();
         world.OnEntered(LoginRoad::kCaptainRole, count);
-        EXPECT_EQ(seen(), 0) << "not before its delay";
-        for (int i = 0; i < 200 && seen() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(seen(), 1);
+        ASSERT_TRUE(qx::testing::WaitUntil([&] { return seen() == 1; }))
+            << "the offline batch, once its delay has passed";
+        std::lock_guard g(m);
+        EXPECT_GE(arrived - entered, kDelay) << "not before its delay";
     }
     {
         SocialWorld world(nullptr, std::chrono::hours(1));
         world.OnEntered(LoginRoad::kCaptainRole, count);
+        EXPECT_EQ(seen(), 1) << "an hour's delay has not passed";
     }  // the world goes at once, its waiting batch with it
     EXPECT_EQ(seen(), 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -573,9 +574,12 @@ TEST_F(LoaderTest, ARelogindropsTheFightAndThePreviousAccountsChoices) {
 
 TEST_F(LoaderTest, ASoftRestartsNewLoaderServesTheSameRoster) {
     Attach();
+    // The old loader's address may come back for the new one, so its end is what is checked.
+    std::weak_ptr<QXFightLoader> released = QXFightLoader::InstancePtr();
     QXSingletonHelper::Release();
+    EXPECT_TRUE(released.expired());
+    EXPECT_FALSE(QXFightLoader::HasInstance());
     auto& fresh = QXFightLoader::Instance();
-    EXPECT_NE(&fresh, &loader);
     EXPECT_EQ(QXFightLoader::RoleRoster(), roster);
     fresh.ClearAll(false);
     EXPECT_EQ(roster->removed, 1);
