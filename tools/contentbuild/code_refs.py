@@ -2,24 +2,33 @@
 """What the code reads from the content by id must be in the content.
 
 Reads the C++ sources for the look-ups that name content by a number written in the code and
-checks each number against the content's source:
+checks each number against the content's source (content/ and its releases):
 - the constant dictionary (ConstDict / IConstData: Get, GetI32, GetI32Dict(Value),
-  GetStringDict(Value), GetStringList(Value), GetI32List(Value), GetI64Dict(Value)) against the
-  matching map of content/tables/ConstStringDict.json;
-- templates the loader is asked for (`<id>, QXLResType::<Template...>` in a call, and the screens
-  SceneMgr::LoadAsync opens) against the bundles' resources;
-- the elements a screen reads from its element table (GetElement, GetEngineElement,
-  GetArrayElement, QXRefSet, ... with the screen's own constant) against the element tables of
-  the template the screen's class names as its SceneId or TemplateId.
-An id is a literal or a constant (constexpr, any scope the reader sees), or `a ? b : c` of them.
-An id computed from a base and a value the code only knows while it runs is checked over the
-range COMPUTED lists for it; an unlisted one is a finding too, so a new one is never skipped.
-Probes (Exist, IsThat, ProbeEngineElement) read what a look may leave out and are not checked.
+  GetStringDict(Value), GetStringList(Value), GetI32List(Value), GetI64Dict(Value), the dialog
+  manager's text ids, and any function that hands one of its parameters on to such a read as its
+  id, such as a file's ConstText(id) or SetConstTextFormat) against the matching map of
+  content/tables/ConstStringDict.json;
+- templates the loader is asked for (`<id>, QXLResType::<Template...>` in a call), the screens
+  SceneMgr::LoadAsync opens and the dialog manager's dialog components, against the bundles'
+  resources (a role model may instead be a row of the role table: the battle builds those);
+- the elements a class reads from its own element table (RefData(): GetElement,
+  GetEngineElement, GetArrayElement, QXRefSet, ...) against the element tables of its template;
+- the codes its key handler (OnFunction, _OnFunction) answers in a switch or a comparison against
+  the codes the template's triggers send it (an entry's arg, a delegate's parameter, a button
+  piece's arg, a click method that only presses a code).
+A class's template is the one its SceneId or TemplateId names, else the one template whose root
+carries the class as a component. An id is a literal or a constant (constexpr, any scope the
+reader sees, a local one in its own function), or `a ? b : c` of them. An id computed from a base
+and a value the code only knows while it runs is checked over the range COMPUTED lists for it; an
+unlisted one is a finding too, so a new one is never skipped. Probes (Exist, IsThat,
+ProbeEngineElement) read what a look may leave out and are not checked. What the content leaves
+out on purpose is listed in KNOWN_ABSENT with what the reader does without it; an entry that is
+no longer missing is a finding, so the list only shrinks.
 
-Each finding is one line, "<file>:<line>: <what is read> <id>: <where it was looked for>".
-Exit status 1 when there is any.
+Each finding is one line, "<file>:<line>: <what is read> <id> (<as written>, <reader>): <where it
+was looked for>". Exit status 1 when there is any.
 
-Usage: code_refs.py --source DIR [--source DIR ...] --content DIR [--root DIR]
+Usage: code_refs.py --source DIR [--source DIR ...] --content DIR [--root DIR] [--unresolved]
 """
 
 import argparse
@@ -42,10 +51,110 @@ COMPUTED = {
     ("ChildHookFightSimulator.cpp", "kBloodTemplateBase"): ((401, 100, 102), "the bloodTypes"),
 }
 
+# Screens whose key handler also answers the keys of other templates: class -> (template ids,
+# why).
+FORWARDERS = {
+    "DungeonCityView": ((6801001, 6801002), "the region panels forward their keys "
+                        "(FunctionCallBack)"),
+}
+
 # What the code reads that the content leaves out on purpose, each with what the reader does
 # without it: (kind, ...) -> reason. Kinds: ("const", map, id), ("template", type, id),
 # ("element", template id, element), ("button", template id, code).
 KNOWN_ABSENT = {
+    # Configuration the tables may give; without it the reader goes on with its default.
+    ("const", "strDicts", 304): "no log upload address: logs stay local",
+    ("const", "i32DDicts", 307): "no overrides: the network settings keep their defaults",
+    ("const", "i32Dicts", 322): "0: no tutorial step still preloads the first fight",
+    ("const", "i32LDicts", 330): "no screen is preloaded before the first game screen",
+    ("const", "i32Dicts", 888888): "0: tutorial steps of kind 700021 open their screen",
+    ("const", "strDicts", 312): "no location service address: the location is not asked",
+    ("const", "i64DDicts", 329): "no memory margins: the memory check raises no level",
+    ("const", "i32Dicts", 350): "agreement version 0",
+    ("const", "strDDicts", 310): "no extra start-up parameters for the SDK",
+    ("const", "strDDicts", 500001): "no software version by publisher: empty",
+    ("const", "i32DDicts", 331): "payment state 1 (open) for every publisher",
+    ("const", "i32LDicts", 327): "no fight runs a scripted guide",
+    ("const", "i32LDicts", 10830): "heirs' fights play no camera preset",
+    ("const", "i32Dicts", 10817): "team centres are not moved sideways (0)",
+    ("const", "i32Dicts", 10818): "team centres are not moved in depth (0)",
+    ("const", "i32Dicts", 10825): "at most 200 floating numbers alive",
+    ("const", "i32DDicts", 10017): "the bandit result page shows no picture",
+    ("const", "i32DDicts", 10004): "no screen follows a lost fight",
+    ("const", "i32DDicts", 10009): "no screen follows a lost fight",
+    ("const", "i32DDicts", 10010): "no guide follows a lost fight",
+    ("const", "i32Dicts", 26018): "at most 50 convoys on the escort map",
+    ("const", "strDDicts", 10022): "no per-fight attribute limit for any formation type",
+    ("const", "i32DDicts", 21708): "no formation type asks for the one-key fill",
+    ("const", "i32DDicts", 21705): "the formation's food ratio is 1000 (the whole food)",
+    ("const", "strDDicts", 20310): "the anecdote's drop cells show no caption",
+    ("const", "i32DDicts", 20803): "the famous general's action button keeps its background",
+    ("const", "i32Dicts", 6142): "-1: no sweep drop counts double",
+    ("const", "i32DDicts", 1000361): "the alliance dialog shows role template 0 (none)",
+    ("const", "i32Dicts", 20321): "0: far maps are hidden from the first dungeon element",
+    ("const", "i32Dicts", 23003): "the default tab of the general screen is element 20",
+    ("const", "i32Dicts", 354): "spaces are taken out of a new name",
+    ("const", "i32LDicts", 500009): "the store-review build hides no function",
+    ("const", "i32DDicts", 100050): "attributes beyond the named ones open no shop (logged)",
+    ("const", "i32DDicts", 10002): "the main screen asks no operation state after it starts",
+    ("const", "i32LDicts", 10001): "the main screen asks no operation state after it starts",
+    ("const", "i32LDicts", 22301): "tutorial icons keep their own size",
+    ("const", "i32LDicts", 22302): "tutorial icons keep their own size",
+    ("const", "i32LDicts", 22303): "tutorial icons keep their own size",
+    ("const", "i32LDicts", 21802): "the half-length cards hide no part",
+    ("const", "i32LDicts", 341): "every shown screen counts as covering the stack",
+    ("const", "i32Dicts", 10301): "0: the recycle pick selects no weapon by quality",
+    ("const", "i32DDicts", 120002): "player cards show clan badge 0 (none)",
+    ("const", "i32LDicts", 10012): "no weapon kind is marked combinable in the cell list",
+    ("const", "i32DDicts", 100057): "attributes show no icon",
+    ("const", "i32LDicts", 372): "no language takes the special layout",
+    ("const", "strDicts", 361): "fast hint anchors are released after 0.17 s",
+    ("const", "i32DDicts", 10822): "no resource is force-loaded",
+    ("const", "strDDicts", 500008): "no review version by publisher: never a store-review build",
+    ("const", "strDDicts", 500005): "no payment order address by publisher: empty",
+    ("const", "strDDicts", 500010): "no review payment order address by publisher: empty",
+    ("const", "strDicts", 352): "the prestige button's hold keeps its built-in length",
+    ("const", "strDicts", 353): "the prestige button's repeat keeps its built-in period",
+    ("const", "strDDicts", 20405): "no special region has a hint: its goto runs instead",
+    ("const", "i32DDicts", 1000811): "official ranks show no sprite",
+    ("const", "i32DDicts", 100039): "general cards show no quality sprite",
+    ("const", "strDDicts", 100047): "the obtain guide shows no owned amount",
+    ("const", "i32DDicts", 100048): "the obtain guide shows no owned amount",
+    ("const", "i32DDicts", 100049): "the obtain guide shows no cap",
+    # Goto commands no one has written yet: the key does nothing until there is one.
+    ("const", "strDicts", 9011): "the main screen's key 100 (no button sends it yet either)",
+    ("const", "strDicts", 10002): "the magic cave's key 108 (no button sends it yet either)",
+    ("const", "strDicts", 9002): "the city's key 106 (no button sends it yet either)",
+    ("const", "strDicts", 9014): "the new general's confirmation leads nowhere",
+    # Keys a handler answers that no template of the content sends yet: their action cannot be
+    # reached until a button sends them.
+    ("button", 104, 100): "the main screen's goto key, waiting for its command (9011)",
+    ("button", 104, 102): "the main screen's trace key",
+    ("button", 97501, 105): "the magic cave's request kind 4",
+    ("button", 97501, 108): "the magic cave's second goto, waiting for its command (10002)",
+    ("button", 680230105, 102): "the gem combine's request kind 16, which the dev world does "
+                                "not serve",
+    ("button", 68010, 106): "the city's goto of constant 9002; event 99999 runs it too",
+    ("button", 68070, 103): "the clan-war map's key",
+    ("button", 68070, 105): "the clan-war map's key",
+    ("button", 68070, 106): "the clan-war map's key",
+    ("button", 68070, 107): "the clan-war map's key",
+    ("button", 68070, 108): "the clan-war map's key",
+    ("button", 68070, 109): "the clan-war map's key",
+    ("button", 68070, 110): "the clan-war map's key",
+    ("button", 68070, 111): "the clan-war map's key",
+    ("button", 68070, 201): "the clan-war map's key",
+    ("button", 68070, 202): "the clan-war map's key",
+    ("button", 68090, 3): "the clan copy's back request",
+    ("button", 160003, 1): "the not-owned general's skill page",
+    ("button", 160003, 2): "the not-owned general's fetter page",
+    ("button", 160003, 3): "the not-owned general's sources page",
+    ("button", 60902, 100): "the consort screen's event key",
+    ("button", 60055, 5): "the chat screen's key",
+    ("button", 50101, 50): "the login screen's key",
+    ("button", 60221, 1): "the web page's confirm key",
+    ("button", 60221, 2): "the web page's decline key",
+    ("button", 6801102, 2): "the locked level's key",
 }
 
 CONST_METHODS = {
@@ -241,7 +350,8 @@ class Constants:
                         (expr, s, classes[0] if classes else ""))
         # Enumerators written with their value (enum Id { A = 1 }).
         for s in sources:
-            for m in re.finditer(r"\benum\b(?:\s+class|\s+struct)?\s*(\w*)[^;{]*\{([^}]*)\}", s.text):
+            for m in re.finditer(r"\benum\b(?:\s+class|\s+struct)?\s*(\w*)[^;{]*\{([^}]*)\}",
+                                 s.text):
                 for part in split_top(m.group(2), ","):
                     dm = re.match(r"\s*(\w+)\s*=\s*(.+?)\s*$", part, re.S)
                     if dm:
@@ -578,7 +688,12 @@ class Checker:
         """(value, text) for each arm of the id expression; computed ones over their range."""
         out = []
         classes = src.classes_at(pos)
+        arms = []
         for arm in branches(expr):
+            # A local constant chosen by a condition (const int32_t hud = c ? A : B) is each arm.
+            local = self.local_choice(arm.strip(), src, pos)
+            arms.extend(local if local else [arm])
+        for arm in arms:
             v = evaluate(arm, self.constants, src, classes, 0, pos)
             if v == 0 and arm.strip() == "0":
                 continue  # no id: the code's own "none"
@@ -608,15 +723,97 @@ class Checker:
                 self.unresolved.append((src.rel, src.line(pos), " ".join(arm.split())))
         return out
 
+    def local_choice(self, name, src, pos):
+        if not re.fullmatch(r"\w+", name):
+            return None
+        for expr, s, fn in self.constants.locals.get(name, []):
+            if s is src and fn[0] <= pos < fn[1] and top_index(expr, "?") >= 0:
+                return branches(expr)
+        return None
+
+    def find_const_wrappers(self):
+        """Functions that hand one of their parameters to a constant-dictionary read as its id
+        (std::string ConstText(int32_t id) { return ConstDict::Instance().Get(id); }): a call of
+        one is a read too. A member is seen everywhere, a free function in its file and in the
+        files that include its header."""
+        pat = re.compile(r"(?:\b(\w+)::)?\b(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?\{")
+        reader = re.compile(r"(?:ConstDict::Instance\(\)|\b(?:%s))\s*(?:\.|->)\s*(%s)\s*\(\s*(\w+)"
+                            r"\s*[,)]" % ("|".join(sorted(CONST_RECEIVERS)),
+                                           "|".join(sorted(CONST_METHODS, key=len,
+                                                           reverse=True))))
+        for src in self.sources:
+            if "ConstDict" not in src.text and "IConstData" not in src.text:
+                continue
+            for m in pat.finditer(src.text):
+                name = m.group(2)
+                if name in CONST_METHODS or name in DIALOG_METHODS or \
+                        name in ("if", "for", "while", "switch", "catch"):
+                    continue
+                params = []
+                for p in split_top(m.group(3), ","):
+                    words = re.findall(r"\w+", re.sub(r"=.*", "", p, flags=re.S))
+                    params.append(words[-1] if words else "")
+                depth, i = 1, m.end()
+                while i < len(src.text) and depth and i - m.end() < 600:
+                    depth += {"{": 1, "}": -1}.get(src.text[i], 0)
+                    i += 1
+                if depth:
+                    continue
+                body = src.text[m.end():i]
+                for r in reader.finditer(body):
+                    if r.group(2) in params:
+                        member = bool(m.group(1)) or any(
+                            k == "class" for a, b, k, n in src.scopes if a <= m.start() < b)
+                        self.wrappers.setdefault(name, []).append(
+                            (CONST_METHODS[r.group(1)], params.index(r.group(2)), src, member,
+                             r.group(1)))
+                        break
+
+    def wrapper_seen(self, entry, src):
+        maps, index, home, member, method = entry
+        if member or home is src:
+            return True
+        stem = os.path.splitext(home.rel)[0]
+        return any(os.path.splitext(i)[0] == stem or stem.endswith("/" + os.path.splitext(i)[0])
+                   for i in src.includes)
+
+    def check_const_wrappers(self, src):
+        table = os.path.join("content", "tables", "ConstStringDict.json")
+        if not self.wrappers:
+            return
+        pat = re.compile(r"(?<![\w~])(%s)\s*\(" % "|".join(sorted(self.wrappers)))
+        for m in pat.finditer(src.text):
+            head = src.text[max(0, m.start() - 40):m.start()]
+            if re.search(r"(?:\b(?:void|int|int32_t|auto|bool|std::string|string)[&*\s]+|::)\s*$",
+                         head) and not re.search(r"\w+::\s*$", head):
+                continue  # a declaration or definition
+            entries = [e for e in self.wrappers[m.group(1)] if self.wrapper_seen(e, src)]
+            if not entries:
+                continue
+            maps, index, home, member, method = entries[0]
+            args = call_args(src.text, m.end() - 1)
+            if index >= len(args):
+                continue
+            for value, arm in self.ids(src, m.start(), args[index][0], quiet=True):
+                self.checked += 1
+                keys = maps.split("|")
+                if not any(value in self.content.consts.get(k, ()) for k in keys):
+                    self.find(src, m.start(), ("const", keys[0], value),
+                              "ConstStringDict %s %d (%s, read by %s through %s): not in %s" %
+                              (keys[0], value, arm, method, m.group(1), table))
+
     def run(self):
+        self.wrappers = {}
+        self.find_const_wrappers()
         # Click methods that only press a key (void OnButton1() { _OnFunction(1); }): a template
         # naming one sends that code.
         for src in self.sources:
-            for m in re.finditer(r"\b(\w+)\s*\(\s*\)\s*(?:override\s*)?\{\s*(?:this->)?(_?OnFunction)"
-                                 r"\s*\(\s*(\d+)\s*\)\s*;\s*\}", src.text):
+            for m in re.finditer(r"\b(\w+)\s*\(\s*\)\s*(?:override\s*)?\{\s*(?:this->)?"
+                                 r"(_?OnFunction)\s*\(\s*(\d+)\s*\)\s*;\s*\}", src.text):
                 self.content.wrappers[m.group(1)] = int(m.group(3))
         for src in self.sources:
             self.check_consts(src)
+            self.check_const_wrappers(src)
             self.check_templates(src)
             self.check_elements(src)
             self.check_buttons(src)
@@ -807,6 +1004,10 @@ class Checker:
             codes = self.content.codes(*screen)
             if codes is None:
                 continue
+            for other in FORWARDERS.get(cls, ((), ""))[0]:
+                for key in self.content.screen_template:
+                    if key[1] == other:
+                        codes = codes | (self.content.codes(*key) or set())
             param = hm.group(2)
             body = src.text[start:end]
             labels = []

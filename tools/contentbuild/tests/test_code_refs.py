@@ -51,11 +51,17 @@ void HelpView::OnFunction(int32_t code) {
             break;
     }
 }
+
+namespace {
+std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
+}
+
+void HelpView::_OnEnable() { Ext::SetText(*RefData(), kTitle, Text(6200)); }
 }  // namespace qx
 """
 
 CONSTS = {"root": "ConstStringDict", "fields": {
-    "strDicts": {"6199": "Awaiting reply"},
+    "strDicts": {"6199": "Awaiting reply", "6200": "Thanks"},
     "i32Dicts": {"9001": 1},
     "strDDicts": {"40": {"1": "a"}, "41": {"1": "b"}},
 }}
@@ -131,6 +137,10 @@ CASES = [
      lambda f: drop_child(f, "More"),
      [CPP + ":21: button code 101 (kMore, answered by HelpView::OnFunction): no trigger of "
       "TemplateUIScene 70001 (content/templates/70001.json) sends it"]),
+    ("a text read through a function of the file",
+     lambda f: drop_const(f, "strDicts", "6200"),
+     [CPP + ":30: ConstStringDict strDicts 6200 (6200, read by Get through Text): not in "
+      "content/tables/ConstStringDict.json"]),
     ("an id computed from a base",
      lambda f: f.__setitem__(CPP, f[CPP].replace("Get(kWaitText)", "Get(kWaitText + code)")),
      [CPP + ":9: computed id 'kWaitText + code' (kWaitText plus a value known only while "
@@ -175,9 +185,9 @@ class CodeRefsTest(unittest.TestCase):
     def test_a_listed_range_is_checked_whole(self):
         files = copy.deepcopy(BASE)
         files[CPP] = files[CPP].replace("Get(kWaitText)", "Get(kWaitText + code)")
-        computed = {("HelpView.cpp", "kWaitText"): ((0, 1), "the two waiting lines")}
+        computed = {("HelpView.cpp", "kWaitText"): ((0, 1, 2), "the three waiting lines")}
         self.assertEqual(run(files, computed=computed), [
-            CPP + ":9: ConstStringDict strDicts 6200 (kWaitText + 1, read by Get): not in "
+            CPP + ":9: ConstStringDict strDicts 6201 (kWaitText + 2, read by Get): not in "
             "content/tables/ConstStringDict.json"])
         self.assertIn("COMPUTED lists HelpView.cpp kWaitText, but no reader computes from it",
                       run(BASE, computed=computed)[0])
