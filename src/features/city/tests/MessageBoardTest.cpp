@@ -301,8 +301,8 @@ TEST_F(MessageBoardTest, SendingAndThanking) {
     EXPECT_TRUE(Asked().empty());
 }
 
-// A press on the board's arrows or Send answers with something, or they say they would not: the
-// first multi-player region has no previous arrow, and Send is greyed while the box is empty.
+// A press on the board's arrows answers with something, or they say they would not: the first
+// multi-player region has no previous arrow. Send stands pressable; an empty box sends nothing.
 TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
     ASSERT_TRUE(board);
     auto table = board->RefData();
@@ -327,17 +327,15 @@ TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
     board->Init(MakeEntry(kRegion, {}));
     auto send = table->GetEngineElement<QXUIEventTrigger>(Board::kSendButton, false);
     ASSERT_TRUE(send);
-    // The greyed caption is the trigger's own element, as a disabled button's look needs.
-    ASSERT_TRUE(send->RefData() &&
-                send->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
     EXPECT_TRUE(send->gameObject().activeInHierarchy());
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
-    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal);
+    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "an empty box";
     Asked();
     board->OnFunction(Board::kSendCode);
+    EXPECT_TRUE(Asked().empty()) << "an empty box sends nothing";
+    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
+    board->OnFunction(Board::kSendCode);
     EXPECT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
+    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "sent: the box is empty again";
 }
 
 class ContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {

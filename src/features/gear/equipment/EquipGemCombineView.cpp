@@ -21,7 +21,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -43,11 +42,12 @@ void Lines(IQXRefData& table, const OrderedMap<int8_t, int32_t>* map) {
     Ext::SetText(table, GemItem::kFirstLine + 1, "");
     if (!map) return;
     int32_t i = 0;
+    // Lines run on past the two line elements (a third takes element 5, the count's).
     for (const auto& [id, value] : *map) {
-        // Lines past the row's own elements have nowhere to go.
-        if (GemItem::kFirstLine + i == GemItem::kCount) break;
+        const int32_t line = GemItem::kFirstLine + i++;
+        if (!table.Exist(line)) continue;
         Ext::SetText(
-            table, GemItem::kFirstLine + i++,
+            table, line,
             TryFormat(ConstDict::Instance().Get(kLineText), Utils::GetAttributeName(id), value));
     }
 }
@@ -72,7 +72,7 @@ void GemItem::Init(const EquipBagEntry& stack) {
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
     Ext::SetText(
         *table, kName,
-        d ? Coloured(d->get_Trait(), widgets::EscapeMarkup(d->get_Name().value_or(""))) : "");
+        d ? Coloured(d->get_Trait(), d->get_Name().value_or("")) : "");
     Ext::SetText(*table, kCount, std::to_string(stack->get_Num()));
     Lines(*table, d && d->get_AttributeMap1() ? d->get_AttributeMap1().get() : nullptr);
     Ext::SetSpriteName(
@@ -86,7 +86,7 @@ void GemItem::Init(const msg::QX8_WuQiDetailResponse& gem) {
     Ext::SetSpriteName(*table, kIcon, gem.get_Next_iconID());
     Ext::SetText(
         *table, kName,
-        Coloured(gem.get_Next_trait(), widgets::EscapeMarkup(gem.get_Next_name().value_or(""))));
+        Coloured(gem.get_Next_trait(), gem.get_Next_name().value_or("")));
     Lines(*table, gem.get_NextAttributeMap().get());
     Ext::SetSpriteName(
         *table, kFrame,
@@ -265,7 +265,7 @@ void EquipGemCombineView::OnFunction(int32_t code) {
     Ref<EquipGemCombineView> self(this);
     DialogMgr::Instance().OpenDialog(
         TryFormat(constants.Get(kConfirmText), all.count,
-                  d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "", all.cost),
+                  d ? d->get_Name().value_or("") : "", all.cost),
         Callback<void(bool)>(Token(),
                              [self](bool ok) {
                                  if (ok && self) self->Affirm();

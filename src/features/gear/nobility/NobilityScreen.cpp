@@ -16,7 +16,6 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXNavigation.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -155,7 +154,7 @@ void NobilityView::UINavigationComponent(UINavigation& navigation) {
         const auto& function = item->QXThriftData();
         if (own && function && own->Exist(kTabName))
             Ext::SetText(*own, kTabName,
-                         widgets::EscapeMarkup(function->get_FuncName().value_or("")));
+                         function->get_FuncName().value_or(""));
     }
 }
 
