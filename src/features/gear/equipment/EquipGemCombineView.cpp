@@ -255,13 +255,6 @@ void EquipGemCombineView::OnFunction(int32_t code) {
         stack.get_Num(), d ? d->get_Synthesis_money() : 0,
         PlayerMgr::Instance().GetAttributeI64(static_cast<int32_t>(PlayerAttribute::money)));
     auto& constants = ConstDict::Instance();
-    if (all.combinations == 0) {
-        // Nothing the money pays for: say so instead of offering to combine no gem.
-        DialogMgr::Instance().OpenMessage(
-            TryFormat(constants.Get(kShortText), std::max(all.shortfall, int64_t{0})), true,
-            kMessage, kDialogPriority);
-        return;
-    }
     Ref<EquipGemCombineView> self(this);
     DialogMgr::Instance().OpenDialog(
         TryFormat(constants.Get(kConfirmText), all.count,

@@ -10,7 +10,10 @@
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXUITrigger.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -148,10 +151,17 @@ TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStack
     auto view = Open();
     ASSERT_TRUE(view);
     Sent();
-    // No money: nothing is offered or sent.
+    // No money: the confirmation offers no gem for no money, and nothing goes unconfirmed.
     SetMoney(0);
     RowOf(*view, 5201)->OnFunction();
+    const size_t queued = DialogMgr::Instance().Items().size();
     view->OnFunction(EquipGemCombineView::kAll);
+    ASSERT_EQ(DialogMgr::Instance().Items().size(), queued + 1);
+    EXPECT_NE(DialogMgr::Instance().Items().back()->ToString().find(
+                  TryFormat(ConstDict::Instance().Get(EquipGemCombineView::kConfirmText), 0,
+                            "Ruby", 0)),
+              std::string::npos)
+        << DialogMgr::Instance().Items().back()->ToString();
     Frames(3);
     EXPECT_TRUE(EquipRequests().empty());
     // With money the confirmation waits for the player; confirmed, kind 11 goes.
