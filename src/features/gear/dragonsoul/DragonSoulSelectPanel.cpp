@@ -374,9 +374,8 @@ void DragonSoulSelectPanel::ItemClick(ItemData6& cell) {
     } else {
         if (isShowTip)
             DialogMgr::Instance().AddHint(
-                ConstDict::Instance().Get(kPickedHint) +
-                    detail->get_GoodsName().value_or(""),
-                0, 0, true, 2);
+                ConstDict::Instance().Get(kPickedHint) + detail->get_GoodsName().value_or(""), 0, 0,
+                true, 2);
         selectIDs.push_back(id);
         CalculateExp(id, true);
     }

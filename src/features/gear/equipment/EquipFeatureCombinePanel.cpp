@@ -135,8 +135,7 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     const auto& map = slot->get_WuqiGem();
     if (map) {
         Ext::SetText(*gems, 1,
-                     TryFormat(constants.Get(kSetFormat),
-                               slot->get_Gem_name().value_or("")));
+                     TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
         Ext::SetSpriteName(*gems, 2, slot->get_Gem_icon());
     } else {
         Ext::SetSpriteName(*gems, 2, -1);

@@ -70,9 +70,7 @@ void GemItem::Init(const EquipBagEntry& stack) {
     if (!table || !stack) return;
     const auto* d = stack->get_Detail().get();
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
-    Ext::SetText(
-        *table, kName,
-        d ? Coloured(d->get_Trait(), d->get_Name().value_or("")) : "");
+    Ext::SetText(*table, kName, d ? Coloured(d->get_Trait(), d->get_Name().value_or("")) : "");
     Ext::SetText(*table, kCount, std::to_string(stack->get_Num()));
     Lines(*table, d && d->get_AttributeMap1() ? d->get_AttributeMap1().get() : nullptr);
     Ext::SetSpriteName(
@@ -84,9 +82,7 @@ void GemItem::Init(const msg::QX8_WuQiDetailResponse& gem) {
     auto table = RefData();
     if (!table) return;
     Ext::SetSpriteName(*table, kIcon, gem.get_Next_iconID());
-    Ext::SetText(
-        *table, kName,
-        Coloured(gem.get_Next_trait(), gem.get_Next_name().value_or("")));
+    Ext::SetText(*table, kName, Coloured(gem.get_Next_trait(), gem.get_Next_name().value_or("")));
     Lines(*table, gem.get_NextAttributeMap().get());
     Ext::SetSpriteName(
         *table, kFrame,
@@ -256,14 +252,13 @@ void EquipGemCombineView::OnFunction(int32_t code) {
         PlayerMgr::Instance().GetAttributeI64(static_cast<int32_t>(PlayerAttribute::money)));
     auto& constants = ConstDict::Instance();
     Ref<EquipGemCombineView> self(this);
-    DialogMgr::Instance().OpenDialog(
-        TryFormat(constants.Get(kConfirmText), all.count,
-                  d ? d->get_Name().value_or("") : "", all.cost),
-        Callback<void(bool)>(Token(),
-                             [self](bool ok) {
-                                 if (ok && self) self->Affirm();
-                             }),
-        false, kDialog, kDialogPriority);
+    DialogMgr::Instance().OpenDialog(TryFormat(constants.Get(kConfirmText), all.count,
+                                               d ? d->get_Name().value_or("") : "", all.cost),
+                                     Callback<void(bool)>(Token(),
+                                                          [self](bool ok) {
+                                                              if (ok && self) self->Affirm();
+                                                          }),
+                                     false, kDialog, kDialogPriority);
 }
 
 void EquipGemCombineView::Affirm() {

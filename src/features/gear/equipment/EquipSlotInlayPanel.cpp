@@ -137,8 +137,7 @@ void EquipSlotInlayPanel::Init(EquipSubItem& item) {
     Ext::SetSpriteName(*table, kPicture,
                        constants.GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     Ext::SetText(*table, kSetText,
-                 TryFormat(constants.Get(kSetFormat),
-                           slot->get_Gem_name().value_or("")));
+                 TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
     Ext::SetSpriteName(*table, kSetIcon, slot->get_Gem_icon());
     Ref<EquipSlotInlayPanel> self(this);
     for (int32_t g = 0; g < kSockets; ++g) {

@@ -153,8 +153,7 @@ void NobilityView::UINavigationComponent(UINavigation& navigation) {
         auto own = item->RefData();
         const auto& function = item->QXThriftData();
         if (own && function && own->Exist(kTabName))
-            Ext::SetText(*own, kTabName,
-                         function->get_FuncName().value_or(""));
+            Ext::SetText(*own, kTabName, function->get_FuncName().value_or(""));
     }
 }
 

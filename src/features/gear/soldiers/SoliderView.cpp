@@ -159,8 +159,7 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
         PlayOpening(*table, kPanelOpening, kPanelClosing, true);
     }
     Ext::SetText(*table, kTitle,
-                 type->get_Name().value_or("") +
-                     ConstDict::Instance().Get(kTitleText));
+                 type->get_Name().value_or("") + ConstDict::Instance().Get(kTitleText));
     std::vector<int32_t> levels;
     for (int32_t level = 1; level <= std::min(type->get_Max_level(), kMaxLevels); ++level)
         levels.push_back(level);

@@ -158,9 +158,9 @@ TEST_F(EquipBagScreenTest, TheQualityLineKeepsTheNamesOwnColour) {
         std::string name, shown;
         std::vector<std::string> colours;
     };
-    for (const auto& c : {Case{"Blade", "Blade", {"[" + *quality + "]"}},
-                          Case{"[FF0000]Red[-] Blade", "Red Blade",
-                               {"[FF0000]", "[" + *quality + "]"}}}) {
+    for (const auto& c :
+         {Case{"Blade", "Blade", {"[" + *quality + "]"}},
+          Case{"[FF0000]Red[-] Blade", "Red Blade", {"[FF0000]", "[" + *quality + "]"}}}) {
         SCOPED_TRACE(c.name);
         auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
         d->set_Name(c.name);

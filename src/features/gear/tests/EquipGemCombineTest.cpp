@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "base/Format.h"
+#include "data/ConstDict.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
 #include "features/gear/tests/EquipPageFixture.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
-#include "base/Format.h"
-#include "data/ConstDict.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXUITrigger.h"
@@ -157,9 +157,8 @@ TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStack
     const size_t queued = DialogMgr::Instance().Items().size();
     view->OnFunction(EquipGemCombineView::kAll);
     ASSERT_EQ(DialogMgr::Instance().Items().size(), queued + 1);
-    EXPECT_NE(DialogMgr::Instance().Items().back()->ToString().find(
-                  TryFormat(ConstDict::Instance().Get(EquipGemCombineView::kConfirmText), 0,
-                            "Ruby", 0)),
+    EXPECT_NE(DialogMgr::Instance().Items().back()->ToString().find(TryFormat(
+                  ConstDict::Instance().Get(EquipGemCombineView::kConfirmText), 0, "Ruby", 0)),
               std::string::npos)
         << DialogMgr::Instance().Items().back()->ToString();
     Frames(3);

@@ -93,8 +93,7 @@ void WarFlagItem::ClickDir() {
 void WarFlagItemDetailPanel::Init(WarFlagItem& item) {
     auto table = RefData();
     if (!table || !item.BannerResponse) return;
-    Ext::SetText(*table, kName,
-                 item.BannerResponse->get_Banner_name().value_or(""));
+    Ext::SetText(*table, kName, item.BannerResponse->get_Banner_name().value_or(""));
     Ext::SetText(*table, kSkill, item.BannerResponse->get_Skill_desc().value_or(""));
 }
 

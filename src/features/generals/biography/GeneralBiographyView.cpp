@@ -298,8 +298,7 @@ void GeneralBiographyOpertaionItem::Init(const BiographyEvent& e) {
     auto table = RefData();
     if (!e || !table) return;
     UpdateData(e);
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, e->get_EventName().value_or(""));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, e->get_EventName().value_or(""));
     if (Ext::IsPlayingAnimation(*table, kDelete)) Ext::StopAnimation(*table, kDelete, true);
     const auto awards = Awards(*e);
     if (contrl)

@@ -250,10 +250,9 @@ void GeneralAbilityUpgreadDialog::_OnInit() {
         Tint(*table, kName, open);
     }
     if (table->Exist(kDesc)) {
-        Ext::SetText(*table, kDesc,
-                     SkillDescManager2::Instance()
-                                               .GetDesc(*abilityId, level, *generalStarLv)
-                                               .value_or(""));
+        Ext::SetText(
+            *table, kDesc,
+            SkillDescManager2::Instance().GetDesc(*abilityId, level, *generalStarLv).value_or(""));
         Tint(*table, kDesc, open);
     }
     if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(level));

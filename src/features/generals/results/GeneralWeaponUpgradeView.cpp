@@ -42,8 +42,7 @@ void GeneralWeaponUpgradeView::Init(std::shared_ptr<msg::GeneralStarResponse> st
     auto& texts = ConstDict::Instance();
     if (table->Exist(kTitle)) Ext::SetText(*table, kTitle, texts.Get(kTitleText));
     if (table->Exist(kName))
-        Ext::SetText(*table, kName,
-                     now ? now->get_Name().value_or("") : std::string());
+        Ext::SetText(*table, kName, now ? now->get_Name().value_or("") : std::string());
     if (table->Exist(kStars)) {
         const int32_t after = now ? now->get_Star_lvl() : 0;
         const int32_t was = before_ ? before_->get_Star_lvl() : after;

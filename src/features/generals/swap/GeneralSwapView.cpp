@@ -225,8 +225,7 @@ void GeneralSwapView::OnFunction(int32_t key) {
     const auto b = swapGeneral1->General;
     auto ask = std::make_shared<msg::ConfirmmationResponse>(
         0, 0,
-        qx::Format(Text(kConfirmText), a->get_Name().value_or(""),
-                   b->get_Name().value_or("")),
+        qx::Format(Text(kConfirmText), a->get_Name().value_or(""), b->get_Name().value_or("")),
         false);
     const int32_t id = a->get_General_id(), swapId = b->get_General_id();
     DialogMgr::Instance().OpenConfirmmationDialog(ask, [id, swapId](bool ok) {

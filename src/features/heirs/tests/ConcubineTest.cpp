@@ -396,8 +396,8 @@ TEST_F(ConcubineScreensTest, HerAttributesFollowHerIntoTheBlockHerStateShows) {
         auto attrs = std::make_shared<Attrs>();
         (*attrs)[0] = std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{tag + " attack", tag + " guard"});
-        (*attrs)[1] = std::make_shared<std::vector<std::string>>(
-            std::vector<std::string>{tag + " charm"});
+        (*attrs)[1] =
+            std::make_shared<std::vector<std::string>>(std::vector<std::string>{tag + " charm"});
         b->set_AttrList(attrs);
         return b;
     };

@@ -198,7 +198,8 @@ TEST_F(RankingViewTest, OnlyTheTabTurningOnChoosesItsType) {
     ASSERT_TRUE(toggle(0)->value()) << "the first tab opens chosen";
     toggle(1)->Set(true, true);
     EXPECT_FALSE(toggle(0)->value());
-    EXPECT_EQ(Requests(), (std::vector<Sent>{{kTopRequest, 2, 0}})) << "the first going off asks nothing";
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{kTopRequest, 2, 0}}))
+        << "the first going off asks nothing";
     EXPECT_TRUE(Shown(RankingView::kEmpty));
     EXPECT_EQ(Ext::GetText(T(), RankingView::kValue), "Value 2");
 

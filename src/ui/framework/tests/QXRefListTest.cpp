@@ -151,9 +151,8 @@ TEST_F(ListTest, ReusedViewsMoveToTheParentTheyAreBoundUnderNow) {
     // The pooled form reuses its views the same way.
     auto loader = std::make_shared<HeldLoader>();
     QXLoader::Loader() = loader;
-    X::UpdateListPoolUnitRef<Row, std::string>(*view_, kOther, 900,
-                                               QXLResType::TemplateUIComponent, items_,
-                                               {"u", "v"}, Fill(), nullptr, false);
+    X::UpdateListPoolUnitRef<Row, std::string>(*view_, kOther, 900, QXLResType::TemplateUIComponent,
+                                               items_, {"u", "v"}, Fill(), nullptr, false);
     EXPECT_TRUE(loader->pending.empty());
     EXPECT_EQ(Shown(), (std::vector<std::string>{"u", "v", "-", "-"}));
     EXPECT_EQ(parents()[0], moved);
