@@ -271,9 +271,9 @@ std::string DungeonCityMessageBoardView::FillMessage1(
                                                                        logs->rend());
     for (const auto& log : copy) {
         if (!log) continue;
-        // The server writes the log lines, player names among them: escaped.
-        out += std::string(kLogColour) + widgets::EscapeMarkup(log->get_Time().value_or("")) +
-               "\n" + widgets::EscapeMarkup(log->get_Msg().value_or("")) + "[-]\n";
+        // The server writes the log lines with the label's own markup.
+        out += std::string(kLogColour) + log->get_Time().value_or("") + "\n" +
+               log->get_Msg().value_or("") + "[-]\n";
     }
     return out;
 }

@@ -120,7 +120,7 @@ class MessageBoardTest : public CityFixture {
     Ref<Board> board;
 };
 
-TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourEscaped) {
+TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourWithTheServersMarkup) {
     using Logs = AllyManager::List<msg::QX8_DungeonAllyLogResponse>;
     EXPECT_EQ(Board::FillMessage1(nullptr), "");
     EXPECT_EQ(Board::FillMessage1(std::make_shared<Logs::element_type>()), "");
@@ -128,7 +128,7 @@ TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourEscaped) {
         Logs::element_type{Log("09:00", "A"), Log("10:00", "B"), Log("11:00", "[FF0000FF]C")});
     const std::string got = Board::FillMessage1(logs);
     const std::string c =
-        std::string(Board::kLogColour) + "11:00\n" + widgets::EscapeMarkup("[FF0000FF]C") + "[-]\n";
+        std::string(Board::kLogColour) + "11:00\n" + "[FF0000FF]C" + "[-]\n";
     EXPECT_EQ(got, c + Board::kLogColour + "10:00\nB[-]\n" + Board::kLogColour + "09:00\nA[-]\n");
     EXPECT_EQ((*logs)[0]->get_Msg(), "A") << "the cache keeps its order";
 }
