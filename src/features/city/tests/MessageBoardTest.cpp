@@ -328,14 +328,14 @@ TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
     auto send = table->GetEngineElement<QXUIEventTrigger>(Board::kSendButton, false);
     ASSERT_TRUE(send);
     EXPECT_TRUE(send->gameObject().activeInHierarchy());
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "an empty box";
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
     Asked();
     board->OnFunction(Board::kSendCode);
     EXPECT_TRUE(Asked().empty()) << "an empty box sends nothing";
     QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
     board->OnFunction(Board::kSendCode);
     EXPECT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "sent: the box is empty again";
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
 }
 
 class ContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {

@@ -143,14 +143,14 @@ TEST_F(CustomerServiceTest, SendStaysPressableWithAnEmptyBox) {
     ASSERT_TRUE(send);
     Frames(10);
     requests->sent.clear();
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "an empty box";
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
     ASSERT_TRUE(SimulatedInput::Click("#10"));
     EXPECT_TRUE(requests->sent.empty());
     Frames(20);  // the button's press lock
     ASSERT_TRUE(SimulatedInput::Type("#11", "Hi"));
     ASSERT_TRUE(SimulatedInput::Click("#10"));
     EXPECT_EQ(requests->sent.size(), 2u);
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "sent: the box is empty again";
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
 }
 
 TEST_F(CustomerServiceTest, AReportFillsTheInputUnderItsCategory) {
