@@ -188,7 +188,7 @@ TEST_F(RankingViewTest, OnlyTheTabTurningOnChoosesItsType) {
     ASSERT_TRUE(OpenBoards());
     Route(kTop, TypesAnswer({TypeOf(1, PlayersOf(2)), TypeOf(2, nullptr)}, {}));
     ASSERT_TRUE(TabsMade(2));
-    Frames(3);
+    Frames(20);
     (void)Requests();
     auto toggle = [&](size_t k) {
         return view->typeItems[k]->RefData()->GetEngineElement<widgets::Toggle>(
@@ -202,7 +202,10 @@ TEST_F(RankingViewTest, OnlyTheTabTurningOnChoosesItsType) {
         << "the first going off asks nothing";
     EXPECT_TRUE(Shown(RankingView::kEmpty));
     EXPECT_EQ(Ext::GetText(T(), RankingView::kValue), "Value 2");
+    Route(kTop, TypeAnswer(TypeOf(2, PlayersOf(0))));
+    EXPECT_TRUE(Shown(RankingView::kEmpty)) << "no one is ranked there";
 
+    Frames(20);  // a press locks its trigger for a moment
     toggle(0)->Set(true, true);
     EXPECT_FALSE(toggle(1)->value());
     EXPECT_EQ(Requests(), std::vector<Sent>{}) << "leaving the type without players asks nothing";
