@@ -127,8 +127,7 @@ TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourWithTheServ
     auto logs = std::make_shared<Logs::element_type>(
         Logs::element_type{Log("09:00", "A"), Log("10:00", "B"), Log("11:00", "[FF0000FF]C")});
     const std::string got = Board::FillMessage1(logs);
-    const std::string c =
-        std::string(Board::kLogColour) + "11:00\n" + "[FF0000FF]C" + "[-]\n";
+    const std::string c = std::string(Board::kLogColour) + "11:00\n" + "[FF0000FF]C" + "[-]\n";
     EXPECT_EQ(got, c + Board::kLogColour + "10:00\nB[-]\n" + Board::kLogColour + "09:00\nA[-]\n");
     EXPECT_EQ((*logs)[0]->get_Msg(), "A") << "the cache keeps its order";
 }
