@@ -14,7 +14,6 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "widgets/Markup.h"
 
 namespace qx {
 
@@ -24,9 +23,8 @@ namespace {
 constexpr int32_t kFinished = 1;
 constexpr int32_t kHighlighted = 2;
 
-std::string Server(const std::optional<std::string>& text) {
-    return text ? widgets::EscapeMarkup(*text) : std::string();
-}
+// The server's and the content's texts carry the label's own colour markup.
+std::string Server(const std::optional<std::string>& text) { return text.value_or(std::string()); }
 
 TraceDailyData LineOf(int32_t id) {
     TraceDailyData line;
@@ -135,7 +133,7 @@ void DailyTraceView::DataProcess(const std::shared_ptr<msg::ActiveDegreeResponse
             const auto& welfare = resp->get_TodayWelfare();
             if (welfare && !welfare->empty()) {
                 auto line = LineOf(TraceDailyData::WelfareId);
-                line.Content = widgets::EscapeMarkup(*welfare);
+                line.Content = *welfare;
                 line.State = kHighlighted;
                 traceDailyDatas.push_back(std::move(line));
             }

@@ -22,7 +22,7 @@ void ShareGeneralSkillRow::_OnInit() {
     const auto& skill = QXThriftData();
     auto table = RefData();
     if (!skill || !table) return;
-    Ext::SetText(*table, kName, Plain(skill->get_Skill_name().value_or(std::string())));
+    Ext::SetText(*table, kName, skill->get_Skill_name().value_or(std::string()));
     Ext::SetSpriteName(*table, kIcon, skill->get_Skill_icon());
 }
 
@@ -40,7 +40,8 @@ void ShareGeneralView::_OnInit() {
                     }),
                     QXLoader::DefaultPrority);
     Ext::SetText(*table, kPotential, std::to_string(general->get_Potential()));
-    Ext::SetText(*table, kName, Plain(general->get_Name().value_or(std::string())));
+    // The content writes names with the label's colour markup.
+    Ext::SetText(*table, kName, general->get_Name().value_or(std::string()));
     if (!hasSkills) return;
     std::vector<SkillPtr> records;
     for (const auto& skill : *list) {

@@ -9,7 +9,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
-#include "ui/toolkit/SendFollowsInput.h"
 #include "widgets/Markup.h"
 
 namespace qx {
@@ -26,8 +25,6 @@ void CustomerServiceViewScript::_OnAwake() {
     QXSceneViewer::_OnAwake();
     auto ref = RefData();
     if (ref && inputInfo) inputInfo->characterLimit = ref->GetElement<int32_t>(kInputLimit);
-    if (ref)
-        SendFollowsInput(inputInfo, ref->GetEngineElement<QXUIEventTrigger>(kSendButton, false));
 }
 
 void CustomerServiceViewScript::_OnStart() {

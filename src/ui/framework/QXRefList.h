@@ -84,7 +84,10 @@ struct QXRefList : QXRefLayout {
         auto table = r.RefData();
         if (!table) return;
         const size_t n = datas.size(), m = items.size();
-        for (size_t k = 0; k < n && k < m; ++k) show(items[k], datas[k], setMethod);
+        for (size_t k = 0; k < n && k < m; ++k) {
+            moveUnder(*table, items[k], parentId);
+            show(items[k], datas[k], setMethod);
+        }
         if (m >= n) {
             for (size_t k = n; k < m; ++k) QXUtils::SetActiveSafe(items[k], false);
             if (autoReposition) RepositionAll(*table, parentId, true, false);
@@ -227,6 +230,13 @@ struct QXRefList : QXRefLayout {
         QXUtils::SetActiveSafe(view, true);
         if (setMethod) InvokeGuarded(setMethod, view, entry);
     }
+    template <class T1>
+    static void moveUnder(Table& data, const engine::Ref<T1>& view, int parentId) {
+        if (!view) return;
+        auto parent = data.GetEngineElementTransform(parentId);
+        if (parent && view->transform().parent() != parent)
+            view->transform().SetParent(parent, false);
+    }
     // The copy forms: reset, fill the views there are, hide the surplus or create the shortfall.
     template <class T1, class T2, class ParentOf, class Done>
     static void bindCopies(Table& data, std::vector<engine::Ref<T1>>& items,
@@ -237,7 +247,12 @@ struct QXRefList : QXRefLayout {
         if (m > 0 && resetMethod) {
             for (const auto& view : items) InvokeGuarded(resetMethod, view);
         }
-        for (size_t k = 0; k < n && k < m; ++k) show(items[k], datas[k], setMethod);
+        for (size_t k = 0; k < n && k < m; ++k) {
+            // A caller may bind the same list under another parent than last time (a state
+            // that picks the block): a reused view goes where a new one would be made.
+            moveUnder(data, items[k], parentOf(static_cast<int>(k)));
+            show(items[k], datas[k], setMethod);
+        }
         if (m >= n) {
             for (size_t k = n; k < m; ++k) QXUtils::SetActiveSafe(items[k], false);
             if (autoReposition) RepositionAll(data, layoutId, true, false);

@@ -16,7 +16,6 @@
 #include "battle/engine/tables/BattleKinds.h"
 #include "battle/engine/tables/BattleRecordRules.h"
 #include "battle/engine/tables/QXFActionMgr.h"
-#include "engine/Time.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
@@ -33,8 +32,8 @@ namespace {
 
 struct Registry {
     std::recursive_mutex mLock;
-    // Every live object and its launch time in game seconds, in launch order.
-    std::vector<std::pair<Ref<QXFSkillObject>, double>> skills;
+    // Every live object and its launch time, in launch order.
+    std::vector<std::pair<Ref<QXFSkillObject>, std::chrono::system_clock::time_point>> skills;
 };
 
 Registry& State() {
@@ -55,7 +54,10 @@ const StaticResetRegistration resetSkills([] {
     Users().clear();
 });
 
-double Now() { return engine::Time::timeAsDouble(); }
+std::chrono::system_clock::time_point Now() {
+    const auto& clock = QXFSkillObject::LaunchClock();
+    return clock ? clock() : std::chrono::system_clock::now();
+}
 
 void Register(const Ref<QXFSkillObject>& object) {
     std::lock_guard lock(State().mLock);
@@ -334,14 +336,20 @@ void QXFSkillObject::ClearByTime(float seconds) {
         std::lock_guard lock(State().mLock);
         auto& skills = State().skills;
         if (skills.empty()) return;
-        const double now = Now();
+        const auto now = Now();
+        const std::chrono::duration<double> age(seconds);
         for (const auto& [object, launched] : skills) {
-            if (object && now - launched > seconds) old.push_back(object);
+            if (object && now - launched > age) old.push_back(object);
         }
     }
     for (auto& object : old) {
         if (object) object->DestroySkillObject();
     }
+}
+
+QXFSkillObject::Clock& QXFSkillObject::LaunchClock() {
+    static Clock clock;
+    return clock;
 }
 
 size_t QXFSkillObject::LiveCount() {

@@ -1,9 +1,11 @@
 #pragma once
 // One flying or standing effect of a skill: it moves its effect from a start point toward an end
 // point, applies the harm of its action piece once, and ends by time or on arrival. A registry
-// keeps every live object with its launch time (game time, so it follows the fight's own clock
-// and never the device's date), so that a caller can end the old ones.
+// keeps every live object with its launch time on the device's clock, so that a caller can end the
+// old ones.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -35,8 +37,11 @@ class QXFSkillObject : public QXBehaviour {
 
     // Launches the current stage of a run-time skill from the caster.
     static void Lanuch(engine::Ref<QXFAIRole> lanucher, RTSkill skill);
-    // Ends every object launched more than that many seconds of game time ago.
+    // Ends every object launched more than that many seconds ago by the device's clock.
     static void ClearByTime(float seconds);
+    // The clock launch times are read from: the system clock unless a test puts its own.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    static Clock& LaunchClock();
     // How many objects are registered.
     static size_t LiveCount();
 

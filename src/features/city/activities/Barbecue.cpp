@@ -199,8 +199,8 @@ void BarbecueRelishItem::Init(const BarbecueKind& kind) {
     Rep = kind;
     auto table = RefData();
     if (!table || !kind) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(kind->get_Name().value_or("")));
-    Ext::SetText(*table, kDesc, widgets::EscapeMarkup(kind->get_Desc().value_or("")));
+    Ext::SetText(*table, kName, kind->get_Name().value_or(""));
+    Ext::SetText(*table, kDesc, kind->get_Desc().value_or(""));
 }
 
 void BarbecueRelishItem::OnSelection() {
@@ -654,7 +654,7 @@ void BarbecueIngredientPanel::Init(SubPanelType type, const BonfirePlace& record
     Ext::SetText(t, kName, data6 ? data6->ItemName() : std::string());
     remainingTime = record->get_Countdown();
     Ext::SetText(t, kTime, Time(remainingTime));
-    Ext::SetText(t, kDesc, widgets::EscapeMarkup(desc));
+    Ext::SetText(t, kDesc, desc);
     Ext::SetText(t, kEmptied, "");
 }
 
@@ -809,7 +809,7 @@ void BarbecueView::FillLogText(const Record& r) {
             uILabels.push_back(label);
         }
         uILabels[i]->gameObject().SetActive(true);
-        uILabels[i]->set_text(widgets::EscapeMarkup((*logs)[i]));
+        uILabels[i]->set_text((*logs)[i]);
     }
     for (size_t i = logs->size(); i < uILabels.size(); ++i)
         if (uILabels[i]) uILabels[i]->gameObject().SetActive(false);
@@ -834,7 +834,7 @@ void BarbecueView::Update() {
     auto label = SceneObjectExtension::InstantiateChild<widgets::Label>(parent, tmpl);
     if (!label) return;
     label->gameObject().SetActive(true);
-    label->set_text(widgets::EscapeMarkup(line));
+    label->set_text(line);
     label->transform().SetSiblingIndex(0);
     uILabels.push_back(label);
     Ext::Reposition(*table, kLog, true);

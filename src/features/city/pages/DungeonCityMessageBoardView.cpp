@@ -22,7 +22,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
-#include "ui/toolkit/SendFollowsInput.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
@@ -234,9 +233,6 @@ void DungeonCityMessageBoardView::_OnAwake() {
     if (auto table = RefData()) {
         Show(*table, kPrev, false);
         Show(*table, kNext, false);
-        // Send is greyed and takes no press while the box holds nothing to send.
-        SendFollowsInput(table->GetEngineElement<widgets::Input>(kInput, false),
-                         table->GetEngineElement<QXUIEventTrigger>(kSendButton, false));
     }
 }
 
@@ -275,9 +271,9 @@ std::string DungeonCityMessageBoardView::FillMessage1(
                                                                        logs->rend());
     for (const auto& log : copy) {
         if (!log) continue;
-        // The server writes the log lines, player names among them: escaped.
-        out += std::string(kLogColour) + widgets::EscapeMarkup(log->get_Time().value_or("")) +
-               "\n" + widgets::EscapeMarkup(log->get_Msg().value_or("")) + "[-]\n";
+        // The server writes the log lines with the label's own markup.
+        out += std::string(kLogColour) + log->get_Time().value_or("") + "\n" +
+               log->get_Msg().value_or("") + "[-]\n";
     }
     return out;
 }

@@ -231,8 +231,8 @@ TEST_F(BarbecueTest, RowUpdatesLogLinesAndAllianceEvents) {
         if (go.activeSelf())
             if (auto label = go.GetComponent<widgets::Label>()) lines.push_back(label->text());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"third", widgets::EscapeMarkup("[FF0000]second"),
-                                               "first", "old"}));
+    // The server's log lines keep their colour markup.
+    EXPECT_EQ(lines, (std::vector<std::string>{"third", "[FF0000]second", "first", "old"}));
     Drain();
     GameEventManager::Instance().Dispatch(GameEventConst::JION_ALLY_RESPONSE);
     EXPECT_EQ(Asked(), (std::vector<Ask>{{barbecue::kAll, 0, 0}}));

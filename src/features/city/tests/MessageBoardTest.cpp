@@ -120,15 +120,14 @@ class MessageBoardTest : public CityFixture {
     Ref<Board> board;
 };
 
-TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourEscaped) {
+TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourWithTheServersMarkup) {
     using Logs = AllyManager::List<msg::QX8_DungeonAllyLogResponse>;
     EXPECT_EQ(Board::FillMessage1(nullptr), "");
     EXPECT_EQ(Board::FillMessage1(std::make_shared<Logs::element_type>()), "");
     auto logs = std::make_shared<Logs::element_type>(
         Logs::element_type{Log("09:00", "A"), Log("10:00", "B"), Log("11:00", "[FF0000FF]C")});
     const std::string got = Board::FillMessage1(logs);
-    const std::string c =
-        std::string(Board::kLogColour) + "11:00\n" + widgets::EscapeMarkup("[FF0000FF]C") + "[-]\n";
+    const std::string c = std::string(Board::kLogColour) + "11:00\n" + "[FF0000FF]C" + "[-]\n";
     EXPECT_EQ(got, c + Board::kLogColour + "10:00\nB[-]\n" + Board::kLogColour + "09:00\nA[-]\n");
     EXPECT_EQ((*logs)[0]->get_Msg(), "A") << "the cache keeps its order";
 }
@@ -301,8 +300,8 @@ TEST_F(MessageBoardTest, SendingAndThanking) {
     EXPECT_TRUE(Asked().empty());
 }
 
-// A press on the board's arrows or Send answers with something, or they say they would not: the
-// first multi-player region has no previous arrow, and Send is greyed while the box is empty.
+// A press on the board's arrows answers with something, or they say they would not: the first
+// multi-player region has no previous arrow. Send stands pressable; an empty box sends nothing.
 TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
     ASSERT_TRUE(board);
     auto table = board->RefData();
@@ -327,17 +326,15 @@ TEST_F(MessageBoardTest, PrevAndSendAreUsableOnlyWhereTheyDoSomething) {
     board->Init(MakeEntry(kRegion, {}));
     auto send = table->GetEngineElement<QXUIEventTrigger>(Board::kSendButton, false);
     ASSERT_TRUE(send);
-    // The greyed caption is the trigger's own element, as a disabled button's look needs.
-    ASSERT_TRUE(send->RefData() &&
-                send->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
     EXPECT_TRUE(send->gameObject().activeInHierarchy());
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
-    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal);
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
     Asked();
     board->OnFunction(Board::kSendCode);
+    EXPECT_TRUE(Asked().empty()) << "an empty box sends nothing";
+    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
+    board->OnFunction(Board::kSendCode);
     EXPECT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
 }
 
 class ContactsProbe : public QXSceneViewerNoneResponse, public IAllianceInviteContacts {

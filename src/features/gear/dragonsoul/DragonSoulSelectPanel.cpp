@@ -27,7 +27,6 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/utils/PageDialog.h"
-#include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
@@ -375,9 +374,8 @@ void DragonSoulSelectPanel::ItemClick(ItemData6& cell) {
     } else {
         if (isShowTip)
             DialogMgr::Instance().AddHint(
-                ConstDict::Instance().Get(kPickedHint) +
-                    widgets::EscapeMarkup(detail->get_GoodsName().value_or("")),
-                0, 0, true, 2);
+                ConstDict::Instance().Get(kPickedHint) + detail->get_GoodsName().value_or(""), 0, 0,
+                true, 2);
         selectIDs.push_back(id);
         CalculateExp(id, true);
     }

@@ -20,7 +20,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ItemDetail.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -95,7 +94,7 @@ std::string EquipQualityName(const EquipBagEntry& entry) {
     const auto* d = entry ? entry->get_Detail().get() : nullptr;
     if (!d) return "";
     const auto* q = ConstDict::Instance().GetStringDictValue(kQualityNames, d->get_Trait());
-    return "[" + (q ? *q : std::string()) + "]" + widgets::EscapeMarkup(d->get_Name().value_or(""));
+    return "[" + (q ? *q : std::string()) + "]" + d->get_Name().value_or("");
 }
 
 std::string EquipGradeLine(const EquipBagEntry& entry) {

@@ -16,7 +16,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -104,7 +103,7 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
     // A cleared icon would be an empty square beside the slot's picture: it goes with the piece.
     Ext::SetVisiable(*table, kIcon, d != nullptr);
-    Ext::SetText(*table, kName, d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "");
+    Ext::SetText(*table, kName, d ? d->get_Name().value_or("") : "");
     if (base) {
         if (!d)
             Ext::SetText(*base, 1, constants.Get(kNoPiece));
@@ -136,8 +135,7 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     const auto& map = slot->get_WuqiGem();
     if (map) {
         Ext::SetText(*gems, 1,
-                     TryFormat(constants.Get(kSetFormat),
-                               widgets::EscapeMarkup(slot->get_Gem_name().value_or(""))));
+                     TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
         Ext::SetSpriteName(*gems, 2, slot->get_Gem_icon());
     } else {
         Ext::SetSpriteName(*gems, 2, -1);

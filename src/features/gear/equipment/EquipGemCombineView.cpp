@@ -21,7 +21,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -43,11 +42,12 @@ void Lines(IQXRefData& table, const OrderedMap<int8_t, int32_t>* map) {
     Ext::SetText(table, GemItem::kFirstLine + 1, "");
     if (!map) return;
     int32_t i = 0;
+    // Lines run on past the two line elements (a third takes element 5, the count's).
     for (const auto& [id, value] : *map) {
-        // Lines past the row's own elements have nowhere to go.
-        if (GemItem::kFirstLine + i == GemItem::kCount) break;
+        const int32_t line = GemItem::kFirstLine + i++;
+        if (!table.Exist(line)) continue;
         Ext::SetText(
-            table, GemItem::kFirstLine + i++,
+            table, line,
             TryFormat(ConstDict::Instance().Get(kLineText), Utils::GetAttributeName(id), value));
     }
 }
@@ -70,9 +70,7 @@ void GemItem::Init(const EquipBagEntry& stack) {
     if (!table || !stack) return;
     const auto* d = stack->get_Detail().get();
     Ext::SetSpriteName(*table, kIcon, d ? d->get_IconID() : -1);
-    Ext::SetText(
-        *table, kName,
-        d ? Coloured(d->get_Trait(), widgets::EscapeMarkup(d->get_Name().value_or(""))) : "");
+    Ext::SetText(*table, kName, d ? Coloured(d->get_Trait(), d->get_Name().value_or("")) : "");
     Ext::SetText(*table, kCount, std::to_string(stack->get_Num()));
     Lines(*table, d && d->get_AttributeMap1() ? d->get_AttributeMap1().get() : nullptr);
     Ext::SetSpriteName(
@@ -84,9 +82,7 @@ void GemItem::Init(const msg::QX8_WuQiDetailResponse& gem) {
     auto table = RefData();
     if (!table) return;
     Ext::SetSpriteName(*table, kIcon, gem.get_Next_iconID());
-    Ext::SetText(
-        *table, kName,
-        Coloured(gem.get_Next_trait(), widgets::EscapeMarkup(gem.get_Next_name().value_or(""))));
+    Ext::SetText(*table, kName, Coloured(gem.get_Next_trait(), gem.get_Next_name().value_or("")));
     Lines(*table, gem.get_NextAttributeMap().get());
     Ext::SetSpriteName(
         *table, kFrame,
@@ -255,22 +251,14 @@ void EquipGemCombineView::OnFunction(int32_t code) {
         stack.get_Num(), d ? d->get_Synthesis_money() : 0,
         PlayerMgr::Instance().GetAttributeI64(static_cast<int32_t>(PlayerAttribute::money)));
     auto& constants = ConstDict::Instance();
-    if (all.combinations == 0) {
-        // Nothing the money pays for: say so instead of offering to combine no gem.
-        DialogMgr::Instance().OpenMessage(
-            TryFormat(constants.Get(kShortText), std::max(all.shortfall, int64_t{0})), true,
-            kMessage, kDialogPriority);
-        return;
-    }
     Ref<EquipGemCombineView> self(this);
-    DialogMgr::Instance().OpenDialog(
-        TryFormat(constants.Get(kConfirmText), all.count,
-                  d ? widgets::EscapeMarkup(d->get_Name().value_or("")) : "", all.cost),
-        Callback<void(bool)>(Token(),
-                             [self](bool ok) {
-                                 if (ok && self) self->Affirm();
-                             }),
-        false, kDialog, kDialogPriority);
+    DialogMgr::Instance().OpenDialog(TryFormat(constants.Get(kConfirmText), all.count,
+                                               d ? d->get_Name().value_or("") : "", all.cost),
+                                     Callback<void(bool)>(Token(),
+                                                          [self](bool ok) {
+                                                              if (ok && self) self->Affirm();
+                                                          }),
+                                     false, kDialog, kDialogPriority);
 }
 
 void EquipGemCombineView::Affirm() {

@@ -49,7 +49,7 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse, public IGemCombine
     static constexpr int32_t kResult = 203, kCostBlock = 204, kCost = 205, kTooFew = 1002;
     static constexpr int32_t kOne = 100, kAll = 101, kOther = 102;
     // Confirmation text {count, gem name, cost}; the notice when the money pays for none.
-    static constexpr int32_t kConfirmText = 7015, kShortText = 7018;
+    static constexpr int32_t kConfirmText = 7015;
     static constexpr int32_t kDialog = 50002001, kMessage = 50002002, kDialogPriority = 60;
     static constexpr float kTipSeconds = 1.5f;
     // Tween groups: opening and closing.

@@ -16,7 +16,6 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
-#include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
@@ -90,10 +89,8 @@ void GemIndexItem::Init(int32_t part, int32_t gemIndex, const GemRecord& record)
     Ext::SetSpriteName(
         *table, kFrame,
         ConstDict::Instance().GetI32DictValue(kQualityFrames, real ? gem->get_Trait() : 0, 0));
-    Ext::SetText(
-        *table, kName,
-        real ? Coloured(gem->get_Trait(), widgets::EscapeMarkup(gem->get_Name().value_or("")))
-             : "");
+    Ext::SetText(*table, kName,
+                 real ? Coloured(gem->get_Trait(), gem->get_Name().value_or("")) : "");
     WriteLines(*table, kFirstLine, GemLines(real ? gem.get() : nullptr, kLines), kLines);
 }
 
@@ -131,8 +128,7 @@ void GemSelectItem::show(const msg::QX8_WuQiDetailResponse* d) {
     auto table = RefData();
     if (!table) return;
     const int32_t trait = d ? d->get_Trait() : 0;
-    Ext::SetText(*table, kName,
-                 d ? Coloured(trait, widgets::EscapeMarkup(d->get_Name().value_or(""))) : "");
+    Ext::SetText(*table, kName, d ? Coloured(trait, d->get_Name().value_or("")) : "");
     Ext::SetText(*table, kLevel,
                  Coloured(trait, ConstDict::Instance().Get(kLevelText) +
                                      std::to_string(d ? d->get_Level() : 0)));

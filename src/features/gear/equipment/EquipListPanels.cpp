@@ -14,7 +14,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
@@ -47,7 +46,7 @@ void EquipSelectItem::Init(const EquipBagEntry& entry) {
     const auto& detail = entry->get_Detail();
     if (!detail) return;
     const std::string quality = QualityName(detail->get_Trait());
-    Ext::SetText(*table, kName, quality + widgets::EscapeMarkup(detail->get_Name().value_or("")));
+    Ext::SetText(*table, kName, quality + detail->get_Name().value_or(""));
     Ext::SetText(
         *table, kQuality,
         quality + ConstDict::Instance().Get(kQualityLabel) + std::to_string(detail->get_Trait()));

@@ -33,7 +33,6 @@
 #include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -80,7 +79,7 @@ void EquipSubItem::Init(const SlotRecord& slot, ShowViewType set) {
     auto table = RefData();
     if (!slot || !table) return;
     HaveEquip(slot->get_Wuqi());
-    Ext::SetText(*table, kSlotName, widgets::EscapeMarkup(slot->get_IndexName().value_or("")));
+    Ext::SetText(*table, kSlotName, slot->get_IndexName().value_or(""));
     Ext::SetSpriteName(*table, kFrame,
                        ConstDict::Instance().GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     const auto& worn = slot->get_Wuqi();
@@ -88,7 +87,7 @@ void EquipSubItem::Init(const SlotRecord& slot, ShowViewType set) {
     const bool iconShown = detail && currentOpeartionView_ == ShowPanelType::EquipSlotPanel;
     Ext::SetVisiable(*table, kIcon, iconShown);
     if (iconShown) {
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(detail->get_Name().value_or("")));
+        Ext::SetText(*table, kName, detail->get_Name().value_or(""));
         Ext::SetSpriteName(*table, kIcon, detail->get_IconID());
     } else {
         Ext::SetText(*table, kName, "");

@@ -19,7 +19,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -138,8 +137,7 @@ void EquipSlotInlayPanel::Init(EquipSubItem& item) {
     Ext::SetSpriteName(*table, kPicture,
                        constants.GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     Ext::SetText(*table, kSetText,
-                 TryFormat(constants.Get(kSetFormat),
-                           widgets::EscapeMarkup(slot->get_Gem_name().value_or(""))));
+                 TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
     Ext::SetSpriteName(*table, kSetIcon, slot->get_Gem_icon());
     Ref<EquipSlotInlayPanel> self(this);
     for (int32_t g = 0; g < kSockets; ++g) {

@@ -17,7 +17,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -95,9 +94,9 @@ void EquipSlotPanel::Init(EquipSubItem& item) {
             ConstDict::Instance().GetI32DictValue(kQualityFrames, detail->get_Trait(), 0));
         const auto* colour =
             ConstDict::Instance().GetStringDictValue(kQualityNames, detail->get_Trait());
-        Ext::SetText(*table, kName,
-                     "[" + (colour ? *colour : std::string()) + "]" +
-                         widgets::EscapeMarkup(detail->get_Name().value_or("")));
+        Ext::SetText(
+            *table, kName,
+            "[" + (colour ? *colour : std::string()) + "]" + detail->get_Name().value_or(""));
         if (const auto& base = detail->get_AttributeMap1())
             Ext::SetText(*table, kBase, EquipSlotAttributeLine(*base));
     }

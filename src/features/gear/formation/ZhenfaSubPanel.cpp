@@ -25,7 +25,6 @@
 #include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -124,7 +123,7 @@ void ZhenfaSubPanel::FillRightPanelData(const FormationPtr& data, bool isInit) {
                  TryFormat("{0} +{1}", TryFormat(Text(kAdd2Text), addition), d.get_Add2()));
     Ext::SetText(*table, kLevel, TryFormat(Text(kLevelText), d.get_Level()));
     Ext::SetText(*table, kAdd3, TryFormat(Text(kAdd3Text), Bonus(d.get_Add3())));
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(d.get_Name().value_or("")));
+    Ext::SetText(*table, kName, d.get_Name().value_or(""));
     Ext::SetText(
         *table, kAdd1,
         TryFormat("{0} +{1}", TryFormat(d.get_Title().value_or(""), addition), d.get_Add1()));

@@ -26,7 +26,6 @@
 #include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/utils/PageDialog.h"
 #include "widgets/Controls.h"
-#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
@@ -87,7 +86,7 @@ void ZhenfaItem::Init(const FormationPtr& d) {
     auto table = RefData();
     if (!d || !table) return;
     const bool locked = d->get_State() == 0;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
+    Ext::SetText(*table, kName, d->get_Name().value_or(""));
     Ext::SetVisiable(*table, kLockedLevel, locked);
     Ext::SetText(*table, locked ? kLockedLevel : kLevel, d->get_LevelDesc().value_or(""));
     FillStar();
@@ -409,7 +408,7 @@ void ZhenfaView1::initTeam(IMultiEmbattleTeam& team, size_t& counter) {
     const auto f = list[counter++];
     if (!f) return;
     const bool usable = f->get_State() == 1;
-    TextIfAny(*t, kTeamName, widgets::EscapeMarkup(f->get_Name().value_or("")));
+    TextIfAny(*t, kTeamName, f->get_Name().value_or(""));
     ShowIfAny(*t, kTeamUsable, usable);
     ShowIfAny(*t, kTeamLocked, f->get_State() == 0);
     if (auto* behaviour = dynamic_cast<QXRefBehaviour*>(&team))
@@ -460,7 +459,7 @@ void ZhenfaView1::SetUpEditor(IMultiEmbattleEditor& editor) {
     };
     editor.SetCallbacks(std::move(cb));
     editor.InitLists(Teams(), now->get_Id());
-    editor.SetTitle(widgets::EscapeMarkup(now->get_Name().value_or("")));
+    editor.SetTitle(now->get_Name().value_or(""));
 }
 
 void RegisterZhenfaView() {

@@ -28,7 +28,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
@@ -134,7 +133,7 @@ void MountSkinItem::Init(const SkinPtr& skin) {
     MountsSkinResponse = skin;
     auto table = RefData();
     if (!skin || !table) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(skin->get_Name().value_or("")));
+    Ext::SetText(*table, kName, skin->get_Name().value_or(""));
     Ext::SetTexture(*table, kIcon, skin->get_Icon(), QXLResType::TextureUIImage, nullptr, 50);
     Ext::SetTextureGray(*table, kIcon, skin->get_State() == 0);
     Ext::SetVisiable(*table, kLocked, skin->get_State() == 0);
@@ -332,7 +331,7 @@ void MountSkillItem::FillData(const std::shared_ptr<msg::QX8_GeneralSkillRespons
     if (!skill || !table) return;
     Ext::SetTexture(*table, kIcon, skill->get_Skill_icon(), QXLResType::TextureUIImage, nullptr,
                     50);
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(skill->get_Skill_name().value_or("")));
+    Ext::SetText(*table, kName, skill->get_Skill_name().value_or(""));
     IsNotActive = !skill->get_IsActivation();
     Ext::SetTextureGray(*table, kIcon, IsNotActive);
     Ext::SetColor(*table, kName, IsNotActive ? kGrey : kWhite);
@@ -473,7 +472,7 @@ void MountView1::FillData() {
     Utils::FillAtt(response->get_Desc().value_or(""), table.Get(), att1, kLines, kLineTemplate);
     // The binding adds rows without laying them out: one under the other.
     QXRefLayout::Reposition(*table, kLines);
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(response->get_Mounts_name().value_or("")));
+    Ext::SetText(*table, kName, response->get_Mounts_name().value_or(""));
     Ext::SetSpriteName(*table, kIcon, response->get_Icon());
     Ext::SetSpriteName(*table, kNextIcon, response->get_Next_image());
     // Shown once they name a picture: before the first answer, and past the last mount, an

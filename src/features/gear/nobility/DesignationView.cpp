@@ -10,7 +10,6 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -29,8 +28,8 @@ void SignetItem::Init(const BadgePtr& data) {
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("badge-" + std::to_string(data->get_Badge_id()));
     Ext::SetSpriteName(*table, kPicture, data->get_Icon());
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(data->get_Name().value_or("")));
-    Ext::SetText(*table, kName2, widgets::EscapeMarkup(data->get_Name().value_or("")));
+    Ext::SetText(*table, kName, data->get_Name().value_or(""));
+    Ext::SetText(*table, kName2, data->get_Name().value_or(""));
     Ext::SetText(*table, kText, data->get_Desc().value_or(""));
     ChanageState();
     if (Ext::GetVisiable(*table, kCostMount))

@@ -16,7 +16,6 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXNavigation.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -154,8 +153,7 @@ void NobilityView::UINavigationComponent(UINavigation& navigation) {
         auto own = item->RefData();
         const auto& function = item->QXThriftData();
         if (own && function && own->Exist(kTabName))
-            Ext::SetText(*own, kTabName,
-                         widgets::EscapeMarkup(function->get_FuncName().value_or("")));
+            Ext::SetText(*own, kTabName, function->get_FuncName().value_or(""));
     }
 }
 

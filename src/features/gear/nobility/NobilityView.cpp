@@ -19,7 +19,6 @@
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -99,7 +98,7 @@ void NobilityColumns::FillNobilityData(const RankList& nobilityList, size_t v) {
     const int32_t picture = screenForm_ ? rank.get_Badge_icon() : rank.get_Icon();
     Ext::SetSpriteName(*table, base, picture);
     Ext::SetVisiable(*table, base, picture != 0);
-    Ext::SetText(*table, base + 1, widgets::EscapeMarkup(rank.get_Name().value_or("")));
+    Ext::SetText(*table, base + 1, rank.get_Name().value_or(""));
     if (const auto& awards = rank.get_AwardList()) {
         Resources items;
         for (const auto& a : *awards)

@@ -28,7 +28,6 @@
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/utils/PageDialog.h"
-#include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
@@ -160,8 +159,7 @@ void ConcreteSoliderPanel::Init(const SoldierTypePtr& type) {
         PlayOpening(*table, kPanelOpening, kPanelClosing, true);
     }
     Ext::SetText(*table, kTitle,
-                 widgets::EscapeMarkup(type->get_Name().value_or("")) +
-                     ConstDict::Instance().Get(kTitleText));
+                 type->get_Name().value_or("") + ConstDict::Instance().Get(kTitleText));
     std::vector<int32_t> levels;
     for (int32_t level = 1; level <= std::min(type->get_Max_level(), kMaxLevels); ++level)
         levels.push_back(level);
@@ -234,7 +232,7 @@ void ConcreteSoliderPanel::showNext() {
 void ConcreteSoliderPanel::Init(const TrainItems& items) {
     auto table = RefData();
     if (!table) return;
-    const std::string title = button ? widgets::EscapeMarkup(button->get_Name().value_or("")) : "";
+    const std::string title = button ? button->get_Name().value_or("") : "";
     bool shown = false;
     for (size_t i = 0; i < items.size() && i < size_t{kItems}; ++i) {
         auto item = ItemAt(static_cast<int32_t>(i) + 1);

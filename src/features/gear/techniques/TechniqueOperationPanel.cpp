@@ -108,7 +108,7 @@ void TechniqueItem3::UpdateData(bool) {
     Ext::SetSpriteName(
         *table, kFrame,
         ConstDict::Instance().GetI32DictValue(kQualityFrames, material->get_Trait(), 0));
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(material->get_Name().value_or("")));
+    Ext::SetText(*table, kName, material->get_Name().value_or(""));
     Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
     // Each line behind a line break, the first break dropped: a format whose lines carry no
     // break of their own loses no letter, and the lines do not run into each other.
@@ -164,7 +164,7 @@ void TechniqueItem4::Init(const Ref<TechniqueItem3>& cell) {
     if (!table || !material) return;
     const bool inactive = part->get_PartState() == 0;
     const bool held = inactive && cell->IsBagHold;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(material->get_Name().value_or("")));
+    Ext::SetText(*table, kName, material->get_Name().value_or(""));
     Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
     Ext::SetSpriteName(*table, kIcon, std::to_string(material->get_IconID()));
     Ext::SetSpriteGray(*table, kIcon, inactive);
@@ -332,7 +332,7 @@ void TechniqueOpertaionPanel::Init(const TechniquePtr& technique) {
     auto table = RefData();
     if (!table) return;
     pId = technique->get_Id();
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(technique->get_Name().value_or("")));
+    Ext::SetText(*table, kName, technique->get_Name().value_or(""));
     if (!technique->get_ArtificeChildList()) return;
     const auto materials = Materials();
     std::vector<TechniqueChildPtr> ready, waiting, complete;

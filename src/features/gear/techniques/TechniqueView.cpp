@@ -27,7 +27,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXSmallWidgets.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -116,7 +115,7 @@ void TechniqueItem1::Active(bool active) {
     isActive = active;
     auto table = RefData();
     if (!table || !Response) return;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(Response->get_Name().value_or("")));
+    Ext::SetText(*table, kName, Response->get_Name().value_or(""));
     Ext::SetSpriteName(*table, kIcon, std::to_string(Response->get_Icon()));
     Ext::SetText(*table, kRequired,
                  active ? std::string() : Response->get_RequiredStr().value_or(""));

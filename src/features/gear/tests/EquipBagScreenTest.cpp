@@ -146,27 +146,32 @@ class EquipBagScreenTest : public EquipPageTest {
     }
 };
 
-// A name from the server shows as it is, in the one colour of its quality: markup in it neither
-// colours nor closes anything.
-TEST_F(EquipBagScreenTest, TheQualityLineShowsAServerNameLiterally) {
-    for (const std::string name :
-         {"Blade", "[FF0000]x", "[-]", "a[[b", "[url=http://x.test]y[/url]", "[b]bold"}) {
-        SCOPED_TRACE(name);
+// A name from the content comes in the colour of its quality, and its own colour markup shows
+// as colour: the player reads the name, not its tags.
+TEST_F(EquipBagScreenTest, TheQualityLineKeepsTheNamesOwnColour) {
+    const auto* quality = ConstDict::Instance().GetStringDictValue(kQualityNames, 3);
+    ASSERT_TRUE(quality);
+    const auto colourOf = [](const std::string& markup) {
+        return widgets::ParseMarkup(markup + "x", engine::Color{1, 1, 1, 1})[0].color;
+    };
+    struct Case {
+        std::string name, shown;
+        std::vector<std::string> colours;
+    };
+    for (const auto& c :
+         {Case{"Blade", "Blade", {"[" + *quality + "]"}},
+          Case{"[FF0000]Red[-] Blade", "Red Blade", {"[FF0000]", "[" + *quality + "]"}}}) {
+        SCOPED_TRACE(c.name);
         auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
-        d->set_Name(name);
+        d->set_Name(c.name);
         d->set_Trait(3);
         auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
         e->set_Detail(d);
         const std::string line = EquipQualityName(e);
-        EXPECT_EQ(widgets::StripMarkup(line), name);
+        EXPECT_EQ(widgets::StripMarkup(line), c.shown);
         const auto runs = widgets::ParseMarkup(line, engine::Color{1, 1, 1, 1});
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0].url, "");
-        EXPECT_FALSE(runs[0].bold);
-        const auto* quality = ConstDict::Instance().GetStringDictValue(kQualityNames, 3);
-        ASSERT_TRUE(quality);
-        EXPECT_EQ(runs[0].color,
-                  widgets::ParseMarkup("[" + *quality + "]x", engine::Color{1, 1, 1, 1})[0].color);
+        ASSERT_EQ(runs.size(), c.colours.size());
+        for (size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].color, colourOf(c.colours[k]));
     }
 }
 

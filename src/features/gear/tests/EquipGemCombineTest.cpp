@@ -5,11 +5,18 @@
 
 #include <algorithm>
 
+#include "base/Format.h"
+#include "data/ConstDict.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
 #include "features/gear/tests/EquipPageFixture.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -144,10 +151,16 @@ TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStack
     auto view = Open();
     ASSERT_TRUE(view);
     Sent();
-    // No money: nothing is offered or sent.
+    // No money: the confirmation offers no gem for no money, and nothing goes unconfirmed.
     SetMoney(0);
     RowOf(*view, 5201)->OnFunction();
+    const size_t queued = DialogMgr::Instance().Items().size();
     view->OnFunction(EquipGemCombineView::kAll);
+    ASSERT_EQ(DialogMgr::Instance().Items().size(), queued + 1);
+    EXPECT_NE(DialogMgr::Instance().Items().back()->ToString().find(TryFormat(
+                  ConstDict::Instance().Get(EquipGemCombineView::kConfirmText), 0, "Ruby", 0)),
+              std::string::npos)
+        << DialogMgr::Instance().Items().back()->ToString();
     Frames(3);
     EXPECT_TRUE(EquipRequests().empty());
     // With money the confirmation waits for the player; confirmed, kind 11 goes.
@@ -171,6 +184,49 @@ TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStack
     view->OnFunction(EquipGemCombineView::kOne);
     view->OnFunction(EquipGemCombineView::kAll);
     EXPECT_TRUE(EquipRequests().empty());
+}
+
+// The screen's third button sends kind 16 with nothing picked, and a press reaches it.
+TEST_F(EquipGemCombineTest, TheThirdButtonSendsKindSixteen) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Sent();
+    (void)EquipRequests();
+    auto hit = widgets::SimulatedInput::Click("#gem-other");
+    ASSERT_TRUE(hit) << hit.blockedBy;
+    auto sent = EquipRequests();
+    ASSERT_EQ(Kinds(sent), (std::vector<int>{16}));
+    EXPECT_EQ(sent[0]->get_Instance_id(), 0);
+    EXPECT_EQ(sent[0]->get_Id(), 0);
+}
+
+// A gem's attribute lines go to texts 3, 4 and on: a third takes text 5, the count's place, and
+// the name keeps the content's own colour markup.
+TEST_F(EquipGemCombineTest, AttributeLinesRunOnFromTextThree) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto row = RowOf(*view, 5201);
+    ASSERT_TRUE(row && row->GemData && row->GemData->get_Detail());
+    auto stack = std::make_shared<msg::QX8_WuQiBagResponse>(*row->GemData);
+    auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>(*stack->get_Detail());
+    using Map = std::remove_cvref_t<decltype(*detail->get_AttributeMap1())>;
+    auto attrs = std::make_shared<Map>();
+    (*attrs)[1] = 12;
+    (*attrs)[2] = 7;
+    (*attrs)[3] = 5;
+    detail->set_AttributeMap1(attrs);
+    detail->set_Name("[ff0000]Blood[-] Ruby");
+    stack->set_Detail(detail);
+    row->Init(stack);
+    auto& t = *row->RefData();
+    EXPECT_EQ(Ext::GetText(t, GemItem::kFirstLine), "Attack +12");
+    EXPECT_NE(Ext::GetText(t, GemItem::kFirstLine + 1), "");
+    EXPECT_EQ(Ext::GetText(t, GemItem::kCount), Ext::GetText(t, GemItem::kFirstLine + 2))
+        << "the third line stands in text 5";
+    EXPECT_NE(Ext::GetText(t, GemItem::kCount), std::to_string(stack->get_Num()));
+    auto name = t.GetEngineElement<widgets::Label>(GemItem::kName, false);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->processedText(), "Blood Ruby");
 }
 
 TEST_F(EquipGemCombineTest, TheScreenFadesInAndItsCloseFadesItOutBeforeItGoes) {

@@ -15,7 +15,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/item/ItemData6.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::gear {
 
@@ -80,7 +79,7 @@ void WarDrumActivationPanel::StarLayout(const std::vector<DrumLevel>& drumList, 
                 if (!row || !d) return;
                 size_t k = 0;
                 while (k < list.size() && list[k] != d) ++k;
-                row->InitImage(widgets::EscapeMarkup(d->get_Name().value_or("")),
+                row->InitImage(d->get_Name().value_or(""),
                                DrumRowText(k, idx, d->get_Desc().value_or("")), kRowPicture);
             }));
     QXRefLayout::Reposition(*table, kRows, false);

@@ -24,7 +24,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
-#include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
@@ -56,7 +55,7 @@ void WarFlagItem::InitCurrentWarFlag(const BannerPtr& data, bool) {
     auto table = RefData();
     if (!data || !table) return;
     BannerResponse = data;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(data->get_Banner_name().value_or("")));
+    Ext::SetText(*table, kName, data->get_Banner_name().value_or(""));
     Ext::SetVisiable(*table, kSkill, !data->get_Skill_desc().value_or("").empty());
     Ext::SetVisiable(*table, kNext, false);
     Ext::SetSpriteName(*table, kSprite, data->get_Banner_icon());
@@ -66,7 +65,7 @@ void WarFlagItem::SetBannerResponse(const BannerPtr& data) {
     auto table = RefData();
     if (!data || !table) return;
     BannerResponse = data;
-    Ext::SetText(*table, kName, widgets::EscapeMarkup(data->get_Banner_name().value_or("")));
+    Ext::SetText(*table, kName, data->get_Banner_name().value_or(""));
     Ext::SetVisiable(*table, kSkill, !data->get_Skill_desc().value_or("").empty());
     Ext::SetVisiable(*table, kNext, data->get_Next_banner_id() != 0);
     Ext::SetLabelGray(*table, kName, true);
@@ -94,8 +93,7 @@ void WarFlagItem::ClickDir() {
 void WarFlagItemDetailPanel::Init(WarFlagItem& item) {
     auto table = RefData();
     if (!table || !item.BannerResponse) return;
-    Ext::SetText(*table, kName,
-                 widgets::EscapeMarkup(item.BannerResponse->get_Banner_name().value_or("")));
+    Ext::SetText(*table, kName, item.BannerResponse->get_Banner_name().value_or(""));
     Ext::SetText(*table, kSkill, item.BannerResponse->get_Skill_desc().value_or(""));
 }
 

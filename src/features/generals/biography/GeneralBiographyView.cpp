@@ -29,7 +29,6 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -215,7 +214,7 @@ void GeneralBiographyItem::Init(const BiographyEvent& e) {
     auto table = RefData();
     if (!e || !table) return;
     const auto text = [&](int32_t id, const std::optional<std::string>& v) {
-        if (table->Exist(id)) Ext::SetText(*table, id, widgets::EscapeMarkup(v.value_or("")));
+        if (table->Exist(id)) Ext::SetText(*table, id, v.value_or(""));
     };
     if (table->Exist(kIcon)) {
         // The general's icon, as every general icon is drawn: through the icon loader.
@@ -299,8 +298,7 @@ void GeneralBiographyOpertaionItem::Init(const BiographyEvent& e) {
     auto table = RefData();
     if (!e || !table) return;
     UpdateData(e);
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(e->get_EventName().value_or("")));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, e->get_EventName().value_or(""));
     if (Ext::IsPlayingAnimation(*table, kDelete)) Ext::StopAnimation(*table, kDelete, true);
     const auto awards = Awards(*e);
     if (contrl)
@@ -531,14 +529,14 @@ void GeneralBiographyView::LeftItemClick(GeneralBiographyItem& item) {
     // The chosen row reads as chosen (its group's one toggle on), not only by the marker on it.
     if (auto chosen = item.gameObject().GetComponent<widgets::Toggle>()) chosen->Set(true, false);
     if (table->Exist(kPassName))
-        Ext::SetText(*table, kPassName, widgets::EscapeMarkup(e->get_EventPassName().value_or("")));
+        Ext::SetText(*table, kPassName, e->get_EventPassName().value_or(""));
     if (table->Exist(kPortrait)) {
         // Hidden until an event is chosen: no empty frame before.
         Ext::SetTexture(*table, kPortrait, e->get_Icon(), QXLResType::TextureRoleHalfImage);
         Ext::SetVisiable(*table, kPortrait, true);
     }
     if (table->Exist(kRestrictions))
-        Ext::SetText(*table, kRestrictions, widgets::EscapeMarkup(biography::Restrictions(*e)));
+        Ext::SetText(*table, kRestrictions, biography::Restrictions(*e));
     RF::SendQX8_BiographiesEventRequest(kOpSubs, e->get_EventId());
     if (auto marker = table->Exist(kMarker) ? table->GetEngineElementTransform(kMarker) : nullptr) {
         marker->SetParent(&item.transform(), false);

@@ -29,7 +29,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -129,8 +128,7 @@ void GeneralGodheadItem::Init(const GodheadPtr& data) {
         if (table->Exist(kName)) Ext::SetText(*table, kName, Text(kEmptyText));
         return;
     }
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d ? d->get_Name().value_or("") : ""));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, d ? d->get_Name().value_or("") : "");
     if (!d) return;
     if (table->Exist(kIcon)) Ext::SetSpriteName(*table, kIcon, std::to_string(d->get_IconID()));
     if (table->Exist(kFrame))
@@ -364,10 +362,8 @@ void GeneralGodheadBagItem::Init(const GodheadPtr& resp) {
     if (!d) return;
     if (table->Exist(kLevel))
         Ext::SetText(*table, kLevel, Format(Text(kLevelText), d->get_RequiredLevel()));
-    if (table->Exist(kLimit))
-        Ext::SetText(*table, kLimit, widgets::EscapeMarkup(d->get_NeedStr().value_or("")));
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
+    if (table->Exist(kLimit)) Ext::SetText(*table, kLimit, d->get_NeedStr().value_or(""));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, d->get_Name().value_or(""));
 }
 
 void GeneralGodheadBagItem::LevelColor(engine::Color c) {

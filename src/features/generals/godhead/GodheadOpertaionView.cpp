@@ -24,7 +24,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -59,7 +58,7 @@ std::string Trim(const std::string& text) {
 
 // The brackets are shown as they are, not read as a markup tag ("[Blade]" would be one).
 std::string Bracketed(const std::optional<std::string>& text) {
-    return widgets::EscapeMarkup("[" + text.value_or("") + "]");
+    return "[[" + text.value_or("") + "]";
 }
 
 // The state text of a godhead; `needSet` asks for the record to carry the field at all.
@@ -200,7 +199,7 @@ void GodheadOpertaionView::SetItem(dispatch::steps::WuQiRecord data) {
     if (!d) return;
     _itemData = std::move(data);
     bindCell(_item, itemLoading_, kCell, _itemData);
-    text(kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
+    text(kName, d->get_Name().value_or(""));
     text(kArms, Bracketed(d->get_ArmsName()));
     text(kBodyPart, Bracketed(d->get_BodyPartStr()));
     text(kState, StateText(*d, true));
@@ -224,7 +223,7 @@ void GodheadOpertaionView::SetRecastItem(dispatch::steps::WuQiRecord data) {
     if (!d) return;
     recast_ = std::move(data);
     bindCell(_item1, item1Loading_, kCell2, recast_);
-    text(kName2, widgets::EscapeMarkup(d->get_Name().value_or("")));
+    text(kName2, d->get_Name().value_or(""));
     text(kArms2, Bracketed(d->get_ArmsName()));
     text(kState2, StateText(*d, false));
     text(kBodyPart2, Bracketed(d->get_BodyPartStr()));

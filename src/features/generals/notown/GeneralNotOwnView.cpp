@@ -20,7 +20,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
-#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals {
@@ -67,8 +66,8 @@ void GeneralNotOwnDescItem::FillData(int32_t icon, const std::string& typeText,
     if (table->Exist(kIcon) && icon != 0) Ext::SetTexture(*table, kIcon, icon);
     if (table->Exist(kType)) Ext::SetText(*table, kType, typeText);
     // Server text, shown as text.
-    if (table->Exist(kName)) Ext::SetText(*table, kName, widgets::EscapeMarkup(nameText));
-    if (table->Exist(kDesc)) Ext::SetText(*table, kDesc, widgets::EscapeMarkup(descText));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, nameText);
+    if (table->Exist(kDesc)) Ext::SetText(*table, kDesc, descText);
 }
 
 void QXGeneralNotOwnView::_OnAwake() {
@@ -281,7 +280,7 @@ void QXGeneralNotOwnView::buildAwakening() {
         if (auto sprite = row->GetComponentInChildren<widgets::Sprite>(true))
             sprite->set_spriteName(d.IconId);
         if (auto label = row->GetComponentInChildren<widgets::Label>(true))
-            label->set_text(widgets::EscapeMarkup(d.DescText));
+            label->set_text(d.DescText);
     }
     Ext::Reposition(*table, kAwakenRows, false, true);
 }

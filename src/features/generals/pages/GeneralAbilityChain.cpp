@@ -22,7 +22,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/text/SkillDescManager.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/Tween.h"
 
 namespace qx::features::generals {
@@ -79,7 +78,7 @@ void GeneralAbilityItem::Init(const AbilityPtr& d) {
     if (!table || !d) return;
     const bool open = d->get_IsActivation();
     if (table->Exist(kName)) {
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Skill_name().value_or("")));
+        Ext::SetText(*table, kName, d->get_Skill_name().value_or(""));
         Tint(*table, kName, open);
     }
     if (table->Exist(kIcon)) {
@@ -87,7 +86,7 @@ void GeneralAbilityItem::Init(const AbilityPtr& d) {
         Ext::SetTextureGray(*table, kIcon, !open);
     }
     if (table->Exist(kOpenTips))
-        Ext::SetText(*table, kOpenTips, widgets::EscapeMarkup(d->get_SkillOpenTips().value_or("")));
+        Ext::SetText(*table, kOpenTips, d->get_SkillOpenTips().value_or(""));
     if (table->Exist(kLevel)) {
         Ext::SetText(*table, kLevel, std::to_string(d->get_Skill_level()));
         Ext::SetVisiable(*table, kLevel, open);
@@ -247,14 +246,13 @@ void GeneralAbilityUpgreadDialog::_OnInit() {
     const bool open = skill->get_IsActivation();
     const int32_t level = skill->get_Skill_level();
     if (table->Exist(kName)) {
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(skill->get_Skill_name().value_or("")));
+        Ext::SetText(*table, kName, skill->get_Skill_name().value_or(""));
         Tint(*table, kName, open);
     }
     if (table->Exist(kDesc)) {
-        Ext::SetText(*table, kDesc,
-                     widgets::EscapeMarkup(SkillDescManager2::Instance()
-                                               .GetDesc(*abilityId, level, *generalStarLv)
-                                               .value_or("")));
+        Ext::SetText(
+            *table, kDesc,
+            SkillDescManager2::Instance().GetDesc(*abilityId, level, *generalStarLv).value_or(""));
         Tint(*table, kDesc, open);
     }
     if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(level));
@@ -378,7 +376,7 @@ void GeneralAbilityUpgreadDialog::OnHandleLongPress(int32_t) {
         if (contrl) contrl->Build(std::shared_ptr<ConsumableTemplateContrl::ResourceList>());
         return;
     }
-    if (table && table->Exist(kDesc)) Ext::SetText(*table, kDesc, widgets::EscapeMarkup(*desc));
+    if (table && table->Exist(kDesc)) Ext::SetText(*table, kDesc, *desc);
     if (BindItem) BindItem->ChangerAbilityLv(*abilityLv);
     if (table && table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(*abilityLv));
     if (upgradeResource && !upgradeResource->empty() && upgradeResource->front()) {

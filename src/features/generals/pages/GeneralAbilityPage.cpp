@@ -15,7 +15,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -25,7 +24,7 @@ namespace msg = com::tolvo::messages;
 constexpr int32_t kIconPriority = 50;
 
 void SetTextIf(IQXRefData& table, int32_t id, const std::optional<std::string>& text) {
-    if (text && table.Exist(id)) Ext::SetText(table, id, widgets::EscapeMarkup(*text));
+    if (text && table.Exist(id)) Ext::SetText(table, id, *text);
 }
 
 void SetNumberIf(IQXRefData& table, int32_t id, int32_t value) {

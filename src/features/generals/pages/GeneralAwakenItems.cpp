@@ -13,7 +13,6 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -32,7 +31,7 @@ void SpecialAttributeItem::Init(const std::shared_ptr<SpecialRecord>& d) {
     imgId = ConstDict::Instance().GetI32DictValue(kStageSprites, tier, 0);
     if (table->Exist(kSprite)) Ext::SetSpriteName(*table, kSprite, imgId);
     if (table->Exist(kDesc)) {
-        Ext::SetText(*table, kDesc, widgets::EscapeMarkup(d->get_Desc().value_or("")));
+        Ext::SetText(*table, kDesc, d->get_Desc().value_or(""));
         Ext::SetColor(*table, kDesc, kGrey);
     }
 }

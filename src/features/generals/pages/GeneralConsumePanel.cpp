@@ -17,7 +17,6 @@
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 #include "widgets/UIRoot.h"
 #include "widgets/Widget.h"
 
@@ -28,7 +27,7 @@ using Ext = QXRefDataExtension;
 namespace msg = com::tolvo::messages;
 
 void SetEscaped(IQXRefData& table, int32_t id, const std::optional<std::string>& text) {
-    if (table.Exist(id)) Ext::SetText(table, id, widgets::EscapeMarkup(text.value_or("")));
+    if (table.Exist(id)) Ext::SetText(table, id, text.value_or(""));
 }
 
 // Copies of `templ` under `parent`, shown; the template itself stays hidden.

@@ -19,7 +19,6 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::generals {
@@ -148,10 +147,8 @@ void QX8FetterItem::_OnInit() {
     const auto& fetter = QXThriftData();
     if (!table || !fetter) return;
     // Server text, shown as text.
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(fetter->get_Name().value_or("")));
-    if (table->Exist(kDesc))
-        Ext::SetText(*table, kDesc, widgets::EscapeMarkup(fetter->get_Desc().value_or("")));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, fetter->get_Name().value_or(""));
+    if (table->Exist(kDesc)) Ext::SetText(*table, kDesc, fetter->get_Desc().value_or(""));
     const bool active = fetter->get_State() != 0;
     if (table->Exist(kLevel)) Ext::SetVisiable(*table, kLevel, active);
     if (table->Exist(kState)) Ext::SetVisiable(*table, kState, !active);
@@ -216,12 +213,9 @@ void QXGeneralFetterView::_OnInit() {
     }
     auto table = RefData();
     if (!table || !fetter) return;
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(fetter->get_Name().value_or("")));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, fetter->get_Name().value_or(""));
     if (table->Exist(kText))
-        Ext::SetText(
-            *table, kText,
-            widgets::EscapeMarkup(fetters::DialogText(fetter->get_Total_desc().value_or(""))));
+        Ext::SetText(*table, kText, fetters::DialogText(fetter->get_Total_desc().value_or("")));
     state = fetters::DialogState(*fetter, MaxLevel(), RecruitState, StarLevel);
     const bool active = state >= 3;
     QXUITriggerState button = QXUITriggerState::ShowButDisable;

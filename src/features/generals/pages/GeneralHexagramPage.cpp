@@ -24,7 +24,6 @@
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::features::generals {
@@ -94,7 +93,7 @@ std::vector<std::optional<int32_t>> SpriteDigits(const std::vector<std::string>&
 
 std::string QualityName(int8_t trait, const std::string& name) {
     const auto* colour = ConstDict::Instance().GetStringDictValue(100014, trait);
-    return "[" + (colour ? *colour : std::string("ffffff")) + "]" + widgets::EscapeMarkup(name);
+    return "[" + (colour ? *colour : std::string("ffffff")) + "]" + name;
 }
 
 }  // namespace hexagram
@@ -186,7 +185,6 @@ void GeneralResignationItemPanel::InitData(const HexagramInfoPtr& response, bool
         const std::string description = d->get_Description().value_or("");
         if (description.find('\n') != std::string::npos) {
             auto lines = hexagram::SplitLines(description);
-            for (auto& l : lines) l = widgets::EscapeMarkup(l);
             Lines(*table, kFirstLine, lines);
         }
         if (table->Exist(kIcon)) Ext::SetSpriteName(*table, kIcon, d->get_IconID());
@@ -383,7 +381,7 @@ void GeneralResignationAllAttributePanel::Init(
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const int32_t id = kFirstLine + static_cast<int32_t>(i);
         if (!table->Exist(id)) continue;
-        Ext::SetText(*table, id, widgets::EscapeMarkup(parts[i]));
+        Ext::SetText(*table, id, parts[i]);
         Ext::SetVisiable(*table, id, true);
     }
     if (parts.size() < 3) return;

@@ -15,7 +15,6 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
-#include "widgets/Markup.h"
 #include "widgets/Tween.h"
 
 namespace qx::features::generals {
@@ -43,12 +42,12 @@ void GeneralMasteryAttributeAbilityItem::Init(const MasterySkillPtr& d) {
     const std::string condition = d->get_UnlockCondition().value_or("");
     const bool locked = !condition.empty();
     if (table->Exist(kName)) {
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Skill_name().value_or("")));
+        Ext::SetText(*table, kName, d->get_Skill_name().value_or(""));
         Ext::SetColor(*table, kName, locked ? kGrey : Ext::GetDefultColor(*table, kName));
     }
     if (table->Exist(kLock)) {
         Ext::SetVisiable(*table, kLock, locked);
-        Ext::SetText(*table, kLock, widgets::EscapeMarkup(condition));
+        Ext::SetText(*table, kLock, condition);
     }
     if (table->Exist(kIcon)) {
         Ext::SetTexture(*table, kIcon, d->get_Skill_icon(), QXLResType::TextureUIImage, nullptr,
@@ -153,7 +152,7 @@ void GeneralMasteryAttributePanel::_OnInit() {
         Ext::UpdateListRef<widgets::Label, std::string>(
             *table, kAttributes, kAttributeTemplate, uILabels, *answer->get_Attributes(),
             Set([](engine::Ref<widgets::Label> label, const std::string& line) {
-                if (label) label->set_text(widgets::EscapeMarkup(line));
+                if (label) label->set_text(line);
             }),
             nullptr, nullptr, true);
     }

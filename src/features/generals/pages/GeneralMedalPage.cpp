@@ -14,7 +14,6 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -57,7 +56,7 @@ std::vector<std::string> Growth(const MedalMap& now, const MedalMap& next) {
 }
 
 std::string TipText(const MedalSkill& skill, int32_t medalLevel) {
-    std::string text = widgets::EscapeMarkup(skill.get_Desc().value_or(""));
+    std::string text = skill.get_Desc().value_or("");
     if (medalLevel < skill.get_RequiredLevel())
         text += "\n\n[FF0000]" + LevelText(skill.get_RequiredLevel()) +
                 ConstDict::Instance().Get(GeneralMedalPanel::kToUnlock) + "[-]";
@@ -74,7 +73,7 @@ void GeneralMedalItem::Init(const MedalSkillPtr& d) {
     if (!table || !d) return;
     const bool locked = d->get_State() == 0;
     if (table->Exist(kName)) {
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(d->get_Name().value_or("")));
+        Ext::SetText(*table, kName, d->get_Name().value_or(""));
         Ext::SetLabelGray(*table, kName, locked);
     }
     if (table->Exist(kLock)) {
@@ -321,7 +320,7 @@ void GeneralMedalPanel::showTip(const MedalSkill& skill) {
             if (!tip || !mount) return;
             PlaceUnder(tip->transform(), *mount);
             tip->SetSkillData(name, "", image);
-            // The requirement line is the client's own markup; the server's part is escaped.
+            // The requirement line is the client's own markup after the server's text.
             if (auto t = tip->RefData(); t && t->Exist(OfficialMiniSkillTip::kDesc))
                 Ext::SetText(*t, OfficialMiniSkillTip::kDesc, text);
         });

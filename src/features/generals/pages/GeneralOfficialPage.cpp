@@ -19,7 +19,6 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -50,7 +49,7 @@ std::optional<int32_t> Number(const std::string& text) {
 }
 
 void SetEscaped(IQXRefData& table, int32_t id, const std::string& text) {
-    if (table.Exist(id)) Ext::SetText(table, id, widgets::EscapeMarkup(text));
+    if (table.Exist(id)) Ext::SetText(table, id, text);
 }
 }  // namespace
 

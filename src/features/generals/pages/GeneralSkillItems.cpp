@@ -21,7 +21,6 @@
 #include "ui/toolkit/text/SkillDescManager.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -148,8 +147,7 @@ void QX8GeneralSkillItem::_OnInit() {
     if (!data || !table) return;
     if (auto bar = contrl.Bar()) bar->gameObject().SetActive(false);
     SetSkillId(data->get_Skill_id());
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(data->get_Skill_name().value_or("")));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, data->get_Skill_name().value_or(""));
     if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(data->get_Skill_level()));
     if (table->Exist(kIcon))
         Ext::SetTexture(*table, kIcon, data->get_Skill_icon(), QXLResType::TextureUIImage, nullptr,
@@ -192,9 +190,7 @@ void QX8GeneralSkillItem::updateViewData(int32_t level) {
     auto table = RefData();
     if (!table) return;
     if (table->Exist(kDesc))
-        Ext::SetText(
-            *table, kDesc,
-            widgets::EscapeMarkup(descs.GetDesc(mSkillId, level, generalStarLevel).value_or("")));
+        Ext::SetText(*table, kDesc, descs.GetDesc(mSkillId, level, generalStarLevel).value_or(""));
     if (table->Exist(kLevel)) Ext::SetText(*table, kLevel, std::to_string(level));
 }
 
@@ -316,10 +312,8 @@ void QX8GeneralSkillView::_OnInit() {
         if (auto s = std::dynamic_pointer_cast<SkillRow>(item->data)) skill = s;
     auto table = RefData();
     if (!table || !skill) return;
-    if (table->Exist(1))
-        Ext::SetText(*table, 1, widgets::EscapeMarkup(skill->get_Skill_name().value_or("")));
-    if (table->Exist(4))
-        Ext::SetText(*table, 4, widgets::EscapeMarkup(skill->get_Desc().value_or("")));
+    if (table->Exist(1)) Ext::SetText(*table, 1, skill->get_Skill_name().value_or(""));
+    if (table->Exist(4)) Ext::SetText(*table, 4, skill->get_Desc().value_or(""));
     if (table->Exist(3)) Ext::SetText(*table, 3, std::to_string(skill->get_Skill_level()));
     if (table->Exist(2))
         Ext::SetTexture(*table, 2, skill->get_Skill_icon(), QXLResType::TextureUIImage, nullptr,

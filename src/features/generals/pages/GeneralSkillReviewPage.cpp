@@ -20,7 +20,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/text/SkillDescManager.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -53,8 +52,7 @@ void RunGoto(const std::string& cmd) {
 // The skill's look shared by the row and the dialog: name, badge, icon, kind.
 void ShowSkill(IQXRefData& table, const ReviewSkill& s, int32_t name, int32_t badge, int32_t icon,
                int32_t type, int32_t hidden) {
-    if (table.Exist(name))
-        Ext::SetText(table, name, widgets::EscapeMarkup(s.get_Skill_name().value_or("")));
+    if (table.Exist(name)) Ext::SetText(table, name, s.get_Skill_name().value_or(""));
     if (table.Exist(badge)) Ext::SetText(table, badge, std::to_string(s.get_Skill_level()));
     if (table.Exist(icon)) {
         Ext::SetTexture(table, icon, s.get_Skill_icon(), QXLResType::TextureUIImage);
@@ -211,8 +209,7 @@ void QX8GeneralSkillReviewSkillGroup::_OnInit() {
     _isRefitSkill = !skills.empty() && std::all_of(skills.begin(), skills.end(), [](const auto& s) {
         return s->get_General_skill_type() == kRefitType;
     });
-    if (table->Exist(kName))
-        Ext::SetText(*table, kName, widgets::EscapeMarkup(line->get_Name().value_or("")));
+    if (table->Exist(kName)) Ext::SetText(*table, kName, line->get_Name().value_or(""));
     UpdateGeneralLevel(GeneralLevel(GeneralId));
     if (table->Exist(kGoto))
         Ext::SetFunctionId(*table, kGoto, line->get_GrowthLineId() + kGuideBase);
@@ -251,8 +248,8 @@ void QX8GeneralSkillReviewSkillGroup::bindTwoCategories(const std::vector<Review
     if (inner->Exist(kFirstName))
         Ext::SetText(
             *inner, kFirstName,
-            widgets::EscapeMarkup(
-                split.first.empty() ? "" : split.first.front()->get_Category_name().value_or("")));
+
+            split.first.empty() ? "" : split.first.front()->get_Category_name().value_or(""));
     if (inner->Exist(kFirstList) && inner->Exist(kSkillTemplate))
         Ext::UpdateListRef<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>(
             *inner, kFirstList, kSkillTemplate, items0, split.first, set, nullptr, nullptr, true);
@@ -263,9 +260,7 @@ void QX8GeneralSkillReviewSkillGroup::bindTwoCategories(const std::vector<Review
     if (inner->Exist(kSecondName))
         Ext::SetText(
             *inner, kSecondName,
-            widgets::EscapeMarkup(split.second.empty()
-                                      ? ""
-                                      : split.second.front()->get_Category_name().value_or("")));
+            split.second.empty() ? "" : split.second.front()->get_Category_name().value_or(""));
     if (inner->Exist(kSecondList) && inner->Exist(kSkillTemplate))
         Ext::UpdateListRef<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>(
             *inner, kSecondList, kSkillTemplate, items1, split.second, set, nullptr, nullptr, true);
@@ -358,8 +353,7 @@ void QX8GeneralSkillReviewSkillDialog::_OnInit() {
     if (!table || !skill) return;
     ShowSkill(*table, *skill, kName, kBadge, kIcon, kType, kHidden);
     if (table->Exist(kBadge)) Ext::SetAlpha(*table, kBadge, skill->get_State() == 1 ? 1.f : 0.f);
-    if (table->Exist(kDesc))
-        Ext::SetText(*table, kDesc, widgets::EscapeMarkup(skill->get_Desc().value_or("")));
+    if (table->Exist(kDesc)) Ext::SetText(*table, kDesc, skill->get_Desc().value_or(""));
     if (table->Exist(kAction))
         Ext::SetButtonState(
             *table, kAction,

@@ -17,7 +17,6 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
-#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals {
@@ -43,8 +42,7 @@ void GeneralWeaponUpgradeView::Init(std::shared_ptr<msg::GeneralStarResponse> st
     auto& texts = ConstDict::Instance();
     if (table->Exist(kTitle)) Ext::SetText(*table, kTitle, texts.Get(kTitleText));
     if (table->Exist(kName))
-        Ext::SetText(*table, kName,
-                     widgets::EscapeMarkup(now ? now->get_Name().value_or("") : std::string()));
+        Ext::SetText(*table, kName, now ? now->get_Name().value_or("") : std::string());
     if (table->Exist(kStars)) {
         const int32_t after = now ? now->get_Star_lvl() : 0;
         const int32_t was = before_ ? before_->get_Star_lvl() : after;
@@ -134,7 +132,7 @@ void GeneralWeaponUpgradeView::skillSection() {
             Utils::SetTextrueIcon(star_->get_Skill_icon(), icon, QXLResType::TextureUIImage);
         if (table->Exist(kSkillName))
             Ext::SetTextFormat(*table, kSkillName, ConstDict::Instance().Get(kSkillFormat),
-                               widgets::EscapeMarkup(star_->get_Skill_name().value_or("")));
+                               star_->get_Skill_name().value_or(""));
     }
     // The frame fits the section: taller with a skill.
     const auto number = [&](int32_t id) {

@@ -16,7 +16,6 @@
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
-#include "widgets/Markup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::generals {
@@ -92,7 +91,7 @@ void SwapGeneralItem::SetState(const std::string& desc) {
     auto table = RefData();
     if (!table) return;
     // The server's reason, shown as text.
-    if (table->Exist(kReason)) Ext::SetText(*table, kReason, widgets::EscapeMarkup(desc));
+    if (table->Exist(kReason)) Ext::SetText(*table, kReason, desc);
     for (int32_t id : {101, 102, 103})
         if (table->Exist(id)) Ext::SetVisiable(*table, id, desc.empty());
 }
@@ -226,8 +225,7 @@ void GeneralSwapView::OnFunction(int32_t key) {
     const auto b = swapGeneral1->General;
     auto ask = std::make_shared<msg::ConfirmmationResponse>(
         0, 0,
-        qx::Format(Text(kConfirmText), widgets::EscapeMarkup(a->get_Name().value_or("")),
-                   widgets::EscapeMarkup(b->get_Name().value_or(""))),
+        qx::Format(Text(kConfirmText), a->get_Name().value_or(""), b->get_Name().value_or("")),
         false);
     const int32_t id = a->get_General_id(), swapId = b->get_General_id();
     DialogMgr::Instance().OpenConfirmmationDialog(ask, [id, swapId](bool ok) {

@@ -199,8 +199,8 @@ TEST_F(GeneralConsumePanelTest, InitListsTheStrongestFirstOneRowAFrameAndReusesR
     EXPECT_EQ(panel->helpText, "What souls do");
     ASSERT_EQ(panel->items.size(), 2u);
     EXPECT_EQ(Ext::GetText(*panel->items[1]->RefData(), GeneralConsumeDescItem::kText),
-              widgets::EscapeMarkup("Needs [b]souls[/b]."))
-        << "server text is escaped";
+              "Needs [b]souls[/b].")
+        << "the server's text keeps its markup";
     ASSERT_EQ(panel->costs.size(), 2u);
     EXPECT_EQ(Ext::GetText(*panel->costs[1]->RefData(), 1), "Item 1");
 

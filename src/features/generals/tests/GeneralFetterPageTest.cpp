@@ -174,7 +174,7 @@ TEST_F(GeneralFetterPageTest, TheTabAsksForTheGeneralsFettersAndTheAnswerListsTh
         ASSERT_TRUE(trigger);
         EXPECT_EQ(trigger->Guid(), 160002120 + expected[i].index);
     }
-    EXPECT_EQ(Ext::GetText(*rows[0]->RefData(), 1), "[[ff0000]Bow[[-]") << "escaped";
+    EXPECT_EQ(Ext::GetText(*rows[0]->RefData(), 1), "[ff0000]Bow[-]") << "the content's colour";
     EXPECT_EQ(rows[2]->RefData()->ProbeEngineElement<QXGeneralPoints>(3)->SimpleLevel(), 2);
 
     // The same general again: asked again, the rows refreshed without a second set.

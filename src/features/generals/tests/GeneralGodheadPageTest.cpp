@@ -228,14 +228,14 @@ TEST_F(GeneralGodheadPageTest, SlotsFollowTheAnswersAndTheEffectPlaysOnlyOnANewl
     renamed->get_Detail()->set_Name("Renamed [b]");
     org.set_OrgResource(renamed);
     Answer(org);
-    EXPECT_EQ(SlotText(2, GeneralGodheadItem::kName), widgets::EscapeMarkup("Renamed [b]"));
+    EXPECT_EQ(SlotText(2, GeneralGodheadItem::kName), "Renamed [b]");
     org.set_OrgResource(Godhead({99}, 1));
     Answer(org);
     EXPECT_EQ(SlotText(1, GeneralGodheadItem::kName), "No godhead");
 
     // An answer without the list leaves the slots.
     Answer(msg::QX8_ArtifactMakeResponse(15));
-    EXPECT_EQ(SlotText(2, GeneralGodheadItem::kName), widgets::EscapeMarkup("Renamed [b]"));
+    EXPECT_EQ(SlotText(2, GeneralGodheadItem::kName), "Renamed [b]");
 }
 
 TEST_F(GeneralGodheadPageTest, SlotKeysTakeOffAndOpenThePopUpOnTheLookAnswer) {

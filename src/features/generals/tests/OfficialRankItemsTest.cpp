@@ -120,8 +120,7 @@ TEST_F(OfficialRankItemsTest, TheSkillRankShowsItsSkillAndOnlyThenOpensTheTip) {
     row->CallBack = [&opened](engine::Ref<OfficialRankSkillItem> r) { opened.push_back(r); };
 
     row->SetData(Rank(1, {{1, 30}}, true));
-    EXPECT_EQ(Ext::GetText(*table, OfficialRankSkillItem::kName),
-              widgets::EscapeMarkup("Marshal [b]"));
+    EXPECT_EQ(Ext::GetText(*table, OfficialRankSkillItem::kName), "Marshal [b]");
     EXPECT_EQ(Ext::GetText(*table, OfficialRankSkillItem::kValue), "Charge")
         << "the skill's name in place of the bonus";
     EXPECT_TRUE(Ext::GetVisiable(*table, OfficialRankSkillItem::kSkillIcon));

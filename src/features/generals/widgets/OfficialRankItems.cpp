@@ -7,7 +7,6 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "widgets/Markup.h"
 
 namespace qx::features::generals {
 
@@ -53,7 +52,7 @@ void OfficialRankSkillItem::SetData(std::shared_ptr<OfficialRecord> data) {
     mData = std::move(data);
     auto table = RefData();
     if (!table || !mData) return;
-    SetTextIf(*table, kName, widgets::EscapeMarkup(mData->get_Name().value_or("")));
+    SetTextIf(*table, kName, mData->get_Name().value_or(""));
     if (table->Exist(kImage)) Ext::SetSpriteName(*table, kImage, mData->get_Image());
     if (mData->get_AttributeMap()) {
         const auto [name, value] = officialrank::Bonus(*mData);
@@ -67,7 +66,7 @@ void OfficialRankSkillItem::SetData(std::shared_ptr<OfficialRecord> data) {
         if (table->Exist(kSkillIcon))
             Ext::SetTexture(*table, kSkillIcon, skill->get_Skill_icon(),
                             QXLResType::TextureUIImage);
-        SetTextIf(*table, kValue, widgets::EscapeMarkup(skill->get_Skill_name().value_or("")));
+        SetTextIf(*table, kValue, skill->get_Skill_name().value_or(""));
     }
     SetGray(mData->get_State() == 0);
 }

@@ -387,6 +387,59 @@ TEST_F(ConcubineScreensTest, SteppingWrapsOverTheShownCards) {
     EXPECT_EQ(screen->_current->get_Id(), 21);
 }
 
+// Her attributes stand in the won or the unwon block; stepping between a won and an unwon
+// consort, and winning one while her screen is open, takes the shown lines into the block that
+// is shown, not the one just hidden.
+TEST_F(ConcubineScreensTest, HerAttributesFollowHerIntoTheBlockHerStateShows) {
+    using Attrs = std::remove_cvref_t<decltype(*std::declval<cmsg::BelleData>().get_AttrList())>;
+    auto withAttrs = [](BelleRecord b, const std::string& tag) {
+        auto attrs = std::make_shared<Attrs>();
+        (*attrs)[0] = std::make_shared<std::vector<std::string>>(
+            std::vector<std::string>{tag + " attack", tag + " guard"});
+        (*attrs)[1] =
+            std::make_shared<std::vector<std::string>>(std::vector<std::string>{tag + " charm"});
+        b->set_AttrList(attrs);
+        return b;
+    };
+    auto list = OpenList({withAttrs(Belle(61, 1), "won"), withAttrs(Belle(62, 0), "unwon")});
+    ASSERT_TRUE(list);
+    list->CardOf(61)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 10);
+    ASSERT_TRUE(screen);
+    auto& t = *screen->RefData();
+    // The attribute lines a player sees under each block, in order.
+    auto seen = [&](int32_t block) {
+        std::vector<std::string> out;
+        auto parent = t.GetEngineElementTransform(block);
+        if (!parent || !parent->gameObject().activeInHierarchy()) return out;
+        for (const auto& child : parent->children())
+            if (child->gameObject().activeInHierarchy())
+                if (auto l = child->gameObject().GetComponent<widgets::Label>())
+                    out.push_back(l->text());
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(seen(ConcubineView::kAttrWon), (Lines{"won attack", "won guard"}));
+    EXPECT_EQ(seen(ConcubineView::kAttr2Won), (Lines{"won charm"}));
+
+    screen->OnFunction(ConcubineView::kNextCode);
+    Frames(10);
+    ASSERT_EQ(screen->_current->get_Id(), 62);
+    EXPECT_EQ(seen(ConcubineView::kAttrUnwon), (Lines{"unwon attack", "unwon guard"}));
+    EXPECT_EQ(seen(ConcubineView::kAttr2Unwon), (Lines{"unwon charm"}));
+
+    // She is won while her screen stands.
+    msg::QX8_FamilyResponse r(7);
+    auto u = std::make_shared<cmsg::BelleData>(62);
+    u->set_State(1);
+    r.set_BelleData(u);
+    Answer(kFamilyResponse, r);
+    Frames(5);
+    EXPECT_EQ(seen(ConcubineView::kAttrWon), (Lines{"unwon attack", "unwon guard"}));
+    EXPECT_EQ(seen(ConcubineView::kAttr2Won), (Lines{"unwon charm"}));
+    EXPECT_TRUE(seen(ConcubineView::kAttrUnwon).empty());
+}
+
 TEST_F(ConcubineScreensTest, HerFigureDrawsOverTheFrameItsTapTakes) {
     auto b = Belle(42, 1);
     b->set_Image(410001);

@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/WrapList.h"
@@ -178,6 +179,40 @@ TEST_F(RankingViewTest, ATypeWithoutPlayersAsksOnceAndItsAnswerNeverAsksAgain) {
     // An answer for a type without a tab changes nothing.
     Route(kTop, TypeAnswer(TypeOf(9, PlayersOf(4))));
     EXPECT_EQ(ShownRows(), 0);
+}
+
+// The tabs are one toggle group: choosing a tab turns the last one off, and only the tab turning
+// on is a choice. Leaving a type without players asks nothing for it, and the screen stands under
+// the tab the player chose.
+TEST_F(RankingViewTest, OnlyTheTabTurningOnChoosesItsType) {
+    ASSERT_TRUE(OpenBoards());
+    Route(kTop, TypesAnswer({TypeOf(1, PlayersOf(2)), TypeOf(2, nullptr)}, {}));
+    ASSERT_TRUE(TabsMade(2));
+    Frames(20);
+    (void)Requests();
+    auto toggle = [&](size_t k) {
+        return view->typeItems[k]->RefData()->GetEngineElement<widgets::Toggle>(
+            RankingTypeItem::kTrigger, false);
+    };
+    ASSERT_TRUE(toggle(0) && toggle(1));
+    ASSERT_TRUE(toggle(0)->value()) << "the first tab opens chosen";
+    toggle(1)->Set(true, true);
+    EXPECT_FALSE(toggle(0)->value());
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{kTopRequest, 2, 0}}))
+        << "the first going off asks nothing";
+    EXPECT_TRUE(Shown(RankingView::kEmpty));
+    EXPECT_EQ(Ext::GetText(T(), RankingView::kValue), "Value 2");
+    Route(kTop, TypeAnswer(TypeOf(2, PlayersOf(0))));
+    EXPECT_TRUE(Shown(RankingView::kEmpty)) << "no one is ranked there";
+
+    Frames(20);  // a press locks its trigger for a moment
+    toggle(0)->Set(true, true);
+    EXPECT_FALSE(toggle(1)->value());
+    EXPECT_EQ(Requests(), std::vector<Sent>{}) << "leaving the type without players asks nothing";
+    EXPECT_EQ(Ext::GetText(T(), RankingView::kValue), "Value 1");
+    EXPECT_FALSE(Shown(RankingView::kEmpty));
+    EXPECT_EQ(ShownRows(), 2);
+    EXPECT_EQ(Ext::GetText(*Row(0)->RefData(), RankingItem::kName), "Player0");
 }
 
 TEST_F(RankingViewTest, RowsShowMedalsRankChangesAndTitles) {

@@ -61,7 +61,7 @@ std::shared_ptr<msg::QX8_GeneralResponse> General(int32_t id, int32_t skills) {
     for (int32_t i = 0; i < skills; ++i) {
         auto s = std::make_shared<msg::QX8_GeneralSkillResponse>();
         s->set_Skill_id(100 + i);
-        s->set_Skill_name("Skill " + std::to_string(i));
+        s->set_Skill_name("[ffd700]Skill " + std::to_string(i) + "[-]");
         s->set_Skill_icon(700 + i);
         list->push_back(s);
     }
@@ -120,10 +120,18 @@ TEST_F(ShareGeneralTest, TheCardIsSharedOnceItIsDrawnAndTheScreenCloses) {
         int finished = 0;
         screen->onFinish = [&finished] { ++finished; };
         screen->SetTBase(General(31, c.skills));
-        EXPECT_EQ(screen->RefData()->GetEngineElement<widgets::Label>(Screen::kName, false)->text(),
-                  "[[ff0000]Lu[[-]");
+        // The name keeps the content's colour markup: the card shows "Lu" in red.
+        auto name = screen->RefData()->GetEngineElement<widgets::Label>(Screen::kName, false);
+        EXPECT_EQ(name->text(), "[ff0000]Lu[-]");
+        EXPECT_EQ(name->processedText(), "Lu");
         Frames(3);
         EXPECT_EQ(screen->skills.size(), static_cast<size_t>(c.skills));
+        for (size_t i = 0; i < screen->skills.size(); ++i) {
+            auto skill = screen->skills[i]->RefData()->GetEngineElement<widgets::Label>(
+                ShareGeneralSkillRow::kName, false);
+            ASSERT_TRUE(skill);
+            EXPECT_EQ(skill->processedText(), "Skill " + std::to_string(i));
+        }
         EXPECT_TRUE(Shares().empty()) << "not at once";
         ::qx::testing::StepSeconds(0.7, scenetest::kFrame);
         EXPECT_EQ(Shares().size(), c.shares ? 1u : 0u);

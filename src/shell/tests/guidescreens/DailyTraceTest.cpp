@@ -316,11 +316,17 @@ TEST_F(DailyTraceTest, AChangeWhileHiddenIsDrawnWhenShownAgain) {
     EXPECT_EQ(reports, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
 
-TEST_F(DailyTraceTest, ServerTextsShowLiterally) {
+// The server writes its lines with the label's colour markup, which shows as colour.
+TEST_F(DailyTraceTest, ServerTextsKeepTheirColourMarkup) {
     Create();
-    Send(FullList("[ff0000]Gift", std::vector<Activity>{{4, 0, "[url=x]Patrol"}}));
-    EXPECT_EQ(panel->Lines()[0].Content, "[[ff0000]Gift");
-    EXPECT_EQ(panel->Lines()[1].Content, "[FFFFFF][[url=x]Patrol\n[sub]win 4[/sub][-]");
+    Send(FullList("[ff0000]Gift[-]", std::vector<Activity>{{4, 0, "[ffd700]Patrol[-]"}}));
+    EXPECT_EQ(panel->Lines()[0].Content, "[ff0000]Gift[-]");
+    EXPECT_EQ(panel->Lines()[1].Content, "[FFFFFF][ffd700]Patrol[-]\n[sub]win 4[/sub][-]");
+    EXPECT_EQ(Shown()[0].first, "[ff0000]Gift[-]");
+    auto label = panel->dailyTraceItems.at(0)->RefData()->GetEngineElement<widgets::Label>(
+        DailyTraceItem::kContent, false);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->processedText(), "Gift") << "the player sees the text, not the tags";
 }
 
 TEST_F(DailyTraceTest, ATapOnAnyLineRunsTheConfiguredCommand) {

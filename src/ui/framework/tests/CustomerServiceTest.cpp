@@ -136,20 +136,21 @@ TEST_F(CustomerServiceTest, SendingSubmitsTheQuestionAndAsksAgain) {
     EXPECT_TRUE(screen->inputInfo->isSelected());
 }
 
-// Send says it would do nothing while the box is empty: greyed, its caption its own element.
-TEST_F(CustomerServiceTest, SendIsGreyedWhileTheBoxIsEmpty) {
+// Send stands pressable whatever the box holds; a press on an empty box sends nothing.
+TEST_F(CustomerServiceTest, SendStaysPressableWithAnEmptyBox) {
     ASSERT_TRUE(screen);
     auto send = screen->RefData()->GetEngineElement<QXUIEventTrigger>(Screen::kSendButton, false);
     ASSERT_TRUE(send);
-    ASSERT_TRUE(send->RefData() &&
-                send->RefData()->GetEngineElementSceneObject(QXUIEventTrigger::kLabel));
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
-    ASSERT_TRUE(SimulatedInput::Type("#11", "Hi"));
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal);
+    Frames(10);
+    requests->sent.clear();
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "an empty box";
     ASSERT_TRUE(SimulatedInput::Click("#10"));
-    EXPECT_EQ(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
-    screen->ReportPlayer("Rook");
-    EXPECT_EQ(send->State(), QXUITriggerState::Normal) << "a report fills the box";
+    EXPECT_TRUE(requests->sent.empty());
+    Frames(20);  // the button's press lock
+    ASSERT_TRUE(SimulatedInput::Type("#11", "Hi"));
+    ASSERT_TRUE(SimulatedInput::Click("#10"));
+    EXPECT_EQ(requests->sent.size(), 2u);
+    EXPECT_NE(send->State(), QXUITriggerState::ShowButDisable) << "sent: the box is empty again";
 }
 
 TEST_F(CustomerServiceTest, AReportFillsTheInputUnderItsCategory) {

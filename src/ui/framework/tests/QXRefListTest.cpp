@@ -124,6 +124,41 @@ TEST_F(ListTest, CopiesGrowHideAndShowAgain) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"p", "-", "-", "-", "-"}));
 }
 
+// A screen whose state picks the block a list stands in binds the same views under another
+// parent: the reused views follow, shown ones and ones shown again alike, in both directions.
+TEST_F(ListTest, ReusedViewsMoveToTheParentTheyAreBoundUnderNow) {
+    auto other = Child("other", root_);
+    constexpr int kOther = 3;
+    table_->SetElement(kOther, other);
+    auto parents = [this] {
+        std::vector<const engine::Transform*> out;
+        for (const auto& row : items_) out.push_back(row->transform().parent().Get());
+        return out;
+    };
+    const auto* list = &list_->transform();
+    const auto* moved = &other->transform();
+    X::UpdateListRef<Row, std::string>(*view_, kList, kTemplate, items_, {"a", "b", "c"}, Fill());
+    X::UpdateListRef<Row, std::string>(*view_, kOther, kTemplate, items_, {"x", "y"}, Fill());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"x", "y", "-"}));
+    EXPECT_EQ(parents(), (std::vector<const engine::Transform*>{moved, moved, list}))
+        << "a hidden surplus view stays where it was until it is shown again";
+    X::UpdateListRef<Row, std::string>(*view_, kList, kTemplate, items_, {"p", "q", "r", "s"},
+                                       Fill());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"p", "q", "r", "s"}));
+    EXPECT_EQ(parents(), (std::vector<const engine::Transform*>(4, list)));
+    EXPECT_EQ(other->transform().childCount(), 0);
+
+    // The pooled form reuses its views the same way.
+    auto loader = std::make_shared<HeldLoader>();
+    QXLoader::Loader() = loader;
+    X::UpdateListPoolUnitRef<Row, std::string>(*view_, kOther, 900, QXLResType::TemplateUIComponent,
+                                               items_, {"u", "v"}, Fill(), nullptr, false);
+    EXPECT_TRUE(loader->pending.empty());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"u", "v", "-", "-"}));
+    EXPECT_EQ(parents()[0], moved);
+    EXPECT_EQ(parents()[1], moved);
+}
+
 TEST_F(ListTest, TheLongFormFinishesAfterEndOfFrameTicks) {
     int finished = 0;
     X::UpdateListRef<Row, std::string>(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "../effect/EffectTestSupport.h"
@@ -175,16 +176,26 @@ TEST_F(SkillObjectTest, ASharedRunTimeSkillStaysOutOfItsPoolUntilItsLastObjectEn
     EXPECT_EQ(QXFSkillObject::LiveCount(), 0u);
 }
 
-TEST_F(SkillObjectTest, ClearByTimeEndsOnlyObjectsOlderThanItsSeconds) {
+// Launch times are the device's time: the fight's own clock (here 10 s of frames with the device's
+// clock standing) ages nothing.
+TEST_F(SkillObjectTest, ClearByTimeEndsOnlyObjectsLaunchedLongerAgoOnTheDevicesClock) {
+    auto now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50));
+    QXFSkillObject::LaunchClock() = [&now] { return now; };
+    struct Restore {
+        ~Restore() { QXFSkillObject::LaunchClock() = nullptr; }
+    } restore;
     templates->deathtimers[14] = 0;
     auto stage = Stage(14, kAttacker, 0, kTarget, 0);
     stage->set_IsValid(true);
     stage->set_ValidDelay(60000);
     QXFSkillObject::Lanuch(caster, Skill(stage));
     auto old = Objects().at(0);
-    Frames(70);  // 7 s
+    Frames(100);  // 10 s of the fight
+    QXFSkillObject::ClearByTime(8);
+    EXPECT_FALSE(old->ended()) << "no time passed on the device";
+    now += std::chrono::seconds(7);
     QXFSkillObject::Lanuch(caster, Skill(stage));
-    Frames(30);  // 10 s and 3 s
+    now += std::chrono::seconds(3);  // 10 s and 3 s
     ASSERT_EQ(QXFSkillObject::LiveCount(), 2u);
     QXFSkillObject::ClearByTime(8);
     EXPECT_TRUE(old->ended());
