@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/WorldPlayer.h"
 
 namespace qx::devserver {
 
@@ -44,6 +45,12 @@ class FeatureWorld {
     virtual void OnEntered(const std::string& role, const Reply& reply) {
         (void)role;
         (void)reply;
+    }
+    // The player the role enters as (before OnEntered): the name, level and VIP level the
+    // entry gave him, which the world's own figures follow.
+    virtual void OnPlayer(const std::string& role, const WorldPlayer& player) {
+        (void)role;
+        (void)player;
     }
 };
 
