@@ -98,6 +98,10 @@ void ReadWorldFile(const std::string& name, thrift::Record& record) {
     }
 }
 
+void ReadWorldFileAs(const std::string& name, const std::string& role, thrift::Record& record) {
+    ActivityWorld::ReadAs(name, role, record);
+}
+
 std::pair<int16_t, std::string> WarningRecord(const std::string& text) {
     return {27, RecordBytes(com::tolvo::messages::WarningResponse(0, text))};
 }
