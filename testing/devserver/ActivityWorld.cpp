@@ -14,6 +14,7 @@
 #include "protocol/ActivityQuestRequest.h"
 #include "protocol/ActivityQuestResponse.h"
 #include "protocol/ActivityRequest.h"
+#include "protocol/ActivityResponse.h"
 #include "protocol/ChallengeAllResponse.h"
 #include "protocol/ChallengeRequest.h"
 #include "protocol/ListActivityResponse.h"
@@ -31,6 +32,7 @@
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
 #include "protocol/QX8_PlayerMarchResponse.h"
+#include "protocol/QX8_SevenTargetMsgResponse.h"
 #include "protocol/QX8_SevenTargetResponse.h"
 #include "protocol/QX8_TreasureResponse.h"
 #include "protocol/QX8_ZodiacResponse.h"
@@ -56,6 +58,15 @@ std::shared_ptr<T> Read(const char* file) {
     auto r = std::make_shared<T>();
     ReadWorldFile(file, *r);
     return r;
+}
+
+// "7 January": the date `days` after today.
+std::string DayAhead(int32_t days) {
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    const WorldDate d = WorldClock::DateOf(WorldClock::Now() + std::chrono::hours(24 * days));
+    return std::to_string(d.day) + " " + kMonths[d.month - 1];
 }
 
 template <class T>
@@ -108,8 +119,68 @@ ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
         r.fortune = Read<msg::QX8_FortuneGodResponse>("activity_fortune.json");
         r.seven = Read<msg::QX8_SevenTargetResponse>("activity_seven.json");
         r.newspaper = Read<msg::QX9_NewspaperResponse>("activity_newspaper.json");
+        const auto now = WorldClock::Now();
+        const WorldDate today = WorldClock::DateOf(now);
+        r.sevenEnds = WorldClock::At(today.year, today.month, today.day - (kSevenDay - 1), 0) +
+                      std::chrono::hours(24 * kSevenDays);
+        r.treasureEnds = now + kTreasureRuns;
     }
     return r;
+}
+
+void ActivityWorld::OnPlayer(const std::string& role, const WorldPlayer& player) {
+    std::lock_guard g(lock_);
+    Role& r = Of(role);
+    if (player.level > 0) r.level = player.level;
+}
+
+void ActivityWorld::FitMonth(Role& r) {
+    const WorldDate today = WorldClock::Today();
+    const int32_t month = today.year * 100 + today.month;
+    if (!r.monthDays || r.monthOf != month) {
+        // A new month: its days take the file's awards in turn.
+        r.monthOf = month;
+        r.monthDays = std::make_shared<msg::MonthQianDaoResponse>(0);
+        auto days = std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>();
+        const auto& awards = *r.month->get_MonthQianDaoList();
+        for (int32_t d = 1; d <= today.daysInMonth && !awards.empty(); ++d) {
+            auto day = std::make_shared<msg::MonthQianDao>(*awards[(d - 1) % awards.size()]);
+            day->set_Day(d);
+            day->set_State(0);
+            days->push_back(day);
+        }
+        r.monthDays->set_MonthQianDaoList(days);
+    }
+    int32_t signedDays = 0;
+    for (const auto& day : *r.monthDays->get_MonthQianDaoList()) {
+        if (day->get_Day() < today.day)
+            day->set_State(2);
+        else if (day->get_Day() == today.day && day->get_State() != 2)
+            day->set_State(1);
+        else if (day->get_Day() > today.day)
+            day->set_State(0);
+        if (day->get_State() == 2) ++signedDays;
+    }
+    r.monthDays->set_Month(today.month);
+    r.monthDays->set_Times(signedDays);
+}
+
+void ActivityWorld::FitLevels(Role& r) {
+    // The hub's quests: 2 claimable, 1 under way. The seven days': 1 claimable, 2 under way,
+    // 3 claimed.
+    for (const auto& q : *r.hub->get_ActivityQuestMsgList())
+        if (auto target = LevelTarget(q->get_QuestDesc().value_or(""))) {
+            q->set_QuestTargetProgressDesc(LevelProgress(r.level, *target));
+            q->set_QuestState(r.level >= *target ? 2 : 1);
+        }
+    for (const auto& q : *r.seven->get_SevenTargetMsgResponseList()) {
+        const std::string text = q->get_QuestTargetProgressDesc().value_or("");
+        auto target = LevelTarget(text);
+        if (!target || q->get_QuestState() == 3) continue;
+        q->set_QuestTargetProgressDesc("Reach level " + std::to_string(*target) + " " +
+                                       LevelProgress(r.level, *target));
+        q->set_QuestState(r.level >= *target ? 1 : 2);
+    }
 }
 
 bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
@@ -147,8 +218,13 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
             return OnNewspaper(r, request, reply);
         case kHallRequest: {
             if (!ReadRequest<msg::ActivityRequest>(request)) return false;
-            reply({{kHallResponse,
-                    RecordBytes(*Read<msg::ListActivityResponse>("activity_hall.json"))}});
+            auto hall = Read<msg::ListActivityResponse>("activity_hall.json");
+            // A running event's last day lies ahead of today.
+            if (const auto& events = hall->get_ListActivity())
+                for (const auto& e : *events)
+                    if (e && e->get_DateTime().value_or("").rfind("Until ", 0) == 0)
+                        e->set_DateTime("Until " + DayAhead(kHallEventDaysLeft));
+            reply({{kHallResponse, RecordBytes(*hall)}});
             return true;
         }
         case kChallengeRequest: {
@@ -171,6 +247,7 @@ bool ActivityWorld::OnQuest(Role& r, const ParsedRequest& request, const Reply& 
     if (!asked) return false;
     if (asked->get_ReqType() == 0) {
         r.hub->set_RespType(0);
+        FitLevels(r);
         reply({{kQuestResponse, RecordBytes(*r.hub)}});
         return true;
     }
@@ -278,12 +355,12 @@ bool ActivityWorld::OnDegree(Role& r, const ParsedRequest& request, const Reply&
 bool ActivityWorld::OnMonth(Role& r, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::MonthQianDaoRequest>(request);
     if (!asked) return false;
+    FitMonth(r);
     if (asked->get_ReqType() == 0) {
-        r.month->set_RespType(0);
-        reply({{kMonthResponse, RecordBytes(*r.month)}});
+        reply({{kMonthResponse, RecordBytes(*r.monthDays)}});
         return true;
     }
-    auto& days = *r.month->get_MonthQianDaoList();
+    auto& days = *r.monthDays->get_MonthQianDaoList();
     auto at = std::find_if(days.begin(), days.end(), [&](const auto& day) {
         return day->get_Day() == asked->get_Day() && day->get_State() == 1;
     });
@@ -292,9 +369,9 @@ bool ActivityWorld::OnMonth(Role& r, const ParsedRequest& request, const Reply& 
         return true;
     }
     (*at)->set_State(2);
-    r.month->set_Times(r.month->get_Times() + 1);
+    r.monthDays->set_Times(r.monthDays->get_Times() + 1);
     msg::MonthQianDaoResponse a(1);
-    a.set_Times(r.month->get_Times());
+    a.set_Times(r.monthDays->get_Times());
     a.set_MonthQianDaoList(std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>(
         std::vector<std::shared_ptr<msg::MonthQianDao>>{*at}));
     reply({{kMonthResponse, RecordBytes(a)}});

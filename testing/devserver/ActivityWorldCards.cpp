@@ -254,8 +254,11 @@ bool ActivityWorld::OnSeven(Role& r, const ParsedRequest& request, const Reply& 
     if (!asked) return false;
     auto& seven = *r.seven;
     if (asked->get_ReqType() == 0) {
+        FitLevels(r);
         msg::QX8_SevenTargetResponse a(seven);
         a.set_RespType(0);
+        a.set_Time(WorldClock::SecondsUntil(r.sevenEnds));
+        a.set_Day(kSevenDay);
         a.set_Opration_notify_id(asked->get_Opration_notify_id());
         reply({{kSevenResponse, RecordBytes(a)}});
         return true;

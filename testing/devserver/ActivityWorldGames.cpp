@@ -35,6 +35,9 @@ constexpr const char* kNoCasts = "You have no casts left.";
 constexpr const char* kEmptyPond = "That pond is empty.";
 constexpr const char* kNoSuchFishing = "There is no such fishing request.";
 constexpr const char* kNoThrows = "You have no throws left.";
+constexpr const char* kTreasureTip = "Every draw fills the dragon by one.";
+// The single draw's state as the board shows it: 1 free, 2 paid.
+constexpr int8_t kPaidDraw = 2;
 
 template <class T>
 std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> item) {
@@ -57,13 +60,10 @@ bool ActivityWorld::OnTreasure(Role& r, const ParsedRequest& request, const Repl
     switch (kind) {
         case 0: {
             board.set_RespType(0);
-            // The tip counts the draws the main prize still wants (a draw's answer leaves it).
-            if (const auto& prize = board.get_MainItem()) {
-                const int32_t left = std::max(1, prize->get_MaxNum() - prize->get_HaveNum());
-                board.set_Tips(std::to_string(left) +
-                               (left == 1 ? " more draw fills" : " more draws fill") +
-                               " the dragon.");
-            }
+            // A draw's answer carries no tip, so the tip names no count that a draw would leave
+            // standing; the bar itself counts.
+            board.set_Tips(kTreasureTip);
+            board.set_EndTime(WorldClock::SecondsUntil(r.treasureEnds));
             reply({{kTreasureResponse, RecordBytes(board)}});
             return true;
         }
@@ -75,8 +75,9 @@ bool ActivityWorld::OnTreasure(Role& r, const ParsedRequest& request, const Repl
                 reply({WarningRecord(kNoDraws)});
                 return true;
             }
+            // The free draw spent, the single draw is paid from then on.
             if (free)
-                board.set_FirstFree(0);
+                board.set_FirstFree(kPaidDraw);
             else
                 r.tokens -= count;
             msg::QX8_TreasureResponse a(kind);

@@ -93,6 +93,15 @@ std::pair<int16_t, std::string> ArmyWorld::PayGold(const std::string& role, int6
     return GoldPush(purse->second);
 }
 
+std::optional<std::pair<int16_t, std::string>> ArmyWorld::ChargeGold(const std::string& role,
+                                                                     int64_t gold) {
+    std::lock_guard g(lock_);
+    auto purse = gold_.try_emplace(role, startGold_).first;
+    if (gold > purse->second) return std::nullopt;
+    purse->second -= gold;
+    return GoldPush(purse->second);
+}
+
 bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kVisitRequest) return onVisit(role, request, reply);

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,10 @@ class ArmyWorld final : public FeatureWorld {
     // Gold another world pays the role (an award claimed there) goes into this purse; the push
     // of the gold it now holds (38).
     std::pair<int16_t, std::string> PayGold(const std::string& role, int64_t gold);
+    // Another world's price in gold comes out of the same purse: the push of what is left, or
+    // none when the purse holds less (nothing is taken). A negative price gives it back.
+    std::optional<std::pair<int16_t, std::string>> ChargeGold(const std::string& role,
+                                                              int64_t gold);
 
   private:
     using Formations = std::map<int32_t, Formation>;

@@ -209,8 +209,9 @@ std::shared_ptr<msg::QX8_DungeonGeneralResponse> GuardRecord(const Guard& g, int
 CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
     auto [it, added] = roles_.try_emplace(role);
     if (added) {
+        it->second.name = role;
         it->second.regions = std::make_shared<msg::QX8_DungeonAllResponse>();
-        ReadWorldFile("campaign_regions.json", *it->second.regions);
+        ReadWorldFileAs("campaign_regions.json", role, *it->second.regions);
         for (const auto& g : kGuards) it->second.guards[g.id] = g.state;
     }
     return it->second;
@@ -385,7 +386,7 @@ bool CampaignWorld::OnCave(Role& r, const ParsedRequest& request, const Reply& r
     }
     if (!r.cave) {
         r.cave = std::make_shared<msg::MagicCaveResponse>();
-        ReadWorldFile("campaign_cave.json", *r.cave);
+        ReadWorldFileAs("campaign_cave.json", r.name, *r.cave);
     }
     auto& cave = *r.cave;
     const auto& layers = cave.get_MagicCaveLayerList();
@@ -886,7 +887,7 @@ bool CampaignWorld::OnExpedition(Role& r, const ParsedRequest& request, const Re
     }
     if (!r.expedition) {
         r.expedition = std::make_shared<msg::QX8_ExpeditionAllReponse>();
-        ReadWorldFile("campaign_expedition.json", *r.expedition);
+        ReadWorldFileAs("campaign_expedition.json", r.name, *r.expedition);
     }
     auto& e = *r.expedition;
     auto send = [&](msg::QX8_ExpeditionAllReponse a) {

@@ -134,6 +134,8 @@ class CampaignWorld final : public FeatureWorld {
   private:
     using Regions = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
     struct Role {
+        // The role's name: the rankings' own rows read it.
+        std::string name;
         Regions regions;
         int32_t food = kFood;
         uint32_t seed = 7;

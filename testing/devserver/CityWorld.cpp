@@ -168,7 +168,8 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 return true;
             }
             msg::QX8_DungeonInfoResponse answer(0);
-            answer.set_AllyRankingInfoStr(std::string("1. Scout  900\n2. Captain  1200"));
+            // The player, named as he is, leads with the larger figure.
+            answer.set_AllyRankingInfoStr("1. " + role + "  1200\n2. Scout  900");
             answer.set_ProduceAllInfoStr(std::string("Farm: 120 grain an hour"));
             reply({{kInfoResponse, RecordBytes(answer)}});
             return true;
@@ -176,9 +177,9 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         case kBonfireRequest:
             return OnBonfire(role, request, reply);
         case kCrusadeRequest:
-            return OnCrusade(request, reply);
+            return OnCrusade(role, request, reply);
         case kSupremacyRequest:
-            return OnSupremacy(request, reply);
+            return OnSupremacy(role, request, reply);
         case kBanditRequest:
             return OnBandits(role, request, reply);
         default:

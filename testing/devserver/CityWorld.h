@@ -72,6 +72,8 @@ class CityWorld final : public FeatureWorld {
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
+    // The supremacy ranking's own row shows the level the player entered at.
+    void OnPlayer(const std::string& role, const WorldPlayer& player) override;
 
     using Region = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
     // The role's region as the world holds it now.
@@ -104,10 +106,10 @@ class CityWorld final : public FeatureWorld {
     // (6), collecting (4) and calling another member to the fire (2).
     bool OnBonfire(const std::string& role, const ParsedRequest& request, const Reply& reply);
     // The crusade (world/city_crusade.json): the state (0) and sending the generals out (1).
-    bool OnCrusade(const ParsedRequest& request, const Reply& reply);
+    bool OnCrusade(const std::string& role, const ParsedRequest& request, const Reply& reply);
     // The supremacy page of region 3 (world/city_supremacy.json): the page (0), the count (3),
     // the award state (2) and the full ranking (5).
-    bool OnSupremacy(const ParsedRequest& request, const Reply& reply);
+    bool OnSupremacy(const std::string& role, const ParsedRequest& request, const Reply& reply);
     struct Fire {
         int32_t rerolls = 0;
         bool grilled = false;
@@ -161,6 +163,7 @@ class CityWorld final : public FeatureWorld {
     std::map<std::string, Members> members_;
 
     mutable std::mutex lock_;
+    std::map<std::string, int32_t> levels_;
     // The last level each role cleared (0 for none).
     std::map<std::string, int32_t> cleared_;
     std::map<std::string, Region> roles_;

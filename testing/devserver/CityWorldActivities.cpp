@@ -3,6 +3,7 @@
 
 #include "protocol/AllyBonfireInfo.h"
 #include "protocol/BarbecueRefreshInfo.h"
+#include "protocol/PlayerRankingPVPResponse.h"
 #include "protocol/QX8_BonfireBarbecueRequest.h"
 #include "protocol/QX8_BonfireBarbecueResponse.h"
 #include "protocol/QX8_HunsRequest.h"
@@ -29,7 +30,7 @@ bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
     std::lock_guard g(lock_);
     auto& fire = fires_[role];
     msg::QX8_BonfireBarbecueResponse state;
-    ReadWorldFile("city_bonfire.json", state);
+    ReadWorldFileAs("city_bonfire.json", role, state);
     const int8_t kind = asked->get_ReqType();
     auto answer = [&](msg::QX8_BonfireBarbecueResponse& r) {
         reply({{kBonfireResponse, RecordBytes(r)}});
@@ -145,13 +146,19 @@ bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
     }
 }
 
-bool CityWorld::OnCrusade(const ParsedRequest& request, const Reply& reply) {
+void CityWorld::OnPlayer(const std::string& role, const WorldPlayer& player) {
+    std::lock_guard g(lock_);
+    if (player.level > 0) levels_[role] = player.level;
+}
+
+bool CityWorld::OnCrusade(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_HunsRequest>(request);
     if (!asked) return false;
     switch (asked->get_ReqType()) {
         case 0: {
             msg::QX8_HunsResponse r;
-            ReadWorldFile("city_crusade.json", r);
+            ReadWorldFileAs("city_crusade.json", role, r);
             reply({{kCrusadeResponse, RecordBytes(r)}});
             return true;
         }
@@ -164,7 +171,8 @@ bool CityWorld::OnCrusade(const ParsedRequest& request, const Reply& reply) {
     }
 }
 
-bool CityWorld::OnSupremacy(const ParsedRequest& request, const Reply& reply) {
+bool CityWorld::OnSupremacy(const std::string& role, const ParsedRequest& request,
+                            const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_WorldDungeonPVPRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
@@ -173,7 +181,16 @@ bool CityWorld::OnSupremacy(const ParsedRequest& request, const Reply& reply) {
         return true;
     }
     msg::QX8_WorldDungeonPVPResponse r;
-    ReadWorldFile("city_supremacy.json", r);
+    ReadWorldFileAs("city_supremacy.json", role, r);
+    int32_t level = 0;
+    {
+        std::lock_guard g(lock_);
+        if (auto it = levels_.find(role); it != levels_.end()) level = it->second;
+    }
+    for (const auto& list : {r.get_PlayerList(), r.get_DungeonAllyList()})
+        if (list && level > 0)
+            for (const auto& p : *list)
+                if (p && p->get_User_id() == LoginRoad::kUserId) p->set_Level(level);
     r.set_RespType(kind);
     reply({{kSupremacyResponse, RecordBytes(r)}});
     return true;

@@ -315,7 +315,7 @@ CityWorld::Caravans& CityWorld::CaravansOf(const std::string& role) {
     auto [it, added] = caravans_.try_emplace(role);
     if (added) {
         it->second = std::make_shared<msg::QX8_TradeCaravanListResponse>(4);
-        ReadWorldFile("city_trade.json", *it->second);
+        ReadWorldFileAs("city_trade.json", role, *it->second);
     }
     return it->second;
 }

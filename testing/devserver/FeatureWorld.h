@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/WorldPlayer.h"
 
 namespace qx::devserver {
 
@@ -45,6 +46,12 @@ class FeatureWorld {
         (void)role;
         (void)reply;
     }
+    // The player the role enters as (before OnEntered): the name, level and VIP level the
+    // entry gave him, which the world's own figures follow.
+    virtual void OnPlayer(const std::string& role, const WorldPlayer& player) {
+        (void)role;
+        (void)player;
+    }
 };
 
 // Every feature's world, in the order their types are looked up (the first world naming a type
@@ -55,6 +62,9 @@ std::string WorldFile(const std::string& name);
 // Fills `record` from the world file `name` (record JSON); throws naming the file when it cannot
 // be read or does not read as the record.
 void ReadWorldFile(const std::string& name, thrift::Record& record);
+// The same for a file whose own player, written "Captain" in it, is the role: his rows read the
+// role's name.
+void ReadWorldFileAs(const std::string& name, const std::string& role, thrift::Record& record);
 // A warning (response 27, type 0) with the text, as a server refuses what it does not do.
 std::pair<int16_t, std::string> WarningRecord(const std::string& text);
 // A handler's refusal while it holds its world's lock: the lock goes before the warning does,

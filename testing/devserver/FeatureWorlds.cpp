@@ -37,13 +37,21 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     auto* shelves = shop.get();
     worlds.push_back(std::move(shop));
     worlds.push_back(std::move(generals));
-    worlds.push_back(std::make_unique<GearWorld>(captainBag));
+    auto gear = std::make_unique<GearWorld>(captainBag);
+    // A market price comes out of the purse the HUD shows: gold from the army world's, money
+    // from the gear world's.
+    shelves->ChargeMoneyThrough([wallet = gear.get()](const std::string& role, int64_t money) {
+        return wallet->ChargeMoney(role, money);
+    });
+    worlds.push_back(std::move(gear));
     auto army = std::make_unique<ArmyWorld>(ArmyWorld::kStartGold, roster);
     auto* purse = army.get();
     worlds.push_back(std::move(army));
     // A recharge pack's gold goes into the same purse.
     shelves->PayGoldThrough(
         [purse](const std::string& role, int64_t gold) { return purse->PayGold(role, gold); });
+    shelves->ChargeGoldThrough(
+        [purse](const std::string& role, int64_t gold) { return purse->ChargeGold(role, gold); });
     // The social world takes the contacts picker's alliance invitations and leaves the rest of
     // the alliance requests to the city; the campaign takes the dungeon requests first and leaves
     // the city's to the city.
@@ -88,6 +96,10 @@ void ReadWorldFile(const std::string& name, thrift::Record& record) {
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+}
+
+void ReadWorldFileAs(const std::string& name, const std::string& role, thrift::Record& record) {
+    ActivityWorld::ReadAs(name, role, record);
 }
 
 std::pair<int16_t, std::string> WarningRecord(const std::string& text) {

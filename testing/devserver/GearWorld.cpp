@@ -223,6 +223,15 @@ GearWorld::GearWorld(GeneralsWorld* generals)
     });
 }
 
+std::optional<std::pair<int16_t, std::string>> GearWorld::ChargeMoney(const std::string& role,
+                                                                      int64_t money) {
+    std::lock_guard g(lock_);
+    Role& r = Of(role);
+    if (money > r.money) return std::nullopt;
+    r.money -= money;
+    return MoneyPush(r.money);
+}
+
 GearWorld::Role& GearWorld::Of(const std::string& role) {
     auto it = roles_.find(role);
     if (it == roles_.end()) {

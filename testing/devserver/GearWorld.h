@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ class GearWorld final : public FeatureWorld {
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
+    // Another world's price in money comes out of the role's money: the push of what is left,
+    // or none when the role holds less (nothing is taken). A negative price gives it back.
+    std::optional<std::pair<int16_t, std::string>> ChargeMoney(const std::string& role,
+                                                               int64_t money);
 
   private:
     using Records = std::vector<std::pair<int16_t, std::string>>;

@@ -371,12 +371,32 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
     if (kind == kHarem) {
         const size_t children =
             r.children->get_GeneralList() ? r.children->get_GeneralList()->size() : 0;
-        a.set_BelleNumDesc("Consorts: 2 of 3");
+        // The two pictures are the player's own: his first consort's portrait and his first
+        // heir's, and the counts beside them are theirs.
+        size_t consorts = 0, won = 0;
+        int32_t belleImage = 0;
+        if (const auto& list = r.concubines->get_BelleDataList())
+            for (const auto& b : *list) {
+                if (!b) continue;
+                ++consorts;
+                if (b->get_State() == 0) continue;
+                ++won;
+                if (!belleImage) belleImage = b->get_Image();
+            }
+        int64_t heirPower = 0;
+        int32_t heirImage = 0;
+        if (const auto& list = r.children->get_GeneralList())
+            for (const auto& c : *list) {
+                if (!c) continue;
+                heirPower += c->get_General_fighting_capacity_long();
+                if (!heirImage) heirImage = c->get_General_id();
+            }
+        a.set_BelleNumDesc("Consorts: " + std::to_string(won) + " of " + std::to_string(consorts));
         a.set_BelleFightingDesc("Favour power: 1800");
         a.set_ChildrenNumDesc("Heirs: " + std::to_string(children));
-        a.set_ChildrenFightingDesc("Heir power: 5500");
-        a.set_BelleImage(310001);
-        a.set_ChildrenImage(310004);
+        a.set_ChildrenFightingDesc("Heir power: " + std::to_string(heirPower));
+        if (belleImage) a.set_BelleImage(belleImage);
+        if (heirImage) a.set_ChildrenImage(heirImage);
         auto hunt =
             std::make_shared<msg::FamilyChallengeResponse>(1, std::string("Bandit hunt"), 3301);
         hunt->set_Times(2);

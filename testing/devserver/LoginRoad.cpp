@@ -44,6 +44,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/ShopWorld.h"
 #include "thrift/Protocol.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -451,11 +452,19 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         std::string entered;
         {
             std::lock_guard g(state_->lock);
+            entered = state_->chosenUser;
+        }
+        // The VIP level the player enters at is the one his recharge frame shows.
+        int32_t vip = -1;
+        if (auto* shop = dynamic_cast<ShopWorld*>(World("shop"))) vip = shop->VipLevelOf(entered);
+        {
+            std::lock_guard g(state_->lock);
             state_->entered[s->Index()] = true;
             entered = state_->chosenUser;
             enter = EnterGame(state_->chosenUser, state_->chosenServer.name,
                               state_->chosenServer.id, state_->chosenLevel);
             enter->set_Opration_id(guides_.Latest(state_->chosenUser));
+            if (vip >= 0) enter->get_Player()->set_VipLvl(static_cast<int8_t>(vip));
         }
         // The answer coalesced with a heartbeat answer, then the pushes of the entry in one gzip
         // frame.
@@ -527,6 +536,9 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             [weak = std::weak_ptr(s)](const std::vector<std::pair<int16_t, std::string>>& records) {
                 if (auto open = weak.lock()) open->Send(ResponseFrame(records));
             };
+        const WorldPlayer player{entered, enter->get_Player()->get_PlayerLevel(),
+                                 enter->get_Player()->get_VipLvl()};
+        for (const auto& world : worlds_) world->OnPlayer(entered, player);
         for (const auto& world : worlds_) world->OnEntered(entered, reply);
         return;
     }

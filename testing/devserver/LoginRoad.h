@@ -14,7 +14,8 @@
 // with a warning.
 //
 // The game server checks the session id of every frame. The enter-game request (6) is answered
-// with the player (306) and then the pushes a server sends after entering: attributes (38),
+// with the player (306; at the VIP level his recharge frame shows, and each world told his name,
+// level and VIP level) and then the pushes a server sends after entering: attributes (38),
 // cooldowns (33), quests (59), announcements (137) and the end of the entry (258). It answers the
 // client's follow-ups: bag (12 -> 307), generals (107 -> 305), formations (110 -> 251) and the
 // player city (24 -> 24). It keeps each account's tutorial saves (48, GuideSteps) and enters the

@@ -35,6 +35,10 @@ constexpr const char* kNoFreeRefresh = "No free refreshes are left today.";
 constexpr const char* kNotServed = "That shop request is not served here.";
 constexpr const char* kSoldOut = "That has been sold already.";
 constexpr const char* kNoSuchEntry = "That is not on the shelf.";
+constexpr const char* kTooPoorForGold = "You do not have enough gold.";
+constexpr const char* kTooPoorForMoney = "You do not have enough money.";
+// The currencies among a price's resources.
+constexpr int8_t kMoneyResource = 1, kGoldResource = 2;
 
 template <class T>
 std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
@@ -82,7 +86,7 @@ std::map<int32_t, int32_t> ShopWorld::Counts() {
 
 bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
-    if (request.type == kShopRequest) return OnShop(request, reply);
+    if (request.type == kShopRequest) return OnShop(role, request, reply);
     if (request.type == kRechargeRequest && OnVipGift(role, request, reply)) return true;
     if (request.type == kRechargeRequest) return OnRecharge(role, request, reply);
     if (request.type == kPackageRequest) return OnPackage(role, request, reply);
@@ -133,7 +137,17 @@ std::shared_ptr<msg::QX8_BagResponse> ShopWorld::Into(msg::QX8_PlayerBagResponse
     return stack;
 }
 
-bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
+void ShopWorld::ChargeGoldThrough(PriceCharger charger) {
+    std::lock_guard g(lock_);
+    chargeGold_ = std::move(charger);
+}
+
+void ShopWorld::ChargeMoneyThrough(PriceCharger charger) {
+    std::lock_guard g(lock_);
+    chargeMoney_ = std::move(charger);
+}
+
+bool ShopWorld::OnShop(const std::string& role, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_ShopRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);
@@ -187,6 +201,39 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
         reply({WarningRecord(entry ? kSoldOut : kNoSuchEntry)});
         return true;
     }
+    // The entry's price, in the currencies it shows, is paid before the goods go: a purse that
+    // holds less refuses the purchase and takes nothing.
+    int64_t gold = 0, money = 0;
+    if (const auto& price = entry->get_ConsumeResource())
+        for (const auto& c : *price) {
+            if (c && c->get_Type() == kGoldResource) gold += c->get_Num();
+            if (c && c->get_Type() == kMoneyResource) money += c->get_Num();
+        }
+    const PriceCharger chargeGold = chargeGold_, chargeMoney = chargeMoney_;
+    std::vector<std::pair<int16_t, std::string>> paid;
+    if (gold > 0 && chargeGold) {
+        auto push = chargeGold(role, gold);
+        if (!push) {
+            g.unlock();
+            reply({WarningRecord(kTooPoorForGold)});
+            return true;
+        }
+        paid.push_back(*push);
+    }
+    if (money > 0 && chargeMoney) {
+        auto push = chargeMoney(role, money);
+        if (!push) {
+            // The gold already taken goes back into the purse.
+            g.unlock();
+            std::vector<std::pair<int16_t, std::string>> out;
+            if (!paid.empty())
+                if (auto back = chargeGold(role, -gold)) out.push_back(*back);
+            out.push_back(WarningRecord(kTooPoorForMoney));
+            reply(out);
+            return true;
+        }
+        paid.push_back(*push);
+    }
     entry->set_State(1);
     entry->set_IsSaleOff(true);
     // The forge takes only the whole shelf: its bought entry shows sold there. The market puts
@@ -202,7 +249,10 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
         push.set_BagResponse(Into(bag, *goods)->DeepCopy());
         added = RecordBytes(push);
     });
-    reply({{forge ? kShopAnswer : kShopEntry, sold}, {kBagList, added}});
+    std::vector<std::pair<int16_t, std::string>> out{{forge ? kShopAnswer : kShopEntry, sold},
+                                                     {kBagList, added}};
+    out.insert(out.end(), paid.begin(), paid.end());
+    reply(out);
     return true;
 }
 

@@ -8,10 +8,11 @@
 // changes nothing.
 // The market (request 171): two shop types from shop_market_1.json (a plain shelf) and
 // shop_market_2.json (two groups); 0 answers a type's shelf (420; an unknown type, -1 included,
-// answers the first); 1 buys an entry by id and site once (421 with the entry sold, then the goods
-// into the captain's bag as 307); 2 refreshes while free refreshes remain (420 again, every entry
-// for sale); a second purchase, an unknown entry or type, a refresh without a free one and any
-// other sub-command are refused with a warning.
+// answers the first); 1 buys an entry by id and site once, paid in the currencies its price shows
+// (421 with the entry sold, then the goods into the captain's bag as 307, then what is left of
+// each currency paid as 38; a price beyond the purse is refused and takes nothing); 2 refreshes
+// while free refreshes remain (420 again, every entry for sale); a second purchase, an unknown
+// entry or type, a refresh without a free one and any other sub-command are refused with a warning.
 // The forge (request 171, shop type 36, shop_forge.json): 0 answers its shelf, 1 buys as on the
 // market, 2 refreshes at a price the client checks: the n-th refresh gives the entries the
 // qualities 2 + (n + i) % 3, and every third one the first entry quality 5.
@@ -192,6 +193,14 @@ class ShopWorld final : public FeatureWorld {
     using GoldPayer =
         std::function<std::pair<int16_t, std::string>(const std::string& role, int64_t gold)>;
     void PayGoldThrough(GoldPayer payer);
+    // Takes a price from where the role's currency is kept (gold, resource type 2; money, type
+    // 1): the push of what is left, or none when the role holds less (a negative amount gives
+    // back). A market purchase is paid through them in the currency its entry shows; without
+    // one, that currency is not taken.
+    using PriceCharger = std::function<std::optional<std::pair<int16_t, std::string>>(
+        const std::string& role, int64_t amount)>;
+    void ChargeGoldThrough(PriceCharger charger);
+    void ChargeMoneyThrough(PriceCharger charger);
     // The players other worlds' screens name, for their profiles (request 72 kind 1): their
     // name, portrait, level and power; none for an id no world knows.
     using OtherPlayer = KnownPlayer;
@@ -199,6 +208,8 @@ class ShopWorld final : public FeatureWorld {
     void FindPlayersThrough(PlayerFinder finder);
     // The gold a recharge pack brings: ten a unit paid, and its bonus.
     static constexpr int32_t kGoldPerUnit = 10;
+    // The VIP level the role's recharge frame shows: the level the game server enters him at.
+    int32_t VipLevelOf(const std::string& role);
 
   private:
     // The recharge frame's record of a role: the captain's is vip_; every other role starts
@@ -209,7 +220,7 @@ class ShopWorld final : public FeatureWorld {
         roleVips_;
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
     bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
-    bool OnShop(const ParsedRequest& request, const Reply& reply);
+    bool OnShop(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnRecharge(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnGifts(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
@@ -283,6 +294,7 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
     std::shared_ptr<Offers> offers_;
     std::shared_ptr<Payments> payments_;
+    PriceCharger chargeGold_, chargeMoney_;
     // ShopWorldProfiles.cpp
     std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
     std::string captainName_;

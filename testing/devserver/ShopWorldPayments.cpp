@@ -74,6 +74,11 @@ void ShopWorld::PayGoldThrough(GoldPayer payer) {
     payments_->payGold = std::move(payer);
 }
 
+int32_t ShopWorld::VipLevelOf(const std::string& role) {
+    std::lock_guard g(lock_);
+    return VipOf(role)->get_VipLevel();
+}
+
 std::shared_ptr<msg::QX8_RechargeVipAllResponse> ShopWorld::VipOf(const std::string& role) {
     if (role == LoginRoad::kCaptainRole) return vip_;
     auto& kept = roleVips_[role];

@@ -549,6 +549,33 @@ bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetR
         }
         msg::QX8_ClanCabinetResponse shown(CabinetOf(clan));
         shown.set_State(clan == own && heldOffice() && !taken ? 1 : 0);
+        // The player's office reads as his: the row carries the role's own name, and the line
+        // above the offices says which one he holds, or that he holds none in this country.
+        auto held = clan == own ? heldOffice() : nullptr;
+        if (const auto& offices = CabinetOf(clan).get_MemberInfoList()) {
+            auto rows = std::make_shared<std::vector<std::shared_ptr<msg::CabinetMemberInfo>>>();
+            for (const auto& o : *offices) {
+                if (!o) continue;
+                auto row = std::make_shared<msg::CabinetMemberInfo>(*o);
+                if (o->get_PlayerInfo() &&
+                    o->get_PlayerInfo()->get_User_id() == LoginRoad::kUserId) {
+                    if (o == held) {
+                        auto me = std::make_shared<msg::CabinetPlayerInfo>(*o->get_PlayerInfo());
+                        me->set_User_name(role);
+                        // And his own portrait, as his profile shows it.
+                        if (captainPortrait_) me->set_Icon(IconOf(LoginRoad::kUserId));
+                        row->set_PlayerInfo(me);
+                    } else {
+                        // Another country's office is not his.
+                        row->set_PlayerInfo(nullptr);
+                    }
+                }
+                rows->push_back(row);
+            }
+            shown.set_MemberInfoList(rows);
+        }
+        shown.set_MyCabinetDesc(held ? "You are the " + held->get_CabinetName().value_or("") + "."
+                                     : std::string(kNoOfficeHere));
         reply({{kCabinetResponse, RecordBytes(shown)}});
         return true;
     }

@@ -24,17 +24,18 @@
 // taken, and single friend changes (153) when a request is accepted or a friend blocked.
 // The country notice comes back as the country (201); the cabinet's kind 1 pays an office
 // holder's daily award once (answered as kind 1 with `state` 0); any of the three cabinets may be
-// looked at (193 kind 0), with a country or without. The country ranking (93, per country from
-// social_country_ranking.json, answered with 204): 0 the own country's; 1 challenges a rank (the
-// role takes it, its holder the role's old rank or none; five a day); 5 pays the day's 500 gold to
-// a role holding a rank, once. Standing in the election (92 kind 16) puts the role among the
-// candidates once (206); an appointment from the candidate list (92 kind 3 naming a candidate, 4
-// and 5) is the king's, whom the dev world's roles never are: it is refused and leaves the notice.
-// Gold claimed from mail, an envelope's share and an office's award go into the purse of the payer
-// given. An alliance invitation (161 kind 6, the contacts picker's) to a friend is sent; every
-// other 161 goes to the world given (the city's). Lines the server would refuse (below level 15,
-// empty, longer than 50 UTF-16 units, the read-only channel, private lines to someone who is no
-// friend) are answered with a warning and reach nobody.
+// looked at (193 kind 0), with a country or without: the role's own office, in its own country
+// only, carries its name and the line above the offices names it. The country ranking (93, per
+// country from social_country_ranking.json, answered with 204): 0 the own country's; 1 challenges a
+// rank (the role takes it, its holder the role's old rank or none; five a day); 5 pays the day's
+// 500 gold to a role holding a rank, once. Standing in the election (92 kind 16) puts the role
+// among the candidates once (206); an appointment from the candidate list (92 kind 3 naming a
+// candidate, 4 and 5) is the king's, whom the dev world's roles never are: it is refused and leaves
+// the notice. Gold claimed from mail, an envelope's share and an office's award go into the purse
+// of the payer given. An alliance invitation (161 kind 6, the contacts picker's) to a friend is
+// sent; every other 161 goes to the world given (the city's). Lines the server would refuse (below
+// level 15, empty, longer than 50 UTF-16 units, the read-only channel, private lines to someone who
+// is no friend) are answered with a warning and reach nobody.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -144,6 +145,7 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kHasCountry = "You have chosen a country: move to change it.";
     static constexpr const char* kNoCountryToLeave = "Choose a country first.";
     static constexpr const char* kNoRight = "You cannot change that office.";
+    static constexpr const char* kNoOfficeHere = "You hold no office in this country.";
     static constexpr const char* kNoVote = "You cannot vote so.";
     static constexpr const char* kStanding = "You stand in this election already.";
     static constexpr const char* kNoCandidate = "That player cannot take an office.";

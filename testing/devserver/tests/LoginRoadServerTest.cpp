@@ -511,13 +511,14 @@ TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
         const char* password;
         int32_t level;
         int32_t guideStep;
+        int8_t vip;  // the level the role's recharge frame shows: the captain's 2, else none
     };
     const Case cases[] = {
-        {client::kDefaultUser, client::kDefaultPassword, 12, 0},
+        {client::kDefaultUser, client::kDefaultPassword, 12, 0, 0},
         {LoginRoad::kCaptainUser, LoginRoad::kCaptainPassword, LoginRoad::kCaptainLevel,
-         LoginRoad::kLastGuideStep},
+         LoginRoad::kLastGuideStep, 2},
         {LoginRoad::kRecruitUser, LoginRoad::kRecruitPassword, LoginRoad::kCaptainLevel,
-         LoginRoad::kGuidedWarStep},
+         LoginRoad::kGuidedWarStep, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
@@ -535,6 +536,7 @@ TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
         const auto enter = Body<msg::QX8_EnterGameResponse>(entry[0]);
         EXPECT_EQ(enter.get_Player()->get_PlayerLevel(), c.level);
         EXPECT_EQ(enter.get_Opration_id(), c.guideStep);
+        EXPECT_EQ(enter.get_Player()->get_VipLvl(), c.vip);
         EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
     }
 }

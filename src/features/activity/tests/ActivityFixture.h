@@ -11,6 +11,7 @@
 #include "features/activity/ActivityAreas.h"
 #include "shell/tests/FeatureScreenFixture.h"
 #include "testing/devserver/ActivityWorld.h"
+#include "testing/devserver/LoginRoad.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
 
@@ -19,6 +20,11 @@ namespace qx::features::activity::test {
 class ActivityFixture : public shell::test::FeatureScreenFixture {
   protected:
     void RegisterFeature() override { RegisterAll(); }
+    void SetUp() override {
+        FeatureScreenFixture::SetUp();
+        // The screens are the captain's, at his level.
+        world.OnPlayer("Captain", {"Captain", devserver::LoginRoad::kCaptainLevel, 0});
+    }
     std::vector<int32_t> Templates() const override {
         return {97201,
                 6701001,

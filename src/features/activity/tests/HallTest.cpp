@@ -8,6 +8,7 @@
 #include "protocol/ChallengeResponse.h"
 #include "protocol/MonthQianDaoRequest.h"
 #include "protocol/TimingStrengthRequest.h"
+#include "testing/devserver/WorldClock.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/ScreenLayout.h"
@@ -55,6 +56,7 @@ class HallTest : public ActivityFixture {
 };
 
 TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
+    devserver::ScopedWorldClock clock(devserver::WorldClock::At(2027, 1, 5));
     OpenHall(View::CalendarScreen, 2);
     EXPECT_EQ(ShownTabs(), (std::vector<int32_t>{1, 2, 3}));
     auto sent = Serve();
@@ -62,9 +64,9 @@ TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0]->get_ReqType(), 0);
     auto& t = *view->RefData();
-    EXPECT_EQ(Ext::GetText(t, View::kTitle), "December");
+    EXPECT_EQ(Ext::GetText(t, View::kTitle), "January");
     EXPECT_EQ(Ext::GetText(t, View::kCount), "Signed 4 days this month");
-    ASSERT_EQ(view->qiandaoItems.size(), 7u);
+    ASSERT_EQ(view->qiandaoItems.size(), 31u);
     EXPECT_TRUE(Shown(*view->qiandaoItems[0]->RefData(), MonthQianDaoItem::kSigned));
     EXPECT_TRUE(Shown(*view->qiandaoItems[1]->RefData(), MonthQianDaoItem::kVip));
     // Day 5 can be signed: a second later it is, without a tap, and only once.
@@ -89,6 +91,42 @@ TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
     view->MonthResponse(again);
     Frames(70);
     EXPECT_TRUE(SentOf<msg::MonthQianDaoRequest>(Serve()).empty());
+}
+
+TEST_F(HallTest, TheCalendarIsTheMonthOfTodayWithTheDaysBeforeItSigned) {
+    struct Case {
+        int32_t year, month, day;
+        const char* name;
+        size_t days;
+    } cases[] = {{2027, 1, 4, "January", 31},
+                 {2028, 2, 29, "February", 29},
+                 {2027, 2, 1, "February", 28},
+                 {2026, 12, 31, "December", 31},
+                 {2027, 4, 30, "April", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.day));
+        devserver::ScopedWorldClock clock(devserver::WorldClock::At(c.year, c.month, c.day));
+        OpenHall(View::CalendarScreen, 2);
+        Serve();
+        auto& t = *view->RefData();
+        EXPECT_EQ(Ext::GetText(t, View::kTitle), c.name);
+        EXPECT_EQ(Ext::GetText(t, View::kCount),
+                  "Signed " + std::to_string(c.day - 1) + " days this month");
+        ASSERT_EQ(view->qiandaoItems.size(), c.days);
+        for (size_t i = 0; i < c.days; ++i)
+            EXPECT_EQ(Shown(*view->qiandaoItems[i]->RefData(), MonthQianDaoItem::kSigned),
+                      static_cast<int32_t>(i) + 1 < c.day)
+                << "day " << i + 1;
+        // Today signs itself a second later: one more day signed, and it is today.
+        Frames(70);
+        auto signs = SentOf<msg::MonthQianDaoRequest>(Serve());
+        ASSERT_EQ(signs.size(), 1u);
+        EXPECT_EQ(signs[0]->get_Day(), c.day);
+        EXPECT_EQ(Ext::GetText(t, View::kCount),
+                  "Signed " + std::to_string(c.day) + " days this month");
+        Stack().ClearAll();
+        Frames();
+    }
 }
 
 TEST_F(HallTest, TheMonthsFirstRowReadsWholeInsideTheHallsClip) {
@@ -122,6 +160,7 @@ TEST_F(HallTest, TheGroupsTabAndOnlyItShowsItsMark) {
 }
 
 TEST_F(HallTest, ASignInThatGotNoAnswerIsTriedAgainWhenTheMonthShowsAgain) {
+    devserver::ScopedWorldClock clock(devserver::WorldClock::At(2027, 1, 5));
     OpenHall(View::CalendarScreen, 2);
     Serve();
     Frames(70);

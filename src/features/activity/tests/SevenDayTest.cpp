@@ -12,6 +12,7 @@
 #include "network/GameEventManager.h"
 #include "protocol/QX8_SevenTargetRequest.h"
 #include "protocol/QX8_SevenTargetResponse.h"
+#include "testing/devserver/WorldClock.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerSeams.h"
@@ -84,7 +85,11 @@ class SevenDayTest : public ActivityFixture {
         looks = std::make_shared<GreyArt>();
         QXServices::Instance().Regist<IWidgetLooks>(looks);
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+        // A player two levels short of day 2's level target.
+        world.OnPlayer("Captain", {"Captain", 10, 0});
     }
+    // Day 2 of the targets, 1 h 23 min before its midnight.
+    devserver::ScopedWorldClock clock{devserver::WorldClock::At(2027, 1, 4, 22, 37)};
     void TearDown() override {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
         ActivityFixture::TearDown();
@@ -156,7 +161,7 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     EXPECT_EQ(host->notifyId, -1) << "handed on";
     ASSERT_EQ(panel->leftItems.size(), 7u);
     EXPECT_EQ(panel->current, Day(2));
-    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime), "Time left: 3d1h23m");
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime), "Time left: 5d1h23m");
     struct Row {
         int32_t day;
         bool dot;
@@ -207,6 +212,45 @@ TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
     Day(1)->OnFunction();
     Frames(2);
     EXPECT_EQ(Quests(), (std::vector<int32_t>{102, 101}));
+}
+
+TEST_F(SevenDayTest, TheTimeLeftRunsOnBetweenVisits) {
+    OpenTargets();
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime), "Time left: 5d1h23m");
+    Stack().ClearAll();
+    Frames(3);
+    panel = {};
+    clock.Advance(std::chrono::minutes(23));
+    OpenTargets();
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime), "Time left: 5d1h");
+}
+
+TEST_F(SevenDayTest, ALevelTargetReadsThePlayersLevel) {
+    struct Case {
+        int32_t level;
+        const char* progress;
+        bool claimable;
+    } cases[] = {{9, "Reach level 12 9/12", false},
+                 {12, "Reach level 12 12/12", true},
+                 {60, "Reach level 12 12/12", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        world.OnPlayer("Captain", {"Captain", c.level, 0});
+        OpenTargets();
+        auto quest = Quest(207);
+        ASSERT_TRUE(quest);
+        auto& row = *quest->RefData();
+        EXPECT_EQ(Ext::GetText(row, SevenDayTargetRighItem::kProgress), c.progress);
+        EXPECT_TRUE(Shown(row, SevenDayTargetRighItem::kClaim));
+        auto claim = row.GetEngineElementSceneObject(SevenDayTargetRighItem::kClaim);
+        auto art =
+            claim ? claim->GetComponentInChildren<widgets::Sprite>(true) : Ref<widgets::Sprite>();
+        ASSERT_TRUE(art);
+        EXPECT_EQ(looks->grey.count(art.Get()) == 0, c.claimable);
+        Stack().ClearAll();
+        Frames(3);
+        panel = {};
+    }
 }
 
 TEST_F(SevenDayTest, ChoosingADayScrollsTheDaysOnlyWhereTheDragLimitAllows) {

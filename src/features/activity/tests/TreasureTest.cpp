@@ -17,6 +17,7 @@
 #include "protocol/QX8_TreasureResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralMgr.h"
+#include "testing/devserver/WorldClock.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -166,6 +167,7 @@ class TreasureTest : public ActivityFixture {
         ActivityFixture::TearDown();
     }
 
+    devserver::ScopedWorldClock clock{devserver::WorldClock::At(2027, 1, 4, 20, 15)};
     Ref<TreasureView> view;
     void OpenBoard() {
         view = Open<TreasureView>(TreasureView::SceneId);
@@ -270,6 +272,35 @@ TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
         ASSERT_TRUE(b);
         EXPECT_EQ(b->State(), rows[i].state) << i;
     }
+}
+
+TEST_F(TreasureTest, TheFreeDrawSpentTheSingleDrawShowsItsPriceAndTheBoardItsTimeLeft) {
+    OpenBoard();
+    const std::string tip = Ext::GetText(T(), TreasureView::kTips);
+    EXPECT_FALSE(tip.empty());
+    view->OnFunction(101);
+    Draws();
+    Frames(30);
+    // The board as a player reads it after each draw, and once more when he comes back later.
+    auto expectPaid = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), "Draw generals");
+        EXPECT_TRUE(Shown(T(), TreasureView::kCost1));
+    };
+    expectPaid("after the free draw");
+    view->OnFunction(101);
+    Draws();
+    Frames(30);
+    expectPaid("after a paid draw");
+    // No count in the tip that the bar (now 10 of 10, won, 0) would contradict.
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kTips), tip);
+    EXPECT_EQ(tip.find_first_of("0123456789"), std::string::npos) << tip;
+    Stack().ClearAll();
+    Frames(3);
+    clock.Advance(std::chrono::minutes(10));
+    OpenBoard();
+    expectPaid("on coming back");
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "1h50m0s");
 }
 
 TEST_F(TreasureTest, SkippingDrawsShowNoLightAndKeepTheButtonsFree) {

@@ -9,6 +9,7 @@
 
 #include "features/city/levelmap/MainLevelView.h"
 #include "protocol/AllyChatResponse.h"
+#include "protocol/PlayerRankingPVPResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_AwardResponse.h"
@@ -30,12 +31,15 @@
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
+#include "protocol/QX8_WorldDungeonPVPRequest.h"
+#include "protocol/QX8_WorldDungeonPVPResponse.h"
 #include "protocol/QX9_MapLevelAttachData.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/CityWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -216,6 +220,46 @@ TEST(CityWorldTest, TheRegionsInformationInvasionAndBanditsAnswerTheirKinds) {
             AskRecord(world, CityWorld::kBanditRequest, robbers), CityWorld::kBanditResponse);
         ASSERT_TRUE(bandits);
         EXPECT_EQ(bandits->__isset.countDown && bandits->get_CountDown() > 0, c.bandits);
+    }
+}
+
+// The supremacy ranking's and the region information's own rows are the player as he entered:
+// his name and his level.
+TEST(CityWorldTest, TheRankingsOwnRowIsThePlayerAsHeEntered) {
+    struct Case {
+        const char* role;
+        int32_t level;
+    } cases[] = {{"Captain", LoginRoad::kCaptainLevel}, {"player", 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        CityWorld world;
+        world.OnPlayer(c.role, {c.role, c.level, 0});
+        msg::QX8_WorldDungeonPVPRequest r;
+        r.set_ReqType(0);
+        r.set_Dungeon_id(CityWorld::kRegion);
+        WorldRecords got;
+        ASSERT_TRUE(AskWorld(world, c.role, CityWorld::kSupremacyRequest, r, got));
+        auto ranking =
+            FindRecord<msg::QX8_WorldDungeonPVPResponse>(got, CityWorld::kSupremacyResponse);
+        ASSERT_TRUE(ranking && ranking->get_PlayerList() && ranking->get_DungeonAllyList());
+        int own = 0;
+        for (const auto& list : {ranking->get_PlayerList(), ranking->get_DungeonAllyList()})
+            for (const auto& p : *list) {
+                if (p->get_User_id() != LoginRoad::kUserId) continue;
+                ++own;
+                EXPECT_EQ(p->get_User_name().value_or(""), c.role);
+                EXPECT_EQ(p->get_Level(), c.level);
+            }
+        EXPECT_EQ(own, 2);
+        msg::QX8_DungeonInfoRequest info(0);
+        info.set_Dungeon_id(CityWorld::kRegion);
+        got.clear();
+        ASSERT_TRUE(AskWorld(world, c.role, CityWorld::kInfoRequest, info, got));
+        auto read = FindRecord<msg::QX8_DungeonInfoResponse>(got, CityWorld::kInfoResponse);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->get_AllyRankingInfoStr().value_or("").rfind(std::string("1. ") + c.role, 0),
+                  0u)
+            << read->get_AllyRankingInfoStr().value_or("");
     }
 }
 

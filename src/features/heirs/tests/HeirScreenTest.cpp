@@ -1,7 +1,11 @@
 // The heir screen 97301 over the built content: the child from the goto's message, the left
 // panel, the tabs of group 36 with their right panels, previous and next in the store's order,
 // the card-panel animation, and the basic, total and cultivation panels fed by answers 397.
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,9 +24,14 @@
 #include "protocol/ChildrenAdvanceInfo.h"
 #include "protocol/ChildrenCultureInfo.h"
 #include "protocol/QX8_ChildrenResponse.h"
+#include "protocol/QX8_FamilyRequest.h"
+#include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/StudySkill.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "state/generals/GeneralMgr.h"
+#include "testing/devserver/HeirsWorld.h"
+#include "testing/devserver/WorldCalls.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
@@ -152,6 +161,63 @@ TEST_F(HeirScreenTest, TheChosenTabAloneShowsItsMark) {
 
 // The heir screen and the harem entry stand on a back of their own that fills the screen, the
 // design's width or wider.
+// The caption a half-length portrait id is drawn with: the art's own pictures and the dev
+// generals' (the heirs among them).
+std::map<int32_t, std::string> HalfImageCaptions() {
+    std::map<int32_t, std::string> out;
+    const std::string art = std::string(QX_CONTENT_SOURCE_DIR) + "/art/";
+    std::ifstream textures(art + "textures.json");
+    const auto pictures = nlohmann::json::parse(textures, nullptr, false);
+    if (!pictures.is_discarded())
+        for (const auto& t : pictures.value("textures", nlohmann::json::array())) {
+            const std::string file = t.value("file", "");
+            if (file.rfind("halfimage-", 0) == 0)
+                out.emplace(std::atoi(file.c_str() + 10), t.value("label", ""));
+        }
+    std::ifstream generals(art + "lists/generals.json");
+    const auto rows = nlohmann::json::parse(generals, nullptr, false);
+    if (!rows.is_discarded())
+        for (const auto& r : rows.value("rows", nlohmann::json::array()))
+            out.emplace(r.value("id", 0), r.value("name", ""));
+    return out;
+}
+
+// The entry's two pictures are the player's own consort and heir, as the lists behind them
+// name them, not generals of his army.
+TEST_F(HeirScreenTest, TheEntrysPicturesShowThePlayersOwnConsortAndHeir) {
+    devserver::HeirsWorld world;
+    loader->Add(HaremEntryView::SceneId, uitest::ContentTemplate(HaremEntryView::SceneId));
+    auto entry = Open<HaremEntryView>(HaremEntryView::SceneId);
+    ASSERT_TRUE(entry);
+    loader->requests.clear();
+    Serve(world, "Captain");
+    Frames(5);
+    std::vector<int32_t> portraits;
+    for (const auto& [id, type] : loader->requests)
+        if (type == QXLResType::TextureRoleHalfImage) portraits.push_back(id);
+    ASSERT_EQ(portraits.size(), 2u);
+    // Who the world says the player's first won consort and first heir are.
+    devserver::WorldRecords got;
+    ASSERT_TRUE(devserver::AskWorld(world, "Captain", devserver::HeirsWorld::kFamilyRequest,
+                                    msg::QX8_FamilyRequest(devserver::HeirsWorld::kConcubines),
+                                    got));
+    auto consorts =
+        devserver::FindRecord<msg::QX8_FamilyResponse>(got, devserver::HeirsWorld::kFamilyResponse);
+    ASSERT_TRUE(consorts && consorts->get_BelleDataList());
+    std::string consort;
+    for (const auto& b : *consorts->get_BelleDataList())
+        if (b && b->get_State() != 0 && consort.empty()) consort = b->get_Name().value_or("");
+    const auto captions = HalfImageCaptions();
+    auto caption = [&](int32_t id) {
+        auto it = captions.find(id);
+        return it == captions.end() ? std::string("(no picture)") : it->second;
+    };
+    EXPECT_EQ(caption(portraits[0]), consort);
+    const auto heirs = GeneralMgr::Instance().GetGenerals(kChildType);
+    ASSERT_FALSE(heirs.empty());
+    EXPECT_EQ(caption(portraits[1]), heirs.front()->get_Name().value_or(""));
+}
+
 TEST_F(HeirScreenTest, TheHeirScreenAndTheEntryFillWideScreensWithTheirBack) {
     Store({{93, 100}});
     loader->Add(HaremEntryView::SceneId, uitest::ContentTemplate(HaremEntryView::SceneId));

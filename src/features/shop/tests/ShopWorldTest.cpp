@@ -20,6 +20,11 @@
 #include "protocol/QX8_ShopResponse.h"
 #include "protocol/QX8_TreasureChestRequest.h"
 #include "protocol/QX8_TreasureChestResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "testing/devserver/ArmyWorld.h"
+#include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/ShopWorld.h"
@@ -40,6 +45,80 @@ devserver::WorldRecords Shop(ShopWorld& world, int8_t kind, int32_t id = 0, int3
     EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
                                     ShopWorld::kShopRequest, r, got));
     return got;
+}
+
+// The value a pushed attribute list gives `attribute`; -1 when it names none.
+int64_t Pushed(const devserver::WorldRecords& got, int16_t attribute) {
+    auto list = devserver::FindRecord<msg::UpdatePLayerAttributeListResponse>(
+        got, devserver::ArmyWorld::kAttributeList);
+    if (list && list->get_AttrList())
+        for (const auto& a : *list->get_AttrList())
+            if (a && a->get_Attribute_id() == attribute) return a->get_Attribute_value();
+    return -1;
+}
+
+devserver::WorldRecords Buy(devserver::FeatureWorld& world, int8_t shopType, int32_t id,
+                            int32_t site) {
+    msg::QX8_ShopRequest r(ShopWorld::kShopBuy);
+    r.set_Shop_type(shopType);
+    r.set_Id(id);
+    r.set_Site(site);
+    devserver::WorldRecords got;
+    EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
+                                    ShopWorld::kShopRequest, r, got));
+    return got;
+}
+
+TEST(ShopWorldTest, AMarketPurchaseIsPaidInTheCurrencyItsPriceShows) {
+    auto worlds = devserver::MakeFeatureWorlds();
+    devserver::FeatureWorld* shop = nullptr;
+    for (const auto& w : worlds)
+        if (w->Name() == "shop") shop = w.get();
+    ASSERT_TRUE(shop);
+    constexpr int16_t kGold = devserver::ArmyWorld::kGoldAttribute;
+    constexpr int16_t kMoney = devserver::GearWorld::kMoneyAttribute;
+    struct Case {
+        int8_t shopType;
+        int32_t id, site;
+        int16_t currency;
+        int64_t left;
+    } cases[] = {
+        {2, 202, 2, kGold, devserver::ArmyWorld::kStartGold - 60},            // the Bow, 60 gold
+        {1, 101, 1, kMoney, devserver::GearWorld::kStartMoney - 100},         // 100 money
+        {1, 103, 3, kGold, devserver::ArmyWorld::kStartGold - 60 - 5},        // 5 gold more
+        {36, 201, 1, kMoney, devserver::GearWorld::kStartMoney - 100 - 200},  // the forge's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto got = Buy(*shop, c.shopType, c.id, c.site);
+        EXPECT_EQ(devserver::WarningText(got), "");
+        EXPECT_EQ(Pushed(got, c.currency), c.left);
+        EXPECT_EQ(Pushed(got, c.currency == kGold ? kMoney : kGold), -1) << "the other purse";
+        EXPECT_TRUE(devserver::FindRecord<msg::QX8_PlayerBagResponse>(got, ShopWorld::kBagList));
+    }
+}
+
+TEST(ShopWorldTest, AMarketPurchaseBeyondThePurseIsRefusedAndTakesNothing) {
+    devserver::GeneralsWorld generals;
+    ShopWorld world(&generals);
+    int64_t gold = 50;
+    world.ChargeGoldThrough(
+        [&gold](const std::string&,
+                int64_t price) -> std::optional<std::pair<int16_t, std::string>> {
+            if (price > gold) return std::nullopt;
+            gold -= price;
+            return std::pair<int16_t, std::string>{devserver::ArmyWorld::kAttributeList, ""};
+        });
+    auto got = Buy(world, 2, 202, 2);
+    EXPECT_EQ(devserver::WarningText(got), "You do not have enough gold.");
+    EXPECT_FALSE(devserver::FindRecord<msg::QX8_PlayerBagResponse>(got, ShopWorld::kBagList));
+    EXPECT_EQ(gold, 50);
+    EXPECT_EQ(world.EntryState(2, 2), 0) << "still for sale";
+    // One the purse can pay goes through.
+    got = Buy(world, 2, 201, 1);
+    EXPECT_EQ(devserver::WarningText(got), "");
+    EXPECT_EQ(gold, 20);
+    EXPECT_EQ(world.EntryState(2, 1), 1);
 }
 
 TEST(ShopWorldTest, ARefreshPutsEverySoldEntryBackOnSale) {

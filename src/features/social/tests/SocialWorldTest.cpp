@@ -634,8 +634,8 @@ TEST(SocialWorldTest, TheMarshalAppointsAndDismissesOnlyBelowHisOfficeInHisCount
     msg::ClanRequest join(1);
     join.set_Clan_id(2);
     ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, join));
-    const std::vector<std::string> seeded = {"1:Scout", "2:Rider", "3:Captain",
-                                             "4:-",     "5:-",     "6:-"};
+    // The marshal's office is the player's: it carries his name.
+    const std::vector<std::string> seeded = {"1:Scout", "2:Rider", "3:player", "4:-", "5:-", "6:-"};
     ASSERT_EQ(offices(2), seeded);
 
     ASSERT_TRUE(cabinet(4, 0, 0, 4));
@@ -675,9 +675,11 @@ TEST(SocialWorldTest, TheMarshalAppointsAndDismissesOnlyBelowHisOfficeInHisCount
         ASSERT_EQ(answer.get_MemberInfoList()->size(), 1u) << k.what;
         EXPECT_EQ(answer.get_MemberInfoList()->front()->get_Index(), k.index) << k.what;
     }
-    EXPECT_EQ(offices(2), (std::vector<std::string>{"1:Scout", "2:Rider", "3:Captain", "4:-",
+    EXPECT_EQ(offices(2), (std::vector<std::string>{"1:Scout", "2:Rider", "3:player", "4:-",
                                                     "5:Archer", "6:-"}));
-    EXPECT_EQ(offices(1), seeded) << "another country's cabinet is its own";
+    EXPECT_EQ(offices(1),
+              (std::vector<std::string>{"1:Scout", "2:Rider", "3:-", "4:-", "5:-", "6:-"}))
+        << "another country's cabinet is its own, without him";
     EXPECT_FALSE(cabinet(1, 0, 0, 0)) << "the state action is not served";
 }
 
@@ -881,6 +883,43 @@ TEST(SocialWorldPushesTest, ANoticeComesBackAsTheCountry) {
     ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, notice));
     EXPECT_EQ(c.countryUpdates.size(), 1u);
     EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kNoCountry});
+}
+
+TEST(SocialWorldTest, TheCabinetSaysWhichOfficeThePlayerHoldsAndNamesHimThere) {
+    struct Case {
+        const char* role;
+        int8_t shown;
+        const char* line;
+        const char* marshal;
+    } cases[] = {{"player", 2, "You are the Marshal.", "player"},
+                 {"Captain", 2, "You are the Marshal.", "Captain"},
+                 {"player", 1, SocialWorld::kNoOfficeHere, ""},
+                 {"Captain", 3, SocialWorld::kNoOfficeHere, ""}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.role) + " in " + std::to_string(k.shown));
+        SocialWorld world;
+        Connection c;
+        msg::ClanRequest join(1);
+        join.set_Clan_id(2);
+        ASSERT_TRUE(Ask(world, k.role, c, SocialWorld::kClanRequest, join));
+        msg::QX8_ClanCabinetRequest load(0);
+        load.set_ClanId(k.shown);
+        ASSERT_TRUE(Ask(world, k.role, c, SocialWorld::kCabinetRequest, load));
+        ASSERT_FALSE(c.cabinets.empty());
+        const auto& shown = c.cabinets.back();
+        EXPECT_EQ(shown.get_MyCabinetDesc().value_or(""), k.line);
+        std::string marshal;
+        for (const auto& o : *shown.get_MemberInfoList()) {
+            const auto& p = o->get_PlayerInfo();
+            if (o->get_CabinetName().value_or("") == "Marshal" && p)
+                marshal = p->get_User_name().value_or("");
+            // Nobody else's row is the player's.
+            if (p && p->get_User_id() == LoginRoad::kUserId) {
+                EXPECT_EQ(o->get_CabinetName().value_or(""), "Marshal");
+            }
+        }
+        EXPECT_EQ(marshal, k.marshal);
+    }
 }
 
 TEST(SocialWorldPushesTest, AnOfficeHolderTakesHisDailyAwardOnce) {

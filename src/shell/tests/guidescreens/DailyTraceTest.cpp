@@ -5,10 +5,12 @@
 
 #include <any>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +37,7 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Markup.h"
@@ -253,6 +256,81 @@ TEST_F(DailyTraceTest, TheShownLinesLieApartAndTheirPartsSideBySide) {
             for (size_t k = i + 1; k < parts.size(); ++k)
                 EXPECT_TRUE(apart(box(*parts[i]), box(*parts[k]))) << "parts " << i << " and " << k;
     }
+}
+
+// A colour as "RRGGBB" or "RRGGBBAA" reads: red, green, blue, alpha (0 to 1).
+std::array<float, 4> Rgba(const std::string& hex) {
+    std::array<float, 4> c{0, 0, 0, 1};
+    for (size_t i = 0; i < 4 && 2 * i + 2 <= hex.size(); ++i)
+        c[i] = static_cast<float>(std::stoi(hex.substr(2 * i, 2), nullptr, 16)) / 255.f;
+    return c;
+}
+
+// The contrast of two colours as a reader's eye weighs it (1 to 21).
+float Contrast(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    const auto channel = [](float c) {
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    const auto light = [&](const std::array<float, 4>& c) {
+        return 0.2126f * channel(c[0]) + 0.7152f * channel(c[1]) + 0.0722f * channel(c[2]);
+    };
+    const float x = light(a), y = light(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+// The colour the UI atlas draws a sprite name in ("#RRGGBB[AA]"); empty when it has none.
+std::string UiColour(const std::string& sprite) {
+    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/art/atlases/ui.json");
+    const auto atlas = nlohmann::json::parse(in, nullptr, false);
+    if (atlas.is_discarded()) return {};
+    for (const auto& s : atlas.value("sprites", nlohmann::json::array()))
+        if (s.value("name", "") == sprite) {
+            const std::string colour = s.value("colour", "");
+            return colour.size() > 1 && colour[0] == '#' ? colour.substr(1) : std::string();
+        }
+    return {};
+}
+
+// The HUD's lines stand over whatever the city shows under them (its yellow ground among
+// others): each text has a backing of its own under it, opaque, on which its colour reads.
+TEST_F(DailyTraceTest, EveryLinesTextsReadOnAnOpaqueBackingOfTheirOwn) {
+    Create();
+    Send(FullList("Free rations", std::vector<Activity>{{5, 1}, {7, 0}, {3, 2}}));
+    engine::Loop::Step(1.0f / 30);
+    int texts = 0;
+    for (const auto& view : panel->dailyTraceItems) {
+        if (!view || !view->gameObject().activeSelf()) continue;
+        auto table = view->RefData();
+        for (int id :
+             {DailyTraceItem::kContent, DailyTraceItem::kProgress, DailyTraceItem::kState}) {
+            auto label = table->GetEngineElement<widgets::Label>(id, false);
+            if (!label || widgets::StripMarkup(label->text()).empty()) continue;
+            ++texts;
+            const std::string text = label->text();
+            // The line's colour, as its markup opens.
+            const std::string colour =
+                text.size() >= 8 && text[0] == '[' && text[7] == ']' ? text.substr(1, 6) : "FFFFFF";
+            const auto box = layouttest::TextBox(*label);
+            engine::Ref<widgets::Sprite> under;
+            for (const auto& sprite :
+                 view->gameObject().GetComponentsInChildren<widgets::Sprite>()) {
+                if (sprite.Get() ==
+                        table->GetEngineElement<widgets::Sprite>(DailyTraceItem::kIcon, false)
+                            .Get() ||
+                    sprite->depth() >= label->depth())
+                    continue;
+                auto [lo, hi] = sprite->LocalRect();
+                if (!box.Inside(layouttest::WorldBox(*sprite, lo, hi))) continue;
+                if (!under || sprite->depth() > under->depth()) under = sprite;
+            }
+            ASSERT_TRUE(under) << '"' << text << "\" stands on whatever lies under the HUD";
+            const auto back = Rgba(UiColour(under->spriteName()));
+            EXPECT_FLOAT_EQ(back[3], 1.f) << under->spriteName() << " lets the ground through";
+            EXPECT_GE(Contrast(Rgba(colour), back), 4.5f)
+                << '"' << text << "\" on " << under->spriteName();
+        }
+    }
+    EXPECT_GE(texts, 6) << "the welfare line and three activities with their figures";
 }
 
 TEST_F(DailyTraceTest, ResponsesByKind) {
