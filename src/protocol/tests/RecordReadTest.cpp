@@ -179,7 +179,7 @@ TEST(RecordRead, CollectionHeaders) {
     // compared.
     std::string bytes = Wire()
                             .Field(T_LIST, 1)
-                            .ListHeader(static_cast<TType>(200), 2)
+                            .ListHeader(200, 2)
                             .I32(5)
                             .I32(6)
                             .Field(T_LIST, 2)
@@ -412,16 +412,9 @@ TEST(RecordRead, UnknownWireTypesAndHostileLengths) {
         {"field of type 200", Wire().Raw({200, 0, 9}).Stop().Bytes(), "Unknown data type 200",
          TProtocolException::INVALID_DATA},
         {"map value of type 99",
-         Wire()
-             .Field(T_MAP, 77)
-             .MapHeader(T_I32, static_cast<TType>(99), 1)
-             .I32(1)
-             .Raw({0})
-             .Stop()
-             .Bytes(),
+         Wire().Field(T_MAP, 77).MapHeader(T_I32, 99, 1).I32(1).Raw({0}).Stop().Bytes(),
          "Unknown data type 99", TProtocolException::INVALID_DATA},
-        {"list of type 200",
-         Wire().Field(T_LIST, 77).ListHeader(static_cast<TType>(200), 1).Raw({0}).Stop().Bytes(),
+        {"list of type 200", Wire().Field(T_LIST, 77).ListHeader(200, 1).Raw({0}).Stop().Bytes(),
          "Unknown data type 200", TProtocolException::INVALID_DATA},
         {"huge string", Wire().Field(T_STRING, 2).I32(0x7fffffff).Raw({'a'}).Bytes(), nullptr,
          TProtocolException::SIZE_LIMIT},

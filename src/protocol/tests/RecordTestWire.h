@@ -29,12 +29,13 @@ class Wire {
     Wire& I64(int64_t v) { return Do(out_->writeI64(v)); }
     Wire& Double(double v) { return Do(out_->writeDouble(v)); }
     Wire& String(const std::string& v) { return Do(out_->writeString(v)); }
-    // A list or set header: element type byte and a count that may be negative.
-    Wire& ListHeader(TType elem, int32_t count) {
+    // A list or set header: element type byte and a count that may be negative. The type is a
+    // plain byte, so a test can write one no TType names.
+    Wire& ListHeader(int elem, int32_t count) {
         out_->writeByte(static_cast<int8_t>(elem));
         return I32(count);
     }
-    Wire& MapHeader(TType key, TType value, int32_t count) {
+    Wire& MapHeader(int key, int value, int32_t count) {
         out_->writeByte(static_cast<int8_t>(key));
         out_->writeByte(static_cast<int8_t>(value));
         return I32(count);

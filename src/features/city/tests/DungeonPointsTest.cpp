@@ -316,8 +316,8 @@ TEST_F(DungeonPointsTest, HiddenFarMapsHoldTheDragWithinTheGround) {
     }
 
     // Another region whose maps all show: the held bounds go with the map they were held for.
-    const int32_t other = kSingleRegion + 2;
-    auto of = [other](MapPtr m) {
+    constexpr int32_t other = kSingleRegion + 2;
+    auto of = [](MapPtr m) {
         m->set_Dungeon_id(other);
         return m;
     };

@@ -45,8 +45,8 @@ TEST(WarTextsTest, TheNoticeTimeIsStoredInOneFormAndReadBackStrictly) {
 }
 
 TEST(WarTextsTest, TheNoticeIsDueWhenNeverOpenedOrOpenedLongEnoughAgo) {
-    const std::time_t now = 1767225600;
-    const auto ago = [now](std::time_t seconds) { return NoticeTimeText(now - seconds); };
+    constexpr std::time_t now = 1767225600;
+    const auto ago = [](std::time_t seconds) { return NoticeTimeText(now - seconds); };
     struct Case {
         const char* what;
         bool hasNotice;

@@ -399,7 +399,9 @@ TEST_F(GiftShopTest, EachGiftsContentsStayInsideItsCell) {
         ASSERT_EQ(cell.numberItems.size(), n);
         auto back = cell.gameObject().GetComponent<widgets::Widget>();
         ASSERT_TRUE(back);
-        const auto [cellLo, cellHi] = WorldRect(*back);
+        // Copies, not a structured binding: clang 14 lets no lambda capture one.
+        const auto cellRect = WorldRect(*back);
+        const engine::Vector3 cellLo = cellRect.first, cellHi = cellRect.second;
         std::vector<std::pair<float, float>> spans;
         const auto inside = [&](const widgets::Widget& w) {
             const auto [lo, hi] = WorldRect(w);

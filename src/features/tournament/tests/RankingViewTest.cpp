@@ -66,8 +66,10 @@ msg::TopResponse TypeAnswer(TopTypePtr type) {
     return a;
 }
 
+// Public: a test takes its openers' addresses, which a protected member of the fixture does not
+// allow from the test's own class.
 class RankingViewTest : public TournamentFixture {
-  protected:
+  public:
     Ref<RankingView> view;
     Ref<RankingView> OpenBoards() {
         view = Open<RankingView>(RankingView::SceneId);

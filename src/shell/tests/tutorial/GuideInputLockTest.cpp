@@ -20,7 +20,7 @@ class GuideInputLockTest : public TutorialFixture {
     // Seconds of unscaled time until the tutorial lock is released, to a frame.
     double LockedFor() {
         const double start = engine::Time::unscaledTimeAsDouble();
-        testing::StepUntil([this] { return !Guide().InputLock().Locked(); }, 1000, kFrame);
+        testing::StepUntil([] { return !Guide().InputLock().Locked(); }, 1000, kFrame);
         return engine::Time::unscaledTimeAsDouble() - start;
     }
 };
