@@ -36,15 +36,21 @@ namespace {
 namespace msg = com::tolvo::messages;
 using devserver::ShopWorld;
 
-devserver::WorldRecords Shop(ShopWorld& world, int8_t kind, int32_t id = 0, int32_t site = 0) {
+// The captain's shop request of `kind` on shop `shopType`, and what the world answered.
+devserver::WorldRecords AskShop(devserver::FeatureWorld& world, int8_t kind, int8_t shopType,
+                                int32_t id, int32_t site) {
     msg::QX8_ShopRequest r(kind);
-    r.set_Shop_type(1);
+    r.set_Shop_type(shopType);
     r.set_Id(id);
     r.set_Site(site);
     devserver::WorldRecords got;
     EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
                                     ShopWorld::kShopRequest, r, got));
     return got;
+}
+
+devserver::WorldRecords Shop(ShopWorld& world, int8_t kind, int32_t id = 0, int32_t site = 0) {
+    return AskShop(world, kind, 1, id, site);
 }
 
 // The value a pushed attribute list gives `attribute`; -1 when it names none.
@@ -59,14 +65,7 @@ int64_t Pushed(const devserver::WorldRecords& got, int16_t attribute) {
 
 devserver::WorldRecords Buy(devserver::FeatureWorld& world, int8_t shopType, int32_t id,
                             int32_t site) {
-    msg::QX8_ShopRequest r(ShopWorld::kShopBuy);
-    r.set_Shop_type(shopType);
-    r.set_Id(id);
-    r.set_Site(site);
-    devserver::WorldRecords got;
-    EXPECT_TRUE(devserver::AskWorld(world, devserver::LoginRoad::kCaptainRole,
-                                    ShopWorld::kShopRequest, r, got));
-    return got;
+    return AskShop(world, ShopWorld::kShopBuy, shopType, id, site);
 }
 
 TEST(ShopWorldTest, AMarketPurchaseIsPaidInTheCurrencyItsPriceShows) {
