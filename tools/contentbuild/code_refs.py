@@ -132,8 +132,6 @@ KNOWN_ABSENT = {
     ("button", 104, 102): "the main screen's trace key",
     ("button", 97501, 105): "the magic cave's request kind 4",
     ("button", 97501, 108): "the magic cave's second goto, waiting for its command (10002)",
-    ("button", 680230105, 102): "the gem combine's request kind 16, which the dev world does "
-                                "not serve",
     ("button", 68010, 106): "the city's goto of constant 9002; event 99999 runs it too",
     ("button", 68070, 103): "the clan-war map's key",
     ("button", 68070, 105): "the clan-war map's key",
