@@ -77,6 +77,11 @@ ClientView::ClientView(Print print) : print_(std::move(print)) {}
 
 ClientView::~ClientView() = default;
 
+void ClientView::Log(const std::string& line) {
+    ++told_;
+    print_(line);
+}
+
 std::string ClientView::PageDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -84,7 +89,8 @@ std::string ClientView::PageDir() {
 }
 
 void ClientView::Start() {
-    display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
+    display_ = std::make_unique<webdisplay::WebDisplay>(
+        PageDir(), [this](const std::string& line) { Log(line); });
     std::string address;
     bool kept = false;
     if (const auto earlier = KeptFromRestart()) {
@@ -95,7 +101,8 @@ void ClientView::Start() {
         } catch (const std::runtime_error&) {
             print_("view: port " + std::to_string(earlier->port) +
                    " of the run before the restart is taken; the page moves to a new address");
-            display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
+            display_ = std::make_unique<webdisplay::WebDisplay>(
+                PageDir(), [this](const std::string& line) { Log(line); });
         }
     }
     if (!kept) address = display_->Start();
@@ -125,8 +132,28 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
     // for a while.
     constexpr int kShownFrames = 30;
     int shownFor = 0;
+    // What the page shows has settled once nothing the client set going is still to come and the
+    // page's version stayed the same for as long as a lesson's next step may take to come: said
+    // once for each version, so that a walk in the browser waits for that instead of a moment of
+    // the real clock.
+    constexpr int kStillFrames = 45;
+    const ClientConsole settling({});
+    uint64_t version = 0;
+    int still = 0, inputs = 0;
+    bool told = false;
     while (!stopRequested) {
         frame();
+        if (display_->version() != version || told_ != inputs) {
+            version = display_->version();
+            inputs = told_;
+            still = 0;
+            told = false;
+        }
+        still = settling.Outstanding().empty() ? still + 1 : 0;
+        if (!told && version > 0 && still >= kStillFrames) {
+            print_("view: settled at version " + std::to_string(version));
+            told = true;
+        }
         const auto now = road.State();
         if (now != state) {
             state = now;
