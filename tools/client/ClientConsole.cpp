@@ -24,6 +24,7 @@
 #include "shell/tutorial/GuideScenes.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/StartupScreens.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXKeyBinding.h"
@@ -657,6 +658,11 @@ std::string ClientConsole::Outstanding() const {
         return "screen " + std::to_string(pending.front()) + " still loading";
     if (Unsettled()) return "a panel still moving into place or holding its first taps";
     if (TweensPlaying()) return "a fade or move still playing";
+    // A notice rolling through the HUD's bubble (a server's news) passes, then the bubble closes.
+    for (const auto& bubble : engine::FindObjectsOfType<BubbleNoticeTip>())
+        if (bubble->gameObject().activeInHierarchy() &&
+            (!bubble->bubbleList.empty() || bubble->colseingBubble))
+            return "a notice still rolling through its bubble";
     return {};
 }
 

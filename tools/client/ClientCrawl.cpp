@@ -564,15 +564,18 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
                 // on point after point) takes no press again until its lock has run out.
                 for (int i = 0; i < QXUIEventTrigger::kLockFrames; ++i)
                     if (hooks_.frame) hooks_.frame();
+                const std::string open = widgets::DumpScreen();
                 bool closed = false;
                 Press(w, &closed);
                 if (!closed) continue;
                 CrawlSettle(state);
-                // He sees the panel go; a close that leaves it standing is one he is stuck with
-                // (the back key may leave the whole screen instead).
+                // He sees the panel go; a close that leaves it standing and nothing changed is
+                // one he is stuck with (the back key may leave the whole screen instead). One
+                // that changed what shows did something (a garrison's Leave, which sends its
+                // troops away).
                 bool standing = false;
                 for (const Button& still : pressable()) standing = standing || still.path == w.path;
-                if (standing && ScreensLine() == home) {
+                if (standing && ScreensLine() == home && widgets::DumpScreen() == open) {
                     Say("finding: " + screen + " | " + w.path + " | close does not close | " +
                         name + "/" + w.name);
                     ++state.findings;
