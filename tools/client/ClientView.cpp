@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/Time.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
@@ -133,14 +134,17 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
     constexpr int kShownFrames = 30;
     int shownFor = 0;
     // What the page shows has settled once nothing the client set going is still to come and the
-    // page's version stayed the same for as long as a lesson's next step may take to come: said
-    // once for each version, so that a walk in the browser waits for that instead of a moment of
-    // the real clock.
-    constexpr int kStillFrames = 45;
+    // page's version stayed the same for a third of a second of game time (a clock that ticks each
+    // second still leaves it that): said once for each version, so that a walk in the browser
+    // waits for that instead of a moment of the real clock.
+    constexpr int kStillFrames = 10;
     const ClientConsole settling({});
     uint64_t version = 0;
     int still = 0, inputs = 0;
     bool told = false;
+    // As a settling's bound: what is still to come that long after the last change (an answer the
+    // dev world never sends) holds the page's settling no longer.
+    double changedAt = engine::Time::timeAsDouble();
     while (!stopRequested) {
         frame();
         if (display_->version() != version || told_ != inputs) {
@@ -148,8 +152,11 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
             inputs = told_;
             still = 0;
             told = false;
+            changedAt = engine::Time::timeAsDouble();
         }
-        still = settling.Outstanding().empty() ? still + 1 : 0;
+        const bool bounded =
+            engine::Time::timeAsDouble() - changedAt >= ClientConsole::kSettleSeconds;
+        still = bounded || settling.Outstanding().empty() ? still + 1 : 0;
         if (!told && version > 0 && still >= kStillFrames) {
             print_("view: settled at version " + std::to_string(version));
             told = true;

@@ -134,7 +134,7 @@ try:
 
     def settled():
         """The page's version once the client said that what it shows there settled (nothing it
-        set going still to come, the same for a lesson step's gap of frames), after the last
+        set going still to come, the same for a third of a second of game time), after the last
         input the page sent it: an event of the client's frames, not a moment of the real clock."""
         lines = [line for line in client_lines() if line.startswith("view: ")]
         for line in reversed(lines):
@@ -453,7 +453,7 @@ try:
     # The lesson: its dialogs tapped through (the first over the city, the others over the quests
     # and the bag the pointers opened), its pointers pressed where they point.
     seen, quiet = [], 0
-    while quiet < 2 and len(seen) < 40:
+    while quiet < 4 and len(seen) < 40:
         until("the lesson does not settle", settled)
         if shows("GuideDialog"):
             if "dialog" not in seen:
@@ -494,9 +494,10 @@ try:
             seen.append("bag")
             click_at(until("the bag's Back does not show", lambda: drawn_button("Back")), "Back")
         else:
-            # Settled with nothing of the lesson on it, for longer than a step's gap: once more,
-            # and the lesson is over.
+            # Settled with nothing of the lesson on it: a step's next screen comes a moment after
+            # the last (45 frames); four looks half a second apart without one end the lesson.
             quiet += 1
+            time.sleep(0.5)
             continue
         quiet = 0
     if seen.count("pointer") < 2 or seen.count("dialog") < 5:
