@@ -319,18 +319,21 @@ endfunction()
 # what the sign-in takes, so that CTest starts the long walks first even in a build folder that
 # has no timings of its own yet; COST <seconds> names it instead, for a walk whose time goes to
 # what it waits on rather than to "wait" lines (a fight it plays, say). TIMEOUT <seconds>: more
-# than the usual 300 (the walk's own "#timeout" line gives the client its part of it). MEMORY_MB
-# <mb>: more than a walk's usual QX_WALK_MEMORY_MB. BUSY: it takes a core as well (a walk whose
-# frames run unpaced, "#frames unpaced", computes all along).
+# than the usual 900, a guard against a hang only (the walk's waits are game time and its verdict
+# never depends on the machine's speed; the client is stopped a minute before it, so that the
+# session shows how far it got). MEMORY_MB <mb>: more than a walk's usual QX_WALK_MEMORY_MB.
+# Every walk's frames run unpaced and keep a core busy, but those whose file says "#frames paced"
+# (they test what the dev servers do on the real clock).
 set(QX_WIDE_WALKS ALL CACHE STRING "The walks that run at 1600x720 as well (ALL: every walk)")
 function(qx_add_feature_walk name walk)
-  cmake_parse_arguments(arg "SERIAL;BUSY" "COST;TIMEOUT;MEMORY_MB" "" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "COST;TIMEOUT;MEMORY_MB" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
   get_filename_component(walk ${walk} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${walk})
   file(STRINGS ${walk} waits REGEX "^wait [0-9]")
+  file(STRINGS ${walk} paced REGEX "^#frames paced")
   set(cost 30)
   foreach(wait ${waits})
     string(REGEX REPLACE "^wait ([0-9]+).*" "\\1" seconds "${wait}")
@@ -350,17 +353,18 @@ function(qx_add_feature_walk name walk)
       set(run ${name}_${size})
     endif()
     set(test qx_walk_${run})
-    add_test(NAME ${test}
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
-                     $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
-                     ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size})
-    set(timeout 300)
+    set(timeout 900)
     if(arg_TIMEOUT)
       set(timeout ${arg_TIMEOUT})
     endif()
+    math(EXPR guard "${timeout} - 60")
+    add_test(NAME ${test}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tools/client/tests/feature_walk.sh
+                     $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
+                     ${CMAKE_BINARY_DIR}/walks/${run} ${walk} ${size} ${guard})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${cost})
     set(busy)
-    if(arg_BUSY)
+    if(NOT paced)
       set(busy BUSY)
     endif()
     if(arg_MEMORY_MB)

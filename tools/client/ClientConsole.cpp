@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -10,16 +12,19 @@
 #include <exception>
 #include <utility>
 
+#include "device/JavaMessenger.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/SceneDump.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
+#include "network/ResponseParseHelper.h"
 #include "render/CameraRender.h"
 #include "shell/tutorial/GuideScenes.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/StartupScreens.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXKeyBinding.h"
@@ -75,12 +80,32 @@ bool Unsettled() {
     return false;
 }
 
-// Requests not yet framed or answers not yet routed: the parser drains only every tenth of a
-// second, so a screen that looks still can be one drain away from an answer that changes it.
-bool NetworkBusy() {
-    if (!NetMgr::HasInstance()) return false;
-    const auto& net = NetMgr::Instance();
-    return net.QueuedRequests() > 0 || net.QueuedResponses() > 0;
+// What Outstanding says of what comes from outside the client: waited for at the real clock's
+// pace.
+constexpr const char* kRequestOut = "a request still to go out";
+constexpr const char* kAnswerDue = "an answer still to come from the game server";
+constexpr const char* kPushDue = "a paid order's push still to come from the payment backend";
+
+bool FromOutside(const std::string& busy) {
+    return busy == kRequestOut || busy == kAnswerDue || busy == kPushDue;
+}
+
+std::atomic<int> gPushesAwaited{0};
+
+// Counts the recharge records heard: the end of a payment's way back.
+class PushWatch final : public IResponseParser {
+  public:
+    void OnParseResponse(const ResponseWrapper&) override { PaymentPushes::Heard(); }
+};
+
+// The watch, registered with the parser of the day (the statics are reset with a new login).
+void WatchPushes() {
+    if (!ResponseParseHelper::HasInstance()) return;
+    static PushWatch watch;
+    auto& parsers = ResponseParseHelper::Instance();
+    const auto handlers = parsers.Handlers(PaymentPushes::kPushType);
+    if (std::find(handlers.begin(), handlers.end(), &watch) == handlers.end())
+        parsers.Regist(PaymentPushes::kPushType, &watch);
 }
 
 std::string Seconds(double s) {
@@ -405,20 +430,28 @@ void ClientConsole::FramesFor(double seconds, const std::function<double()>& clo
 }
 
 void ClientConsole::Wait(double seconds, const std::string& until) {
-    struct Paced {
-        const std::function<void(bool)>& set;
-        explicit Paced(const std::function<void(bool)>& set) : set(set) {
-            if (set) set(true);
-        }
-        ~Paced() {
-            if (set) set(false);
-        }
-    } paced(hooks_.paced);
+    // Game time: as fast as the frames compute when the client runs unpaced; what the servers
+    // are asked meanwhile is waited for at the real clock's pace, as a settling does. A wait for
+    // a text keeps that pace all along: what it waits for may come from a server's own clock,
+    // and its bound only guards against a text that never comes.
     const double start = engine::Time::timeAsDouble();
     auto shown = [&until] { return widgets::DumpScreen().find(until) != std::string::npos; };
+    struct Pace {
+        const std::function<void(bool)>& set;
+        bool held = false;
+        void Hold(bool on) {
+            if (!set || on == held) return;
+            set(on);
+            held = on;
+        }
+        ~Pace() { Hold(false); }
+    } pace{hooks_.paced};
     FramesFor(
         seconds, [] { return engine::Time::timeAsDouble(); },
-        until.empty() ? std::function<bool()>() : std::function<bool()>(shown));
+        [&]() {
+            pace.Hold(!until.empty() || FromOutside(Outstanding()));
+            return !until.empty() && shown();
+        });
     std::string line =
         "waited " + Seconds(engine::Time::timeAsDouble() - start) + " s of game time";
     // The awaited text is not repeated: a walk's expectations read this session.
@@ -441,9 +474,12 @@ void ClientConsole::Hold(const ConsoleCommand& command) {
         Say("error: hold " + Named(*target) + ": " + result.blockedBy + why);
         return;
     }
-    // Real time, as long presses count it.
+    // Real time, as long presses count it: the frames keep its pace meanwhile (unpaced, they
+    // would run the game's clock on many times as far as a finger's hold does on a device).
+    if (hooks_.paced) hooks_.paced(true);
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     FramesFor(command.seconds, [] { return engine::Time::realtimeSinceStartupAsDouble(); });
+    if (hooks_.paced) hooks_.paced(false);
     const double held = engine::Time::realtimeSinceStartupAsDouble() - start;
     // The finger lifts from what it pressed, even if something else now lies over it.
     widgets::SimulatedInput::SendPress(result, false);
@@ -583,11 +619,8 @@ bool TweensPlaying() {
 }
 
 void ClientConsole::Check() {
-    // A widget halfway through its fade or move is gone or in place a moment later: the check
-    // looks at the screen those leave. A screen that opens while the check settles starts its
-    // fade then, so the wait runs again. Not longer: a walk's next steps count on the game's time.
-    // A press's answer can be a moment behind on a loaded machine: the screen it fills is
-    // checked once it came.
+    // The check looks at what the last input left once it settled: the answers in, the fades
+    // and moves over (a widget halfway through one is gone or in place a moment later).
     // A goto list between two of its screens (one closed, the next not yet asked for) leaves the
     // bare city for a moment that no player is shown: the check after it waits for the next.
     const std::shared_ptr<bool> running = std::exchange(gotoFinished_, nullptr);
@@ -595,28 +628,10 @@ void ClientConsole::Check() {
         return running && !*running && SceneMgr::HasInstance() &&
                SceneMgr::Instance().OpenScreens().empty();
     };
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < kSettleFrames && (TweensPlaying() || (round == 0 && betweenScreens()));
-             ++i)
-            if (hooks_.frame) hooks_.frame();
-        // Frames bounded too: a walk's next steps count on the game's time.
-        const bool waited = AwaitAnswer(kSettleFrames);
-        if (Settle() && !TweensPlaying() && !waited) break;
-    }
-    for (const auto& line : ScreenCheckLines()) Say(line);
-}
-
-bool ClientConsole::AwaitAnswer(int maxFrames) {
-    if (!NetMgr::HasInstance()) return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int frames = 0;
-    // A request still in the queue has not been asked yet: it counts as unanswered too.
-    while (frames < maxFrames && (NetworkBusy() || NetMgr::Instance().AwaitingAnswer()) &&
-           std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < kSettleFrames && betweenScreens(); ++i)
         if (hooks_.frame) hooks_.frame();
-        ++frames;
-    }
-    return frames > 0;
+    Settle();
+    for (const auto& line : ScreenCheckLines()) Say(line);
 }
 
 void ClientConsole::DumpScene() {
@@ -626,15 +641,71 @@ void ClientConsole::DumpScene() {
     for (const auto& line : lines) Say(line);
 }
 
-bool ClientConsole::Settle(int maxFrames, bool network) {
+std::string ClientConsole::Outstanding() const {
+    WatchPushes();
+    if (NetMgr::HasInstance()) {
+        const auto& net = NetMgr::Instance();
+        if (net.QueuedRequests() > 0) return kRequestOut;
+        if (net.AwaitingAnswer() && net.AskedAt() != givenUp_) return kAnswerDue;
+        // The parser drains only every tenth of a second: a screen that looks still can be one
+        // drain away from an answer that changes it.
+        if (net.QueuedResponses() > 0) return "an answer not routed yet";
+    }
+    if (PaymentPushes::Awaited() > 0) return kPushDue;
+    if (device::JavaMessenger::Pending() > 0) return "an SDK answer still to come";
+    if (Loading()) return "a template or download still loading";
+    if (const auto pending = Pending(); !pending.empty())
+        return "screen " + std::to_string(pending.front()) + " still loading";
+    if (Unsettled()) return "a panel still moving into place or holding its first taps";
+    if (TweensPlaying()) return "a fade or move still playing";
+    // A notice rolling through the HUD's bubble (a server's news) passes, then the bubble closes.
+    for (const auto& bubble : engine::FindObjectsOfType<BubbleNoticeTip>())
+        if (bubble->gameObject().activeInHierarchy() &&
+            (!bubble->bubbleList.empty() || bubble->colseingBubble))
+            return "a notice still rolling through its bubble";
+    return {};
+}
+
+bool ClientConsole::Settle(double seconds) {
+    const double start = engine::Time::timeAsDouble();
+    // A clock that stands still (time scale 0) does not hold the prompt: as many frames as the
+    // bound takes at 30 frames a second at a quarter of the speed.
+    const long cap = std::lround(seconds * 30 * 4) + 30;
+    // While something comes from outside, the frames keep the real clock's pace: spun through
+    // unpaced, the bound in game time would run out before a loaded machine's answer came.
+    struct Pace {
+        const std::function<void(bool)>& set;
+        bool held = false;
+        void Hold(bool on) {
+            if (!set || on == held) return;
+            set(on);
+            held = on;
+        }
+        ~Pace() { Hold(false); }
+    } pace{hooks_.paced};
     std::string last = widgets::DumpScreen();
-    for (int i = 0; i < maxFrames; ++i) {
+    std::string busy = Outstanding();
+    int quiet = 0;
+    for (long frames = 0; frames < cap && engine::Time::timeAsDouble() - start < seconds;
+         ++frames) {
+        pace.Hold(FromOutside(busy));
         if (hooks_.frame) hooks_.frame();
         std::string now = widgets::DumpScreen();
-        if (now == last && !Loading() && !(network && NetworkBusy()) && Pending().empty() &&
-            !Unsettled())
-            return true;
+        busy = Outstanding();
+        quiet = now == last && busy.empty() ? quiet + 1 : 0;
+        if (quiet >= kQuietFrames) return true;
         last = std::move(now);
+    }
+    // An answer that never came in the whole bound (the dev world answers nothing to some
+    // requests) is not waited for again: each later settling would cost the whole bound.
+    if (busy == kAnswerDue && NetMgr::HasInstance()) {
+        givenUp_ = NetMgr::Instance().AskedAt();
+        ++answersGivenUp_;
+    }
+    // So is a payment's push that never came (a backend that did not pay out): said once.
+    if (busy == kPushDue) {
+        Say("(a paid order's push did not come back from the payment backend)");
+        PaymentPushes::Reset();
     }
     return false;
 }
@@ -683,5 +754,21 @@ void ClientConsole::ReportStack(const std::string& before) {
     const std::string after = ScreensLine();
     if (after != before) Say(after);
 }
+
+void PaymentPushes::Told() { ++gPushesAwaited; }
+
+void PaymentPushes::Answered(bool paidOut) {
+    if (!paidOut) Heard();
+}
+
+void PaymentPushes::Heard() {
+    int awaited = gPushesAwaited.load();
+    while (awaited > 0 && !gPushesAwaited.compare_exchange_weak(awaited, awaited - 1)) {
+    }
+}
+
+int PaymentPushes::Awaited() { return gPushesAwaited.load(); }
+
+void PaymentPushes::Reset() { gPushesAwaited = 0; }
 
 }  // namespace qx::client

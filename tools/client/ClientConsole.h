@@ -80,14 +80,20 @@ class ClientConsole {
     // Says that a line over InputLines::kMaxLine was not run.
     void Refuse(const InputLine& line);
 
-    // Frames until what is on screen stays the same from one frame to the next, no screen asked
-    // for is still loading its template and no overlay is loading (with `network`, also until no
-    // request or answer waits in the network queues), `maxFrames` at most; answers whether it
-    // settled.
-    bool Settle(int maxFrames = kSettleFrames, bool network = false);
-    // Frames while a request is queued or still unanswered (the server's answer is on its way),
-    // three seconds of the real clock and `maxFrames` at most; answers whether it waited.
-    bool AwaitAnswer(int maxFrames = std::numeric_limits<int>::max());
+    // Frames until everything the last input set going has come back and what is on screen
+    // stayed the same for kQuietFrames frames: every request on the game connection answered and
+    // every answer routed, every paid order's push back from the payment backend, every SDK answer
+    // delivered, no template, screen or download still loading, no fade or move that plays once
+    // still playing. At most `seconds` of game time (and a frame bound for a clock that stands
+    // still); while something comes from outside the frames keep the real clock's pace, so an
+    // answer that is late on a loaded machine is waited for, not outrun. A request whose answer
+    // it waited the whole bound for is not waited for again. Answers whether it settled.
+    bool Settle(double seconds = kSettleSeconds);
+    // What keeps the client from settling now ("" when nothing does): the first of the above.
+    std::string Outstanding() const;
+    // How many times a settling ran out waiting for an answer (the dev world answers nothing to
+    // some requests).
+    int AnswersGivenUp() const { return answersGivenUp_; }
     // The screens of the stack, bottom to top, the top one marked.
     static std::string ScreensLine();
     // The screen dump of one screen of the stack (indented), none when it is not open.
@@ -96,7 +102,11 @@ class ClientConsole {
     // The path of names from the object's root to it, as a touch target names it.
     static std::string PathOf(const engine::GameObject& go);
 
+    // A settling's bound in game time, and a frame's share of the game's clock for the bounds
+    // counted in frames.
+    static constexpr double kSettleSeconds = 10;
     static constexpr int kSettleFrames = 300;
+    static constexpr int kQuietFrames = 3;
 
   private:
     void Say(const std::string& line) const {
@@ -142,11 +152,9 @@ class ClientConsole {
     // answers whether that is where they led.
     bool CrawlRewalk(CrawlState& state, const std::string& home);
     bool CrawlBackToStart(CrawlState& state);
-    // Settles, and while a request is still unanswered (a screen asks for its data as it opens)
-    // goes on settling for a few seconds of the real clock, so what is checked has its data.
+    // Settles (Settle), then frames while what shows still changes within a moment of it (a
+    // screen lays out its rows a few frames after its answer), a few rounds at most.
     void CrawlSettle(CrawlState& state);
-    // Frames while a request is queued or unanswered, a few times the slowest answer yet at most.
-    bool CrawlAwait(CrawlState& state);
     // The screen check once what plays once is over.
     void CrawlCheck(CrawlState& state);
 
@@ -156,6 +164,26 @@ class ClientConsole {
     bool lessonAtLastTouch_ = false;
     // Whether the last goto list ran to its end; a running one may be between its screens.
     std::shared_ptr<bool> gotoFinished_;
+    // The request (NetMgr::AskedAt) whose answer a settling ran out on last.
+    uint64_t givenUp_ = 0;
+    int answersGivenUp_ = 0;
+};
+
+// Orders paid whose push has not come back yet: the client told the payment backend of the order
+// (main.cpp), which pays it out through the game server, whose push (the recharge record) is what
+// a person sees change. A press that paid has not settled before it came.
+class PaymentPushes {
+  public:
+    // A paid order told to the backend.
+    static void Told();
+    // The backend's answer to it: refused (or not reached), it pushes nothing.
+    static void Answered(bool paidOut);
+    // A recharge record heard on the game connection.
+    static void Heard();
+    static int Awaited();
+    static void Reset();
+    // The record the backend's push ends with.
+    static constexpr int16_t kPushType = 422;
 };
 
 }  // namespace qx::client

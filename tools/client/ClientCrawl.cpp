@@ -75,12 +75,6 @@ struct ClientConsole::CrawlState {
     // The screens on top while a settling ran all its rounds: what changes on them for good
     // costs every press there its frames.
     std::map<std::string, int> restless;
-    // The longest a press's answer took, and the waits for one that ran out (a request the dev
-    // world answers nothing to).
-    std::chrono::steady_clock::duration slowestAnswer{};
-    int unanswered = 0;
-    // The request (NetMgr::AskedAt) whose answer a wait ran out on last.
-    uint64_t givenUp = 0;
 };
 
 namespace {
@@ -367,6 +361,7 @@ std::string OneDecimal(double x) {
 
 void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int part, int parts) {
     const auto began = std::chrono::steady_clock::now();
+    const int givenUpBefore = AnswersGivenUp();
     CrawlState state;
     state.budget = presses;
     state.folder = folder;
@@ -458,11 +453,8 @@ void ClientConsole::Crawl(int depth, int presses, const std::string& folder, int
         " s (" + std::to_string(state.checkFrames) + " frames), pictures " +
         OneDecimal(Seconds(state.drawing)) + " s, reading buttons " +
         OneDecimal(Seconds(state.reading)) + " s; " + std::to_string(state.rewalks) +
-        " walks back from the start; " + std::to_string(state.unanswered) +
-        " waits for an answer ran out (the slowest answer took " +
-        std::to_string(
-            std::chrono::duration_cast<std::chrono::milliseconds>(state.slowestAnswer).count()) +
-        " ms)");
+        " walks back from the start; " + std::to_string(AnswersGivenUp() - givenUpBefore) +
+        " waits for an answer ran out");
     if (!state.restless.empty()) {
         std::string line = "crawl: never still (its settling ran all its rounds):";
         for (const auto& [screen, times] : state.restless)
@@ -572,10 +564,22 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
                 // on point after point) takes no press again until its lock has run out.
                 for (int i = 0; i < QXUIEventTrigger::kLockFrames; ++i)
                     if (hooks_.frame) hooks_.frame();
+                const std::string open = widgets::DumpScreen();
                 bool closed = false;
                 Press(w, &closed);
                 if (!closed) continue;
                 CrawlSettle(state);
+                // He sees the panel go; a close that leaves it standing and nothing changed is
+                // one he is stuck with (the back key may leave the whole screen instead). One
+                // that changed what shows did something (a garrison's Leave, which sends its
+                // troops away).
+                bool standing = false;
+                for (const Button& still : pressable()) standing = standing || still.path == w.path;
+                if (standing && ScreensLine() == home && widgets::DumpScreen() == open) {
+                    Say("finding: " + screen + " | " + w.path + " | close does not close | " +
+                        name + "/" + w.name);
+                    ++state.findings;
+                }
                 break;
             }
             continue;
@@ -707,36 +711,6 @@ bool ClientConsole::CrawlLeave(CrawlState& state, const std::string& home,
     return false;
 }
 
-bool ClientConsole::CrawlAwait(CrawlState& state) {
-    if (!NetMgr::HasInstance()) return false;
-    using namespace std::chrono_literals;
-    // An answer is waited for a few times as long as the slowest one yet, so a request the dev
-    // world leaves unanswered costs each press less than the prompt's 3 s, and a loaded machine,
-    // whose answers come late, is waited for as long.
-    const auto cap =
-        std::clamp<std::chrono::steady_clock::duration>(4 * state.slowestAnswer, 750ms, 3s);
-    auto& net = NetMgr::Instance();
-    // An answer it gave up on once is not waited for again: each press and settling round after
-    // would cost the whole wait while nothing new was asked.
-    auto busy = [&net, &state] {
-        return net.QueuedRequests() > 0 || net.QueuedResponses() > 0 ||
-               (net.AwaitingAnswer() && net.AskedAt() != state.givenUp);
-    };
-    const auto began = std::chrono::steady_clock::now();
-    int frames = 0;
-    for (; busy() && std::chrono::steady_clock::now() - began < cap; ++frames)
-        if (hooks_.frame) hooks_.frame();
-    if (frames == 0) return false;
-    if (busy()) {
-        ++state.unanswered;
-        if (net.AwaitingAnswer()) state.givenUp = net.AskedAt();
-    } else {
-        state.slowestAnswer =
-            std::max(state.slowestAnswer, std::chrono::steady_clock::now() - began);
-    }
-    return true;
-}
-
 void ClientConsole::CrawlCheck(CrawlState& state) {
     const Timed timed(state.checking);
     const int before = state.frames;
@@ -775,21 +749,20 @@ void ClientConsole::CrawlCheck(CrawlState& state) {
 
 void ClientConsole::CrawlSettle(CrawlState& state) {
     const Timed timed(state.settling);
-    // A screen may ask for its rows, or lay them out, a few frames after it opens: one quiet
-    // frame says nothing of it. The screen has filled once its dump stayed the same for a
-    // while; a change in that while has it settle again (a few rounds at most: a clock ticking
-    // on a screen changes its dump for good).
-    // A screen that changed on every frame of two whole settlings (a fight playing) is judged
-    // as it is: more rounds would see it move as much.
+    // A screen may ask for its rows, or lay them out, a few frames after it opens: a few quiet
+    // frames say nothing of it. The screen has filled once its dump stayed the same for a while
+    // after it settled; a change in that while has it settle again (a few rounds at most: a clock
+    // ticking on a screen changes its dump for good).
+    // A screen that never settled in two whole settlings (a fight playing) is judged as it is:
+    // more rounds would see it move as much.
     constexpr int kQuietFrames = 15, kRounds = 8, kRestless = 2;
     for (int round = 0, moving = 0; round < kRounds && moving < kRestless; ++round) {
-        if (!Settle(kSettleFrames, true)) ++moving;
-        if (CrawlAwait(state)) Settle(kSettleFrames, true);
+        if (!Settle()) ++moving;
         const std::string settled = widgets::DumpScreen();
         int quiet = 0;
         for (; quiet < kQuietFrames; ++quiet) {
             if (hooks_.frame) hooks_.frame();
-            if (widgets::DumpScreen() != settled) break;
+            if (widgets::DumpScreen() != settled || !Outstanding().empty()) break;
         }
         if (quiet == kQuietFrames) return;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/Time.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
@@ -77,6 +78,11 @@ ClientView::ClientView(Print print) : print_(std::move(print)) {}
 
 ClientView::~ClientView() = default;
 
+void ClientView::Log(const std::string& line) {
+    ++told_;
+    print_(line);
+}
+
 std::string ClientView::PageDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -84,7 +90,8 @@ std::string ClientView::PageDir() {
 }
 
 void ClientView::Start() {
-    display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
+    display_ = std::make_unique<webdisplay::WebDisplay>(
+        PageDir(), [this](const std::string& line) { Log(line); });
     std::string address;
     bool kept = false;
     if (const auto earlier = KeptFromRestart()) {
@@ -95,7 +102,8 @@ void ClientView::Start() {
         } catch (const std::runtime_error&) {
             print_("view: port " + std::to_string(earlier->port) +
                    " of the run before the restart is taken; the page moves to a new address");
-            display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
+            display_ = std::make_unique<webdisplay::WebDisplay>(
+                PageDir(), [this](const std::string& line) { Log(line); });
         }
     }
     if (!kept) address = display_->Start();
@@ -125,8 +133,34 @@ bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
     // for a while.
     constexpr int kShownFrames = 30;
     int shownFor = 0;
+    // What the page shows has settled once nothing the client set going is still to come and the
+    // page's version stayed the same for a third of a second of game time (a clock that ticks each
+    // second still leaves it that): said once for each version, so that a walk in the browser
+    // waits for that instead of a moment of the real clock.
+    constexpr int kStillFrames = 10;
+    const ClientConsole settling({});
+    uint64_t version = 0;
+    int still = 0, inputs = 0;
+    bool told = false;
+    // As a settling's bound: what is still to come that long after the last change (an answer the
+    // dev world never sends) holds the page's settling no longer.
+    double changedAt = engine::Time::timeAsDouble();
     while (!stopRequested) {
         frame();
+        if (display_->version() != version || told_ != inputs) {
+            version = display_->version();
+            inputs = told_;
+            still = 0;
+            told = false;
+            changedAt = engine::Time::timeAsDouble();
+        }
+        const bool bounded =
+            engine::Time::timeAsDouble() - changedAt >= ClientConsole::kSettleSeconds;
+        still = bounded || settling.Outstanding().empty() ? still + 1 : 0;
+        if (!told && version > 0 && still >= kStillFrames) {
+            print_("view: settled at version " + std::to_string(version));
+            told = true;
+        }
         const auto now = road.State();
         if (now != state) {
             state = now;

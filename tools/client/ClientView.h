@@ -2,6 +2,7 @@
 // The client's --view: its live screens on a web page on the loopback address, where a person
 // walks the client with the mouse and keys (the login road is theirs to walk: the run does not log
 // in by itself). The page's files lie in the folder "webdisplay" beside the program.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,11 @@ class ClientView {
     static std::string PageDir();
 
   private:
+    // The page's own lines ("view: click ...") said through `print_`, counted: what the person did
+    // there makes the page's next settling worth saying even when it changed nothing.
+    void Log(const std::string& line);
     Print print_;
+    std::atomic<int> told_{0};
     std::unique_ptr<webdisplay::WebDisplay> display_;
 };
 

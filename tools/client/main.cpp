@@ -197,10 +197,13 @@ void ReportPaidOrders(const Endpoint& backend) {
         fields.insert_or_assign("shopId", std::to_string(order.shopId));
         fields.insert_or_assign("roleName", order.roleName);
         const std::string trade = order.tradeNo;
+        // The press that paid settles once the backend's push came back.
+        qx::client::PaymentPushes::Told();
         qx::utility::QXHttpHelperV2::DoPost(
             {url}, fields,
             [trade](bool ok, const qx::utility::HttpRequestPtr&,
                     const qx::utility::HttpResponsePtr& response) {
+                qx::client::PaymentPushes::Answered(ok);
                 if (ok) {
                     PrintLine("payment notice: " + trade + " paid out");
                     return;
@@ -255,7 +258,8 @@ void RunFrame() {
     static auto askedSince = last;
     if (qx::NetMgr::HasInstance()) {
         const auto& net = qx::NetMgr::Instance();
-        bool asking = net.QueuedRequests() > 0;
+        // A paid order's push from the payment backend is an answer too.
+        bool asking = net.QueuedRequests() > 0 || qx::client::PaymentPushes::Awaited() > 0;
         if (!asking && net.AwaitingAnswer()) {
             if (net.AskedAt() != ask) {
                 ask = net.AskedAt();
@@ -269,18 +273,37 @@ void RunFrame() {
     engine::Loop::Step(1.0f / static_cast<float>(rate));
 }
 
+// A bound on a wait that a loaded machine does not cut short: over once that long passed on
+// the game's clock (whose step a slow frame caps, so it falls behind a busy machine's real clock)
+// and on the real one (which frames run unpaced outrun). Only a guard: what it bounds ends on an
+// event.
+class Bound {
+  public:
+    explicit Bound(std::chrono::seconds span)
+        : span_(std::chrono::duration<double>(span).count()),
+          game_(engine::Time::timeAsDouble()),
+          real_(std::chrono::steady_clock::now()) {}
+    bool Over() const {
+        return engine::Time::timeAsDouble() - game_ >= span_ &&
+               std::chrono::steady_clock::now() - real_ >= std::chrono::duration<double>(span_);
+    }
+
+  private:
+    double span_, game_;
+    std::chrono::steady_clock::time_point real_;
+};
+
 // The start-up on the real clock: the game manager's phases to the synchronisation screen, whose
 // update sequence runs until it preloads and the login screen is asked for. Answers false when it
 // did not get there.
 bool RunStartup(qx::client::ClientStartup& startup) {
     using State = qx::client::ClientStartup::UpdateState;
-    const auto begin = std::chrono::steady_clock::now();
     // Long enough for every download's retries; a stalled server ends in its time-outs.
-    const auto deadline = begin + 600s;
+    const Bound deadline(600s);
     // The phases before the synchronisation screen wait for nothing but frames and the SDK.
-    const auto syncDeadline = begin + 60s;
-    while (startup.State() == State::Running && std::chrono::steady_clock::now() < deadline) {
-        if (!startup.SyncStarted() && std::chrono::steady_clock::now() > syncDeadline) {
+    const Bound syncDeadline(60s);
+    while (startup.State() == State::Running && !deadline.Over()) {
+        if (!startup.SyncStarted() && syncDeadline.Over()) {
             PrintLine("start-up: the synchronisation screen did not start in time");
             return false;
         }
@@ -578,8 +601,8 @@ int main(int argc, char** argv) {
         road->Start();
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (road->State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
+        const Bound deadline(60s);
+        while (road->State() == Outcome::Running && !deadline.Over()) {
             frame();
             road->OnFrame();
         }
@@ -589,14 +612,13 @@ int main(int argc, char** argv) {
                 // A new account's tutorial opens with a fight (its request goes out as the game
                 // starts): it plays to its result panel, which the player leaves for the main
                 // city. Wait for the main city or the fight's start.
-                const auto fightOrCity = std::chrono::steady_clock::now() + 10s;
-                while (!fight->Started() && !client::MainCity().shown &&
-                       std::chrono::steady_clock::now() < fightOrCity) {
+                const Bound fightOrCity(10s);
+                while (!fight->Started() && !client::MainCity().shown && !fightOrCity.Over()) {
                     frame();
                 }
                 if (road->FightAsked() || fight->Started()) {
-                    const auto fightUntil = std::chrono::steady_clock::now() + 180s;
-                    while (!fight->Done() && std::chrono::steady_clock::now() < fightUntil) {
+                    const Bound fightUntil(180s);
+                    while (!fight->Done() && !fightUntil.Over()) {
                         frame();
                     }
                     if (!fight->Done())
@@ -605,12 +627,11 @@ int main(int argc, char** argv) {
                 }
                 // The main city's HUD: built by the notice overlay as the game starts; it shows
                 // under a screen that wants it (a little wait for it, on the real clock).
-                const auto until = std::chrono::steady_clock::now() + 10s;
-                while (!client::MainCity().shown && std::chrono::steady_clock::now() < until)
-                    frame();
+                const Bound until(10s);
+                while (!client::MainCity().shown && !until.Over()) frame();
                 // Its buttons come as it starts and lays out; the answers already on their way
                 // (the day's first ones) are routed before it is shown.
-                console.Settle(client::ClientConsole::kSettleFrames, true);
+                console.Settle();
                 if (auto lines = client::MainCityLines()) {
                     for (const auto& line : *lines) PrintLine(line);
                     entered = client::MainCity().shown;

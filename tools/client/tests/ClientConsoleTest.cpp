@@ -17,6 +17,9 @@
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
+#include "network/ResponseParseHelper.h"
+#include "network/Wrappers.h"
+#include "protocol/ServerRequest.h"
 #include "render/CameraRender.h"
 #include "render/Jpeg.h"
 #include "tools/client/ClientCommands.h"
@@ -556,9 +559,10 @@ TEST_F(ConsoleScreen, WaitRunsGameTimeAndAFrozenClockDoesNotHoldIt) {
     EXPECT_EQ(frames, 150);
 }
 
-// A wait keeps the real clock's pace for its frames (the dev servers' pushes come on it); the
-// frames of a press and of its settling are left to run as the client runs them.
-TEST_F(ConsoleScreen, AWaitHoldsItsFramesToTheRealClocksPace) {
+// A plain wait is game time, as fast as the frames compute when the client runs unpaced; a wait
+// for a text keeps the real clock's pace (what it waits for may come on a server's clock), and
+// lets go of it when it ends, at once when the text is there already.
+TEST_F(ConsoleScreen, AWaitForATextHoldsItsFramesToTheRealClocksPace) {
     bool held = false;
     std::vector<bool> turned;
     int heldFrames = 0, freeFrames = 0;
@@ -573,16 +577,18 @@ TEST_F(ConsoleScreen, AWaitHoldsItsFramesToTheRealClocksPace) {
                                turned.push_back(on);
                            }});
     EXPECT_TRUE(console.RunLine("wait 1"));
+    EXPECT_TRUE(turned.empty());
+    EXPECT_EQ(heldFrames, 0);
+    EXPECT_GE(freeFrames, 30);
+    EXPECT_TRUE(console.RunLine("wait 1 \"never shown\""));
     EXPECT_EQ(turned, (std::vector<bool>{true, false}));
     EXPECT_GE(heldFrames, 30);
-    EXPECT_EQ(freeFrames, 0);
+    EXPECT_FALSE(held);
     const int waited = heldFrames;
     EXPECT_TRUE(console.RunLine("press #1"));
     EXPECT_TRUE(console.RunLine("wait 1 \"signed in\""));
-    EXPECT_EQ(turned, (std::vector<bool>{true, false, true, false}));
-    EXPECT_GT(freeFrames, 0);
     EXPECT_FALSE(held);
-    // The press's settling wrote the text: the second wait ends at once, and lets go all the same.
+    // The press's settling wrote the text: the second wait ends at once.
     EXPECT_LE(heldFrames, waited + 1);
 }
 
@@ -842,51 +848,91 @@ TEST_F(ConsoleScreen, APressWaitsForTheScreenItAskedForOrSaysItIsStillLoading) {
     frames = 0;
     loadingFor = 100000;
     EXPECT_TRUE(console.RunLine("back"));
-    EXPECT_EQ(frames, ClientConsole::kSettleFrames + 2);
+    // The back key's two frames, then the bound in game time.
+    EXPECT_NEAR(frames, ClientConsole::kSettleSeconds * 30 + 2, 2);
     EXPECT_TRUE(Said("screen 60042 is still loading; 'screens' shows it once it stands")) << All();
 }
 
-// Asked to, settling waits while a request waits to go out or an answer waits to be routed: the
-// parser drains every tenth of a second and its answer may still change the screen. A press's own
-// settling does not wait for the network.
-TEST_F(ConsoleScreen, SettlingCanWaitForTheNetworkQueuesToEmpty) {
+// A press is judged once everything it set going came back, however late within the bound in
+// game time: a request still queued, an answer still to be routed, the server's answer to what
+// went out, a paid order's push from the payment backend. An answer that never comes is waited
+// for the whole bound once, and not again.
+TEST_F(ConsoleScreen, APressSettlesOnlyOnceWhatItSetGoingCameBack) {
     auto& net = NetMgr::Instance();
-    int drainAt = 0;
+    PaymentPushes::Reset();
+    auto late = Add("Late", panel, {0, -300, 0})->AddComponent<widgets::Label>();
+    const auto answer = [] {
+        auto rw = std::make_shared<ResponseWrapper>();
+        rw->responseType = 1;
+        return rw;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> start, arrive;
+    };
+    const Case cases[] = {
+        {"a request still queued", [&net] { net.Heartbeat(); },
+         [&net] {
+             while (net.TakeRequest()) {
+             }
+         }},
+        {"an answer still to be routed", [&] { net.enqueueResponse(answer()); },
+         [&net] {
+             while (net.Dequeue()) {
+             }
+         }},
+        {"the server's answer to a request",
+         [&net] {
+             net.SendRequest(NetPoolHelper::CreateRequest(
+                 4, std::make_shared<com::tolvo::messages::ServerRequest>(1)));
+             ASSERT_TRUE(net.encode());
+         },
+         [&net] { net.reset(); }},
+        {"a paid order's push", [] { PaymentPushes::Told(); },
+         [] {
+             ResponseWrapper push;
+             push.responseType = PaymentPushes::kPushType;
+             ResponseParseHelper::Instance().OnParse(push);
+         }},
+    };
+    int arriveAt = -1;
+    std::function<void()> arrive;
     ClientConsole console({[this](const std::string& l) { out.push_back(l); },
                            [&] {
-                               if (++frames == drainAt) {
-                                   while (net.TakeRequest()) {
-                                   }
-                                   while (net.Dequeue()) {
-                                   }
+                               if (++frames == arriveAt) {
+                                   arrive();
+                                   late->set_text("came");
                                }
                                engine::Loop::Step(1.0f / 30);
                            },
                            nullptr, nullptr, nullptr});
-    for (bool request : {true, false}) {
-        SCOPED_TRACE(request ? "a request" : "an answer");
-        if (request) {
-            net.Heartbeat();
-        } else {
-            auto answer = std::make_shared<ResponseWrapper>();
-            answer->responseType = 1;
-            net.enqueueResponse(answer);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        late->set_text("");
+        c.start();
+        // Two seconds of game time after the press: long past a screen that merely stands still.
         frames = 0;
-        drainAt = 20;
-        EXPECT_TRUE(console.Settle(ClientConsole::kSettleFrames, true));
-        EXPECT_EQ(frames, drainAt) << "settled only once the queue was empty";
+        arriveAt = 60;
+        arrive = c.arrive;
+        EXPECT_TRUE(console.RunLine("press #3"));
+        EXPECT_EQ(late->text(), "came") << "judged before it came\n" << All();
+        EXPECT_GE(frames, arriveAt);
+        EXPECT_TRUE(console.Outstanding().empty()) << console.Outstanding();
     }
-    net.Heartbeat();
+    EXPECT_EQ(PaymentPushes::Awaited(), 0);
+    // Nothing answers: the whole bound, once.
+    net.SendRequest(
+        NetPoolHelper::CreateRequest(4, std::make_shared<com::tolvo::messages::ServerRequest>(1)));
+    ASSERT_TRUE(net.encode());
+    arriveAt = -1;
     frames = 0;
-    drainAt = -1;
-    EXPECT_FALSE(console.Settle(50, true)) << "nothing takes the request";
-    EXPECT_EQ(frames, 50);
+    EXPECT_FALSE(console.Settle());
+    EXPECT_NEAR(frames, ClientConsole::kSettleSeconds * 30, 2);
+    EXPECT_EQ(console.AnswersGivenUp(), 1);
     frames = 0;
-    EXPECT_TRUE(console.Settle());
-    EXPECT_LT(frames, 50) << "without the network a still screen settles";
-    while (net.TakeRequest()) {
-    }
+    EXPECT_TRUE(console.Settle()) << "the answer given up on is not waited for again";
+    EXPECT_LT(frames, 30);
+    net.reset();
 }
 
 // The login walk on the same small screen: a step waits for its element to show on two frames in

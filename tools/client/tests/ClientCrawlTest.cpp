@@ -33,7 +33,10 @@ using scenetest::ProbeScreen;
 constexpr int32_t kHome = 900, kNext = 901;
 
 // What a button of the home screen does when pressed.
-enum class Does { Nothing, Opens, Warns, WarnsNotServed, Hints };
+// PaysLate: it pays, and what it bought shows once the payment backend's push came, 90 frames
+// later (three seconds of game time: long after the screen stood still).
+// OpensPanel: it shows a panel on its own screen (a list's detail), whose close is "PanelClose".
+enum class Does { Nothing, Opens, OpensPanel, Warns, WarnsNotServed, Hints, PaysLate };
 // What the close button of the screen it opens does; None: it has no close. ShowsLate: it
 // closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
 // once its cells are revealed). Holds: its close stays open and the back key does not leave it
@@ -120,6 +123,7 @@ class CrawlKinds : public scenetest::SceneFixture, public ::testing::WithParamIn
 
 TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
     const CrawlCase& c = GetParam();
+    PaymentPushes::Reset();
     backHeld = c.close == Close::Holds;
     loader->Add(kHome,
                 ScreenWith("Home", ButtonJson("Press", 0) + ", " +
@@ -154,6 +158,42 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
                             });
                     });
                 return;
+            case Does::OpensPanel: {
+                // The panel: its title and its close, on the home screen as its other widgets.
+                auto home = SceneMgr::Instance().Get(kHome)->GetSceneObject();
+                auto add = [&home](const std::string& name, const std::string& text, float y) {
+                    auto go = engine::GameObject::Create(name);
+                    go->set_layer(home->layer());
+                    go->transform().SetParent(&home->transform());
+                    go->transform().set_localPosition({0, y, 0});
+                    auto label = go->AddComponent<widgets::Label>();
+                    label->set_text(text);
+                    label->set_width(120);
+                    label->set_height(40);
+                    return go;
+                };
+                auto title = add("DetailTitle", "A trial's passes", 120);
+                auto x = add(closeName, "X", -120);
+                x->AddComponent<widgets::BoxCollider>()->size = {120, 40};
+                x->AddComponent<widgets::EventListener>()->onClickFn = [close, title, x] {
+                    if (close != Close::Closes) return;
+                    if (title) title->SetActive(false);
+                    if (x) x->SetActive(false);
+                };
+                return;
+            }
+            case Does::PaysLate: {
+                PaymentPushes::Told();
+                auto frames = std::make_shared<int>(0);
+                lateHook = engine::Loop::AddHook(engine::FramePoint::Update, [status, frames] {
+                    if (++*frames != 90) return;
+                    ResponseWrapper push;
+                    push.responseType = PaymentPushes::kPushType;
+                    ResponseParseHelper::Instance().OnParse(push);
+                    if (status) status->set_text("Paid");
+                });
+                return;
+            }
             case Does::Hints:
                 // A locked button's condition, as a floating hint no overlay shows here yet.
                 DialogMgr::Instance().AddHint("Unlock: Reach level 30", 0, 0, true, 2, 0);
@@ -243,7 +283,15 @@ INSTANTIATE_TEST_SUITE_P(
         CrawlCase{"clean: a locked button answering with its condition's hint",
                   Does::Hints,
                   Close::None,
-                  {}}),
+                  {}},
+        CrawlCase{"clean: a purchase whose push comes back late", Does::PaysLate, Close::None, {}},
+        CrawlCase{"a panel whose close leaves it open",
+                  Does::OpensPanel,
+                  Close::StaysOpen,
+                  {"900 | PanelClose | close does not close"},
+                  "PanelClose"},
+        CrawlCase{
+            "clean: a panel left by its close", Does::OpensPanel, Close::Closes, {}, "PanelClose"}),
     [](const ::testing::TestParamInfo<CrawlCase>& info) {
         return "Case" + std::to_string(info.index);
     });

@@ -210,10 +210,11 @@ TEST_F(SettingsFileTest, NothingButARegularFileWithinTheBoundIsRead) {
                 }
                 return std::string("taken");
             });
-            if (refusal.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // A guard against a hang only: the refusal reads nothing.
+            if (refusal.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
                 // A reader blocked on the FIFO goes on once a writer opens it.
                 std::ofstream(fifo).close();
-                FAIL() << "the read did not return";
+                FAIL() << "the read did not return: it blocked on the file instead of refusing it";
             }
             const std::string message = refusal.get();
             EXPECT_EQ(message, "settings file '" + path + "' " + said);

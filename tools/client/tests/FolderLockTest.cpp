@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,18 +62,27 @@ TEST_F(FolderLockTest, ASecondProcessIsToldTheHolderOrWaitsForIt) {
     EXPECT_EQ(refused.holder, holder);
     EXPECT_EQ(refused.file, (dir / "client.lock").string());
 
-    // Waiting: told once whom it waits for, held once the holder has ended.
-    long toldOf = 0;
+    // Waiting: told once whom it waits for, held once the holder has ended. The holder ends
+    // only once the waiting call said whom it waits for, and the call must not have returned
+    // before then.
+    std::atomic<long> toldOf{0};
+    std::atomic<bool> returned{false}, returnedEarly{false}, neverTold{false};
     std::thread ender([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A guard against a hang only: the call says whom it waits for before it blocks.
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (toldOf.load() == 0 && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        neverTold = toldOf.load() == 0;
+        returnedEarly = returned.load();
         EndHolder(holder);
     });
-    const auto start = std::chrono::steady_clock::now();
     auto waited = LockUserDataFolder(dir.str(), true, [&](long pid) { toldOf = pid; });
+    returned = true;
     ender.join();
+    EXPECT_FALSE(neverTold) << "the waiting call did not say whom it waits for";
+    EXPECT_FALSE(returnedEarly) << "the waiting call returned while the holder still held it";
     EXPECT_EQ(waited.result, FolderLock::Result::Held);
-    EXPECT_EQ(toldOf, holder);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(toldOf.load(), holder);
 
     // Now this process holds it, and says so to the next one.
     const pid_t probe = ::fork();

@@ -190,7 +190,9 @@ class UpdateRunTest : public ::testing::Test {
             startup.Init();
             for (int i = 0; i < 300 && !startup.FirstScene(); ++i) engine::Loop::Step(1.0f / 30);
             start.firstScene = startup.FirstScene();
-            const auto end = std::chrono::steady_clock::now() + 2 * qx::testing::kWaitLimit;
+            // A guard against a hang only (the state below says where it stood then): each frame
+            // is a thirtieth of a second of game time, and the downloads run on the real clock.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
             while (startup.State() == State::Running && std::chrono::steady_clock::now() < end) {
                 engine::Loop::Step(1.0f / 30);
                 if (onFrame) onFrame(start);

@@ -58,7 +58,46 @@ if status_of(address) != 200:
 
 # ----- the browser
 browser = Browser(work, size=(stage_width + 480, stage_height + 180))
-call, evaluate, until = browser.call, browser.evaluate, browser.until
+call, evaluate = browser.call, browser.evaluate
+# A wait's limit only guards against a hang: minutes beyond what a loaded machine takes.
+GUARD = 300
+
+
+def until(what, test, limit=GUARD):
+    return browser.until(what, test, limit)
+
+
+client_out = os.path.join(work, "client.out")
+
+
+def client_lines():
+    try:
+        with open(client_out, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+# The client's "view: " lines that are its own; the others tell of what the page sent it
+# ("view: click ...", "view: the back key", "view: input locked").
+OWN_LINES = ("view: settled at version ", "view: http", "view: port", "view: the login road",
+             "view: stopped")
+
+
+def is_input(line):
+    return line.startswith("view: ") and not line.startswith(OWN_LINES)
+
+
+def heard():
+    return sum(1 for line in client_lines() if is_input(line))
+
+
+def acknowledged(before):
+    """Until the client told of the input sent after `before` lines of it: what the page shows
+    next is its answer. An input the client names nothing for goes on after the guard."""
+    end = time.monotonic() + 30
+    while heard() <= before and time.monotonic() < end:
+        time.sleep(0.05)
 try:
     step = itertools.count(1)
 
@@ -76,9 +115,11 @@ try:
 
     def click(eid):
         at = until(f"#{eid} does not show", lambda: box(eid))
+        before = heard()
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             call("Input.dispatchMouseEvent", type=kind, x=at["x"], y=at["y"], button="left",
                  clickCount=1)
+        acknowledged(before)
         print(f"clicked #{eid}", flush=True)
 
     def type_text(text):
@@ -92,10 +133,17 @@ try:
             return e ? (e.dataset.controls || '') : null; }})()""")
 
     def settled():
-        """The page's version once it stood still for a moment."""
-        first = evaluate("document.body.dataset.version")
-        time.sleep(0.3)
-        return first if first and first == evaluate("document.body.dataset.version") else None
+        """The page's version once the client said that what it shows there settled (nothing it
+        set going still to come, the same for a third of a second of game time), after the last
+        input the page sent it: an event of the client's frames, not a moment of the real clock."""
+        lines = [line for line in client_lines() if line.startswith("view: ")]
+        for line in reversed(lines):
+            if is_input(line):
+                return None
+            if line.startswith("view: settled at version "):
+                version = line.rsplit(" ", 1)[1]
+                return version if version == evaluate("document.body.dataset.version") else None
+        return None
 
     def art(where):
         """Once the images the page names are in: how many widgets name one and how many were
@@ -183,7 +231,10 @@ try:
     def gone(eid):
         return lambda: not box(eid)
 
-    press_key = browser.press_key
+    def press_key(key, code):
+        before = heard()
+        browser.press_key(key, code)
+        acknowledged(before)
     shot_names = []
     call("Page.navigate", url=address)
     until("the page draws nothing", lambda: evaluate(
@@ -329,7 +380,7 @@ try:
         return False
 
     # The fight plays at its own pace before the city shows.
-    until("the main city's button bar does not show", in_city, limit=240)
+    until("the main city's button bar does not show", in_city, limit=2 * GUARD)
     until("the main city does not settle", settled)
     buttons = evaluate("[...document.querySelectorAll('#stage [data-eid^=\"10\"]')]"
                        ".map(e => e.dataset.eid)")
@@ -356,9 +407,11 @@ try:
         }})()""")
 
     def click_at(at, what):
+        before = heard()
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             call("Input.dispatchMouseEvent", type=kind, x=at["x"], y=at["y"], button="left",
                  clickCount=1)
+        acknowledged(before)
         print(f"clicked {what}", flush=True)
 
     def click_named(name):
@@ -441,11 +494,12 @@ try:
             seen.append("bag")
             click_at(until("the bag's Back does not show", lambda: drawn_button("Back")), "Back")
         else:
+            # Settled with nothing of the lesson on it: a step's next screen comes a moment after
+            # the last (45 frames); four looks half a second apart without one end the lesson.
             quiet += 1
             time.sleep(0.5)
             continue
         quiet = 0
-        time.sleep(0.5)
     if seen.count("pointer") < 2 or seen.count("dialog") < 5:
         fail(f"the lesson did not walk its dialogs and pointers: {seen}")
     print(f"browser walk: the lesson walked ({len(seen)} steps)", flush=True)
@@ -495,7 +549,6 @@ try:
                   lambda: (not home or shows(home)) and ready())
             click_named(name)
             until(f"{name}: what its press opens does not show", lambda: arrived(name))
-            time.sleep(0.4)
             until(f"{name}: the city does not settle", settled)
             if shows("MessageDialog"):
                 if not any(n in shot_names for n in ("not-open",)):

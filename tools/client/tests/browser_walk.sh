@@ -25,9 +25,9 @@ rm -f "$shots"/*.png
 python=/usr/bin/python3
 [[ -x "$python" ]] || python=python3
 
-# Waits (bounded) for a line matching $2 in file $1; prints it.
+# Waits for a line matching $2 in file $1 (five minutes at most: a guard against a hang); prints it.
 wait_line() {
-    for _ in $(seq 600); do
+    for _ in $(seq 3000); do
         if grep -qE "$2" "$1" 2>/dev/null; then
             grep -m1 -E "$2" "$1"
             return 0

@@ -7,8 +7,11 @@ start_devserver() {
         2>"$out/server.err" &
     server=$!
     local line=""
-    for _ in $(seq 100); do
+    # While it runs; five minutes at most, a guard against a hang (a loaded machine's sanitized
+    # server takes its time to read its content).
+    for _ in $(seq 3000); do
         line="$(grep -m1 '^listening ' "$out/server.out" 2>/dev/null)" && break
+        kill -0 "$server" 2>/dev/null || break
         sleep 0.1
     done
     port="$(sed -n 's/^listening login=\([0-9]*\) .*/\1/p' <<<"$line")"

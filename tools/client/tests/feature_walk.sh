@@ -8,22 +8,28 @@
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
 # received a game request of that type; "TYPE kind K" one of that kind), "#setting KEY = VALUE"
 # (a line of the client's settings file, such as "payment = cancelled", or the account the walk
-# logs in as instead of the captain: "account = NAME" with "password = ..."), "#timeout SECONDS"
-# (the client's time, 280 s unless given), "#frames unpaced" (the client's --unpaced: frames as
-# fast as they compute, a frame's time on the game's clock each, the real clock's pace kept while
-# a request is out and during a "wait"); any other "#" line is a comment. The client names at its
-# end every service it looked for and did not find ("missing seam: NAME"), which "#expect
-# no-output" can rule out.
+# logs in as instead of the captain: "account = NAME" with "password = ..."), "#frames paced
+# WHY" (the client keeps the real clock's pace all along, for a walk that tests what the dev
+# servers do on their own clock; docs/run.md names these walks); any other "#" line is a comment.
+# Every other walk runs unpaced (the client's --unpaced: frames as fast as they compute, a frame's
+# time on the game's clock each), so its "wait"s are game time, and what comes from outside (an
+# answer, a payment's push) is waited for at the real clock's pace as every press settles. The
+# client names at its end every service it looked for and did not find ("missing seam: NAME"),
+# which "#expect no-output" can rule out.
 # The screen check ("check") runs on the first screen and after every line that may open one;
 # a finding not in known_findings.txt beside this script fails the walk.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
-# Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE [WIDTHxHEIGHT]
+# GUARD_SECONDS: a guard against a hang only, some minutes beyond what the walk takes on a loaded
+# machine (the build gives it a minute less than the test's own time-out, so that what the
+# session had got to is shown).
+# Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE [WIDTHxHEIGHT [GUARD_SECONDS]]
 set -uo pipefail
 client="$1"
 devserver="$2"
 out="$3"
 walk="$4"
 screen="${5:-1280x720}"
+guard="${6:-840}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/findings.sh"
 [[ -f "$walk" ]] || {
@@ -60,18 +66,25 @@ if ! grep -q '^#setting account = ' "$walk"; then
 fi
 sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content. It runs in the walk's
-# folder, where a crawl's pictures go. "#timeout SECONDS" gives a long walk more than 280 s.
-limit="$(sed -n 's/^#timeout \([0-9][0-9]*\)$/\1/p' "$walk" | tail -1)"
-pace=()
-! grep -qx '#frames unpaced' "$walk" || pace=(--unpaced)
+# folder, where a crawl's pictures go.
+! grep -q '^#timeout ' "$walk" || {
+    echo "FAIL: $walk: a walk has no time limit of its own (its waits are game time)"
+    exit 1
+}
+pace=(--unpaced)
+! grep -q '^#frames paced' "$walk" || pace=()
 grep -v '^#' "$walk" |
     awk 'NR == 1 { print "check" } { print } $1 ~ /^(press|click|back|goto|drag|longpress|type|hold)$/ { print "check" }' |
-    (cd "$out" && timeout "${limit:-280}" "$client" --update 127.0.0.1:1 \
+    (cd "$out" && timeout "$guard" "$client" --update 127.0.0.1:1 \
         --settings "$out/client.conf" --interactive --missing-seams --screen "$screen" "${pace[@]}") \
         >"$out/session.out" 2>"$out/client.err"
 status=$?
-echo "--- the walk $(basename "$walk") at $screen: status $status"
-[[ $status -eq 0 ]] || fail "the client ended with status $status"
+echo "--- the walk $(basename "$walk") at $screen${pace[*]:+ (unpaced)}: status $status"
+if [[ $status -eq 124 ]]; then
+    fail "the client had not ended after the hang guard's $guard s; its last line was: $(grep -v '^> ' "$out/session.out" | tail -1)"
+elif [[ $status -ne 0 ]]; then
+    fail "the client ended with status $status"
+fi
 grep -q 'entered the game server: login road complete' "$out/session.out" ||
     fail "the login road did not complete"
 session="$(sed -n '/^interactive: /,$p' "$out/session.out")"

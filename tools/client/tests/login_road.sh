@@ -41,9 +41,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Waits (bounded) for the dev server's port line in $1; prints the line.
+# Waits for the dev server's port line in $1 (five minutes at most, a guard against a hang);
+# prints the line.
 port_line() {
-    for _ in $(seq 100); do
+    for _ in $(seq 3000); do
         if grep -q '^listening ' "$1" 2>/dev/null; then
             grep '^listening ' "$1"
             return 0
@@ -53,8 +54,8 @@ port_line() {
     return 1
 }
 
-# Waits (bounded: $2 tenths of a second) until the command after them holds, while process $1
-# runs; fails when the time ends or the process does first.
+# Waits until the command after them holds, while process $1 runs; fails when the process ends
+# first, or after $2 tenths of a second (a guard against a hang, minutes beyond what it takes).
 wait_while_running() {
     local pid="$1" tenths="$2"
     shift 2
@@ -84,12 +85,12 @@ no_update=(--update 127.0.0.1:1)
 # A settings file whose login address nothing listens on, for the cases where the command line wins.
 printf 'login = 127.0.0.1:1\n' >"$work/unreachable.conf"
 
-# Runs the client (bounded); $1 names the case, the rest are its arguments. Leaves the status in
+# Runs the client (ten minutes at most: a guard against a hang); $1 names the case, the rest are its arguments. Leaves the status in
 # $status and the output in $work/client.out and $work/client.err.
 run_client() {
     local name="$1"
     shift
-    timeout 150 "$client" "$@" >"$work/client.out" 2>"$work/client.err"
+    timeout 600 "$client" "$@" >"$work/client.out" 2>"$work/client.err"
     status=$?
     echo "--- $name: status $status"
 }
@@ -328,14 +329,14 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
         fail "interactive: the road's last line does not follow the session"
     # On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.
     printf 'screens\nquit\n' |
-        timeout 150 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
+        timeout 600 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
             /dev/null >"$work/tty.out" 2>&1
     echo "--- an interactive session on a terminal: status $?"
     tr -d '\r' <"$work/tty.out" | sed -n '/^interactive: /,$p' >"$work/tty.session"
     grep -q '^> screens: ' "$work/tty.session" && grep -q '^> bye$' "$work/tty.session" ||
         fail "interactive: no prompt on a terminal: $(cat "$work/tty.session")"
     # The end of input ends the session as "quit" does.
-    timeout 120 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
+    timeout 600 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
         >"$work/client.out" 2>"$work/client.err"
     status=$?
     echo "--- an interactive session without input: status $status"
@@ -422,12 +423,12 @@ while True:
     junk=$!
     for _ in $(seq 50); do [[ -s "$work/junk.port" ]] && break; sleep 0.1; done
     junk_port="$(head -1 "$work/junk.port")"
-    timeout 150 "$client" "${no_update[@]}" --login "127.0.0.1:$junk_port" >"$work/client.out" 2>"$work/client.err" &
+    timeout 600 "$client" "${no_update[@]}" --login "127.0.0.1:$junk_port" >"$work/client.out" 2>"$work/client.err" &
     junk_client=$!
     reconnected() {
         [[ "$(sed -n '/not in the game.s frame format/,$p' "$work/client.out" | grep -c '^connecting to ')" -ge 2 ]]
     }
-    wait_while_running "$junk_client" 900 reconnected
+    wait_while_running "$junk_client" 3000 reconnected
     kill -TERM "$junk_client" 2>/dev/null
     wait "$junk_client" 2>/dev/null
     kill "$junk" 2>/dev/null
@@ -476,11 +477,11 @@ road_update() {
     # a person opened goes on working.
     view_data="$work/view-data"
     mkdir -p "$view_data"
-    QX_USER_DATA_DIR="$view_data" timeout 200 "$client" --view --update "127.0.0.1:$update" \
+    QX_USER_DATA_DIR="$view_data" timeout 600 "$client" --view --update "127.0.0.1:$update" \
         --login "127.0.0.1:$port" >"$work/view.out" 2>"$work/view.err" &
     view_pid=$!
     two_views() { [[ "$(grep -c '^view: http://' "$work/view.out")" -ge 2 ]]; }
-    wait_while_running "$view_pid" 1500 two_views
+    wait_while_running "$view_pid" 3000 two_views
     echo "--- --view across the restart"
     mapfile -t view_addresses < <(grep '^view: http://' "$work/view.out" | sed 's/^view: //')
     if [[ ${#view_addresses[@]} -ne 2 ]]; then

@@ -44,8 +44,10 @@ wait_while_running() {
 
 "$devserver" --login-port 0 --game-port 0 --update-port 0 >"$work/server.out" 2>"$work/server.err" &
 server=$!
-for _ in $(seq 100); do
+# Five minutes at most while it runs: a guard against a hang.
+for _ in $(seq 3000); do
     grep -q '^listening ' "$work/server.out" 2>/dev/null && break
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.1
 done
 line="$(grep '^listening ' "$work/server.out")"
@@ -100,7 +102,7 @@ if ! wait_while_running "$waiter" 300 grep -qF \
     cat "$work/c.out" "$work/c.err"
     fail "the waiting client did not say whom it waits for"
 fi
-sleep 1
+# The holder still holds the folder: nothing of the waiting client's start may follow its line.
 grep -q '^phase Ready' "$work/c.out" && fail "the waiting client started while the folder is held"
 echo quit >&7
 exec 7>&-

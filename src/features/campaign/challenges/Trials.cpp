@@ -1,5 +1,7 @@
 #include "features/campaign/challenges/Trials.h"
 
+#include <memory>
+
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -349,14 +351,21 @@ void JungleDungoneDetailPanel::Hide() {
     auto table = RefData();
     if (!table) return;
     Ref<JungleDungoneDetailPanel> self(this);
-    Ext::StartAnimation(*table, kCloseAnim, true, false, [self] {
+    auto closed = std::make_shared<bool>(false);
+    auto close = [self, closed] {
+        if (*closed) return;
+        *closed = true;
         auto t = self ? self->RefData() : nullptr;
         if (!t) return;
         if (auto sv = t->ProbeEngineElement<widgets::ScrollView>(kScroll)) sv->ResetPosition();
         if (auto frame = t->GetEngineElementTransform(kFrame))
             ResetTransform(*frame, t->GetEngineElementTransform(kFrameHome));
         self->gameObject().SetActive(false);
-    });
+    };
+    Ext::StartAnimation(*table, kCloseAnim, true, false, close);
+    // A close animation with nothing to play never finishes: the panel goes at once, or its X
+    // would do nothing.
+    if (!Ext::IsPlayingAnimation(*table, kCloseAnim)) close();
 }
 
 // ---- the trials screen

@@ -278,6 +278,27 @@ TEST_F(TrialsTest, TheListLeavesByItsOwnClose) {
         [&] { return !Stack().Contain(JungleDungoneView::SceneId); }, 60, scenetest::kFrame));
 }
 
+// The trial's detail leaves by its X, back to the list; the list stays, and the next trial's
+// press shows the detail again.
+TEST_F(TrialsTest, TheDetailLeavesByItsXAndTheListStays) {
+    view_->extraId = 1;
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), Trial(8, 1)}));
+    Frames(10);
+    ASSERT_TRUE(view_->detailPanel);
+    Route(kTrialsAnswer, Trials(1, {}, {Pass(7, 71, 0, 10)}));
+    Frames(10);
+    auto& detail = view_->detailPanel->gameObject();
+    ASSERT_TRUE(detail.activeInHierarchy());
+    ASSERT_TRUE(uitest::PressNamed(detail, "TrialClose"));
+    EXPECT_TRUE(::qx::testing::StepUntil([&] { return !detail.activeInHierarchy(); }, 120,
+                                         scenetest::kFrame))
+        << "the detail stays after its X";
+    EXPECT_TRUE(Stack().Contain(JungleDungoneView::SceneId));
+    view_->ItemClick(view_->jungleItems.at(1));
+    Frames(2);
+    EXPECT_TRUE(detail.activeInHierarchy()) << "the next trial's press does not show it again";
+}
+
 TEST_F(TrialsTest, MonstersAreHalfLengthCardsTakenOnceAndDrawnAgain) {
     view_->extraId = 1;
     Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
