@@ -1,7 +1,8 @@
 // The crawl: what a person finds pressing every button the screens show, one at a time. Each
 // press that opens a screen has it checked as "check" would, drawn into the crawl's folder, its
 // own buttons crawled in turn, and then left by its own close; back where it was, the next button
-// is pressed. What a person would be stuck on is said as a finding, in the check's form:
+// is pressed. Before each press every empty text field shown gets a word, as a person types before
+// he sends. What a person would be stuck on is said as a finding, in the check's form:
 // - "no way out": nothing on the screen closes it, only the device's back key;
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
@@ -121,6 +122,14 @@ bool IsField(int id) {
     for (const auto& field : engine::FindObjectsOfType<widgets::Input>())
         if (field->gameObject().GetInstanceID() == id) return true;
     return false;
+}
+
+// A person types into a text field before he presses what sends it (a send beside an empty
+// field rightly does nothing): every shown field that stands empty gets a word.
+void FillEmptyFields() {
+    for (const auto& field : engine::FindObjectsOfType<widgets::Input>())
+        if (field->gameObject().activeInHierarchy() && field->value().empty())
+            field->Insert("Hello");
 }
 
 // Of the copies made from one template (a list's rows, a bar's tabs) a person tries a few.
@@ -507,6 +516,7 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         }
         if (!next) return true;
         const Button& b = *next;
+        FillEmptyFields();
         const std::string before = widgets::DumpScreen();
         const std::set<const void*> playingBefore = PlayingOnce();
         state.warnings.clear();

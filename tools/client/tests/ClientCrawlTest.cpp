@@ -36,7 +36,9 @@ constexpr int32_t kHome = 900, kNext = 901;
 // PaysLate: it pays, and what it bought shows once the payment backend's push came, 90 frames
 // later (three seconds of game time: long after the screen stood still).
 // OpensPanel: it shows a panel on its own screen (a list's detail), whose close is "PanelClose".
-enum class Does { Nothing, Opens, OpensPanel, Warns, WarnsNotServed, Hints, PaysLate };
+// SendsTyped: it shows what the screen's text field holds as sent, and does nothing while the
+// field is empty, as a send does.
+enum class Does { Nothing, Opens, OpensPanel, Warns, WarnsNotServed, Hints, PaysLate, SendsTyped };
 // What the close button of the screen it opens does; None: it has no close. ShowsLate: it
 // closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
 // once its cells are revealed). Holds: its close stays open and the back key does not leave it
@@ -125,11 +127,15 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
     const CrawlCase& c = GetParam();
     PaymentPushes::Reset();
     backHeld = c.close == Close::Holds;
-    loader->Add(kHome,
-                ScreenWith("Home", ButtonJson("Press", 0) + ", " +
-                                       R"({"name": "Status", "layer": 5, "position": [0, -200, 0],
+    loader->Add(
+        kHome,
+        ScreenWith("Home", ButtonJson("Press", 0) + ", " +
+                               R"({"name": "Status", "layer": 5, "position": [0, -200, 0],
                                       "components": [{"type": "Label", "fields": {"text": "",
-                                      "width": 300, "height": 40}}]})"));
+                                      "width": 300, "height": 40}}]})" +
+                               (c.does == Does::SendsTyped ? R"(, {"name": "Field", "layer": 5,
+                                      "position": [0, 100, 0], "components": [{"type": "Input"}]})"
+                                                           : "")));
     loader->Add(kNext,
                 ScreenWith("Next", c.close == Close::None ? "" : ButtonJson(c.closeName, 200)));
     auto home = Open(kHome);
@@ -140,6 +146,14 @@ TEST_P(CrawlKinds, NamesWhatAPersonWouldBeStuckOn) {
         switch (does) {
             case Does::Nothing:
                 return;
+            case Does::SendsTyped: {
+                auto home = SceneMgr::Instance().Get(kHome)->GetSceneObject();
+                auto field = Find(*home, "Field")->GetComponent<widgets::Input>();
+                if (field->value().empty()) return;
+                status->set_text("Sent: " + field->value());
+                field->set_value("");
+                return;
+            }
             case Does::Opens:
                 SceneMgr::Instance().LoadAsync<ProbeScreen>(
                     kNext, [close, closeName](engine::Ref<ProbeScreen> next) {
@@ -285,6 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Close::None,
                   {}},
         CrawlCase{"clean: a purchase whose push comes back late", Does::PaysLate, Close::None, {}},
+        CrawlCase{"clean: a send beside an empty text field", Does::SendsTyped, Close::None, {}},
         CrawlCase{"a panel whose close leaves it open",
                   Does::OpensPanel,
                   Close::StaysOpen,
