@@ -1,14 +1,14 @@
 // The crawl: what a person finds pressing every button the screens show, one at a time. Each
 // press that opens a screen has it checked as "check" would, drawn into the crawl's folder, its
 // own buttons crawled in turn, and then left by its own close; back where it was, the next button
-// is pressed. Before each press every empty text field shown gets a word, as a person types before
-// he sends. What a person would be stuck on is said as a finding, in the check's form:
+// is pressed. What a person would be stuck on is said as a finding, in the check's form:
 // - "no way out": nothing on the screen closes it, only the device's back key;
 // - "close does not close": its close or back button leaves it open (the back key did);
 // - "stuck": neither closes it; the crawl ends there;
 // - "changes nothing": a press after which the screen and the stack read as before (a window's
-//   back, which catches stray touches, a tab already chosen, a button shown disabled and a press
-//   that started an animation or raised a floating hint aside);
+//   back, which catches stray touches, a tab already chosen, a button shown disabled, a press on
+//   a screen whose text field stands empty (a send waits for the typing) and a press that started
+//   an animation or raised a floating hint aside);
 // - "not served": a press the dev world answered with its warning that it does not serve what
 //   was asked: the screen sends a request the world has no answer for.
 #include <algorithm>
@@ -124,14 +124,6 @@ bool IsField(int id) {
     return false;
 }
 
-// A person types into a text field before he presses what sends it (a send beside an empty
-// field rightly does nothing): every shown field that stands empty gets a word.
-void FillEmptyFields() {
-    for (const auto& field : engine::FindObjectsOfType<widgets::Input>())
-        if (field->gameObject().activeInHierarchy() && field->value().empty())
-            field->Insert("Hello");
-}
-
 // Of the copies made from one template (a list's rows, a bar's tabs) a person tries a few.
 constexpr int kCopies = 8;
 
@@ -176,6 +168,16 @@ std::vector<Button> Pressable() {
 bool OfScreen(const engine::GameObject& go, float depth) {
     for (const auto& n : webdisplay::CaptureView().nodes)
         if (n.id == go.GetInstanceID()) return n.cameraDepth == depth;
+    return false;
+}
+
+// Whether a shown text field of the button's screen (drawn by its camera) stands empty: a send
+// beside it rightly does nothing until something is typed.
+bool AnEmptyFieldBeside(const Button& b) {
+    for (const auto& field : engine::FindObjectsOfType<widgets::Input>())
+        if (field->gameObject().activeInHierarchy() && field->value().empty() &&
+            OfScreen(field->gameObject(), b.camera))
+            return true;
     return false;
 }
 
@@ -516,7 +518,6 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         }
         if (!next) return true;
         const Button& b = *next;
-        FillEmptyFields();
         const std::string before = widgets::DumpScreen();
         const std::set<const void*> playingBefore = PlayingOnce();
         state.warnings.clear();
@@ -558,9 +559,10 @@ bool ClientConsole::CrawlScreen(CrawlState& state, int depth, const std::string&
         state.warnings.clear();
         if (now == home) {
             // Shown greyed and disabled by its screen, it rightly does nothing; a field pressed
-            // takes the typing, which shows once he types.
+            // takes the typing, which shows once he types; a send beside an empty field waits
+            // for the typing too.
             if (!b.back && !b.chosen && !animated && state.hints == 0 &&
-                !DisabledButtons().count(b.id) && !IsField(b.id) &&
+                !DisabledButtons().count(b.id) && !IsField(b.id) && !AnEmptyFieldBeside(b) &&
                 widgets::DumpScreen() == before) {
                 Say("finding: " + screen + " | " + b.path + " | changes nothing | " + name);
                 ++state.findings;

@@ -491,6 +491,8 @@ TEST_F(ConsoleScreen, TheCheckWaitsForAFadeThatStartsWhileItSettles) {
 TEST_F(ConsoleScreen, TheCrawlTakesAPressThatOnlyPlaysAnAnimationAsAnAnswer) {
     auto pulse = Button("Pulse", {-300, 0, 0}, 0);
     Button("Dead", {-300, -200, 0}, 0);
+    // Typed into: beside an empty field a press may wait for the typing.
+    name->set_value("Aldric");
     auto scale = pulse->AddComponent<widgets::TweenScale>();
     scale->from = {1.05f, 1.05f, 1};
     scale->to = {1, 1, 1};

@@ -37,7 +37,7 @@ constexpr int32_t kHome = 900, kNext = 901;
 // later (three seconds of game time: long after the screen stood still).
 // OpensPanel: it shows a panel on its own screen (a list's detail), whose close is "PanelClose".
 // SendsTyped: it shows what the screen's text field holds as sent, and does nothing while the
-// field is empty, as a send does.
+// field is empty, as a send does (the crawl types nothing).
 enum class Does { Nothing, Opens, OpensPanel, Warns, WarnsNotServed, Hints, PaysLate, SendsTyped };
 // What the close button of the screen it opens does; None: it has no close. ShowsLate: it
 // closes, shown 60 frames after the screen opened, once the crawl has read it (an award's Done
