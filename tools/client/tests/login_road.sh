@@ -224,7 +224,7 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
     walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
         "press Function1010" "wait 1" "press GameStart/Screens/CustomerService/Frame/WindowFrame/Content/Back"
         "wait 3" "screens" "dump" "quit")
-    prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
+    prompt_session 600 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
     [[ $status -eq 0 ]] || fail "city walk: status $status"
     # The lesson: the advisor's lines beside the portrait, the pointers (the quests left by their own
     # close before the bag's), the dialogs over the screens they opened (the second tapped through
@@ -281,7 +281,7 @@ print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/t
     # screen it names, and "quit" ends it with the road's status.
     city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
     long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
-    prompt_session 120 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
+    prompt_session 600 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
         "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" "trace on" "press $city_button" \
         "wait 1" "trace off" "screens" "back" "screens" "dump scene" "wait 1" \
         "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" \

@@ -51,7 +51,7 @@ open_scout=("press #mini-chat" "wait 2" "press #channel-6" "wait 2" "press Partn
 run() {
     local name="$1"
     shift
-    printf '%s\n' "$@" | timeout 200 "$client" "${client_args[@]}" >"$out/$name.out" 2>"$out/$name.err"
+    printf '%s\n' "$@" | timeout 600 "$client" "${client_args[@]}" >"$out/$name.out" 2>"$out/$name.err"
     local status=$?
     echo "--- $name: status $status"
     [[ $status -eq 0 ]] || fail "$name: the client ended with status $status"

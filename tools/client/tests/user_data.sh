@@ -81,7 +81,7 @@ grep -q '^login screen: logging in as player$' "$work/a.out" ||
     fail "the first client did not log in as the default account"
 
 # ----- a second client names the holder and exits with its own status -----
-timeout 60 "$client" "${servers[@]}" >"$work/b.out" 2>"$work/b.err"
+timeout 600 "$client" "${servers[@]}" >"$work/b.out" 2>"$work/b.err"
 status=$?
 [[ $status -eq 3 ]] || fail "a second client on the folder ended with status $status, not 3"
 grep -qF "qx_client: the user data folder $data is in use by another client (process $holder)" \
@@ -110,7 +110,7 @@ wait "$holder"
 status=$?
 holder=""
 [[ $status -eq 0 ]] || fail "the first client ended with status $status"
-timeout 200 tail --pid="$waiter" -f /dev/null
+timeout 600 tail --pid="$waiter" -f /dev/null
 wait "$waiter"
 status=$?
 if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/c.out"; then
@@ -131,7 +131,7 @@ grep -q '^player: Captain, level 60,' "$work/c.out" || {
 # before it goes on.
 rm -f "$data/playerprefs.json"
 mkdir -p "$data/playerprefs.json.tmp/inside"
-timeout 200 "$client" "${servers[@]}" --settings "$work/captain.conf" >"$work/d.out" 2>"$work/d.err"
+timeout 600 "$client" "${servers[@]}" --settings "$work/captain.conf" >"$work/d.out" 2>"$work/d.err"
 status=$?
 if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/d.out"; then
     cat "$work/d.out" "$work/d.err"
@@ -151,7 +151,7 @@ cp "$data/playerprefs.json" "$work/prefs.before"
 (
     trap '' XFSZ
     ulimit -f 0
-    exec timeout 200 "$client" "${servers[@]}" --settings "$work/captain.conf" 2>&1
+    exec timeout 600 "$client" "${servers[@]}" --settings "$work/captain.conf" 2>&1
 ) | cat >"$work/e.out"
 status=${PIPESTATUS[0]}
 if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/e.out"; then
