@@ -82,10 +82,12 @@ exec 3>"$out/prompt"
 printf '%s\n' "wait 2" "${open_scout[@]}" >&3
 for i in $(seq 40); do printf '%s\n' "type #chat-input \"line $i\\n\"" "wait 0.1" >&3; done
 printf '%s\n' "wait 30" >&3
-# Killed once a few answers were written, in the middle of the stream.
-for _ in $(seq 300); do
+# Killed once a few answers were written, in the middle of the stream: waited for, a client that
+# ended or five minutes (a hang) aside.
+for _ in $(seq 3000); do
     now=$(stat -c %s "$history" 2>/dev/null || echo 0)
     [[ $now -gt $((before + 600)) ]] && break
+    kill -0 "$killed" 2>/dev/null || break
     sleep 0.1
 done
 kill -KILL "$killed" 2>/dev/null
