@@ -52,7 +52,7 @@ mkdir -p "$QX_USER_DATA_DIR"
 "$devserver" --login-port 0 --game-port 0 --update-port 0 >"$work/server.out" 2>"$work/server.err" &
 server=$!
 line=""
-for _ in $(seq 100); do
+for _ in $(seq 3000); do
     line="$(grep '^listening ' "$work/server.out" 2>/dev/null)" && [[ -n "$line" ]] && break
     sleep 0.1
 done

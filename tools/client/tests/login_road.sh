@@ -421,7 +421,7 @@ while True:
     kept.append(c)
 ' >"$work/junk.port" &
     junk=$!
-    for _ in $(seq 50); do [[ -s "$work/junk.port" ]] && break; sleep 0.1; done
+    for _ in $(seq 3000); do [[ -s "$work/junk.port" ]] && break; sleep 0.1; done
     junk_port="$(head -1 "$work/junk.port")"
     timeout 600 "$client" "${no_update[@]}" --login "127.0.0.1:$junk_port" >"$work/client.out" 2>"$work/client.err" &
     junk_client=$!

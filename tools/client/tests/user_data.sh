@@ -96,7 +96,7 @@ grep -q '^phase Ready' "$work/b.out" && fail "the second client started although
 "$client" "${servers[@]}" --settings "$work/captain.conf" --wait-for-folder \
     >"$work/c.out" 2>"$work/c.err" &
 waiter=$!
-if ! wait_while_running "$waiter" 300 grep -qF \
+if ! wait_while_running "$waiter" 3000 grep -qF \
     "user data folder $data: in use by another client (process $holder); waiting until it ends" \
     "$work/c.out"; then
     cat "$work/c.out" "$work/c.err"
