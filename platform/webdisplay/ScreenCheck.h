@@ -112,18 +112,20 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 // - "no backdrop" (options.backdrop): under half of the stage shows art; named by the holder of
 //   the art of the screen drawn first, which stands on the bare background;
 // - "low contrast" (options.ground): a text whose colour, seen through what is drawn over it,
-//   stands out from its ground by a contrast ratio under 2.5 (under 1.8 at 24 pixels and over)
-//   on most of its box, its outline's colour (an outline effect) standing out no better;
+//   stands out from its ground by a contrast ratio under 2.0 (under 1.6 at 24 pixels and over)
+//   on half of its box or more, its outline's colour (an outline effect) standing out no better;
+//   the ground is what art the pictures drew there (none known on the bare background);
 // - "labels stacked": two shown texts of one screen (neither inside the other in the tree) whose
 //   lines run into each other: side by side over half the narrower one's width, one's line over
 //   the other's by a fifth of the smaller font's size or more, too little to be "label over
 //   label";
 // - "outside its frame": a widget (a picture, a button, a caption) partly beyond the sliced frame
-//   or card it lies in (its nearest holder with a stretched back), by a third of its own size or
-//   more one way, its middle inside: it sticks out of what it belongs to;
-// - "cut by the stage's edge": a card or cell (a holder of a stretched back with a picture or
-//   caption in it) in a list or grid whose part beyond the stage no scroll brings back: the
-//   list's own clip reaches past the stage;
+//   or card it lies in (its nearest holder with a stretched back; not a window's back), by a
+//   third of its own width or height or more, its middle inside: it sticks out of what it
+//   belongs to;
+// - "cut by the stage's edge": a card or cell (the outermost holder no larger than half the stage
+//   either way) some of whose parts show while others, each whole, lie beyond the stage (none
+//   of them cut itself); parts a scroll view holds out of sight do not count;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 
