@@ -351,6 +351,9 @@ void DrawArt(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, con
     cairo_restore(cr);
 }
 
+// What the greyed look keeps of the art's lightness (the page's page.js draws the same).
+constexpr double kGreyedLightness = 0.55;
+
 // The art in the widget's colour at its alpha: multiplied by the colour, then cut back to the
 // art's own shape (the multiplied colour covers the art's empty pixels too).
 void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Mapping& m) {
@@ -384,9 +387,14 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
         cairo_pattern_destroy(art);
         art = cairo_pop_group(cr);
     };
-    // The greyed look: the art's lightness kept, its colour taken out.
-    if (n.gray) blend(CAIRO_OPERATOR_HSL_SATURATION, 0.5, 0.5, 0.5);
-    if (n.r < 1 || n.g < 1 || n.b < 1) blend(CAIRO_OPERATOR_MULTIPLY, n.r, n.g, n.b);
+    // The greyed look: the art's colour taken out and its lightness dimmed, so that a greyed
+    // caption (mid grey) still reads on a greyed button.
+    double r = n.r, g = n.g, b = n.b;
+    if (n.gray) {
+        blend(CAIRO_OPERATOR_HSL_SATURATION, 0.5, 0.5, 0.5);
+        r *= kGreyedLightness, g *= kGreyedLightness, b *= kGreyedLightness;
+    }
+    if (r < 1 || g < 1 || b < 1) blend(CAIRO_OPERATOR_MULTIPLY, r, g, b);
     cairo_set_source(cr, art);
     cairo_paint_with_alpha(cr, Channel(n.alpha));
     cairo_pattern_destroy(art);
