@@ -133,6 +133,11 @@ void Debug::SetEcho(bool echo) {
     C().echo = echo;
 }
 
+void Debug::Show(LogType type, const std::string& message) {
+    std::lock_guard lock(C().mutex);
+    if (!C().echo) std::fprintf(stderr, "[%s] %s\n", Label(type), message.c_str());
+}
+
 uint64_t Debug::AddListener(std::function<void(const LogEntry&)> listener) {
     auto& c = C();
     std::lock_guard lock(c.mutex);

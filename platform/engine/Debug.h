@@ -19,7 +19,8 @@ struct LogEntry {
 };
 
 // The engine's console log. Entries are kept (the latest 10000) so tests can read them, and are
-// echoed to stderr when echo is on (off by default; on when $QX_CONSOLE_ECHO is set).
+// echoed to stderr when echo is on (off by default; on when $QX_CONSOLE_ECHO is set); the lines a
+// user must see reach stderr either way (Show).
 class Debug {
   public:
     static void Log(const std::string& message, const Object* context = nullptr);
@@ -37,6 +38,10 @@ class Debug {
     static std::vector<std::string> Messages(LogType type);
     static void ClearEntries();
     static void SetEcho(bool echo);
+    // A line the user must see (a repair of his files, why the game reconnected) on stderr, as
+    // the echo prints an entry, when the echo is off: with it on, the entry logged for the line
+    // is printed already.
+    static void Show(LogType type, const std::string& message);
     // Every entry also goes to the listeners (the one log-received event).
     static uint64_t AddListener(std::function<void(const LogEntry&)> listener);
     static void RemoveListener(uint64_t id);

@@ -351,6 +351,9 @@ void DrawArt(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, con
     cairo_restore(cr);
 }
 
+// What the greyed look keeps of the art's lightness (the page's page.js draws the same).
+constexpr double kGreyedLightness = 0.55;
+
 // The art in the widget's colour at its alpha: multiplied by the colour, then cut back to the
 // art's own shape (the multiplied colour covers the art's empty pixels too).
 void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Mapping& m) {
@@ -384,9 +387,14 @@ void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Ma
         cairo_pattern_destroy(art);
         art = cairo_pop_group(cr);
     };
-    // The greyed look: the art's lightness kept, its colour taken out.
-    if (n.gray) blend(CAIRO_OPERATOR_HSL_SATURATION, 0.5, 0.5, 0.5);
-    if (n.r < 1 || n.g < 1 || n.b < 1) blend(CAIRO_OPERATOR_MULTIPLY, n.r, n.g, n.b);
+    // The greyed look: the art's colour taken out and its lightness dimmed, so that a greyed
+    // caption (mid grey) still reads on a greyed button.
+    double r = n.r, g = n.g, b = n.b;
+    if (n.gray) {
+        blend(CAIRO_OPERATOR_HSL_SATURATION, 0.5, 0.5, 0.5);
+        r *= kGreyedLightness, g *= kGreyedLightness, b *= kGreyedLightness;
+    }
+    if (r < 1 || g < 1 || b < 1) blend(CAIRO_OPERATOR_MULTIPLY, r, g, b);
     cairo_set_source(cr, art);
     cairo_paint_with_alpha(cr, Channel(n.alpha));
     cairo_pattern_destroy(art);
@@ -589,6 +597,142 @@ MarkReader::Reading MarkReader::Read(const webdisplay::ViewNode& n) {
     it->second.height =
         h > 0 && first >= 0 ? static_cast<float>(last - first + 1) / static_cast<float>(h) : 0.0f;
     return it->second;
+}
+
+struct GroundReader::Impl {
+    explicit Impl(const webdisplay::ViewState& v) : view(v), images(v) {}
+    const webdisplay::ViewState& view;
+    Images images;
+    Mapping m;
+    // Per label (by instance id): the pixels of its rectangle as they stood before its turn,
+    // 0x00RRGGBB, row by row, and where they lie on the target.
+    struct Kept {
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+    };
+    std::map<int, Kept> kept;
+};
+
+GroundReader::GroundReader(const webdisplay::ViewState& view, int width, int height)
+    : impl_(std::make_unique<Impl>(view)) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        throw qx::ArgumentOutOfRangeException("A render target needs a size of 1 to 16384.");
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw qx::InvalidOperationException("The render target could not be made.");
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    // A colour no art is drawn in marks where nothing lies under a text (the bare background, or
+    // a 3D scene the pictures do not draw): a ground not known.
+    SetColor(cr.get(), 1, 0, 1, 1);
+    cairo_paint(cr.get());
+    Mapping& m = impl_->m;
+    m.w = width;
+    m.h = height;
+    m.sx = view.width > 0 ? static_cast<double>(width) / view.width : 1;
+    m.sy = view.height > 0 ? static_cast<double>(height) / view.height : 1;
+    for (size_t i : webdisplay::DrawOrder(view)) {
+        const ViewNode& n = view.nodes[i];
+        if (n.runs.empty()) {
+            if (n.alpha > 0) {
+                cairo_save(cr.get());
+                if (n.clipped) {
+                    m.Rect(cr.get(), n.clip);
+                    cairo_clip(cr.get());
+                }
+                cairo_surface_t* art = n.image.empty() ? nullptr : impl_->images.Get(n.image);
+                if (art && (n.kind == "Texture" || n.found)) DrawTinted(cr.get(), art, n, m);
+                cairo_restore(cr.get());
+            }
+            continue;
+        }
+        const int x0 = std::clamp(static_cast<int>(std::floor(m.X(n.rect.x0))), 0, width);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(m.X(n.rect.x1))), 0, width);
+        const int y0 = std::clamp(static_cast<int>(std::floor(m.Y(n.rect.y1))), 0, height);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(m.Y(n.rect.y0))), 0, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        Impl::Kept& k = impl_->kept[n.id];
+        k = {x0, y0, x1 - x0, y1 - y0, {}};
+        k.pixels.reserve(static_cast<size_t>(k.w) * k.h);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            k.pixels.insert(k.pixels.end(), row + x0, row + x1);
+        }
+    }
+}
+
+GroundReader::~GroundReader() = default;
+
+std::vector<webdisplay::Paint> GroundReader::Under(const ViewNode& label,
+                                                   const ViewRect& box) const {
+    std::vector<webdisplay::Paint> out;
+    const auto at = impl_->kept.find(label.id);
+    if (at == impl_->kept.end()) return out;
+    const Impl::Kept& k = at->second;
+    const Mapping& m = impl_->m;
+    const int x0 = std::max(k.x0, static_cast<int>(std::floor(m.X(box.x0))));
+    const int x1 = std::min(k.x0 + k.w, static_cast<int>(std::ceil(m.X(box.x1))));
+    const int y0 = std::max(k.y0, static_cast<int>(std::floor(m.Y(box.y1))));
+    const int y1 = std::min(k.y0 + k.h, static_cast<int>(std::ceil(m.Y(box.y0))));
+    if (x1 <= x0 || y1 <= y0) return out;
+    // About 20 x 20 points spread over the box: enough to tell a ground from its pattern.
+    const int step = std::max(1, std::min(x1 - x0, y1 - y0) / 20);
+    for (int y = y0; y < y1; y += step)
+        for (int x = x0; x < x1; x += step) {
+            const uint32_t p = k.pixels[static_cast<size_t>(y - k.y0) * k.w + (x - k.x0)];
+            if ((p & 0xFFFFFF) == 0xFF00FF) continue;
+            out.push_back({static_cast<float>((p >> 16) & 0xFF) / 255.0f,
+                           static_cast<float>((p >> 8) & 0xFF) / 255.0f,
+                           static_cast<float>(p & 0xFF) / 255.0f, 1.0f});
+        }
+    return out;
+}
+
+webdisplay::Paint GroundReader::Over(const ViewNode& n, const ViewRect& box) {
+    const Mapping& m = impl_->m;
+    const int x0 = static_cast<int>(std::floor(m.X(box.x0)));
+    const int x1 = static_cast<int>(std::ceil(m.X(box.x1)));
+    const int y0 = static_cast<int>(std::floor(m.Y(box.y1)));
+    const int y1 = static_cast<int>(std::ceil(m.Y(box.y0)));
+    cairo_surface_t* art = n.image.empty() ? nullptr : impl_->images.Get(n.image);
+    if (x1 <= x0 || y1 <= y0 || !art || !(n.kind == "Texture" || n.found) || n.alpha <= 0)
+        return {0, 0, 0, 0};
+    // The box alone, on a transparent target: the art's own pixels over it.
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    Mapping local = m;
+    local.w = x1 - x0;
+    local.h = y1 - y0;
+    local.cx = m.cx + (static_cast<double>(x0 + x1) / 2 - m.w / 2) / m.sx;
+    local.cy = m.cy - (static_cast<double>(y0 + y1) / 2 - m.h / 2) / m.sy;
+    cairo_save(cr.get());
+    if (n.clipped) {
+        local.Rect(cr.get(), n.clip);
+        cairo_clip(cr.get());
+    }
+    DrawTinted(cr.get(), art, n, local);
+    cairo_restore(cr.get());
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    double r = 0, g = 0, b = 0, a = 0;
+    const int w = x1 - x0, h = y1 - y0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];  // premultiplied
+            a += static_cast<double>(p >> 24);
+            r += static_cast<double>((p >> 16) & 0xFF);
+            g += static_cast<double>((p >> 8) & 0xFF);
+            b += static_cast<double>(p & 0xFF);
+        }
+    }
+    if (a <= 0) return {0, 0, 0, 0};
+    return {static_cast<float>(r / a), static_cast<float>(g / a), static_cast<float>(b / a),
+            static_cast<float>(a / (255.0 * w * h))};
 }
 
 Image RenderCamera(const engine::Camera& camera, int width, int height) {

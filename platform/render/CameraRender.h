@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "webdisplay/ScreenCheck.h"
 #include "webdisplay/ViewModel.h"
 
 namespace render {
@@ -66,6 +67,30 @@ class MarkReader {
         float height = 0;
     };
     Reading Read(const webdisplay::ViewNode& node);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// What lies under each text as the pictures draw it, for the screen check's contrast: the view
+// drawn across its whole stage (every layer, in draw order) with the texts left out, the pixels
+// under each label kept as they stand when its turn comes, before what is drawn after it. Where
+// no art lies under a text (the bare background, a 3D scene the pictures do not draw), its ground
+// is not known. The view must outlive the reader.
+class GroundReader {
+  public:
+    GroundReader(const webdisplay::ViewState& view, int width, int height);
+    ~GroundReader();
+    GroundReader(const GroundReader&) = delete;
+    GroundReader& operator=(const GroundReader&) = delete;
+    // The colours of the art's pixels under `box` (UI space) drawn before `label`, at most a few
+    // hundred spread over it; none for a node that is no label, a box off the target or one
+    // with no art under it.
+    std::vector<webdisplay::Paint> Under(const webdisplay::ViewNode& label,
+                                         const webdisplay::ViewRect& box) const;
+    // The mean colour and opacity of `node`'s art, drawn alone, over `box`.
+    webdisplay::Paint Over(const webdisplay::ViewNode& node, const webdisplay::ViewRect& box);
+
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

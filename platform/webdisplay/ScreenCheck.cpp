@@ -41,6 +41,41 @@ constexpr float kMakeOut = 6, kWordBand = 0.35f;
 constexpr float kIconSize = 12, kIconAspect = 2.5f, kIconLargest = 160;
 // A screen stands on the bare background when less than this share of the stage shows art.
 constexpr float kBackdrop = 0.5f;
+// A text stands out from its ground by at least this contrast ratio to be read (a larger one, at
+// least kLarge pixels, by kContrastLarge); on at least this share of its box.
+constexpr float kContrast = 2.0f, kContrastLarge = 1.6f, kLarge = 24, kContrastShare = 0.5f;
+// Two texts' lines run into each other when one's overlaps the other's by this share of the
+// smaller font's size, side by side over this share of the narrower one's width.
+constexpr float kStacked = 0.2f, kSideBySide = 0.5f;
+// A widget sticks out of its frame by this share of its own width or height.
+constexpr float kStickOut = 1.0f / 3;
+// A card or cell is no larger than this share of the stage either way.
+constexpr float kCard = 0.5f;
+
+// The relative luminance of an sRGB colour.
+float Luminance(const Paint& p) {
+    auto lin = [](float c) {
+        c = std::clamp(c, 0.0f, 1.0f);
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(p.r) + 0.7152f * lin(p.g) + 0.0722f * lin(p.b);
+}
+
+// `top` laid over `under` at its opacity.
+Paint Over(const Paint& top, const Paint& under) {
+    const float a = std::clamp(top.a, 0.0f, 1.0f);
+    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a),
+            top.b * a + under.b * (1 - a), 1};
+}
+
+std::string Rgb(const Paint& p) {
+    char buf[16];
+    auto c = [](float v) {
+        return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c(p.r), c(p.g), c(p.b));
+    return buf;
+}
 
 float Area(const ViewRect& r) { return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0); }
 
@@ -206,6 +241,11 @@ bool EmptySlot(const std::vector<Item>& items, size_t i) {
 
 }  // namespace
 
+float ContrastRatio(const Paint& a, const Paint& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 std::string Finding::Key() const { return screen + " | " + path + " | " + kind; }
 
 std::string Finding::Line() const { return detail.empty() ? Key() : Key() + " | " + detail; }
@@ -342,7 +382,11 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                 add(i, "too small to read", buf);
             }
             // Under a sprite or texture drawn after it, whatever owns it: a faint one still blurs
-            // what the player reads.
+            // what the player reads. Where the pictures' pixels are read, a sprite hides the text
+            // as opaque as its pixels over it are (a frame's translucent fill, a glow, leaves it
+            // to be read), and a translucent one is seen through: the text's contrast tells.
+            std::vector<Paint> veils;
+            bool hid = false;
             for (size_t k = it.rank + 1; k < order.size() && !it.behind; ++k) {
                 const Item& cover = items[order[k]];
                 const ViewNode& c = *cover.node;
@@ -360,10 +404,76 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                     continue;
                 if (Area(Meet(it.seen, cover.seen)) >= kCover * Area(it.seen) &&
                     Area(it.seen) > 0) {
-                    add(i, c.alpha >= kOpaque ? "covered" : "covered faintly",
+                    float opacity = c.alpha;
+                    if (options.over) {
+                        const Paint paint = options.over(c, Meet(it.seen, cover.seen));
+                        if (paint.a < kOpaque) {
+                            if (paint.a > 0.02f) veils.push_back(paint);
+                            continue;
+                        }
+                        opacity = paint.a;
+                    }
+                    add(i, opacity >= kOpaque ? "covered" : "covered faintly",
                         "by " + cover.path + " (drawn at " + DrawKey(c) + " over " + DrawKey(n) +
                             ")");
+                    hid = true;
                     break;
+                }
+            }
+            // Its colour, seen through what is drawn over it, against the colours under it as
+            // a person's eye takes them in: on most of its box it must stand out.
+            if (options.ground && !it.behind && !hid) {
+                const std::vector<Paint> ground = options.ground(n, it.seen);
+                const float px = static_cast<float>(n.fontSize) * n.textScale * pixels;
+                const float need = px >= kLarge ? kContrastLarge : kContrast;
+                const bool outline =
+                    n.effect == widgets::Effect::Outline || n.effect == widgets::Effect::Outline8;
+                size_t chars = 0, low = 0;
+                float lowest = 0;
+                Paint lowText, lowGround;
+                for (const auto& run : n.runs) {
+                    const auto count = static_cast<size_t>(
+                        std::count_if(run.text.begin(), run.text.end(),
+                                      [](char ch) { return ch != ' ' && ch != '\n'; }));
+                    if (count == 0 || ground.empty()) continue;
+                    const Paint text{run.color.r, run.color.g, run.color.b, run.color.a * n.alpha};
+                    const Paint edge{n.effectColor.r, n.effectColor.g, n.effectColor.b,
+                                     n.effectColor.a * n.alpha};
+                    std::vector<float> ratios;
+                    Paint mean{0, 0, 0, 1}, seenText{};
+                    for (const Paint& g : ground) {
+                        Paint t = Over(text, g), back = g, o = Over(edge, g);
+                        for (const Paint& v : veils)
+                            t = Over(v, t), back = Over(v, back), o = Over(v, o);
+                        float ratio = ContrastRatio(t, back);
+                        if (outline) ratio = std::max(ratio, ContrastRatio(t, o));
+                        ratios.push_back(ratio);
+                        mean.r += back.r, mean.g += back.g, mean.b += back.b;
+                        seenText = t;
+                    }
+                    const auto k = static_cast<float>(ground.size());
+                    mean.r /= k, mean.g /= k, mean.b /= k;
+                    std::sort(ratios.begin(), ratios.end());
+                    const auto under = static_cast<size_t>(
+                        std::lower_bound(ratios.begin(), ratios.end(), need) - ratios.begin());
+                    chars += count;
+                    if (static_cast<float>(under) <
+                        kContrastShare * static_cast<float>(ratios.size()))
+                        continue;
+                    low += count;
+                    const float median = ratios[ratios.size() / 2];
+                    if (lowest == 0 || median < lowest) {
+                        lowest = median;
+                        lowText = seenText;
+                        lowGround = mean;
+                    }
+                }
+                if (chars > 0 && low * 2 >= chars) {
+                    char buf[96];
+                    std::snprintf(buf, sizeof buf, "%s on %s: %.2f:1 (under %.1f:1)",
+                                  Rgb(lowText).c_str(), Rgb(lowGround).c_str(),
+                                  static_cast<double>(lowest), static_cast<double>(need));
+                    add(i, "low contrast", buf);
                 }
             }
             // On a pop-up without a back of its own: what it was opened over shows through it,
@@ -397,8 +507,21 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
                     !OneScreen(n, nodes[j]) || (n.follows && nodes[j].follows))
                     continue;
                 const float shared = Area(Meet(it.seen, other.seen));
-                if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0)
+                if (shared > kOverlap * std::min(Area(it.seen), Area(other.seen)) && shared > 0) {
                     add(i, "label over label", other.path);
+                    continue;
+                }
+                // Less than that, one's line still runs into the other's: one stacked on the
+                // other, their letters touching.
+                const ViewRect both = Meet(it.seen, other.seen);
+                const float font =
+                    std::min(static_cast<float>(n.fontSize) * n.textScale,
+                             static_cast<float>(nodes[j].fontSize) * nodes[j].textScale);
+                const float narrower =
+                    std::min(it.seen.x1 - it.seen.x0, other.seen.x1 - other.seen.x0);
+                if (both.x1 - both.x0 >= kSideBySide * narrower &&
+                    both.y1 - both.y0 >= kStacked * font && both.y1 - both.y0 > kSlack)
+                    add(i, "labels stacked", other.path);
             }
             // Wider than the button or frame it is the caption of.
             for (int p = it.parent; p >= 0; p = items[static_cast<size_t>(p)].parent) {
@@ -637,6 +760,97 @@ std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& opt
         add(bar, "tabs without a chosen mark",
             detail + " (" + std::to_string(tabs.size()) + " tabs of group " +
                 std::to_string(key.second) + ")");
+    }
+    // A widget sticking out of the frame or card it lies in (its nearest holder with a stretched
+    // back): a third of it or more beyond the frame's edge one way, its middle inside.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Item& it = items[i];
+        const ViewNode& n = nodes[i];
+        if (!it.drawn || it.behind || it.window || n.kind == "Widget" ||
+            (n.kind == "Label" && !it.text) || (n.kind != "Label" && !Art(n) && n.collider != 1))
+            continue;
+        int p = it.parent;
+        while (p >= 0) {
+            const ViewNode& h = nodes[static_cast<size_t>(p)];
+            if (items[static_cast<size_t>(p)].drawn && h.kind == "Sprite" &&
+                h.type == widgets::SpriteType::Sliced && Art(h))
+                break;
+            p = items[static_cast<size_t>(p)].parent;
+        }
+        if (p < 0) continue;
+        const Item& frame = items[static_cast<size_t>(p)];
+        const ViewRect& f = frame.node->rect;
+        if (frame.window || stageWide(f)) continue;
+        const ViewRect& b = it.body;
+        const float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+        if (cx < f.x0 || cx > f.x1 || cy < f.y0 || cy > f.y1) continue;
+        const float w = b.x1 - b.x0, h = b.y1 - b.y0;
+        const float outX = std::max(f.x0 - b.x0, 0.0f) + std::max(b.x1 - f.x1, 0.0f);
+        const float outY = std::max(f.y0 - b.y0, 0.0f) + std::max(b.y1 - f.y1, 0.0f);
+        // A caption too wide for it is told as such.
+        if (it.text && it.textWidth > f.x1 - f.x0 + kSlack) continue;
+        if ((outX > kSlack && outX >= kStickOut * w) || (outY > kSlack && outY >= kStickOut * h))
+            add(i, "outside its frame", Span(b) + " out of " + Span(f) + " (" + frame.path + ")");
+    }
+    // A card or cell cut by the stage's edge: some of its parts shown, others beyond the stage
+    // (each whole on its side, so none is cut itself), where no scroll brings them in.
+    {
+        std::vector<ViewRect> parts(nodes.size());
+        std::vector<bool> any(nodes.size(), false), inside(nodes.size(), false),
+            beyond(nodes.size(), false);
+        for (size_t i = nodes.size(); i-- > 0;) {
+            const ViewNode& n = nodes[i];
+            const Item& it = items[i];
+            const bool shows = n.box && n.alpha > 0.01f && n.kind != "Widget" &&
+                               (n.kind != "Label" ? Art(n) : !n.runs.empty() && !Blank(Text(n)));
+            if (shows) {
+                const ViewRect b = n.clipped ? Meet(it.body, n.clip) : it.body;
+                // A part a scroll view cuts or holds out of sight is scrolled in by the player.
+                if (Area(b) > 0 && !(n.scrolled && !Inside(b, stage))) {
+                    const ViewRect& r = b;
+                    parts[i] =
+                        any[i] ? ViewRect{std::min(parts[i].x0, r.x0), std::min(parts[i].y0, r.y0),
+                                          std::max(parts[i].x1, r.x1), std::max(parts[i].y1, r.y1)}
+                               : r;
+                    any[i] = true;
+                    if (Area(Meet(r, stage)) > 0) inside[i] = true;
+                    if (!Inside(r, stage)) beyond[i] = true;
+                }
+            }
+            const int p = it.parent;
+            if (p < 0 || !any[i]) continue;
+            const auto q = static_cast<size_t>(p);
+            parts[q] = any[q] ? ViewRect{std::min(parts[q].x0, parts[i].x0),
+                                         std::min(parts[q].y0, parts[i].y0),
+                                         std::max(parts[q].x1, parts[i].x1),
+                                         std::max(parts[q].y1, parts[i].y1)}
+                              : parts[i];
+            any[q] = true;
+            inside[q] = inside[q] || inside[i];
+            beyond[q] = beyond[q] || beyond[i];
+        }
+        auto card = [&](size_t i) {
+            const ViewRect& r = parts[i];
+            return any[i] && r.x1 - r.x0 <= kCard * (stage.x1 - stage.x0) &&
+                   r.y1 - r.y0 <= kCard * (stage.y1 - stage.y0);
+        };
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!card(i) || !inside[i] || !beyond[i] || items[i].behind) continue;
+            // The outermost card: its holder is a list, a grid, a screen.
+            const int p = items[i].parent;
+            if (p >= 0 && card(static_cast<size_t>(p))) continue;
+            // Cut by its own back: that part is told as outside the stage.
+            bool partCut = false;
+            for (size_t j = i + 1;
+                 j < nodes.size() && nodes[j].indent > nodes[i].indent && !partCut; ++j)
+                partCut = items[j].drawn && nodes[j].kind != "Widget" &&
+                          !Inside(items[j].body, stage) && Area(Meet(items[j].body, stage)) > 0 &&
+                          !nodes[j].scrolled;
+            if (partCut ||
+                (items[i].drawn && !Inside(items[i].body, stage) && nodes[i].kind != "Widget"))
+                continue;
+            add(i, "cut by the stage's edge", Span(parts[i]) + " on " + Span(stage));
+        }
     }
     return out;
 }

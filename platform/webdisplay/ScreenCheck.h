@@ -23,6 +23,14 @@ struct Finding {
     std::string Line() const;
 };
 
+// A colour as drawn (0..1 each, not premultiplied) and its opacity.
+struct Paint {
+    float r = 0, g = 0, b = 0, a = 1;
+};
+
+// WCAG's contrast ratio of two opaque colours, 1 (alike) to 21 (black on white).
+float ContrastRatio(const Paint& a, const Paint& b);
+
 struct CheckOptions {
     std::string screen;  // named in every finding
     // The fonts the page draws with; FontBook::Page() when null.
@@ -45,6 +53,13 @@ struct CheckOptions {
     // The stage is a whole screen, which shows a backdrop behind its texts and buttons (a piece
     // of one, checked alone, need not).
     bool backdrop = false;
+    // What the pictures draw (render::GroundReader), read where no 3D scene stands behind the
+    // screens: the pixels under a label's text box as they were before the label was drawn, and
+    // the mean colour and opacity of a sprite's or texture's art over a box. With them a sprite
+    // over a text hides it by its pixels' opacity there, not its alpha alone, and a text whose
+    // colour hardly stands out from its ground is a finding.
+    std::function<std::vector<Paint>(const ViewNode& label, const ViewRect& box)> ground;
+    std::function<Paint(const ViewNode& art, const ViewRect& box)> over;
 };
 
 // The drawn nodes (indices into state.nodes) in the page's draw order, first drawn first.
@@ -96,6 +111,21 @@ bool WindowBack(const ViewNode& node, const ViewRect& shown, const ViewRect& sta
 //   high: the player sees a plain square;
 // - "no backdrop" (options.backdrop): under half of the stage shows art; named by the holder of
 //   the art of the screen drawn first, which stands on the bare background;
+// - "low contrast" (options.ground): a text whose colour, seen through what is drawn over it,
+//   stands out from its ground by a contrast ratio under 2.0 (under 1.6 at 24 pixels and over)
+//   on half of its box or more, its outline's colour (an outline effect) standing out no better;
+//   the ground is what art the pictures drew there (none known on the bare background);
+// - "labels stacked": two shown texts of one screen (neither inside the other in the tree) whose
+//   lines run into each other: side by side over half the narrower one's width, one's line over
+//   the other's by a fifth of the smaller font's size or more, too little to be "label over
+//   label";
+// - "outside its frame": a widget (a picture, a button, a caption) partly beyond the sliced frame
+//   or card it lies in (its nearest holder with a stretched back; not a window's back), by a
+//   third of its own width or height or more, its middle inside: it sticks out of what it
+//   belongs to;
+// - "cut by the stage's edge": a card or cell (the outermost holder no larger than half the stage
+//   either way) some of whose parts show while others, each whole, lie beyond the stage (none
+//   of them cut itself); parts a scroll view holds out of sight do not count;
 // A widget at alpha 0 or wholly off the stage is not seen: it has no findings.
 std::vector<Finding> CheckScreen(const ViewState& state, const CheckOptions& options);
 

@@ -5,6 +5,22 @@
 
 namespace qx::console {
 
+namespace {
+
+engine::LogType TypeOf(LogLevel level) {
+    switch (level) {
+        case LogLevel::Error:
+        case LogLevel::Assert:
+            return engine::LogType::Error;
+        case LogLevel::Warning:
+            return engine::LogType::Warning;
+        default:
+            return engine::LogType::Log;
+    }
+}
+
+}  // namespace
+
 void Write(LogLevel level, std::string_view text, std::string_view tag) {
     std::string line;
     if (!tag.empty()) line.append(tag).append(": ");
@@ -39,6 +55,11 @@ void Tell(LogLevel level, std::string_view text) {
             break;
     }
     if (!XEngineLogger::IsRegistered()) Write(level, XLogger::FormatWithTime(text));
+    Show(level, text);
+}
+
+void Show(LogLevel level, std::string_view text) {
+    engine::Debug::Show(TypeOf(level), XLogger::FormatWithTime(text));
 }
 
 }  // namespace qx::console

@@ -368,8 +368,15 @@ std::vector<std::string> InstallJournal::Recover(const std::string& root) {
                                          m.at("target").get<std::string>(),
                                          m.value("fallback", false)});
             if (journal.kind != kind) throw FormatException("journal of another kind");
+            // Every path it names, before any is touched: one outside the root makes the whole
+            // journal damaged, set aside once, not refused again at every start.
             Inside(root, journal.staging);
+            if (!journal.dataDir.empty()) Inside(root, journal.dataDir);
             for (const auto& r : journal.removals) Inside(root, r);
+            for (const auto& m : journal.moves) {
+                Inside(root, m.staged);
+                Inside(root, m.target);
+            }
         } catch (const std::exception& e) {
             // Written by one rename, so a journal that does not read was damaged afterwards; the
             // files it named are checked against their records like any other.

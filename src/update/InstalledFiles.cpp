@@ -457,6 +457,7 @@ void NoteDownloads(const std::string& line) {
     const std::string text = "Downloads: " + line;
     const bool onConsole = !XEngineLogger::IsRegistered();
     if (onConsole) console::Write(LogLevel::Warning, XLogger::FormatWithTime(text));
+    console::Show(LogLevel::Warning, text);
     {
         auto& r = reported();
         std::lock_guard lock(r.mutex);

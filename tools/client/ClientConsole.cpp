@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "device/JavaMessenger.h"
@@ -602,6 +603,18 @@ std::vector<std::string> ScreenCheckLines() {
     options.textWidth = [pixels](const webdisplay::ViewNode& n) {
         return render::DrawnTextWidth(n, pixels);
     };
+    // The colours under the texts as the pictures draw them (where they draw art: not the 3D
+    // scene behind a fight).
+    std::unique_ptr<render::GroundReader> ground;
+    if (view.width > 0 && view.height > 0) {
+        ground = std::make_unique<render::GroundReader>(view, view.width, view.height);
+        options.ground = [&](const webdisplay::ViewNode& n, const webdisplay::ViewRect& box) {
+            return ground->Under(n, box);
+        };
+        options.over = [&](const webdisplay::ViewNode& n, const webdisplay::ViewRect& box) {
+            return ground->Over(n, box);
+        };
+    }
     const auto findings = webdisplay::CheckScreen(view, options);
     std::vector<std::string> lines;
     for (const auto& f : findings) lines.push_back("finding: " + f.Line());

@@ -330,7 +330,7 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
         {270, 50, 128, 128, 128, "filled: the rest is the background, tinted or not"},
         {350, 50, 0, 0, 255, "a texture shows the part its rectangle names"},
         {50, 150, 200, 100, 0, "a JPEG texture"},
-        {150, 150, 119, 119, 119, "greyed: its lightness without its colour"},
+        {150, 150, 65, 65, 65, "greyed: its colour taken out, its lightness dimmed"},
     };
     for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
 }

@@ -164,8 +164,9 @@
     if (node.kind === "Texture") paintTexture(a, img, node, w, h);
     else paintSprite(a, img, node, w, h);
     const ctx = canvas.getContext("2d");
-    // The greyed look: the art's lightness kept, its colour taken out.
-    if (node.gray) ctx.filter = "grayscale(1)";
+    // The greyed look: the art's colour taken out and its lightness dimmed (as the pictures
+    // draw it, render::DrawView), so that a greyed caption still reads on a greyed button.
+    if (node.gray) ctx.filter = "grayscale(1) brightness(0.55)";
     ctx.drawImage(art, 0, 0);
     ctx.filter = "none";
     if (node.color === "#ffffff") return;

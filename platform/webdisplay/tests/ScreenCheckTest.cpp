@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,21 +24,25 @@
 
 namespace {
 
-// A 4 x 2 PNG: the atlas image every sprite of the screens below is cut from.
+// A 10 x 2 PNG: the atlas image every sprite of the screens below is cut from, in columns of
+// two: red, blue, a map's yellow, white, and a chosen mark's gold at 35 %.
 const std::string kPng(
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00"
-    "\x00\x02\x08\x06\x00\x00\x00\x7f\xa8\x7d\x63\x00\x00\x00\x14\x49\x44\x41\x54\x78\xda\x63"
-    "\xf8\xcf\xc0\xf0\x1f\x84\xa1\xd4\x7f\x06\x74\x01\x00\x07\x29\x0f\xf1\x27\xda\x74\xa6\x00"
-    "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-    77);
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x0a\x00\x00"
+    "\x00\x02\x08\x06\x00\x00\x00\x61\x61\x4d\xd0\x00\x00\x00\x21\x49\x44\x41\x54\x78\xda\x63"
+    "\xf8\xcf\xc0\xf0\x1f\x84\xa1\xd4\xff\xd7\x27\x6c\xc0\x18\x06\x4e\xce\xd2\x8b\x04\x61\x06"
+    "\x62\x15\x02\x00\xf7\x5b\x33\x41\x33\xac\x9e\x34\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+    "\x60\x82",
+    90);
 
 // Children of a screen "S" under a UI root of 1280 x 720 with an atlas "Art" holding the sprites
-// "back", "icon" and "well", given an image.
+// "back", "icon", "well", "yellow", "white" and "veil", given an image.
 std::string Screen(const std::string& children) {
     return R"({"name": "S", "layer": 5, "components": [
       {"type": "Atlas", "id": "art", "fields": {"sprites": [
         {"name": "back", "width": 2, "height": 2}, {"name": "icon", "x": 2, "width": 2, "height": 2},
-        {"name": "well", "width": 2, "height": 2}]}}],
+        {"name": "well", "width": 2, "height": 2}, {"name": "yellow", "x": 4, "width": 2, "height": 2},
+        {"name": "white", "x": 6, "width": 2, "height": 2},
+        {"name": "veil", "x": 8, "width": 2, "height": 2}]}}],
       "children": [)" +
            children + "]}";
 }
@@ -129,6 +134,9 @@ struct Case {
     // Children of a page "Page" the screen was opened over, drawn before it by a camera of its
     // own (none when empty).
     std::string under{};
+    // The pictures' pixels are read (render::GroundReader): the grounds under the texts and the
+    // sprites' opacity over them.
+    bool pixels = false;
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -166,6 +174,16 @@ TEST_P(ScreenCheck, FindsWhatKeepsTheScreenFromBeingRead) {
         options.markHeight = [mark = c.mark](const webdisplay::ViewNode& n) {
             return n.sprite == "icon" ? mark : 0.0f;
         };
+    std::unique_ptr<render::GroundReader> ground;
+    if (c.pixels) {
+        ground = std::make_unique<render::GroundReader>(state, state.width, state.height);
+        options.ground = [&](const webdisplay::ViewNode& n, const webdisplay::ViewRect& box) {
+            return ground->Under(n, box);
+        };
+        options.over = [&](const webdisplay::ViewNode& n, const webdisplay::ViewRect& box) {
+            return ground->Over(n, box);
+        };
+    }
     if (c.itemCell)
         for (const auto& n : state.nodes)
             if (n.name == "Cell") options.itemCells.insert(n.id);
@@ -531,7 +549,91 @@ INSTANTIATE_TEST_SUITE_P(
                        Node("Icon", 0, 0, SpriteC("missing", 84, 84, 2)))),
              {kAt + "Shelf/Cell/Icon | picture not found",
               kAt + "Shelf/Cell | item cell without icon"},
-             true}),
+             true},
+        Case{.what = "a trace line's green and a grey one on a map's yellow ground",
+             .children = Node("Map", 0, 0, SpriteC("yellow", 800, 400, 1),
+                              Node("Trace", -200, 20,
+                                   LabelC("Bandit patrol +20", 240, 24, 2, 16,
+                                          R"(, "color": [0.35, 0.85, 0.25, 1])")) +
+                                  "," +
+                                  Node("Daily", -200, -20,
+                                       LabelC("Daily sign-in Done", 240, 24, 2, 16,
+                                              R"(, "color": [0.7, 0.7, 0.7, 1])"))),
+             .found = {kAt + "Map/Trace | low contrast", kAt + "Map/Daily | low contrast"},
+             .pixels = true},
+        Case{.what = "clean: the trace lines on a dark strip, a white one outlined on the yellow",
+             .children =
+                 Node("Map", 0, 0, SpriteC("yellow", 800, 400, 1),
+                      Node("Strip", -200, 0, SpriteC("icon", 260, 80, 2, 1),
+                           Node("Trace", 0, 20,
+                                LabelC("Bandit patrol +20", 240, 24, 3, 16,
+                                       R"(, "color": [0.35, 0.85, 0.25, 1])")) +
+                               "," +
+                               Node("Daily", 0, -20,
+                                    LabelC("Daily sign-in Done", 240, 24, 3, 16,
+                                           R"(, "color": [0.7, 0.7, 0.7, 1])"))) +
+                          "," +
+                          Node("Title", 200, 0,
+                               LabelC("City", 200, 30, 2, 20,
+                                      R"(, "effectStyle": 2, "effectColor": [0, 0, 0, 1])"))),
+             .found = {},
+             .pixels = true},
+        Case{.what = "clean: a chosen tab's caption under its mark's translucent fill",
+             .children = Node("Tab", 0, 0, SpriteC("icon", 140, 56, 1, 1),
+                              Node("Label", 0, 0, LabelC("All", 140, 56, 2, 18)) + "," +
+                                  Node("Chosen", 0, 0, SpriteC("veil", 140, 56, 3, 1))),
+             .found = {},
+             .pixels = true},
+        Case{.what = "a caption under an opaque mark, and a grey one seen through a gold veil on "
+                     "the yellow",
+             .children = Node("Map", 0, 0, SpriteC("yellow", 800, 400, 1),
+                              Node("Tab", 0, 100, SpriteC("icon", 140, 56, 2, 1),
+                                   Node("Label", 0, 0, LabelC("All", 140, 56, 3, 18)) + "," +
+                                       Node("Chosen", 0, 0, SpriteC("white", 140, 56, 4, 1))) +
+                                  "," +
+                                  Node("Note", 0, -100,
+                                       LabelC("Done", 140, 30, 2, 18,
+                                              R"(, "color": [0.7, 0.7, 0.7, 1])")) +
+                                  "," + Node("Glow", 0, -100, SpriteC("veil", 160, 40, 3, 1))),
+             .found = {kAt + "Map/Tab/Label | covered", kAt + "Map/Note | low contrast"},
+             .pixels = true},
+        Case{"two labels whose lines run into each other, less than one over the other",
+             Node("Goal", 0, 0, LabelC("Reach level 12", 300, 30, 2, 30)) + "," +
+                 Node("Count", 0, -23, LabelC("10/12", 300, 30, 2, 30)),
+             {kAt + "Goal | labels stacked"}},
+        Case{"clean: two lines one under the other, touching or nearly",
+             Node("Goal", 0, 0, LabelC("Reach level 12", 300, 30, 2, 30)) + "," +
+                 Node("Count", 0, -30, LabelC("10/12", 300, 30, 2, 30)) + "," +
+                 Node("Time", 0, -58, LabelC("Time left 3d", 300, 30, 2, 30)),
+             {}},
+        Case{"an icon sticking out of its card's frame",
+             Node("Card", 0, 0, SpriteC("back", 300, 200, 1, 1),
+                  Node("Icon", 140, 0, SpriteC("icon", 60, 60, 2))),
+             {kAt + "Card/Icon | outside its frame"}},
+        Case{"clean: an icon inside its card, a badge just over its corner",
+             Node("Card", 0, 0, SpriteC("back", 300, 200, 1, 1),
+                  Node("Icon", 120, 0, SpriteC("icon", 60, 60, 2)) + "," +
+                      Node("Badge", -125, 85, SpriteC("icon", 60, 60, 2))),
+             {}},
+        Case{"a card at the stage's edge whose count lies beyond it, each part whole",
+             Node("Back", 0, 0, SpriteC("well", 1280, 720, 0),
+                  Node("Card", 620, 0,
+                       R"({"type": "Widget", "fields": {"width": 240, "height": 90}})",
+                       Node("Icon", -90, 0, SpriteC("icon", 60, 60, 2)) + "," +
+                           Node("Count", 90, 0, LabelC("x12", 60, 30, 3)))),
+             {kAt + "Back/Card | cut by the stage's edge"}},
+        Case{"clean: the card inside the stage, another parked wholly beyond it",
+             Node("Back", 0, 0, SpriteC("well", 1280, 720, 0),
+                  Node("Card", 400, 0,
+                       R"({"type": "Widget", "fields": {"width": 240, "height": 90}})",
+                       Node("Icon", -90, 0, SpriteC("icon", 60, 60, 2)) + "," +
+                           Node("Count", 90, 0, LabelC("x12", 60, 30, 3))) +
+                      "," +
+                      Node("Parked", 1000, 0,
+                           R"({"type": "Widget", "fields": {"width": 240, "height": 90}})",
+                           Node("Icon", -90, 0, SpriteC("icon", 60, 60, 2)) + "," +
+                               Node("Count", 90, 0, LabelC("x12", 60, 30, 3)))),
+             {}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         return "Screen" + std::to_string(info.index);
     });

@@ -750,6 +750,51 @@ TEST_F(SelfHealingInstalledTest, ASetWithoutItsRecordIsFetchedAgain) {
     }
 }
 
+// A journal naming a path outside the download root (planted, or written by another build) is
+// damaged: set aside at the first start and said once, nothing outside touched; the next start is
+// quiet instead of refusing it again.
+TEST_F(SelfHealingInstalledTest, AJournalNamingAPathOutsideTheRootIsSetAsideOnce) {
+    struct Case {
+        const char* what;
+        const char* field;  // the one path that lies outside
+    };
+    const Case cases[] = {
+        {"a move's target", "target"},     {"a move's staged file", "staged"},
+        {"the staging folder", "staging"}, {"a removal", "removals"},
+        {"the data folder", "dataDir"},
+    };
+    const fs::path outside = data.path() / "outside";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore();
+        fs::create_directories(outside);
+        WriteFile(outside / "kept.txt", "not the install's");
+        const std::string away = "../outside/kept.txt";
+        const std::string field = c.field;
+        std::string doc = std::string(R"({"kind":"abs","version":"1.1","staging":")") +
+                          (field == "staging" ? "../outside" : ".abs_unpack") + R"(","moves":[)" +
+                          R"({"staged":")" + (field == "staged" ? away : ".abs_unpack/c.bytes") +
+                          R"(","target":")" + (field == "target" ? away : "abs/c.bytes") +
+                          R"(","fallback":false}],"dataDir":")" +
+                          (field == "dataDir" ? "../outside" : "") + R"(","removals":[)" +
+                          (field == "removals" ? "\"" + away + "\"" : "") + "]}";
+        const fs::path journal = InstallJournal::PathOf(Root().string(), "abs");
+        WriteFile(journal, doc);
+        auto first = Client();
+        ASSERT_TRUE(first.StartAndRun()) << first.Logged();
+        EXPECT_FALSE(fs::exists(journal)) << first.Logged();
+        EXPECT_EQ(Occurrences(first.Logged(),
+                              "Downloads: set aside a damaged abs install journal (The install "
+                              "journal names a path outside the root: ../outside"),
+                  1)
+            << first.Logged();
+        EXPECT_EQ(ReadFile(outside / "kept.txt"), "not the install's");
+        ExpectWhole("the planted journal set aside");
+        ExpectQuietStart("after the planted journal");
+        fs::remove_all(outside);
+    }
+}
+
 // The repair runs before any logger stands; its lines are printed once one does.
 TEST_F(SelfHealingInstalledTest, TheRepairIsLoggedOnceALoggerStands) {
     Restore();
@@ -795,31 +840,47 @@ TEST_F(SelfHealingInstalledTest, PacksOfVersionsAlreadyHeldAreRemovedAtTheStart)
 
 // The repair's lines reach the engine's console, which a user sees, once each: written there
 // when no console subscriber stands, else through it; a subscriber that comes after the repair
-// (the application information turns it on) does not write them a second time.
+// (the application information turns it on) does not write them a second time. A plain run (the
+// console's echo off) prints each on stderr once as well, as a run with the echo does.
 TEST_F(SelfHealingInstalledTest, TheRepairReachesTheConsoleOnce) {
     enum class Subscriber { Never, BeforeTheRepair, AfterTheRepair };
     const std::string line =
         std::string("Downloads: damaged download ") + kTablePath + " (conf 1.0.1)";
-    for (const auto subscriber :
-         {Subscriber::Never, Subscriber::BeforeTheRepair, Subscriber::AfterTheRepair}) {
-        SCOPED_TRACE(static_cast<int>(subscriber));
-        Restore();
-        WriteFile(Root() / kTablePath, "short");
-        auto client = Client();
-        client.loggerAfterRepair = true;
-        client.consoleSubscriber = subscriber == Subscriber::BeforeTheRepair;
-        client.Start();
-        if (subscriber == Subscriber::AfterTheRepair) XEngineLogger::Regist();
-        ASSERT_TRUE(client.Run()) << client.Logged();
-        int warnings = 0, all = 0;
-        for (const auto& e : engine::Debug::Entries()) {
-            if (e.message.find(line) == std::string::npos) continue;
-            ++all;
-            warnings += e.type == engine::LogType::Warning ? 1 : 0;
+    for (const bool echo : {false, true}) {
+        for (const auto subscriber :
+             {Subscriber::Never, Subscriber::BeforeTheRepair, Subscriber::AfterTheRepair}) {
+            SCOPED_TRACE(std::string(echo ? "echo on, " : "echo off, ") +
+                         std::to_string(static_cast<int>(subscriber)));
+            Restore();
+            WriteFile(Root() / kTablePath, "short");
+            engine::Debug::SetEcho(echo);
+            ::testing::internal::CaptureStderr();
+            auto client = Client();
+            client.loggerAfterRepair = true;
+            client.consoleSubscriber = subscriber == Subscriber::BeforeTheRepair;
+            client.Start();
+            if (subscriber == Subscriber::AfterTheRepair) XEngineLogger::Regist();
+            const bool ran = client.Run();
+            const std::string printed = ::testing::internal::GetCapturedStderr();
+            engine::Debug::SetEcho(false);
+            ASSERT_TRUE(ran) << client.Logged();
+            int warnings = 0, all = 0;
+            for (const auto& e : engine::Debug::Entries()) {
+                if (e.message.find(line) == std::string::npos) continue;
+                ++all;
+                warnings += e.type == engine::LogType::Warning ? 1 : 0;
+            }
+            EXPECT_EQ(all, 1) << client.Logged();
+            EXPECT_EQ(warnings, 1);
+            int shown = 0;
+            for (size_t at = printed.find("[Warning] "); at != std::string::npos;
+                 at = printed.find("[Warning] ", at + 1)) {
+                const std::string one = printed.substr(at, printed.find('\n', at) - at);
+                shown += one.find(line) != std::string::npos ? 1 : 0;
+            }
+            EXPECT_EQ(shown, 1) << printed;
+            ExpectWhole("repaired");
         }
-        EXPECT_EQ(all, 1) << client.Logged();
-        EXPECT_EQ(warnings, 1);
-        ExpectWhole("repaired");
     }
 }
 

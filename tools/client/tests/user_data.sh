@@ -5,7 +5,7 @@
 # settings name is the one signed in, even where the folder remembers another. A folder in the
 # temporary preferences file's place is set aside and the road goes on; a folder where nothing
 # can be written (every write refused) still reaches the game, saying once that the preferences
-# are not kept.
+# are not kept. A plain run says each repair of the downloads on the console, once.
 # Usage: user_data.sh QX_CLIENT QX_DEVSERVER
 set -uo pipefail
 client="$1"
@@ -143,6 +143,42 @@ grep -qF "Preferences: set aside $data/playerprefs.json.tmp (not a plain file) a
     fail "the folder in the temporary file's place was not set aside"
 grep -q '"string":"captain"' "$data/playerprefs.json" ||
     fail "the preferences were not saved past the folder set aside"
+
+# ----- a plain run tells its repairs on the console -----
+# An install journal naming a path outside the download folder is set aside as damaged, and a
+# table cut short is named and fetched again: each said once by a run without the console's echo,
+# and the next run has nothing to repair.
+downloads="$data/downloads"
+printf '%s' '{"kind":"abs","version":"9.9","staging":".abs_unpack","moves":[{"staged":".abs_unpack/x","target":"../../outside","fallback":false}],"dataDir":"","removals":[]}' \
+    >"$downloads/.journal_abs.json"
+table="$(sed -n 's/.*"files":\[{[^}]*"path":"\([^"]*\)".*/\1/p' "$downloads/.installed_conf.json")"
+if [[ -z "$table" || ! -f "$downloads/$table" ]]; then
+    fail "no installed table to cut short (${table:-none} in $downloads/.installed_conf.json)"
+else
+    printf 'short' >"$downloads/$table"
+fi
+env -u QX_CONSOLE_ECHO timeout 200 "$client" "${servers[@]}" --settings "$work/captain.conf" \
+    >"$work/f.out" 2>"$work/f.err"
+status=$?
+if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/f.out"; then
+    cat "$work/f.out" "$work/f.err"
+    fail "the run that repairs the downloads did not complete its road (status $status)"
+fi
+[[ -e "$downloads/.journal_abs.json" ]] && fail "the journal naming a path outside was not set aside"
+[[ "$(cat "$work/f.out" "$work/f.err" | grep -c 'Downloads: set aside a damaged abs install journal (The install journal names a path outside the root: ../../outside)')" -eq 1 ]] || {
+    grep 'Downloads: ' "$work/f.out" "$work/f.err"
+    fail "the journal set aside was not said once on the console"
+}
+[[ -n "$table" && "$(cat "$work/f.out" "$work/f.err" | grep -c "Downloads: damaged download $table (")" -eq 1 ]] || {
+    grep 'Downloads: ' "$work/f.out" "$work/f.err"
+    fail "the table cut short was not named once on the console"
+}
+env -u QX_CONSOLE_ECHO timeout 200 "$client" "${servers[@]}" --settings "$work/captain.conf" \
+    >"$work/g.out" 2>"$work/g.err"
+grep -q 'Downloads: ' "$work/g.out" "$work/g.err" && {
+    grep 'Downloads: ' "$work/g.out" "$work/g.err"
+    fail "the run after the repair had something to repair again"
+}
 
 # ----- nothing can be written: the road goes on, the lost preferences said once -----
 # A file size limit of 0 refuses every write to a file (as a full disk would), the output going
