@@ -262,6 +262,19 @@ struct SocketClient::Impl {
         }
     }
 
+    // Waits for the stopped workers to end, so no pass of theirs is still running when this
+    // returns. Not from the strand, which a pass in progress waits for.
+    void JoinStoppedWorkers() {
+        if (strand.running_in_this_thread()) return;
+        std::vector<std::shared_ptr<std::jthread>> ended;
+        {
+            std::lock_guard lock(workerLock);
+            TakeRetiredLocked(ended);
+        }
+        for (auto& w : ended)
+            if (w->joinable()) w->join();
+    }
+
     void StopWorker() {
         isRunning = false;
         std::lock_guard lock(workerLock);
@@ -971,6 +984,8 @@ void SocketClient::StopALL() { impl_->StopWorker(); }
 void SocketClient::Quit() {
     impl_->isQuit = true;
     StopALL();
+    // A pass that was running goes on with the managers and pools; once Quit returns, none does.
+    impl_->JoinStoppedWorkers();
     impl_->ReplaceObserver(nullptr);
 }
 
