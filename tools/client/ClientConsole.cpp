@@ -430,6 +430,21 @@ void ClientConsole::FramesFor(double seconds, const std::function<double()>& clo
     }
 }
 
+namespace {
+// Holds the frames at the real clock's pace while on, through the client's pacing hook; lets go
+// when it goes.
+struct PaceHold {
+    const std::function<void(bool)>& set;
+    bool held = false;
+    void Hold(bool on) {
+        if (!set || on == held) return;
+        set(on);
+        held = on;
+    }
+    ~PaceHold() { Hold(false); }
+};
+}  // namespace
+
 void ClientConsole::Wait(double seconds, const std::string& until) {
     // Game time: as fast as the frames compute when the client runs unpaced; what the servers
     // are asked meanwhile is waited for at the real clock's pace, as a settling does. A wait for
@@ -437,16 +452,7 @@ void ClientConsole::Wait(double seconds, const std::string& until) {
     // and its bound only guards against a text that never comes.
     const double start = engine::Time::timeAsDouble();
     auto shown = [&until] { return widgets::DumpScreen().find(until) != std::string::npos; };
-    struct Pace {
-        const std::function<void(bool)>& set;
-        bool held = false;
-        void Hold(bool on) {
-            if (!set || on == held) return;
-            set(on);
-            held = on;
-        }
-        ~Pace() { Hold(false); }
-    } pace{hooks_.paced};
+    PaceHold pace{hooks_.paced};
     FramesFor(
         seconds, [] { return engine::Time::timeAsDouble(); },
         [&]() {
@@ -686,16 +692,7 @@ bool ClientConsole::Settle(double seconds) {
     const long cap = std::lround(seconds * 30 * 4) + 30;
     // While something comes from outside, the frames keep the real clock's pace: spun through
     // unpaced, the bound in game time would run out before a loaded machine's answer came.
-    struct Pace {
-        const std::function<void(bool)>& set;
-        bool held = false;
-        void Hold(bool on) {
-            if (!set || on == held) return;
-            set(on);
-            held = on;
-        }
-        ~Pace() { Hold(false); }
-    } pace{hooks_.paced};
+    PaceHold pace{hooks_.paced};
     std::string last = widgets::DumpScreen();
     std::string busy = Outstanding();
     int quiet = 0;
